@@ -1,0 +1,13 @@
+#pragma once
+// The screen's logical pixels per inch. Read lazily: LUMORA_SCREEN_DPI
+// ("96" or "120x96") wins, then the provider the GUI layer installs, else 96.
+
+#include <functional>
+#include <utility>
+
+struct TScreenDpi {
+  int x = 96, y = 96;
+};
+
+TScreenDpi ScreenLogPixels();
+void SetScreenDpiProvider(std::function<TScreenDpi()> provider);

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
+
+TEST(Bitmap, RowsAreStoredBottomUpInOneBlockForEveryFormat) {
+  for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+    TBitmap b;
+    b.SetPixelFormat(f);
+    b.SetSize(13, 5);
+    EXPECT_EQ(b.RowBytes() % 4, 0) << f;
+    EXPECT_EQ(b.RowBytes(), ((13 * StorageBits(f) + 31) / 32) * 4) << f;
+    EXPECT_EQ(b.Pitch(), -b.RowBytes());
+    for (int y = 0; y + 1 < b.Height(); ++y) EXPECT_EQ(b.ScanLine(y + 1), b.ScanLine(y) - b.RowBytes()) << f;
+    EXPECT_EQ(b.ScanLine(4), b.Bits()) << "the bottom row starts the block";
+    for (size_t i = 0; i < b.ImageSize(); ++i) ASSERT_EQ(b.Bits()[i], 0) << "new memory is zero-filled";
+  }
+}
+
+TEST(Bitmap, ScanLineOutsideTheImageRaises) {
+  TBitmap b;
+  b.SetSize(2, 2);
+  EXPECT_THROW(b.ScanLine(2), EInvalidGraphicOperation);
+  EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
+}
+
+TEST(Bitmap, AbsurdSizesRaiseOutOfResources) {
+  TBitmap b;
+  EXPECT_THROW(b.SetSize(100000, 100000), EOutOfResources);
+  EXPECT_EQ(b.Width(), 0);
+}
+
+TEST(Bitmap, ResizeKeepsTheTopLeftPixels) {
+  TBitmap b;
+  b.SetSize(3, 3);
+  b.ScanLine(0)[0] = 7;
+  b.ScanLine(2)[8] = 9;
+  b.SetSize(5, 4);
+  EXPECT_EQ(b.ScanLine(0)[0], 7);
+  EXPECT_EQ(b.ScanLine(2)[8], 9);
+  EXPECT_EQ(b.ScanLine(3)[0], 0);
+}
+
+TEST(Bitmap, PixelFormatConversionKeepsColours) {
+  TBitmap b;
+  b.SetPixelFormat(pf32bit);
+  b.SetSize(2, 1);
+  uint8_t* r = b.ScanLine(0);
+  r[0] = 10, r[1] = 20, r[2] = 30, r[4] = 255, r[5] = 255, r[6] = 255;
+  b.SetPixelFormat(pf24bit);
+  const uint8_t* s = b.ScanLine(0);
+  EXPECT_EQ(std::vector<int>(s, s + 6), (std::vector<int>{10, 20, 30, 255, 255, 255}));
+  b.SetPixelFormat(pf1bit);
+  EXPECT_EQ(b.ScanLine(0)[0] & 0xC0, 0x40) << "dark pixel black, white pixel white";
+}
+
+TEST(Bitmap, ChangesFireOnChange) {
+  TBitmap b;
+  int calls = 0;
+  b.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &b);
+    ++calls;
+  };
+  b.SetSize(4, 4);
+  b.SetPixelFormat(pf1bit);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(b.Modified());
+}

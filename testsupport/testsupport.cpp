@@ -1,0 +1,140 @@
+#include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  std::string templ = base + "/lumora-test-XXXXXX";
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+int Run(const std::string& commandLine, std::string* output) {
+  FILE* p = popen((commandLine + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool RequireTool(const std::string& fullPath) {
+  if (access(fullPath.c_str(), X_OK) == 0) return true;
+  ADD_FAILURE() << "reference tool missing: " << fullPath << " (run make test to install it)";
+  return false;
+}
+
+void MustRun(const std::string& commandLine) {
+  std::string out;
+  int rc = Run(commandLine, &out);
+  ASSERT_EQ(rc, 0) << commandLine << "\n" << out;
+}
+
+std::string Quote(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += "'\\''";
+    else r += c;
+  }
+  return r + "'";
+}
+
+namespace {
+int ReadPnmInt(std::istream& in) {
+  int c;
+  while ((c = in.peek()) != EOF && (std::isspace(c) || c == '#')) {
+    if (c == '#') {
+      std::string line;
+      std::getline(in, line);
+    } else {
+      in.get();
+    }
+  }
+  int v;
+  if (!(in >> v)) throw std::runtime_error("bad PNM header");
+  return v;
+}
+}  // namespace
+
+Image ReadPnm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::string magic(2, '\0');
+  in.read(magic.data(), 2);
+  if (magic != "P6" && magic != "P5") throw std::runtime_error("not a binary PPM/PGM: " + path);
+  Image img;
+  img.width = ReadPnmInt(in);
+  img.height = ReadPnmInt(in);
+  int maxval = ReadPnmInt(in);
+  if (maxval != 255) throw std::runtime_error("PNM maxval is not 255: " + path);
+  in.get();
+  size_t channels = magic == "P6" ? 3 : 1;
+  std::vector<uint8_t> raw(static_cast<size_t>(img.width) * img.height * channels);
+  in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+  if (!in) throw std::runtime_error("short PNM data: " + path);
+  if (channels == 3) {
+    img.rgb = std::move(raw);
+  } else {
+    img.rgb.reserve(raw.size() * 3);
+    for (uint8_t v : raw) img.rgb.insert(img.rgb.end(), {v, v, v});
+  }
+  return img;
+}
+
+void WritePpm(const std::string& path, const Image& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << " " << image.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+}
+
+Image ReferenceDecode(const std::string& path) {
+  TempDir dir;
+  std::string out = dir.File("ref.ppm");
+  std::string log;
+  if (Run("/usr/bin/convert " + Quote(path) + " -depth 8 ppm:" + Quote(out), &log) != 0)
+    throw std::runtime_error("ImageMagick could not decode " + path + ": " + log);
+  return ReadPnm(out);
+}
+
+std::string SourceDir() {
+  const char* s = std::getenv("LUMORA_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+std::string BinDir() {
+  const char* s = std::getenv("LUMORA_BIN_DIR");
+  return s ? s : "./build/bin";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary);
+  out << data;
+}
+
+}  // namespace testsupport

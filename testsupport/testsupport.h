@@ -1,0 +1,52 @@
+#pragma once
+// Test helpers: a temporary folder per test, running reference tools by full
+// path, and reading and writing binary PPM files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under $TMPDIR, removed with everything in it on destruction.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+// Runs a command line through /bin/sh; returns its exit status. Output is
+// captured into *output when given.
+int Run(const std::string& commandLine, std::string* output = nullptr);
+// Fails the current test (and returns false) when the tool is missing.
+bool RequireTool(const std::string& fullPath);
+// Runs the command and fails the test when it does not exit with 0.
+void MustRun(const std::string& commandLine);
+
+// Quotes a string for the shell.
+std::string Quote(const std::string& s);
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // width x height x 3, rows top to bottom
+};
+// Reads a binary PPM (P6, maxval 255) or PGM (P5) as RGB; throws std::runtime_error.
+Image ReadPnm(const std::string& path);
+void WritePpm(const std::string& path, const Image& image);
+// A reference decode by ImageMagick into RGB.
+Image ReferenceDecode(const std::string& path);
+
+// The project's source folder and the build's program folder (from CTest's environment).
+std::string SourceDir();
+std::string BinDir();
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& data);
+
+}  // namespace testsupport

@@ -1,0 +1,21 @@
+#pragma once
+// The codecs imgprobe can reach, by format name.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imaging/base/ioparams.h"
+
+class TBitmap;
+
+struct ProbeCodec {
+  std::vector<std::string> extensions;  // lower case, without dot; the first is the FORMAT name
+  // Reads the file into the bitmap and parameters; raises on failure.
+  std::function<void(const std::string& file, TBitmap&, TIOParamsVals&, TFilterProgress&)> read;
+  // Writes the bitmap (pf24bit or pf1bit) with the parameters; raises on failure.
+  std::function<void(const std::string& file, TBitmap&, TIOParamsVals&, TFilterProgress&)> write;
+};
+
+// Every codec that has landed.
+const std::vector<ProbeCodec>& ProbeCodecs();

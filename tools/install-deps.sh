@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, only those missing.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ clang pkg-config
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libzip-dev qt6-base-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  imagemagick netpbm libtiff-tools pngcheck giflib-tools libgif-dev libtiff-dev
+  python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase
+  xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
