@@ -1,6 +1,10 @@
 #include "tools/imgprobe/probe.h"
 
-const std::vector<ProbeCodec>& ProbeCodecs() {
-  static const std::vector<ProbeCodec> codecs = {};
+std::vector<ProbeCodec>& ProbeCodecRegistry() {
+  static std::vector<ProbeCodec> codecs;
   return codecs;
 }
+
+const std::vector<ProbeCodec>& ProbeCodecs() { return ProbeCodecRegistry(); }
+
+ProbeRegistrar::ProbeRegistrar(ProbeCodec codec) { ProbeCodecRegistry().push_back(std::move(codec)); }

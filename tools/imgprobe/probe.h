@@ -19,3 +19,9 @@ struct ProbeCodec {
 
 // Every codec that has landed.
 const std::vector<ProbeCodec>& ProbeCodecs();
+
+// Each probe_<format>.cpp of this folder adds its codec with one static registrar
+// (a test tool, so static registration is fine here).
+struct ProbeRegistrar {
+  explicit ProbeRegistrar(ProbeCodec codec);
+};

@@ -1,0 +1,1 @@
+// The library gains its codecs file by file; this keeps it non-empty meanwhile.
