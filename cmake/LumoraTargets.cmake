@@ -6,6 +6,11 @@ if(LUMORA_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(LUMORA_FUZZ)
+  # Coverage for the libFuzzer targets reaches into every library.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # lumora_library(NAME DIR <dir> [DEPS ...] [PUBLIC_DEPS ...])
 # Every .cpp in DIR (not recursing, not the tests) is a source of the library.
