@@ -238,11 +238,6 @@ void TBitmap::SetPalette(const HPALETTE& palette) {
   SetColorTable(t);
 }
 
-void TBitmap::Changed() {
-  modified_ = true;
-  if (OnChange) OnChange(this);
-}
-
 void TBitmap::Assign(const TPersistent& source) {
   const auto* src = dynamic_cast<const TBitmap*>(&source);
   if (!src) {
@@ -263,6 +258,12 @@ void TBitmap::Assign(const TPersistent& source) {
   Changed();
 }
 
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(*this);
+  return copy;
+}
+
 void TBitmap::SetStreamHooks(LoadHook load, SaveHook save) {
   LoadHookSlot() = std::move(load);
   SaveHookSlot() = std::move(save);
@@ -279,12 +280,3 @@ void TBitmap::SaveToStream(TStream& stream) const {
   SaveHookSlot()(*this, stream);
 }
 
-void TBitmap::LoadFromFile(const std::string& fileName) {
-  TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(f);
-}
-
-void TBitmap::SaveToFile(const std::string& fileName) const {
-  TFileStream f(fileName, fmCreate);
-  SaveToStream(f);
-}

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "platform/graphics/graphic.h"
 #include "platform/graphics/dib.h"
 #include "platform/graphics/palette.h"
 
@@ -21,7 +21,7 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 // Bits per pixel of a stored format; pfDevice is stored as 24 bits.
 int StorageBits(TPixelFormat format);
 
-class TBitmap : public TPersistent {
+class TBitmap : public TGraphic {
 public:
   // Largest pixel block a bitmap may hold; larger sizes raise EOutOfResources.
   static constexpr int64_t kMaxImageBytes = int64_t{1} << 30;
@@ -31,13 +31,13 @@ public:
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   // Resizing keeps the pixels of the common top-left area; new pixels are 0.
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
-  bool Empty() const { return width_ == 0 || height_ == 0; }
+  bool Empty() const override { return width_ == 0 || height_ == 0; }
 
   TPixelFormat PixelFormat() const { return format_; }
   // Converts the pixels in place to the new format (palettes map to the
@@ -64,20 +64,13 @@ public:
 
   bool Monochrome() const { return format_ == pf1bit; }
 
-  // Set by Changed(), which also fires OnChange.
-  bool Modified() const { return modified_; }
-  void SetModified(bool value) { modified_ = value; }
-  void Changed();
-  TNotifyEvent OnChange;
-
   // Deep copy of size, format, colour table and pixels from another TBitmap.
   void Assign(const TPersistent& source) override;
+  std::unique_ptr<TGraphic> Clone() const override;
 
   // BMP data through the hooks that the codec library installs at start-up.
-  void LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream) const;
-  void LoadFromFile(const std::string& fileName);
-  void SaveToFile(const std::string& fileName) const;
+  void LoadFromStream(TStream& stream) override;
+  void SaveToStream(TStream& stream) const override;
   using LoadHook = std::function<void(TBitmap&, TStream&)>;
   using SaveHook = std::function<void(const TBitmap&, TStream&)>;
   static void SetStreamHooks(LoadHook load, SaveHook save);
@@ -90,7 +83,6 @@ private:
   int rowBytes_ = 0;
   std::unique_ptr<uint8_t[]> bits_;
   std::vector<TRGBQuad> colorTable_;
-  bool modified_ = false;
 };
 
 // The colour table a new bitmap of the format starts with.

@@ -1,0 +1,77 @@
+#pragma once
+// TGraphic, the base of every picture kind, and TPicture with its registry of
+// graphic classes by file extension and clipboard format. Drawing on a canvas
+// belongs to the GUI half of the platform.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+
+class TStream;
+
+class TGraphic : public TPersistent {
+public:
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual bool Empty() const { return Width() == 0 || Height() == 0; }
+  virtual void LoadFromStream(TStream& stream) = 0;
+  virtual void SaveToStream(TStream& stream) const = 0;
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) const;
+  // An independent copy of the same class.
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+  // Set by Changed(), which also fires OnChange.
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+  virtual void Changed();
+  TNotifyEvent OnChange;
+
+private:
+  bool modified_ = false;
+};
+
+using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+class TBitmap;
+
+class TPicture : public TPersistent {
+public:
+  TPicture();
+  ~TPicture() override;
+
+  TGraphic* Graphic() const { return graphic_.get(); }
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
+  // The graphic as a bitmap; replaces any other kind of graphic by an empty bitmap.
+  TBitmap& Bitmap();
+  int Width() const;
+  int Height() const;
+
+  // Picks the graphic class by the file's extension, case-insensitively.
+  // Raises EInvalidGraphic "Unknown picture file extension (.ext)".
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName) const;
+  void Assign(const TPersistent& source) override;
+  TNotifyEvent OnChange;
+
+  // The registry, filled by the codec library at start-up (never by static initialisers).
+  static void RegisterFileFormat(const std::string& extension, const std::string& description,
+                                 TGraphicFactory factory);
+  static void RegisterClipboardFormat(const std::string& format, TGraphicFactory factory);
+  static void UnregisterFileFormat(const std::string& extension);
+  static bool SupportsExtension(const std::string& extension);
+  // A new graphic for a registered clipboard format name; nullptr when none.
+  static std::unique_ptr<TGraphic> CreateForClipboardFormat(const std::string& format);
+  // "*.bmp;*.jpg" style masks and descriptions, in registration order.
+  struct FileFormat {
+    std::string extension, description;
+  };
+  static std::vector<FileFormat> FileFormats();
+
+private:
+  void GraphicChanged(TObject* sender);
+  std::unique_ptr<TGraphic> graphic_;
+};
