@@ -8,13 +8,19 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/core/exceptions.h"
 
 TRsByteArray::TRsByteArray() { Reallocate(step_); }
 
 void TRsByteArray::Reallocate(int32_t newCapacity) {
-  auto fresh = std::make_unique<uint8_t[]>(static_cast<size_t>(newCapacity));
+  std::unique_ptr<uint8_t[]> fresh;
+  try {
+    fresh = std::make_unique<uint8_t[]>(static_cast<size_t>(newCapacity));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
   if (data_) std::memcpy(fresh.get(), data_.get(), static_cast<size_t>(std::min(size_, newCapacity)));
   data_ = std::move(fresh);
   capacity_ = newCapacity;
