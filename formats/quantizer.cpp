@@ -1,0 +1,28 @@
+#include "formats/quantizer.h"
+
+#include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+constexpr int32_t kBoxSplitLimit = 256;  // more colours go to the neural quantizer
+}
+
+TRsQuantizer::TRsQuantizer(const TBitmap& Bitmap, std::vector<TRsRGB>& ColorMap, int32_t NColors, int32_t Quality,
+                           int32_t /*Mode*/) {
+  if (Bitmap.PixelFormat() != pf24bit) throw EInvalidGraphicOperation("The quantizer needs a 24-bit bitmap");
+  if (NColors < 1) throw EInvalidGraphicOperation("The quantizer needs at least one colour");
+  ColorMap.assign(static_cast<size_t>(NColors), TRsRGB{});
+  if (NColors <= kBoxSplitLimit) {
+    kind_ = 1;
+    boxes_ = StdQuantCreate(Bitmap, ColorMap);
+  } else {
+    kind_ = 0;
+    network_ = NeuQuantCreate(Bitmap, ColorMap, Quality);
+  }
+}
+
+TRsQuantizer::~TRsQuantizer() = default;
+
+int32_t TRsQuantizer::ColorIndex(uint32_t Packed) const {
+  return boxes_ ? StdQuantColorIndex(*boxes_, Packed) : NeuQuantColorIndex(*network_, Packed);
+}
