@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "formats/giflzw.h"
+#include "formats/giflzw_rows.h"
+#include "imaging/base/rsutils.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+
+namespace {
+
+constexpr const char* kCorrupted = "Corrupted GIF";
+constexpr int kMaxCodeWidth = 12;
+constexpr int kMaxCodes = 1 << kMaxCodeWidth;
+// More data than any frame needs; beyond it the data counts as used up.
+constexpr int64_t kMaxGatheredBytes = int64_t{1} << 30;
+
+// Joins the data sub-blocks at the stream's position into Data and leaves the
+// stream after their terminator, or at its end when the file stops first.
+// The chain is measured before it is read so the buffer grows only once.
+void GatherSubBlocks(TStream& Stream, TRsByteArray& Data) {
+  const int64_t start = Stream.Position();
+  const int64_t size = Stream.Size();
+  int64_t pos = start;
+  while (pos < size) {
+    uint8_t length = 0;
+    if (Stream.Read(&length, 1) != 1) break;
+    ++pos;
+    if (length == 0) break;
+    pos = std::min(pos + length, size);
+    Stream.Seek(pos, TSeekOrigin::soBeginning);
+  }
+  const int64_t span = std::min(pos - start, kMaxGatheredBytes);
+  if (span <= 0) return;
+  Stream.Seek(start, TSeekOrigin::soBeginning);
+  Data.SetSize(static_cast<int32_t>(span));
+  const int64_t got = Stream.Read(Data.Data(), span);
+  Stream.Seek(pos, TSeekOrigin::soBeginning);
+  // Drop the length bytes in place: the data only ever moves towards the front.
+  uint8_t* bytes = Data.Data();
+  int64_t in = 0, out = 0;
+  while (in < got) {
+    const int64_t stated = bytes[in++];
+    const int64_t length = std::min(stated, got - in);
+    if (length <= 0) break;
+    std::memmove(bytes + out, bytes + in, static_cast<size_t>(length));
+    in += length;
+    out += length;
+  }
+  Data.SetSize(static_cast<int32_t>(out));
+}
+
+// Codes least significant bit first from the joined data.
+class CodeReader {
+public:
+  CodeReader(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+
+  // False when fewer than Width bits are left.
+  bool Next(int Width, int& Code) {
+    if (bits_ < Width) {
+      while (bits_ <= 56 && pos_ < size_) {
+        acc_ |= static_cast<uint64_t>(data_[pos_++]) << bits_;
+        bits_ += 8;
+      }
+      if (bits_ < Width) return false;
+    }
+    Code = static_cast<int>(acc_ & ((uint64_t{1} << Width) - 1));
+    acc_ >>= Width;
+    bits_ -= Width;
+    return true;
+  }
+
+private:
+  const uint8_t* data_;
+  int64_t size_;
+  int64_t pos_ = 0;
+  uint64_t acc_ = 0;
+  int bits_ = 0;
+};
+
+// Decodes into Out, one index a byte in stored order, and returns the number of
+// pixels produced. A table entry is the place in Out where its string was
+// written first, so a code's string is copied from there: every entry lies in
+// pixels already written, and the table can neither loop nor overflow.
+int64_t DecodeCodes(const uint8_t* Data, int64_t Size, int MinCodeSize, uint8_t* Out, int64_t Total) {
+  const int clearCode = 1 << MinCodeSize;
+  const int endCode = clearCode + 1;
+  struct Entry {
+    int64_t start;
+    int32_t length;
+  };
+  std::array<Entry, kMaxCodes> table;
+
+  int width = 0, limit = 0, nextFree = 0;
+  bool full = false;
+  auto reset = [&] {
+    width = MinCodeSize + 1;
+    limit = 1 << width;
+    nextFree = endCode + 1;
+    full = false;
+  };
+  reset();
+  // Data that does not begin with a clear code is read as if it did.
+  bool afterClear = true;
+  int64_t prevStart = 0;
+  int32_t prevLength = 0;
+  int64_t pos = 0;
+  CodeReader reader(Data, Size);
+  int code = 0;
+  while (pos < Total && reader.Next(width, code)) {
+    if (code == clearCode) {
+      reset();
+      afterClear = true;
+      continue;
+    }
+    if (code == endCode) {
+      if (afterClear) throw EInvalidGraphic(kCorrupted);
+      break;
+    }
+    if (afterClear || code < clearCode) {
+      // A single pixel; right after a clear any code above the literals stands for 0.
+      Out[pos] = static_cast<uint8_t>(code < clearCode ? code : 0);
+      if (afterClear) {
+        afterClear = false;
+      } else if (!full) {
+        table[static_cast<size_t>(nextFree)] = {prevStart, prevLength + 1};
+        ++nextFree;
+      }
+      prevStart = pos;
+      prevLength = 1;
+      ++pos;
+    } else {
+      Entry string;
+      if (code < nextFree) {
+        string = table[static_cast<size_t>(code)];
+      } else if (code == nextFree && !full) {
+        // The previous string followed by its own first pixel.
+        string = {prevStart, prevLength + 1};
+      } else {
+        throw EInvalidGraphic(kCorrupted);
+      }
+      const int64_t count = std::min<int64_t>(string.length, Total - pos);
+      const uint8_t* from = Out + string.start;
+      uint8_t* to = Out + pos;
+      if (string.start + count <= pos) {
+        std::memcpy(to, from, static_cast<size_t>(count));
+      } else {
+        for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+      }
+      if (!full) {
+        table[static_cast<size_t>(nextFree)] = {prevStart, prevLength + 1};
+        ++nextFree;
+      }
+      prevStart = pos;
+      prevLength = string.length;
+      pos += count;
+    }
+    // A full table stays as it is until a clear code comes; encoders may defer it.
+    if (!full && nextFree == limit) {
+      if (width < kMaxCodeWidth) {
+        ++width;
+        limit <<= 1;
+      } else {
+        full = true;
+      }
+    }
+  }
+  return pos;
+}
+
+}  // namespace
+
+void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8_t* Buffer) {
+  uint8_t minCodeSize = 0;
+  if (Stream.Read(&minCodeSize, 1) != 1 || minCodeSize < 2 || minCodeSize > 9)
+    throw EInvalidGraphic(kCorrupted);
+  TRsByteArray data;
+  GatherSubBlocks(Stream, data);
+  if (data.Size() == 0 || Height <= 0 || Width <= 0) return;
+
+  const int64_t total = int64_t{Height} * Width;
+  if (!Interlaced) {
+    DecodeCodes(data.Data(), data.Size(), minCodeSize, Buffer, total);
+    return;
+  }
+  std::vector<uint8_t> stored;
+  try {
+    stored.resize(static_cast<size_t>(total));
+  } catch (const std::bad_alloc&) {
+    throw EInvalidGraphic(kCorrupted);
+  }
+  const int64_t produced = DecodeCodes(data.Data(), data.Size(), minCodeSize, stored.data(), total);
+  const std::vector<int32_t> rows = GifStoredRowOrder(Height, true);
+  for (int64_t i = 0; i * Width < produced; ++i) {
+    const int64_t count = std::min<int64_t>(Width, produced - i * Width);
+    std::memcpy(Buffer + int64_t{rows[static_cast<size_t>(i)]} * Width, stored.data() + i * Width,
+                static_cast<size_t>(count));
+  }
+}
