@@ -15,6 +15,7 @@
 #include "platform/graphics/palette.h"
 
 class TStream;
+class TCanvas;
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
@@ -64,6 +65,9 @@ public:
 
   bool Monochrome() const { return format_ == pf1bit; }
 
+  // Drawing on the pixels; the canvas comes with the GUI half of the platform.
+  TCanvas& Canvas();
+
   // Deep copy of size, format, colour table and pixels from another TBitmap.
   void Assign(const TPersistent& source) override;
   std::unique_ptr<TGraphic> Clone() const override;
@@ -83,6 +87,9 @@ private:
   int rowBytes_ = 0;
   std::unique_ptr<uint8_t[]> bits_;
   std::vector<TRGBQuad> colorTable_;
+  // Made on first use by the GUI half, which also supplies its deleter.
+  std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};
+  friend class TBitmapCanvasAccess;
 };
 
 // The colour table a new bitmap of the format starts with.
