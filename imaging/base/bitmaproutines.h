@@ -25,6 +25,9 @@ void SwapPaletteRB(TRsRGB* Table, int32_t Count);
 void CopyBits(uint8_t* Target, const uint8_t* Source, int64_t TargetBitOffset, int64_t Count, int64_t SourceBitOffset);
 void InvertBitmapBits(TBitmap& Bitmap);
 void CopyBitmap(const TBitmap& Source, TBitmap& Target);
+// Resolves X2/Y2 of -1 (or beyond the image) to the last column/row; raises
+// EInvalidGraphicOperation when the rectangle is then not inside the bitmap.
+void ResolveBitmapRect(const TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t& X2, int32_t& Y2);
 // X2/Y2 of -1 (or beyond the image) mean the last column/row; 0 means column/row 0.
 void CopyBitmapRect(const TBitmap& Source, TBitmap& Target, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
 // 1 is white and 0 black whatever the source's palette.

@@ -47,4 +47,6 @@ void OrderCorners(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) {
   if (Y2 < Y1) SwapInt(Y1, Y2);
 }
 
-uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint8_t>((21 * r + 72 * g + 7 * b) / 100); }
+int32_t LuminanceTimes100(uint8_t r, uint8_t g, uint8_t b) { return 21 * r + 72 * g + 7 * b; }
+
+uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint8_t>(LuminanceTimes100(r, g, b) / 100); }

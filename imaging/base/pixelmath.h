@@ -19,5 +19,7 @@ double Tangent(double X);
 void SwapInt(int32_t& a, int32_t& b);
 void SwapByte(uint8_t& a, uint8_t& b);
 void OrderCorners(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2);
+// 21 R + 72 G + 7 B: a hundred times the luminance, for callers that round it.
+int32_t LuminanceTimes100(uint8_t r, uint8_t g, uint8_t b);
 // The one luminance every part of the system uses: (21 R + 72 G + 7 B) div 100, so white stays 255.
 uint8_t Luminance(uint8_t r, uint8_t g, uint8_t b);
