@@ -1,0 +1,17 @@
+#pragma once
+// The per-user folders of the freedesktop base-directory and user-dirs rules.
+// Paths are raw bytes, never truncated.
+
+#include <string>
+
+// $XDG_CONFIG_HOME when set to an absolute path, else $HOME/.config.
+std::string XdgConfigHome();
+// $XDG_DATA_HOME when set to an absolute path, else $HOME/.local/share.
+std::string XdgDataHome();
+// XDG_DESKTOP_DIR of XdgConfigHome()/user-dirs.dirs when present, else $HOME/Desktop.
+std::string XdgDesktopDir();
+// XdgConfigHome()/lumora, created (mode 0700) when missing.
+std::string LumoraConfigDir();
+
+// Creates the folder and any missing parents with mode 0700; true when it exists afterwards.
+bool ForcePrivateDirectories(const std::string& path);
