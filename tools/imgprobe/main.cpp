@@ -20,7 +20,8 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: imgprobe read FILE OUT.ppm [--index N]\n"
-               "       imgprobe write FORMAT IN.ppm OUT [--bps N] [--spp N] [--compress NAME] [--quality Q]\n";
+               "       imgprobe write FORMAT IN.ppm OUT [--bps N] [--spp N] [--compress NAME] [--quality Q]\n"
+               "                [--interlace] [--transparent RRGGBB]\n";
   return 2;
 }
 
@@ -177,6 +178,13 @@ int Write(int argc, char** argv) {
   if (opts.count("filter")) params.PngFilter = static_cast<uint8_t>(StrToInt(opts["filter"]));
   if (opts.count("photometric")) params.TiffPhotometric = static_cast<uint8_t>(StrToInt(opts["photometric"]));
   if (opts.count("os2")) params.BmpHeaderKind = 2;
+  if (opts.count("transparent")) {
+    // RRGGBB
+    int32_t rgb = StrToInt("$" + opts["transparent"]);
+    params.GifHasTransparent = true;
+    params.GifTransparentColor = TRsRGB{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                                        static_cast<uint8_t>(rgb >> 16)};
+  }
   if (opts.count("pcx-version")) params.PcxVersion = StrToInt(opts["pcx-version"]);
   TFilterProgress progress = NullProgress;
   codec->write(out, bmp, params, progress);

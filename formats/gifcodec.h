@@ -1,0 +1,27 @@
+#pragma once
+// One frame of a GIF file to and from a bitmap, the frame count, and copying a
+// GIF file without one of its frames. The LZW coding is reached through the
+// parameter record's coder fields, else the global hooks.
+
+#include <cstdint>
+#include <string>
+
+#include "imaging/base/ioparams.h"
+
+class TBitmap;
+class TStream;
+
+// Reads frame P.GifPictureIndex (0 the first) and sets Count to the number of
+// frames. HeaderOnly fills P and leaves the pixels alone. A frame index at or
+// beyond the count reads nothing but the header fields.
+void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly);
+void GifReadFile(const std::string& Name, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G);
+
+// Writes B (pf24bit or pf1bit) as a GIF of one frame with P.BitsPerSample bits
+// (1..8) a pixel. B itself is never changed.
+void GifWriteStream(TStream& S, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G);
+void GifWriteFile(const std::string& Name, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G);
+
+// Copies the file without frame Index (-1: every frame) and returns the number
+// of frames copied; with Save the copy replaces the file.
+int32_t GifRemoveFrame(const std::string& Name, int32_t Index, bool Save);

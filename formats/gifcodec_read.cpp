@@ -1,0 +1,196 @@
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "formats/gifcodec.h"
+#include "formats/gifcodec_blocks.h"
+#include "platform/core/byteorder.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+constexpr const char* kNoDecoder = "LZW decompressor not found";
+constexpr const char* kCorrupted = "Corrupted GIF";
+// One LZW code of at least 3 bits gives at most 4097 pixels, so a byte of
+// image data can stand for no more than this many pixels.
+constexpr int64_t kMaxPixelsPerDataByte = 4097 * 8 / 3 + 1;
+
+const TRsRGB kBlack{0, 0, 0};
+const TRsRGB kWhite{255, 255, 255};
+
+// The graphic control data of the frame being read.
+struct GraphicControl {
+  uint8_t packed = 0;
+  uint16_t delay = 0;
+  uint8_t transparentIndex = 0;
+};
+
+GraphicControl ReadGraphicControl(TStream& S) {
+  GraphicControl gce;
+  const int blockSize = ReadGifByte(S);
+  if (blockSize <= 0) return gce;
+  std::array<uint8_t, 4> data{};
+  const int64_t got = S.Read(data.data(), std::min(blockSize, 4));
+  if (got == 4 && blockSize > 4) S.Seek(blockSize - 4, TSeekOrigin::soCurrent);
+  gce.packed = data[0];
+  gce.delay = LoadLE16(&data[1]);
+  gce.transparentIndex = data[3];
+  SkipGifSubBlocks(S);
+  return gce;
+}
+
+void Progress(TFilterProgress& G, int32_t Percent) { G.RowCounter = Percent; }
+
+// The frame's indices, decoded through the record's coder or the global hook.
+std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced,
+                                   const TIOParamsVals& P) {
+  TGifLzwDecodeProc decode = P.GifLzwDecoder ? P.GifLzwDecoder : GifLzwDecodeHook;
+  if (!decode) throw EInvalidGraphic(kNoDecoder);
+  const int64_t pixels = int64_t{Width} * Height;
+  const int64_t dataBytes = std::max<int64_t>(S.Size() - S.Position(), 0);
+  if (pixels > dataBytes * kMaxPixelsPerDataByte) throw EInvalidGraphic(kCorrupted);
+  std::vector<uint8_t> indices;
+  try {
+    indices.resize(static_cast<size_t>(pixels));
+  } catch (const std::bad_alloc&) {
+    throw EInvalidGraphic(kCorrupted);
+  }
+  decode(S, Height, Width, Interlaced, indices.data());
+  return indices;
+}
+
+// Two-colour tables of black and white stay 1-bit: the bit of each pixel is
+// set where its colour is white.
+bool IsBlackAndWhite(const GifColorTable& Table) {
+  return (Table[0] == kBlack && Table[1] == kWhite) || (Table[0] == kWhite && Table[1] == kBlack);
+}
+
+void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, int32_t Height,
+                const GifColorTable& Table, bool OneBit) {
+  B.SetSize(1, 1);
+  B.SetPixelFormat(OneBit ? pf1bit : pf24bit);
+  B.SetSize(Width, Height);
+  for (int32_t y = 0; y < Height; ++y) {
+    const uint8_t* in = Indices.data() + int64_t{y} * Width;
+    uint8_t* out = B.ScanLine(y);
+    if (OneBit) {
+      std::memset(out, 0, static_cast<size_t>(B.RowBytes()));
+      for (int32_t x = 0; x < Width; ++x)
+        if (Table[in[x]] == kWhite) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    } else {
+      for (int32_t x = 0; x < Width; ++x) {
+        const TRsRGB& c = Table[in[x]];
+        out[3 * x] = c.b;
+        out[3 * x + 1] = c.g;
+        out[3 * x + 2] = c.r;
+      }
+    }
+  }
+}
+
+// Reads the frame whose descriptor was just read; false when aborted.
+bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
+                     const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GraphicControl& Gce,
+                     const GifColorTable& Table, int TableEntries) {
+  Progress(G, 30);
+  if (ProgressAborted(G)) return false;
+  const uint8_t packed = Descriptor[8];
+  P.GifTransparentColor = Table[Gce.transparentIndex];
+  P.GifXPosition = LoadLE16(&Descriptor[0]);
+  P.GifYPosition = LoadLE16(&Descriptor[2]);
+  const int32_t width = LoadLE16(&Descriptor[4]);
+  const int32_t height = LoadLE16(&Descriptor[6]);
+  P.Width = width;
+  P.Height = height;
+  P.GifDelay = Gce.delay;
+  P.GifHasTransparent = (Gce.packed & 1) != 0;
+  P.GifInterlaced = (packed & 0x40) != 0;
+
+  std::vector<uint8_t> indices;
+  if (HeaderOnly) {
+    SkipGifImageData(S);
+  } else {
+    indices = DecodeIndices(S, width, height, P.GifInterlaced, P);
+    Progress(G, 70);
+    if (ProgressAborted(G)) return false;
+  }
+
+  int bits = 0;
+  while ((1 << bits) < TableEntries) ++bits;
+  P.BitsPerSample = bits;
+  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
+  if (!HeaderOnly) {
+    try {
+      FillBitmap(B, indices, width, height, Table, bits == 1 && IsBlackAndWhite(Table));
+    } catch (const EOutOfResources& e) {
+      throw EInvalidGraphic(e.Message());
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
+  Count = 0;
+  G.PercentPerRow = 1;
+  Progress(G, 0);
+  if (ProgressAborted(G)) return;
+  GraphicControl gce;
+  const int32_t wanted = P.GifPictureIndex;
+
+  const GifHeader header = ReadGifHeader(S);
+  P.GifVersion.assign(reinterpret_cast<const char*>(header.data()), 6);
+  P.GifScreenWidth = LoadLE16(&header[6]);
+  P.GifScreenHeight = LoadLE16(&header[8]);
+  P.GifAspect = header[12];
+  P.DpiX = ScreenDpiX();
+  P.DpiY = ScreenDpiY();
+  P.SamplesPerPixel = 1;
+  const uint8_t screenPacked = header[10];
+  // Without a global table the frames that have no local one come out black.
+  const int globalEntries = GifTableEntries(screenPacked);
+  GifColorTable global{};
+  if (screenPacked & 0x80) {
+    global = ReadGifColorTable(S, globalEntries);
+    P.GifBackgroundColor = global[header[11]];
+  }
+
+  bool aborted = false;
+  while (!aborted) {
+    const int introducer = ReadGifByte(S);
+    if (introducer < 0 || introducer == kGifTrailer) break;
+    if (introducer == kGifExtensionIntroducer) {
+      const int label = ReadGifByte(S);
+      if (label < 0) break;
+      if (label == kGifGraphicControlLabel && Count == wanted) gce = ReadGraphicControl(S);
+      else SkipGifSubBlocks(S);
+    } else if (introducer == kGifImageSeparator) {
+      std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+      if (S.Read(descriptor.data(), kGifDescriptorBytes) != kGifDescriptorBytes) break;
+      const bool local = (descriptor[8] & 0x80) != 0;
+      const int localEntries = GifTableEntries(descriptor[8]);
+      const GifColorTable table = local ? ReadGifColorTable(S, localEntries) : global;
+      if (Count == wanted) {
+        aborted = !ReadWantedFrame(S, B, P, G, HeaderOnly, descriptor, gce, table,
+                                   local ? localEntries : globalEntries);
+        if (aborted) break;
+      } else {
+        SkipGifImageData(S);
+      }
+      ++Count;
+    }
+  }
+  if (aborted) return;
+  Progress(G, 100);
+  ProgressAborted(G);
+}
+
+void GifReadFile(const std::string& Name, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G) {
+  TFileStream stream(Name, fmOpenRead | fmShareDenyWrite);
+  GifReadStream(stream, B, Count, P, G, false);
+}

@@ -1,0 +1,91 @@
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "formats/gifcodec.h"
+#include "formats/gifcodec_blocks.h"
+#include "platform/core/streams.h"
+
+namespace {
+
+// Copies up to Count bytes; false when the file ended first.
+bool CopyBytes(TStream& In, TStream& Out, int64_t Count) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(Count));
+  const int64_t got = In.Read(buffer.data(), Count);
+  Out.WriteBuffer(buffer.data(), got);
+  return got == Count;
+}
+
+// Copies data sub-blocks up to and including the terminator; a block that
+// runs past the end of the file copies what is left.
+void CopySubBlocks(TStream& In, TStream& Out) {
+  for (;;) {
+    const int length = ReadGifByte(In);
+    if (length < 0) return;
+    const uint8_t lengthByte = static_cast<uint8_t>(length);
+    Out.WriteBuffer(&lengthByte, 1);
+    if (length == 0 || !CopyBytes(In, Out, length)) return;
+  }
+}
+
+void WriteByte(TStream& Out, uint8_t Value) { Out.WriteBuffer(&Value, 1); }
+
+}  // namespace
+
+int32_t GifRemoveFrame(const std::string& Name, int32_t Index, bool Save) {
+  TMemoryStream copy;
+  int32_t kept = 0;
+  {
+    TFileStream in(Name, fmOpenRead | fmShareDenyWrite);
+    GifHeader header = ReadGifHeader(in);
+    header[3] = '8';
+    header[4] = '9';
+    header[5] = 'a';
+    copy.WriteBuffer(header.data(), kGifHeaderBytes);
+    if (header[10] & 0x80) CopyBytes(in, copy, 3 * GifTableEntries(header[10]));
+
+    int32_t image = 0;
+    for (;;) {
+      const int introducer = ReadGifByte(in);
+      if (introducer < 0 || introducer == kGifTrailer) break;
+      if (introducer == kGifExtensionIntroducer) {
+        const int label = ReadGifByte(in);
+        if (label < 0) break;
+        if (label == kGifGraphicControlLabel && image == Index) {
+          SkipGifSubBlocks(in);
+        } else {
+          WriteByte(copy, kGifExtensionIntroducer);
+          WriteByte(copy, static_cast<uint8_t>(label));
+          CopySubBlocks(in, copy);
+        }
+      } else if (introducer == kGifImageSeparator) {
+        std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+        const int64_t got = in.Read(descriptor.data(), kGifDescriptorBytes);
+        const bool local = (descriptor[8] & 0x80) != 0;
+        const int tableBytes = local ? 3 * GifTableEntries(descriptor[8]) : 0;
+        if (image == Index) {
+          if (got == kGifDescriptorBytes) {
+            in.Seek(tableBytes, TSeekOrigin::soCurrent);
+            SkipGifImageData(in);
+          }
+        } else {
+          ++kept;
+          WriteByte(copy, kGifImageSeparator);
+          copy.WriteBuffer(descriptor.data(), got);
+          if (got == kGifDescriptorBytes && CopyBytes(in, copy, tableBytes)) {
+            const int codeSize = ReadGifByte(in);
+            if (codeSize >= 0) {
+              WriteByte(copy, static_cast<uint8_t>(codeSize));
+              CopySubBlocks(in, copy);
+            }
+          }
+        }
+        ++image;
+        if (got != kGifDescriptorBytes) break;
+      }
+    }
+  }
+  WriteByte(copy, kGifTrailer);
+  if (Save) copy.SaveToFile(Name);
+  return kept;
+}
