@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/quantizer.h"
+#include "imaging/base/bitmaproutines.h"
 #include "formats/tests/quantizer_fixtures.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -364,6 +365,235 @@ TEST(PcxReadTest, ProgressAndAbort) {
   EXPECT_EQ(seen, (std::vector<int>{0, 25, 50}));
   EXPECT_EQ(b.ScanLine(1)[0], 0x33);
   EXPECT_EQ(b.ScanLine(2)[0], 0);  // rows after the abort stay empty
+}
+
+
+// A picture of 16 colours in distinct 5-bit cells, white and black among them.
+Image SixteenColours(int width, int height) {
+  static const uint8_t colours[16][3] = {{0, 0, 0},       {255, 255, 255}, {200, 16, 40},  {16, 200, 40},
+                                         {40, 16, 200},   {255, 255, 0},   {0, 255, 255},  {255, 0, 255},
+                                         {128, 128, 128}, {100, 60, 20},   {20, 100, 60},  {60, 20, 100},
+                                         {250, 130, 70},  {70, 250, 130},  {130, 70, 250}, {37, 37, 37}};
+  Image image{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* c = colours[(x / 3 + y / 2) % 16];
+      image.rgb.insert(image.rgb.end(), c, c + 3);
+    }
+  return image;
+}
+
+std::string WritePcx(const TBitmap& b, TIOParamsVals& p, TFilterProgress* progress = nullptr) {
+  TMemoryStream s;
+  TFilterProgress none = NullProgress;
+  PcxWriteStream(s, b, p, progress ? *progress : none);
+  return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+}
+
+TIOParamsVals Params(int bits, int samples, bool rle) {
+  TIOParamsVals p;
+  p.BitsPerSample = bits;
+  p.SamplesPerPixel = samples;
+  p.PcxRle = rle;
+  return p;
+}
+
+uint8_t At(const std::string& file, size_t offset) { return static_cast<uint8_t>(file.at(offset)); }
+int Le16(const std::string& file, size_t offset) { return At(file, offset) | (At(file, offset + 1) << 8); }
+
+TEST(PcxWriteTest, EveryDepthReadsBackInImageMagickWithTheSamePixels) {
+  if (!HavePeers()) return;
+  TempDir dir;
+  const Image source = SixteenColours(37, 23);
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(source, bitmap);
+  struct Case { int bits, samples, fileBits, planes, bytesPerLine; };
+  for (Case c : {Case{4, 1, 4, 1, 20}, Case{8, 1, 8, 1, 38}, Case{8, 3, 8, 3, 38}}) {
+    for (bool rle : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.bits << "x" << c.samples << (rle ? " rle" : " raw"));
+      TIOParamsVals p = Params(c.bits, c.samples, rle);
+      const std::string file = WritePcx(bitmap, p);
+      EXPECT_EQ(At(file, 2), rle ? 1 : 0);
+      EXPECT_EQ(At(file, 3), c.fileBits);
+      EXPECT_EQ(At(file, 65), c.planes);
+      EXPECT_EQ(Le16(file, 66), c.bytesPerLine);
+      EXPECT_EQ(Le16(file, 68), c.planes == 3 ? 0 : 1);
+      testsupport::WriteFile(dir.File("ours.pcx"), file);
+      EXPECT_EQ(fixtures::DifferingPixels(testsupport::ReferenceDecode(dir.File("ours.pcx")), source), 0);
+    }
+  }
+}
+
+// ImageMagick shows 1-bit PCX files with set bits black, so ours are
+// compared with its decode of netpbm's file of the same picture.
+TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
+  if (!HavePeers()) return;
+  TempDir dir;
+  MakeSources(dir, {"rose.pbm"});
+  MustRun("/usr/bin/convert " + Quote(dir.File("rose.pbm")) + " -depth 8 PPM:" + Quote(dir.File("bw.ppm")));
+  Produce(InDir(dir, "/usr/bin/ppmtopcx $D/rose.pbm > $D/theirs.pcx"));
+  const Image source = testsupport::ReadPnm(dir.File("bw.ppm"));
+  const Image theirs = testsupport::ReferenceDecode(dir.File("theirs.pcx"));
+  TBitmap colour, mono;
+  fixtures::ImageToBitmap(source, colour);
+  TFilterProgress none = NullProgress;
+  mono.Assign(colour);
+  ConvertTo1Bit(mono, none);
+  for (const TBitmap* b : {&colour, &mono}) {
+    for (bool rle : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (b == &mono ? "1-bit" : "24-bit") << (rle ? " rle" : " raw"));
+      TIOParamsVals p = Params(1, 1, rle);
+      const std::string file = WritePcx(*b, p);
+      EXPECT_EQ(At(file, 3), 1);
+      EXPECT_EQ(Le16(file, 66), 10);
+      EXPECT_EQ(file.substr(16, 6), std::string("\x00\x00\x00\xff\xff\xff", 6));
+      testsupport::WriteFile(dir.File("ours.pcx"), file);
+      EXPECT_EQ(fixtures::DifferingPixels(testsupport::ReferenceDecode(dir.File("ours.pcx")), theirs), 0);
+      if (rle) EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("ours.pcx")), source), 0);
+    }
+  }
+}
+
+TEST(PcxWriteTest, TwoColourPicturesKeepTheirColours) {
+  if (!HavePeers()) return;
+  TempDir dir;
+  Image source{5, 3, {}};
+  for (int i = 0; i < 15; ++i) {
+    if (i % 4 == 0) source.rgb.insert(source.rgb.end(), {200, 40, 60});
+    else source.rgb.insert(source.rgb.end(), {30, 90, 20});
+  }
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(source, bitmap);
+  TIOParamsVals p = Params(1, 3, true);
+  const std::string file = WritePcx(bitmap, p);
+  EXPECT_EQ(file.substr(16, 6), std::string("\x1e\x5a\x14\xc8\x28\x3c", 6));  // darker first
+  testsupport::WriteFile(dir.File("two.pcx"), file);
+  EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("two.pcx")), source), 0);
+  ReadResult r;
+  ReadBytes(file, r);
+  EXPECT_EQ(fixtures::DifferingPixels(fixtures::BitmapToImage(r.bitmap), source), 0);
+}
+
+// Palette reductions of a photo: ImageMagick reads back what our own
+// quantizer made of each pixel.
+TEST(PcxWriteTest, PaletteReductionsReadBackAsOurIndexedResult) {
+  if (!HavePeers()) return;
+  TempDir dir;
+  MakeSources(dir, {"rose.ppm"});
+  const Image source = testsupport::ReadPnm(dir.File("rose.ppm"));
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(source, bitmap);
+  for (int bits : {4, 8}) {
+    SCOPED_TRACE(bits);
+    std::vector<TRsRGB> map;
+    TRsQuantizer q(bitmap, map, bits == 4 ? 16 : 256);
+    Image reduced = source;
+    for (size_t i = 0; i < reduced.rgb.size(); i += 3) {
+      const uint32_t packed = source.rgb[i + 2] | (source.rgb[i + 1] << 8) | (uint32_t{source.rgb[i]} << 16);
+      const TRsRGB& c = map[static_cast<size_t>(q.ColorIndex(packed))];
+      reduced.rgb[i] = c.r;
+      reduced.rgb[i + 1] = c.g;
+      reduced.rgb[i + 2] = c.b;
+    }
+    TIOParamsVals p = Params(bits, 1, true);
+    testsupport::WriteFile(dir.File("ours.pcx"), WritePcx(bitmap, p));
+    EXPECT_EQ(p.ColorMap, map);
+    EXPECT_EQ(fixtures::DifferingPixels(testsupport::ReferenceDecode(dir.File("ours.pcx")), reduced), 0);
+  }
+}
+
+TEST(PcxWriteTest, LinesAreCodedByteForByte) {
+  // Width 5 at 8 bits: five literal indices and a literal pad byte a line.
+  Image five{5, 1, {0, 0, 0, 10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40}};
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(five, bitmap);
+  TIOParamsVals p = Params(8, 1, true);
+  std::string file = WritePcx(bitmap, p);
+  EXPECT_EQ(Le16(file, 66), 6);
+  ASSERT_EQ(file.size(), 128u + 6 + 769);
+  EXPECT_EQ(At(file, 128 + 5), 0);
+  EXPECT_EQ(At(file, 128 + 6), 12);
+
+  // One pixel as three planes: 200 and 255 need a count, 10 does not; no end palette.
+  Image one{1, 1, {200, 10, 255}};
+  fixtures::ImageToBitmap(one, bitmap);
+  p = Params(8, 3, true);
+  file = WritePcx(bitmap, p);
+  EXPECT_EQ(file.substr(128), std::string("\xc1\xc8\x00\x0a\x00\xc1\xff\x00", 8));
+
+  // Runs stop at 63 bytes.
+  Image wide{130, 1, std::vector<uint8_t>(390, 7)};
+  fixtures::ImageToBitmap(wide, bitmap);
+  p = Params(8, 3, true);
+  file = WritePcx(bitmap, p);
+  EXPECT_EQ(file.substr(128, 6), std::string("\xff\x07\xff\x07\xc4\x07", 6));
+}
+
+TEST(PcxWriteTest, DepthsWithoutALayoutAreMapped) {
+  Image image = SixteenColours(8, 4);
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(image, bitmap);
+  struct Case { int bits, samples, fileBits, planes; };
+  for (Case c : {Case{16, 1, 8, 1}, Case{2, 1, 8, 1}, Case{5, 3, 8, 3}, Case{8, 4, 8, 3}, Case{8, 2, 8, 3},
+                 Case{16, 3, 8, 3}, Case{4, 1, 4, 1}, Case{1, 3, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.bits << "x" << c.samples);
+    TIOParamsVals p = Params(c.bits, c.samples, true);
+    std::string file = WritePcx(bitmap, p);
+    EXPECT_EQ(At(file, 3), c.fileBits);
+    EXPECT_EQ(At(file, 65), c.planes);
+  }
+}
+
+TEST(PcxWriteTest, HeaderCarriesVersionAndResolution) {
+  TBitmap bitmap;
+  bitmap.SetSize(3, 2);
+  TIOParamsVals p = Params(8, 3, false);
+  p.PcxVersion = 3;
+  p.DpiX = 300;
+  p.DpiY = 65536 + 72;
+  std::string file = WritePcx(bitmap, p);
+  EXPECT_EQ(At(file, 0), 10);
+  EXPECT_EQ(At(file, 1), 3);
+  EXPECT_EQ(Le16(file, 8), 2);
+  EXPECT_EQ(Le16(file, 10), 1);
+  EXPECT_EQ(Le16(file, 12), 300);
+  EXPECT_EQ(Le16(file, 14), 72);
+  ReadResult r;
+  ReadBytes(file, r);
+  EXPECT_EQ(r.params.DpiX, 300);
+  EXPECT_FALSE(r.params.PcxRle);
+}
+
+TEST(PcxWriteTest, AbortKeepsTheRowsWrittenAndNoPalette) {
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(SixteenColours(10, 8), bitmap);
+  bool abort = false;
+  std::vector<int> seen;
+  TFilterProgress g = NullProgress;
+  g.Aborting = &abort;
+  g.OnProgress = [&](TObject*, int per) {
+    seen.push_back(per);
+    abort = seen.size() == 3;
+  };
+  TIOParamsVals p = Params(8, 1, false);
+  std::string file = WritePcx(bitmap, p, &g);
+  EXPECT_EQ(seen, (std::vector<int>{0, 12, 25}));
+  EXPECT_EQ(file.size(), 128u + 2 * 10);
+}
+
+TEST(PcxWriteTest, LeavesTheCallersBitmapAlone) {
+  TBitmap bitmap;
+  fixtures::ImageToBitmap(SixteenColours(9, 5), bitmap);
+  const std::vector<uint8_t> before = Pixels24(bitmap);
+  for (int bits : {1, 4, 8}) {
+    TIOParamsVals p = Params(bits, 1, true);
+    WritePcx(bitmap, p);
+    EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+    EXPECT_EQ(Pixels24(bitmap), before) << bits;
+  }
+  TBitmap empty;
+  TIOParamsVals p;
+  EXPECT_THROW(WritePcx(empty, p), EInvalidGraphic);
 }
 
 }  // namespace
