@@ -185,6 +185,7 @@ int Write(int argc, char** argv) {
     params.GifTransparentColor = TRsRGB{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
                                         static_cast<uint8_t>(rgb >> 16)};
   }
+  if (opts.count("bmp-header")) params.BmpHeaderKind = static_cast<uint8_t>(StrToInt(opts["bmp-header"]));
   if (opts.count("pcx-version")) params.PcxVersion = StrToInt(opts["pcx-version"]);
   TFilterProgress progress = NullProgress;
   codec->write(out, bmp, params, progress);

@@ -1,0 +1,93 @@
+#include "formats/bmp_dib.h"
+#include "formats/ico.h"
+#include "imaging/base/rsutils.h"
+#include "platform/core/byteorder.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+constexpr int kDirectoryHeaderSize = 6;
+constexpr int kEntrySize = 16;
+
+void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool Cursor) {
+  const char* const unrecognized = Cursor ? "unrecognized CUR" : "unrecognized ICO";
+  const int64_t start = S.Position();
+  uint8_t dir[kDirectoryHeaderSize] = {};
+  if (S.Read(dir, sizeof dir) != sizeof dir) return;
+  const int32_t index = Cursor ? P.CurImageIndex : P.IcoImageIndex;
+  if (index < 0 || index >= LoadLE16(dir + 4)) return;
+
+  uint8_t e[kEntrySize];
+  S.Seek(start + kDirectoryHeaderSize + int64_t{kEntrySize} * index, TSeekOrigin::soBeginning);
+  if (S.Read(e, sizeof e) != sizeof e) throw EInvalidGraphic(unrecognized);
+  // A size byte of 0 stands for 256 pixels.
+  const int32_t width = e[0] ? e[0] : 256, height = e[1] ? e[1] : 256;
+  const uint8_t colorCount = e[2];
+  P.Width = width;
+  P.Height = height;
+  P.SamplesPerPixel = 1;
+  if (Cursor) {
+    P.CurHotSpotX = LoadLE16(e + 4);
+    P.CurHotSpotY = LoadLE16(e + 6);
+  }
+
+  S.Seek(start + LoadLE32(e + 12), TSeekOrigin::soBeginning);
+  uint8_t ih[TBitmapInfoHeader::kSize] = {};
+  S.Read(ih, sizeof ih);
+  int32_t dpiX = PixelsPerMeterToDpi(static_cast<int32_t>(LoadLE32(ih + 24)));
+  int32_t dpiY = PixelsPerMeterToDpi(static_cast<int32_t>(LoadLE32(ih + 28)));
+  P.DpiX = dpiX > 0 ? dpiX : ScreenDpiX();
+  P.DpiY = dpiY > 0 ? dpiY : ScreenDpiY();
+
+  int bits = 0;
+  if (!Cursor && LoadLE16(e + 6) != 0) bits = LoadLE16(e + 6);
+  if (LoadLE16(ih + 14) != 0) bits = LoadLE16(ih + 14);
+  if (bits == 0) {
+    if (colorCount == 0) throw EInvalidGraphic(unrecognized);
+    bits = BitsForColors(colorCount);
+  }
+  if (!SetDibSampleLayout(P, bits)) P.BitsPerSample = bits;
+
+  // Deeper images carry no colour table.
+  int64_t tableSize = bits > 8 ? 0 : colorCount ? colorCount : int64_t{1} << bits;
+  P.ColorMap = ReadDibColorTable(S, tableSize, 4);
+  if (H) return;
+
+  TDibRowDecoder decoder(bits, P.ColorMap, DefaultDibMasks(bits));
+  SizeDibBitmap(B, decoder.TargetFormat(), width, height, S.Size() - start, unrecognized);
+  // Only plain rows are decoded; the AND mask behind them is not read.
+  if (!TDibRowDecoder::Supports(bits) || LoadLE32(ih + 16) != 0) return;
+  TFilterProgress none = NullProgress;
+  ReadDibRows(S, B, decoder, bits, false, none);
+}
+
+// The directory must describe real images: a zero reserved byte, some data,
+// and data that starts behind the entry.
+bool ProbeDirectory(TStream& S, uint16_t Type) {
+  const int64_t start = S.Position();
+  bool ok = false;
+  if (S.Size() - start > 22) {
+    uint8_t dir[kDirectoryHeaderSize] = {};
+    S.Read(dir, sizeof dir);
+    const uint16_t count = LoadLE16(dir + 4);
+    ok = LoadLE16(dir) == 0 && LoadLE16(dir + 2) == Type && count > 0;
+    std::vector<uint8_t> entries(size_t{count} * kEntrySize);
+    if (ok) ok = S.Read(entries.data(), static_cast<int64_t>(entries.size())) == static_cast<int64_t>(entries.size());
+    for (uint16_t i = 0; ok && i < count; ++i) {
+      const uint8_t* e = entries.data() + size_t{i} * kEntrySize;
+      const int64_t afterEntry = kDirectoryHeaderSize + int64_t{kEntrySize} * (i + 1);
+      ok = e[3] == 0 && LoadLE32(e + 8) != 0 && LoadLE32(e + 12) >= afterEntry;
+    }
+  }
+  S.Seek(start, TSeekOrigin::soBeginning);
+  return ok;
+}
+
+}  // namespace
+
+void IcoReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, bool H) { ReadDirectoryImage(S, B, P, H, false); }
+void CurReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, bool H) { ReadDirectoryImage(S, B, P, H, true); }
+bool IcoProbe(TStream& S) { return ProbeDirectory(S, 1); }
+bool CurProbe(TStream& S) { return ProbeDirectory(S, 2); }
