@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A stray CR (one not ending a line) counts as a blank, so that ending a line
+// later cannot change what the line says.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string TrimBlanks(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -32,7 +34,7 @@ void TIniText::Parse() {
     size_t nl = content_.find('\n', pos);
     line.end = nl == std::string::npos ? content_.size() : nl + 1;
     line.textEnd = nl == std::string::npos ? content_.size() : nl;
-    if (line.textEnd > line.begin && content_[line.textEnd - 1] == '\r') --line.textEnd;
+    if (nl != std::string::npos && line.textEnd > line.begin && content_[line.textEnd - 1] == '\r') --line.textEnd;
     std::string text = TrimBlanks(content_.substr(line.begin, line.textEnd - line.begin));
     if (!text.empty() && text[0] == '[') {
       line.kind = TKind::Section;

@@ -121,7 +121,9 @@ bool ReplaceFileLocked(const std::string& path, const TReplaceOptions& options,
     if (fd.Get() < 0 && errno == EEXIST) {
       createdHere = false;
       fd.Reset(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-      if (fd.Get() < 0 && errno == ENOENT) continue;  // removed meanwhile
+      // Gone meanwhile: try again, unless the name is a link to nothing.
+      struct stat link;
+      if (fd.Get() < 0 && errno == ENOENT && lstat(target.c_str(), &link) != 0) continue;
     }
     if (fd.Get() < 0 || FlockRetrying(fd.Get(), LOCK_EX) != 0) return false;
     if (!StillNamedBy(fd.Get(), target)) continue;

@@ -204,6 +204,8 @@ TEST(IniWrite, AFileThatCannotBeWrittenRaises) {
   EXPECT_THROW(ini.WriteString("a", "b", "c"), EIniFileException);
   EXPECT_THROW(ini.EraseSection("a"), EIniFileException);
   EXPECT_THROW(ini.DeleteKey("a", "b"), EIniFileException);
+  ASSERT_EQ(symlink(dir.File("nowhere/t.ini").c_str(), dir.File("dangling.ini").c_str()), 0);
+  EXPECT_THROW(TIniFile(dir.File("dangling.ini")).WriteString("a", "b", "c"), EIniFileException);
 }
 
 TEST(IniWrite, KeepsTheFileModeAndWritesThroughALink) {
