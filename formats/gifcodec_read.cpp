@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kNoDecoder = "LZW decompressor not found";
 constexpr const char* kCorrupted = "Corrupted GIF";
-// One LZW code of at least 3 bits gives at most 4097 pixels, so a byte of
-// image data can stand for no more than this many pixels.
-constexpr int64_t kMaxPixelsPerDataByte = 4097 * 8 / 3 + 1;
+// A code w bits wide stands for at most 2^w pixels, so a byte of image data
+// gives no more than 8 x 4096 / 12 of them.
+constexpr int64_t kMaxPixelsPerDataByte = 8 * 4096 / 12 + 1;
 
 const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
@@ -52,7 +52,7 @@ std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bo
   if (!decode) throw EInvalidGraphic(kNoDecoder);
   const int64_t pixels = int64_t{Width} * Height;
   const int64_t dataBytes = std::max<int64_t>(S.Size() - S.Position(), 0);
-  if (pixels > dataBytes * kMaxPixelsPerDataByte) throw EInvalidGraphic(kCorrupted);
+  if (pixels > dataBytes * kMaxPixelsPerDataByte + 4096) throw EInvalidGraphic(kCorrupted);
   std::vector<uint8_t> indices;
   try {
     indices.resize(static_cast<size_t>(pixels));

@@ -434,6 +434,17 @@ TEST_F(GifCodec, WriterParameters) {
   const std::string monoPath = Write(mono, eight, "mono.gif");
   EXPECT_EQ(DifferentPixels(ToImage(mono), monoBefore), 0);
   EXPECT_EQ(DifferentPixels(ReferenceDecode(monoPath), monoBefore), 0);
+
+  // An empty picture makes an empty frame, in 1 bit and in 8.
+  for (int bits : {1, 8}) {
+    TBitmap empty;
+    TIOParamsVals e;
+    e.BitsPerSample = bits;
+    Read(Write(empty, e, "empty.gif"));
+    EXPECT_EQ(count_, 1);
+    EXPECT_EQ(params_->Width, 0);
+    EXPECT_TRUE(bitmap_.Empty());
+  }
 }
 
 TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
