@@ -43,8 +43,6 @@ GraphicControl ReadGraphicControl(TStream& S) {
   return gce;
 }
 
-void Progress(TFilterProgress& G, int32_t Percent) { G.RowCounter = Percent; }
-
 // The frame's indices, decoded through the record's coder or the global hook.
 std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced,
                                    const TIOParamsVals& P) {
@@ -96,7 +94,7 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
 bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
                      const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GraphicControl& Gce,
                      const GifColorTable& Table, int TableEntries) {
-  Progress(G, 30);
+  G.RowCounter = 30;
   if (ProgressAborted(G)) return false;
   const uint8_t packed = Descriptor[8];
   P.GifTransparentColor = Table[Gce.transparentIndex];
@@ -115,7 +113,7 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
     SkipGifImageData(S);
   } else {
     indices = DecodeIndices(S, width, height, P.GifInterlaced, P);
-    Progress(G, 70);
+    G.RowCounter = 70;
     if (ProgressAborted(G)) return false;
   }
 
@@ -138,7 +136,7 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
 void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
   Count = 0;
   G.PercentPerRow = 1;
-  Progress(G, 0);
+  G.RowCounter = 0;
   if (ProgressAborted(G)) return;
   GraphicControl gce;
   const int32_t wanted = P.GifPictureIndex;
@@ -160,8 +158,7 @@ void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFi
     P.GifBackgroundColor = global[header[11]];
   }
 
-  bool aborted = false;
-  while (!aborted) {
+  for (;;) {
     const int introducer = ReadGifByte(S);
     if (introducer < 0 || introducer == kGifTrailer) break;
     if (introducer == kGifExtensionIntroducer) {
@@ -176,17 +173,15 @@ void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFi
       const int localEntries = GifTableEntries(descriptor[8]);
       const GifColorTable table = local ? ReadGifColorTable(S, localEntries) : global;
       if (Count == wanted) {
-        aborted = !ReadWantedFrame(S, B, P, G, HeaderOnly, descriptor, gce, table,
-                                   local ? localEntries : globalEntries);
-        if (aborted) break;
+        if (!ReadWantedFrame(S, B, P, G, HeaderOnly, descriptor, gce, table, local ? localEntries : globalEntries))
+          return;
       } else {
         SkipGifImageData(S);
       }
       ++Count;
     }
   }
-  if (aborted) return;
-  Progress(G, 100);
+  G.RowCounter = 100;
   ProgressAborted(G);
 }
 
