@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <iterator>
+
 #include "formats/bmp_dib.h"
 #include "formats/ico.h"
+#include "formats/pngcodec.h"
 #include "imaging/base/rsutils.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
@@ -10,6 +14,7 @@ namespace {
 
 constexpr int kDirectoryHeaderSize = 6;
 constexpr int kEntrySize = 16;
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool Cursor) {
   const char* const unrecognized = Cursor ? "unrecognized CUR" : "unrecognized ICO";
@@ -33,9 +38,16 @@ void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool C
     P.CurHotSpotY = LoadLE16(e + 6);
   }
 
-  S.Seek(start + LoadLE32(e + 12), TSeekOrigin::soBeginning);
+  const int64_t imageStart = S.Seek(start + LoadLE32(e + 12), TSeekOrigin::soBeginning);
   uint8_t ih[TBitmapInfoHeader::kSize] = {};
   S.Read(ih, sizeof ih);
+  if (std::equal(std::begin(kPngSignature), std::end(kPngSignature), ih)) {
+    // Large icons are stored as whole PNG files.
+    S.Seek(imageStart, TSeekOrigin::soBeginning);
+    TFilterProgress none = NullProgress;
+    PngReadStream(S, B, P, none, H);
+    return;
+  }
   int32_t dpiX = PixelsPerMeterToDpi(static_cast<int32_t>(LoadLE32(ih + 24)));
   int32_t dpiY = PixelsPerMeterToDpi(static_cast<int32_t>(LoadLE32(ih + 28)));
   P.DpiX = dpiX > 0 ? dpiX : ScreenDpiX();

@@ -129,6 +129,18 @@ TEST_F(IcoFiles, SizeByteZeroMeans256) {
   EXPECT_EQ(DifferingFromReference(b, ico), 0u);
 }
 
+TEST_F(IcoFiles, PngImagesInsideIconsDecode) {
+  std::string ico = File("png256.ico");
+  MustRun("/usr/bin/convert rose: -resize 256x256! " + Quote(ico));
+  std::string bytes = ReadFile(ico);
+  ASSERT_EQ(bytes.substr(LoadLE32(At(bytes, 18)), 4), "\x89PNG");  // the first image is stored as PNG
+  TBitmap b;
+  TIOParamsVals p;
+  ReadIconFile(ico, b, p);
+  EXPECT_EQ(p.Width, 256);
+  EXPECT_EQ(DifferingFromReference(b, ico + "[0]"), 0u);
+}
+
 TEST_F(IcoFiles, CursorGivesItsHotSpotAndPixels) {
   std::string ico = ReadFile(File("n14.ico"));
   std::string cur = ico;
