@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <span>
 #include <new>
 #include <vector>
 
@@ -126,7 +128,7 @@ void SetParams(const TPcxHeader& h, const TColorTable& table, TIOParamsVals& P) 
   P.ColorMap.assign(table.begin(), table.begin() + static_cast<ptrdiff_t>(entries));
 }
 
-void DecodeRows(const TPcxHeader& h, const TColorTable& table, const std::vector<uint8_t>& data, TBitmap& B,
+void DecodeRows(const TPcxHeader& h, const TColorTable& table, std::span<const uint8_t> data, TBitmap& B,
                 TFilterProgress& G) {
   TPcxRowWriter writer(h, table);
   B.SetPixelFormat(writer.Format());
@@ -168,9 +170,10 @@ void PcxReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, int64_t Size, TFilt
     const int64_t bitmapBytes = int64_t{h.Width()} * h.Height() * 3;
     if (codedBytes > expressible && bitmapBytes > kUncheckedBitmapBytes) Unrecognized();
 
-    std::vector<uint8_t> data(static_cast<size_t>(dataBytes));
-    data.resize(static_cast<size_t>(std::max<int64_t>(S.Read(data.data(), dataBytes), 0)));
-    DecodeRows(h, table, data, B, G);
+    // Left uninitialised: Read overwrites what the decoder will see.
+    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(dataBytes));
+    const int64_t got = std::max<int64_t>(S.Read(data.get(), dataBytes), 0);
+    DecodeRows(h, table, std::span<const uint8_t>(data.get(), static_cast<size_t>(got)), B, G);
   } catch (const EInvalidGraphic&) {
     throw;
   } catch (const Exception&) {

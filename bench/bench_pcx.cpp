@@ -1,0 +1,98 @@
+// PCX decoding and encoding of synthetic pictures at a few sizes: 24-bit
+// planes and 8-bit palettes, run-length coded and raw. No library reads PCX,
+// so there is no peer to measure beside.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "formats/pcx.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+// A smooth picture with fine texture, as a photo has.
+const TBitmap& Photo(int width, int height) {
+  static std::map<std::pair<int, int>, TBitmap> pictures;
+  TBitmap& b = pictures[{width, height}];
+  if (b.Empty()) {
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(width, height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = b.ScanLine(y);
+      for (int x = 0; x < width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const double u = x / 97.0, v = y / 61.0;
+        row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 29));
+        row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
+        row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
+      }
+    }
+  }
+  return b;
+}
+
+TIOParamsVals Params(int samples, bool rle) {
+  TIOParamsVals p;
+  p.BitsPerSample = 8;
+  p.SamplesPerPixel = samples;
+  p.PcxRle = rle;
+  return p;
+}
+
+TMemoryStream& File(int width, int height, int samples, bool rle) {
+  static std::map<std::tuple<int, int, int, bool>, TMemoryStream> files;
+  TMemoryStream& s = files[{width, height, samples, rle}];
+  if (s.Size() == 0) {
+    TIOParamsVals p = Params(samples, rle);
+    TFilterProgress g = NullProgress;
+    PcxWriteStream(s, Photo(width, height), p, g);
+  }
+  return s;
+}
+
+// Args: width, height, samples (1 palette, 3 planes), coded.
+void BM_PcxDecode(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  TMemoryStream& in = File(w, h, static_cast<int>(state.range(2)), state.range(3) != 0);
+  for (auto _ : state) {
+    in.SetPosition(0);
+    TBitmap b;
+    TIOParamsVals p;
+    TFilterProgress g = NullProgress;
+    PcxReadStream(in, b, p, in.Size(), g, false);
+    benchmark::DoNotOptimize(b.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void BM_PcxEncode(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const TBitmap& b = Photo(w, h);
+  for (auto _ : state) {
+    TMemoryStream out;
+    TIOParamsVals p = Params(static_cast<int>(state.range(2)), state.range(3) != 0);
+    TFilterProgress g = NullProgress;
+    PcxWriteStream(out, b, p, g);
+    benchmark::DoNotOptimize(out.Memory());
+  }
+  state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{2000, 1500}, std::pair{6000, 4000}})
+    for (int samples : {1, 3})
+      for (int coded : {1, 0}) b->Args({w, h, samples, coded});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_PcxDecode)->Apply(Sizes);
+BENCHMARK(BM_PcxEncode)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
