@@ -452,6 +452,13 @@ TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
       if (rle) EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("ours.pcx")), source), 0);
     }
   }
+  // A 1-bit picture asked for colour depths is expanded first.
+  for (int bits : {4, 8}) {
+    SCOPED_TRACE(bits);
+    TIOParamsVals p = Params(bits, bits == 4 ? 1 : 3, true);
+    testsupport::WriteFile(dir.File("ours.pcx"), WritePcx(mono, p));
+    EXPECT_EQ(fixtures::DifferingPixels(testsupport::ReferenceDecode(dir.File("ours.pcx")), source), 0);
+  }
 }
 
 TEST(PcxWriteTest, TwoColourPicturesKeepTheirColours) {
