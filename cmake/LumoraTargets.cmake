@@ -22,19 +22,24 @@ function(lumora_library name)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_DEPS} PRIVATE ${L_DEPS})
 endfunction()
 
-# lumora_tests(NAME DIR <dir> LABEL <label> DEPS ...)
+# lumora_tests(NAME DIR <dir> LABEL <label> [GUI] DEPS ...)
 # One GoogleTest executable from every *_test.cpp in DIR, registered with CTest.
+# GUI tests run inside a QApplication on the offscreen platform.
 function(lumora_tests name)
-  cmake_parse_arguments(T "" "DIR;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "DIR;LABEL" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport GTest::gtest_main GTest::gmock)
+  if(T_GUI)
+    set(main testsupport_gui_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport ${main} GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${T_LABEL}
-               ENVIRONMENT "LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMORA_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -117,12 +117,13 @@ Image ReferenceDecode(const std::string& path) {
 
 std::string SourceDir() {
   const char* s = std::getenv("LUMORA_SOURCE_DIR");
-  return s ? s : ".";
+  return s ? s : LUMORA_SOURCE_DIR;
 }
 
+// Test binaries sit in the build's program folder beside the tools.
 std::string BinDir() {
-  const char* s = std::getenv("LUMORA_BIN_DIR");
-  return s ? s : "./build/bin";
+  if (const char* s = std::getenv("LUMORA_BIN_DIR")) return s;
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 }
 
 std::string ReadFile(const std::string& path) {

@@ -43,7 +43,8 @@ void WritePpm(const std::string& path, const Image& image);
 // A reference decode by ImageMagick into RGB.
 Image ReferenceDecode(const std::string& path);
 
-// The project's source folder and the build's program folder (from CTest's environment).
+// The project's source folder and the build's program folder (LUMORA_SOURCE_DIR and
+// LUMORA_BIN_DIR override them).
 std::string SourceDir();
 std::string BinDir();
 std::string ReadFile(const std::string& path);
