@@ -25,6 +25,7 @@ public:
 
   // The decoded pixels (pf24bit), made on first use.
   const TBitmap& Bitmap() const;
+  const TBitmap* DrawingBitmap() const override { return &Bitmap(); }
 
 private:
   void ReadHeader() const;

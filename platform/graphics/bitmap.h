@@ -71,6 +71,7 @@ public:
   // Deep copy of size, format, colour table and pixels from another TBitmap.
   void Assign(const TPersistent& source) override;
   std::unique_ptr<TGraphic> Clone() const override;
+  const TBitmap* DrawingBitmap() const override { return this; }
 
   // BMP data through the hooks that the codec library installs at start-up.
   void LoadFromStream(TStream& stream) override;

@@ -37,7 +37,17 @@ std::string ExtensionOf(const std::string& fileName) {
   return fileName.substr(dot + 1);
 }
 
+TGraphic::TBitmapDrawer bitmapDrawer = nullptr;
+
 }  // namespace
+
+void TGraphic::SetBitmapDrawer(TBitmapDrawer drawer) { bitmapDrawer = drawer; }
+
+void TGraphic::Draw(TCanvas& Canvas, const TRect& Rect) const {
+  const TBitmap* bitmap = DrawingBitmap();
+  if (!bitmap || !bitmapDrawer) throw EInvalidGraphicOperation("This picture cannot be drawn on a canvas");
+  bitmapDrawer(Canvas, Rect, *bitmap);
+}
 
 void TGraphic::LoadFromFile(const std::string& fileName) {
   TFileStream f(fileName, fmOpenRead | fmShareDenyWrite);

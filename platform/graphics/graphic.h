@@ -11,6 +11,9 @@
 #include "platform/core/object.h"
 
 class TStream;
+class TCanvas;
+class TBitmap;
+struct TRect;
 
 class TGraphic : public TPersistent {
 public:
@@ -21,22 +24,29 @@ public:
   virtual void SaveToStream(TStream& stream) const = 0;
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
-  // An independent copy of the same class.
-  virtual std::unique_ptr<TGraphic> Clone() const = 0;
-
   // Set by Changed(), which also fires OnChange.
   bool Modified() const { return modified_; }
   void SetModified(bool value) { modified_ = value; }
   virtual void Changed();
   TNotifyEvent OnChange;
 
+  // An independent copy of the same class.
+  virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+  // Draws the graphic stretched into Rect; by default the pixels of DrawingBitmap.
+  virtual void Draw(TCanvas& Canvas, const TRect& Rect) const;
+  // The pixels that stand for the graphic when drawn; nullptr when it draws itself otherwise.
+  virtual const TBitmap* DrawingBitmap() const { return nullptr; }
+  // Canvases live in the GUI half of the platform; the first canvas made
+  // installs how a bitmap is drawn on one.
+  using TBitmapDrawer = void (*)(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
+  static void SetBitmapDrawer(TBitmapDrawer drawer);
+
 private:
   bool modified_ = false;
 };
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
-
-class TBitmap;
 
 class TPicture : public TPersistent {
 public:

@@ -1,4 +1,5 @@
 #include "platform/gui/canvas.h"
+#include "platform/graphics/graphic.h"
 
 #include <limits>
 
@@ -20,7 +21,10 @@ void TCanvasAccess::Finish(TCanvas& Canvas, const TRaster& Raster) {
   if (!Raster.Touched().IsEmpty()) Canvas.target_.CanvasChanged(Raster.Touched());
 }
 
-TCanvas::TCanvas(ICanvasTarget& Target) : target_(Target) {}
+TCanvas::TCanvas(ICanvasTarget& Target) : target_(Target) {
+  TGraphic::SetBitmapDrawer(
+      [](TCanvas& canvas, const TRect& rect, const TBitmap& bitmap) { canvas.StretchDrawBitmap(rect, bitmap); });
+}
 
 TCanvas::~TCanvas() = default;
 

@@ -91,6 +91,8 @@ public:
   // stretch mode says. Other graphic classes raise EInvalidGraphicOperation.
   void Draw(int X, int Y, const TGraphic& Graphic);
   void StretchDraw(const TRect& Rect, const TGraphic& Graphic);
+  // What graphics draw with: the bitmap stretched by the current stretch mode.
+  void StretchDrawBitmap(const TRect& Rect, const TBitmap& Bitmap);
   // Source's SourceRect stretched onto Dest; a side of 0 or less draws nothing.
   void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
 

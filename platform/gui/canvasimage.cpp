@@ -43,8 +43,12 @@ void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
 
 void TCanvas::StretchDraw(const TRect& Rect, const TGraphic& Graphic) {
   if (Graphic.Empty() || !DrawableSize(Rect)) return;
-  const auto* bitmap = dynamic_cast<const TBitmap*>(&Graphic);
-  if (!bitmap) throw EInvalidGraphicOperation("Only bitmaps can be drawn on a canvas");
+  Graphic.Draw(*this, Rect);
+}
+
+void TCanvas::StretchDrawBitmap(const TRect& Rect, const TBitmap& Bitmap) {
+  if (Bitmap.Empty() || !DrawableSize(Rect)) return;
+  const TBitmap* bitmap = &Bitmap;
   TBitmap converted;
   if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf1bit) {
     converted.Assign(*bitmap);
