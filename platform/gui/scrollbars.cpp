@@ -94,10 +94,10 @@ int TWindowScrollBars::SetInfo(int Bar, const TScrollInfo& Info) {
   bar.Pos = std::clamp(bar.Pos, bar.Min, bar.MaxPos());
   Apply(bar);
   if ((Info.fMask & (SIF_RANGE | SIF_PAGE)) && bar.Widget) {
-    if (Info.fMask & SIF_DISABLENOSCROLL)
-      bar.Widget->setEnabled(bar.HasRoom());
-    else
-      Show(Bar, bar.HasRoom());
+    const bool room = bar.HasRoom();
+    const bool keep = (Info.fMask & SIF_DISABLENOSCROLL) != 0;
+    bar.Widget->setEnabled(room || !keep);
+    if (room || !keep) Show(Bar, room);
   }
   return bar.Pos;
 }

@@ -273,6 +273,8 @@ TEST(CustomControl, ARangeWithNothingToScrollHidesTheBar) {
   probe.SetScrollInfo(SB_HORZ, info, true);
   EXPECT_LT(probe.ClientHeight(), 100) << "kept, disabled";
   EXPECT_FALSE(Bar(probe, Qt::Horizontal)->isEnabled());
+  probe.SetScrollRange(SB_HORZ, 0, 500, false);
+  EXPECT_TRUE(Bar(probe, Qt::Horizontal)->isEnabled()) << "room to scroll again";
 }
 
 TEST(CustomControl, MouseSequenceInTheClassLibrarysShape) {
@@ -305,6 +307,10 @@ TEST(CustomControl, MouseSequenceInTheClassLibrarysShape) {
       "up 0 10,20",
   };
   EXPECT_EQ(s.probe.log, expected);
+
+  const QPoint origin = w.mapToGlobal(QPoint(2, 2));
+  EXPECT_EQ(s.probe.ClientToScreen(Point(0, 0)), Point(origin.x(), origin.y())) << "the client area starts inside the edge";
+  EXPECT_EQ(s.probe.ScreenToClient(Point(origin.x() + 7, origin.y() + 9)), Point(7, 9));
 }
 
 TEST(CustomControl, WithoutDoubleClicksTheSecondClickIsAPress) {
