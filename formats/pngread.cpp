@@ -161,7 +161,14 @@ void ReadRows(PngReadSession& r, const Header& h, RowKind kind, int passes, cons
 void PngReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
   const int64_t available = std::max<int64_t>(S.Size() - S.Position(), 0);
   PngReadSession r(S);
-  r.Run([&] { png_read_info(r.png, r.info); });
+  r.Run([&] {
+    // Every chunk the reader does not use is skipped unread, so a chunk that
+    // claims a huge length costs no memory.
+    static const png_byte used[] = "bKGD\0pHYs";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_AS_DEFAULT, used, 2);
+    png_read_info(r.png, r.info);
+  });
   Header h;
   png_get_IHDR(r.png, r.info, &h.width, &h.height, &h.depth, &h.colorType, &h.interlace, nullptr, nullptr);
   const std::vector<TRsRGB> palette = FilePalette(r);
