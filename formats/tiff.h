@@ -1,0 +1,34 @@
+#pragma once
+// TIFF images between a stream and a bitmap: one image of a chain of image
+// directories read, images counted, and single-strip images written.
+//
+// Every offset of a TIFF counts from the very start of the stream, wherever
+// the TIFF data itself starts.
+
+#include <cstdint>
+
+#include "imaging/base/ioparams.h"
+
+class TBitmap;
+class TStream;
+
+// Reads image Params.TiffImageIndex of the TIFF whose header is at the
+// stream's position, and sets Count to the images in the chain. An index
+// beyond the chain changes nothing else. H: the parameters only. Raises
+// EInvalidGraphic "unrecognized TIFF" (no byte-order mark), "Invalid TIFF
+// stream", or "LZW Decompressor not found". Kinds of image it cannot decode
+// give a bitmap of the right size without pixels.
+void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Params, TFilterProgress& G, bool H);
+
+// The images in the chain of the TIFF at the stream's position; 0 when the
+// stream holds no TIFF header.
+int32_t TiffImageCount(TStream& S);
+
+// Writes B (pf24bit or pf1bit) as one single-strip image: a new little-endian
+// TIFF at the stream's position, or with Insert into the little-endian TIFF
+// there, before image P.TiffImageIndex of its chain (at the end when the
+// index lies beyond). Returns the images the TIFF then holds. Raises
+// EInvalidGraphic "Multi image TIFF limited to Intel format" when inserting
+// into a big-endian TIFF. An abort leaves the data without its directory and
+// returns the images held before.
+int32_t TiffWriteStream(TStream& S, bool Insert, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G);

@@ -1,0 +1,24 @@
+#pragma once
+// TIFF tag numbers and the field values this codec reads and writes.
+
+#include <cstdint>
+
+enum : uint16_t {
+  tagImageWidth = 256, tagImageLength = 257, tagBitsPerSample = 258, tagCompression = 259, tagPhotometric = 262,
+  tagFillOrder = 266, tagDocumentName = 269, tagImageDescription = 270, tagStripOffsets = 273,
+  tagSamplesPerPixel = 277, tagRowsPerStrip = 278, tagStripByteCounts = 279, tagXResolution = 282,
+  tagYResolution = 283, tagPlanarConfiguration = 284, tagPageName = 285, tagXPosition = 286, tagYPosition = 287,
+  tagT4Options = 292, tagResolutionUnit = 296, tagPageNumber = 297, tagPredictor = 317, tagColorMap = 320,
+};
+
+enum : uint16_t {
+  kTiffNoCompression = 1, kTiffModifiedHuffman = 2, kTiffGroup3 = 3, kTiffGroup4 = 4, kTiffLzw = 5,
+  kTiffOldJpeg = 6, kTiffJpeg = 7, kTiffPackBits = 32773,
+};
+inline constexpr uint8_t kTiffT4TwoDimensional = 1;
+
+enum : uint16_t {
+  kTiffWhiteIsZero = 0, kTiffBlackIsZero = 1, kTiffRgb = 2, kTiffPalette = 3, kTiffSeparated = 5, kTiffCieLab = 8,
+};
+
+inline constexpr uint32_t kTiffHorizontalPredictor = 2;
