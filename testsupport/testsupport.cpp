@@ -49,6 +49,28 @@ void MustRun(const std::string& commandLine) {
   ASSERT_EQ(rc, 0) << commandLine << "\n" << out;
 }
 
+ScopedEnv::ScopedEnv(const std::string& name, const char* value) : name_(name) {
+  const char* old = std::getenv(name.c_str());
+  hadOld_ = old != nullptr;
+  if (old) old_ = old;
+  if (value) setenv(name.c_str(), value, 1);
+  else unsetenv(name.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (hadOld_) setenv(name_.c_str(), old_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+bool WaitForFile(const std::string& path, int timeoutMs) {
+  for (int waited = 0;; waited += 10) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > 0 && !ec) return true;
+    if (waited >= timeoutMs) return false;
+    usleep(10000);
+  }
+}
+
 std::string Quote(const std::string& s) {
   std::string r = "'";
   for (char c : s) {

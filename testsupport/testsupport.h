@@ -30,6 +30,23 @@ bool RequireTool(const std::string& fullPath);
 // Runs the command and fails the test when it does not exit with 0.
 void MustRun(const std::string& commandLine);
 
+// Sets an environment variable (unsets it for nullptr) until the end of the scope.
+class ScopedEnv {
+public:
+  ScopedEnv(const std::string& name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  std::string name_, old_;
+  bool hadOld_;
+};
+
+// Polls until the file exists and is not empty; false after timeoutMs. For
+// waiting on another process, never for measuring it.
+bool WaitForFile(const std::string& path, int timeoutMs = 20000);
+
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
 
