@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/shellexecute.h"
+#include "testsupport/testsupport.h"
+
+using testsupport::ReadFile;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::WaitForFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// A script that records its working folder and arguments, NUL-separated, into
+// `record`, then exits with `exitCode`.
+void WriteRecorder(const std::string& path, const std::string& record, int exitCode = 0) {
+  WriteFile(path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } | tr '\\n' '\\000' > " +
+                      testsupport::Quote(record + ".tmp") + "\nmv " + testsupport::Quote(record + ".tmp") + " " +
+                      testsupport::Quote(record) + "\nexit " + std::to_string(exitCode) + "\n");
+  chmod(path.c_str(), 0755);
+}
+
+std::vector<std::string> Recorded(const std::string& record) {
+  std::vector<std::string> fields;
+  std::string content = ReadFile(record), field;
+  for (char c : content) {
+    if (c == '\0') fields.push_back(std::move(field)), field.clear();
+    else field += c;
+  }
+  return fields;
+}
+
+class ShellExecuteTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mkdir(dir_.File("bin").c_str(), 0755);
+    mkdir(dir_.File("work dir").c_str(), 0755);
+    WriteRecorder(dir_.File("bin/fakeprog"), dir_.File("prog.rec"));
+    WriteRecorder(dir_.File("opener"), dir_.File("opener.rec"));
+  }
+  intptr_t Open(const std::string& file, const std::string& parameters = "", const std::string& folder = "") {
+    return ShellExecute(0, "open", file, parameters, folder, SW_SHOWNORMAL);
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+  ScopedEnv pathEnv_{"PATH", path_.c_str()};
+  ScopedEnv openerEnv_{"LUMORA_OPENER", dir_.File("opener").c_str()};
+};
+
+TEST_F(ShellExecuteTest, StartsAProgramWithItsParametersSplitAndInItsFolder) {
+  EXPECT_GT(Open("fakeprog", "\"a b\" c \"\" d\\\"e 'f g'", dir_.File("work dir")), 32);
+  ASSERT_TRUE(WaitForFile(dir_.File("prog.rec")));
+  EXPECT_EQ(Recorded(dir_.File("prog.rec")),
+            (std::vector<std::string>{dir_.File("work dir"), "a b", "c", "", "d\"e", "'f", "g'"}));
+}
+
+TEST_F(ShellExecuteTest, ParametersNeverPassThroughAShell) {
+  EXPECT_GT(Open(dir_.File("bin/fakeprog"), "\"$(touch pwned)\" ;touch` pwned |x", dir_.Path()), 32);
+  ASSERT_TRUE(WaitForFile(dir_.File("prog.rec")));
+  std::vector<std::string> got = Recorded(dir_.File("prog.rec"));
+  got.erase(got.begin());
+  EXPECT_EQ(got, (std::vector<std::string>{"$(touch pwned)", ";touch`", "pwned", "|x"}));
+  EXPECT_NE(access(dir_.File("pwned").c_str(), F_OK), 0);
+}
+
+TEST_F(ShellExecuteTest, FailuresMapToThePlatformCodes) {
+  WriteFile(dir_.File("garbage"), "\x7f\x01\x02garbage without an interpreter line\xff");
+  chmod(dir_.File("garbage").c_str(), 0755);
+  WriteFile(dir_.File("plain"), "x");
+  struct Case {
+    std::string file, folder, operation;
+    intptr_t code;
+  } cases[] = {
+      {"no-such-program-anywhere", "", "open", SE_ERR_FNF},
+      {dir_.File("missing/prog"), "", "open", SE_ERR_FNF},
+      {dir_.File("plain/prog"), "", "open", SE_ERR_PNF},            // a file where a folder should be
+      {"fakeprog", dir_.File("no such folder"), "open", SE_ERR_PNF},
+      {"fakeprog", dir_.File("plain"), "open", SE_ERR_PNF},
+      {dir_.File("garbage"), "", "open", ERROR_BAD_FORMAT},          // never retried through a shell
+      {"fakeprog", "", "print", SE_ERR_NOASSOC},
+      {"", "", "open", SE_ERR_FNF},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShellExecute(0, c.operation, c.file, "", c.folder, SW_SHOW), c.code) << c.file << " in " << c.folder;
+}
+
+TEST_F(ShellExecuteTest, DocumentsFoldersAndAddressesGoToTheOpener) {
+  WriteFile(dir_.File("photo \"1\".jpg"), "not a program");
+  const std::string targets[] = {dir_.File("photo \"1\".jpg"), dir_.File("work dir"), "https://example.org/a b?c=\"d\""};
+  for (const std::string& target : targets) {
+    std::remove(dir_.File("opener.rec").c_str());
+    EXPECT_GT(Open(target, "ignored parameters"), 32) << target;
+    ASSERT_TRUE(WaitForFile(dir_.File("opener.rec"))) << target;
+    std::vector<std::string> got = Recorded(dir_.File("opener.rec"));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], target);
+  }
+}
+
+TEST_F(ShellExecuteTest, OpenerFailuresMapToThePlatformCodes) {
+  WriteFile(dir_.File("doc.txt"), "text");
+  struct Case {
+    int exitCode;
+    intptr_t code;
+  } cases[] = {{2, SE_ERR_FNF}, {3, SE_ERR_NOASSOC}, {4, SE_ERR_NOASSOC}};
+  for (const Case& c : cases) {
+    WriteRecorder(dir_.File("opener"), dir_.File("opener.rec"), c.exitCode);
+    EXPECT_EQ(Open(dir_.File("doc.txt")), c.code) << c.exitCode;
+  }
+  ScopedEnv none("LUMORA_OPENER", dir_.File("no-opener").c_str());
+  EXPECT_EQ(Open(dir_.File("doc.txt")), SE_ERR_NOASSOC);
+}
+
+}  // namespace
