@@ -204,18 +204,26 @@ void TRasterView::WMLButtonDblClk(TMessage& Message) {
   }
 }
 
-// While the mouse is beyond the image, scrolls towards it until the view stops moving.
+// While the mouse is beyond the image, scrolls towards it until the view
+// stops moving. The steps are not painted one by one: at a high zoom there
+// can be tens of thousands of them; the view is painted once at the end.
 void TRasterView::AutoScrollDrag(int32_t X, int32_t Y) {
   auto beyond = [](int32_t v, int32_t low, int32_t high) { return v < low ? v - low : v > high ? v - high : 0; };
+  const TPoint start{viewX_, viewY_};
+  LockUpdate();
   for (;;) {
     const int32_t dx = beyond(X, offsetX_, offsetX_ + extentX_ - 1);
     const int32_t dy = beyond(Y, offsetY_, offsetY_ + extentY_ - 1);
-    if (dx == 0 && dy == 0) return;
+    if (dx == 0 && dy == 0) break;
     const int32_t oldX = viewX_, oldY = viewY_;
     SetViewXY(SaturateInt32(int64_t{viewX_} + dx), SaturateInt32(int64_t{viewY_} + dy));
-    if (viewX_ == oldX && viewY_ == oldY) return;
+    if (viewX_ == oldX && viewY_ == oldY) break;
     mouseDown_.X -= viewX_ - oldX;
     mouseDown_.Y -= viewY_ - oldY;
     ShiftPolygonAnchor(dx, dy);
   }
+  UnlockUpdateNoRefresh();
+  if (viewX_ == start.X && viewY_ == start.Y) return;
+  PaintNow();
+  if (hasSelection_) DrawSelections(this);
 }

@@ -120,6 +120,19 @@ TEST(RasterViewMouse, AutoScrollKeepsTheAnchor) {
   EXPECT_EQ(f.view->SelectionRight(), 1999);
   EXPECT_EQ(f.view->SelectionTop(), 300);
   EXPECT_EQ(f.view->SelectionBottom(), 350);
+
+  // Two pixels beyond at 4000 %: about 40,000 steps to the end, painted once.
+  f.view->Deselect();
+  f.view->SetZoom(4000);
+  f.view->SetViewXY(0, 0);
+  f.host.Pause();
+  f.Mouse(QEvent::MouseButtonPress, 300, 300, Qt::LeftButton, Qt::LeftButton);
+  f.Mouse(QEvent::MouseMove, 401, 320, Qt::NoButton, Qt::LeftButton);
+  f.Mouse(QEvent::MouseButtonRelease, 401, 320, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(f.view->ViewX(), 80000 - 400);
+  EXPECT_EQ(f.view->SelectionLeft(), 8);  // client 300 at 4000 % is bitmap 7.5, rounded to even
+  EXPECT_EQ(f.view->SelectionRight(), 2000);
+  EXPECT_EQ(f.Pixel(200, 200), clRed);
 }
 
 TEST(RasterViewMouse, SelectZoomDragsThenZoomsIn) {
