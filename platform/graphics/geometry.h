@@ -18,6 +18,12 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// A width and height.
+struct TSize {
+  int32_t cx = 0, cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 constexpr TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
 constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }

@@ -1,0 +1,4 @@
+#include "browser/shared/instancemanager.h"
+
+TInstanceGuard InstanceManager({"TInstanceManager", "vqLumora"});
+TInstanceGuard InstanceManagerViewer({"TInstanceManagerViewer", "vqViewer"});

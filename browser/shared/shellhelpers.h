@@ -1,0 +1,18 @@
+#pragma once
+// Starting programs and opening documents through the shell, and telling the
+// user why that failed.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gui/winapi.h"
+
+// The shell's "Open" of FileName with Parameters in Folder: above 32 on
+// success, else the shell's error code. A FileName of 256 characters or more
+// is refused with a message and 2, without calling the shell.
+intptr_t ShellOpen(const std::string& FileName, const std::string& Parameters, const std::string& Folder,
+                   int ShowCmd);
+// A warning box with the text for a Code of 32 or less; nothing above 32.
+void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow);
+// Opens a document, folder or web address with its program, reporting a failure.
+void OpenDocument(const std::string& Target, HWND OwnerWindow);
