@@ -63,6 +63,8 @@ public:
   // Copies the saved image back; the copy stays, so Undo again restores it again.
   virtual void Undo();
   void ClearUndo();
+  // True once a copy is saved, however small the image: a flag, not the
+  // copy's size, tells an empty undo from a one-pixel-wide image.
   bool CanUndo() const { return hasUndo_; }
 
   // Tells the view (layout and image change) or the bitmap's owner that the
