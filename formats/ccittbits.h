@@ -4,6 +4,8 @@
 // stream through a small buffer.
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <span>
 
@@ -17,29 +19,10 @@ public:
     SeekTo(BitPos);
   }
 
-  void SeekTo(int64_t BitPos) {
-    pos_ = BitPos < 0 ? 0 : BitPos;
-    next_ = pos_ >> 3;
-    acc_ = 0;
-    avail_ = 0;
-    Refill();
-    const int within = static_cast<int>(pos_ & 7);
-    acc_ <<= within;
-    avail_ -= within;
-  }
-
+  void SeekTo(int64_t BitPos) { pos_ = BitPos < 0 ? 0 : BitPos; }
   // The next Count bits (1..32), right-aligned.
-  uint32_t Peek(int Count) {
-    if (avail_ < Count) Refill();
-    return static_cast<uint32_t>(acc_ >> (64 - Count));
-  }
-  // Count is at most 32.
-  void Skip(int Count) {
-    if (avail_ < Count) Refill();
-    acc_ <<= Count;
-    avail_ -= Count;
-    pos_ += Count;
-  }
+  uint32_t Peek(int Count) const { return static_cast<uint32_t>(Window() >> (64 - Count)); }
+  void Skip(int Count) { pos_ += Count; }
   int64_t Position() const { return pos_; }
   bool AtEnd() const { return pos_ >= size_ * 8; }
   int64_t BitSize() const { return size_ * 8; }
@@ -53,24 +36,26 @@ private:
     return t;
   }();
 
-  // Tops the window up to at least 57 bits.
-  void Refill() {
-    while (avail_ <= 56) {
-      uint8_t b = next_ < size_ ? data_[next_] : 0;
-      if (reverse_) b = kReversed[b];
-      acc_ |= static_cast<uint64_t>(b) << (56 - avail_);
-      avail_ += 8;
-      ++next_;
+  // At least 57 bits from the position, the next bit at the top.
+  uint64_t Window() const {
+    const int64_t first = pos_ >> 3;
+    uint64_t w = 0;
+    if (!reverse_ && first + 8 <= size_) {
+      std::memcpy(&w, data_ + first, 8);
+      if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    } else {
+      for (int64_t i = first; i < first + 8; ++i) {
+        const uint8_t b = i < size_ ? data_[i] : 0;
+        w = (w << 8) | (reverse_ ? kReversed[b] : b);
+      }
     }
+    return w << (pos_ & 7);
   }
 
   const uint8_t* data_;
   int64_t size_;
   bool reverse_;
-  int64_t pos_ = 0;   // bits consumed from the data's start
-  int64_t next_ = 0;  // next byte to load
-  uint64_t acc_ = 0;  // the window, next bit at the top
-  int avail_ = 0;     // bits in the window
+  int64_t pos_ = 0;  // bits consumed from the data's start
 };
 
 // Codes most significant bit first. The caller's unfinished byte (left-aligned,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "formats/ccitt.h"
 #include "formats/ccittcodes.h"
@@ -19,129 +20,119 @@ constexpr int kUncompressedGroupBits = 11;
 // Decoded rows hold white as 1 bits.
 constexpr bool kWhiteBit = true;
 
-class TRow2D {
-public:
-  TRow2D(TCcittBitReader& reader, uint8_t* row, const uint8_t* ref, int32_t width)
-      : r_(reader), row_(row), ref_(ref), width_(width) {}
+// Where decoding stands in a row: a0 (-1 before the row) and its colour.
+struct TCodingState {
+  TCcittBitReader Reader;
+  int32_t A0;
+  bool White;
+};
 
-  void Decode() {
-    while (a0_ < width_) {
-      if (r_.AtEnd()) return;
-      const TCcittModeEntry m = kCcittModeLookup[r_.Peek(kCcittModeLookupBits)];
-      switch (m.Mode) {
-        case TCcittMode::Pass: {
-          r_.Skip(m.Length);
-          FillTo(Changes().B2, white_);
-          break;
-        }
-        case TCcittMode::Horizontal:
-          r_.Skip(m.Length);
-          Horizontal();  // runs that fail leave their bits to the mode codes
-          break;
-        case TCcittMode::Vertical: {
-          r_.Skip(m.Length);
-          FillTo(Changes().B1 + m.Offset, white_);
-          white_ = !white_;
-          break;
-        }
-        case TCcittMode::Extension:
-          if (r_.Peek(kCcittUncompressedEntryLength) == kCcittUncompressedEntry) {
-            r_.Skip(kCcittUncompressedEntryLength);
-            Uncompressed();
-          } else {
-            r_.Skip(kNoMatchSkip);
-          }
-          break;
-        case TCcittMode::Zeros:
-          if (!Zeros()) return;
-          break;
-        case TCcittMode::Invalid:
-          r_.Skip(kNoMatchSkip);
-          break;
-      }
+// Fills from a0 up to To (clamped to [a0, width]) and moves a0 there.
+inline void FillTo(int32_t& a0, int64_t to, bool white, uint8_t* row, int32_t width) {
+  const int32_t from = a0 < 0 ? 0 : a0;
+  const int32_t end = static_cast<int32_t>(std::clamp<int64_t>(to, from, width));
+  if (!white) FillBits(row, from, end, false);
+  a0 = end;
+}
+
+// T.4 uncompressed mode: a group whose first 1 bit is bit k codes k - 1
+// white pixels and a black one (k <= 5), five white pixels (k = 6), or k - 7
+// white pixels and the exit (k = 7..11), after which a bit gives the colour
+// to go on with.
+void Uncompressed(TCodingState& s, uint8_t* row, int32_t width) {
+  TCcittBitReader& r = s.Reader;
+  while (!r.AtEnd()) {
+    const uint32_t group = r.Peek(kUncompressedGroupBits);
+    if (group == 0) return;  // not a group: the mode codes take over
+    const int k = std::countl_zero(group) - (32 - kUncompressedGroupBits) + 1;
+    r.Skip(k);
+    const int32_t start = s.A0 < 0 ? 0 : s.A0;
+    if (k <= 5) {
+      FillTo(s.A0, int64_t{start} + k - 1, true, row, width);
+      FillTo(s.A0, int64_t{s.A0} + 1, false, row, width);
+    } else if (k == 6) {
+      FillTo(s.A0, int64_t{start} + 5, true, row, width);
+    } else {
+      FillTo(s.A0, int64_t{start} + k - 7, true, row, width);
+      s.White = r.Peek(1) == 0;
+      r.Skip(1);
+      return;
     }
   }
+}
 
-private:
-  int32_t Start() const { return a0_ < 0 ? 0 : a0_; }
-
-  TRefChanges Changes() const { return FindRefChanges(ref_, width_, a0_, white_ == kWhiteBit, kWhiteBit); }
-
-  // Fills from a0 up to To (clamped to [a0, width]) and moves a0 there.
-  void FillTo(int64_t to, bool white) {
-    const int32_t from = Start();
-    const int32_t end = static_cast<int32_t>(std::clamp<int64_t>(to, from, width_));
-    if (!white) FillBits(row_, from, end, false);
-    a0_ = end;
-  }
-
-  void Horizontal() {
-    const TCcittRun first = ReadCcittRun(r_, white_);
-    if (first.Failed) return;
-    const TCcittRun second = ReadCcittRun(r_, !white_);
-    if (second.Failed) return;
-    FillTo(int64_t{Start()} + first.Length, white_);
-    FillTo(int64_t{a0_} + second.Length, !white_);
-  }
-
-  // Runs of seven zeros: an end-of-line code, fill, the one-dimensional
-  // extension code, or nothing. False when the row has ended.
-  bool Zeros() {
-    if (const int eol = CcittEolAt(r_)) {
-      if (a0_ >= 0) {
-        FillTo(width_, white_);  // the code belongs to the next row
-        return false;
-      }
-      r_.Skip(eol);
-      const bool oneDimensional = r_.Peek(1) == 1;
-      r_.Skip(1);
-      if (oneDimensional) {
-        DecodeCcitt1D(r_, row_, width_);
-        return false;
-      }
+// The modes that start with six or more zeros: extensions, end-of-line
+// codes (with fill) and codes that match nothing. False when the row ends.
+bool RareMode(TCodingState& s, TCcittMode mode, uint8_t* row, int32_t width) {
+  TCcittBitReader& r = s.Reader;
+  if (mode == TCcittMode::Extension) {
+    if (r.Peek(kCcittUncompressedEntryLength) != kCcittUncompressedEntry) {
+      r.Skip(kNoMatchSkip);
       return true;
     }
-    if (r_.AtEnd()) return false;
-    if (r_.Peek(kOneDimensionalExtensionLength) == kOneDimensionalExtension) {
-      r_.Skip(kOneDimensionalExtensionLength);
-      Uncompressed();
-    } else {
-      r_.Skip(kNoMatchSkip);
-    }
+    r.Skip(kCcittUncompressedEntryLength);
+    Uncompressed(s, row, width);
     return true;
   }
+  if (const int eol = CcittEolAt(r)) {
+    if (s.A0 >= 0) {
+      FillTo(s.A0, width, s.White, row, width);  // the code belongs to the next row
+      return false;
+    }
+    // At the row start the tag bit after it tells a one-dimensional row.
+    r.Skip(eol);
+    const bool oneDimensional = r.Peek(1) == 1;
+    r.Skip(1);
+    if (oneDimensional) DecodeCcitt1D(r, row, width);
+    return !oneDimensional;
+  }
+  if (r.AtEnd()) return false;
+  if (r.Peek(kOneDimensionalExtensionLength) == kOneDimensionalExtension) {
+    r.Skip(kOneDimensionalExtensionLength);
+    Uncompressed(s, row, width);
+  } else {
+    r.Skip(kNoMatchSkip);
+  }
+  return true;
+}
 
-  // T.4 uncompressed mode: a group whose first 1 bit is bit k codes k - 1
-  // white pixels and a black one (k <= 5), five white pixels (k = 6), or k - 7
-  // white pixels and the exit (k = 7..11), after which a bit gives the colour
-  // to go on with.
-  void Uncompressed() {
-    while (!r_.AtEnd()) {
-      const uint32_t group = r_.Peek(kUncompressedGroupBits);
-      if (group == 0) return;  // not a group: the mode codes take over
-      const int k = std::countl_zero(group) - (32 - kUncompressedGroupBits) + 1;
-      r_.Skip(k);
-      if (k <= 5) {
-        FillTo(int64_t{Start()} + k - 1, true);
-        FillTo(int64_t{Start()} + 1, false);
-      } else if (k == 6) {
-        FillTo(int64_t{Start()} + 5, true);
-      } else {
-        FillTo(int64_t{Start()} + k - 7, true);
-        white_ = r_.Peek(1) == 0;
-        r_.Skip(1);
-        return;
-      }
+// The hot loop keeps its state in locals that the row's byte stores cannot
+// be taken to change; the rare modes work on a copy.
+void Decode2D(TCcittBitReader& reader, uint8_t* row, const uint8_t* ref, int32_t width) {
+  const TRefChangeList changes(ref, width, kWhiteBit);
+  TRefCursor b(changes.Data());
+  TCcittBitReader r = reader;
+  int32_t a0 = -1;
+  bool white = true;
+  while (a0 < width && !r.AtEnd()) {
+    const TCcittModeEntry m = kCcittModeLookup[r.Peek(kCcittModeLookupBits)];
+    if (m.Mode == TCcittMode::Vertical) {
+      r.Skip(m.Length);
+      FillTo(a0, int64_t{b.Find(a0, white).B1} + m.Offset, white, row, width);
+      white = !white;
+    } else if (m.Mode == TCcittMode::Pass) {
+      r.Skip(m.Length);
+      FillTo(a0, b.Find(a0, white).B2, white, row, width);
+    } else if (m.Mode == TCcittMode::Horizontal) {
+      r.Skip(m.Length);
+      // Runs that fail leave their bits to the mode codes.
+      const TCcittRun first = ReadCcittRun(r, white);
+      if (first.Failed) continue;
+      const TCcittRun second = ReadCcittRun(r, !white);
+      if (second.Failed) continue;
+      FillTo(a0, int64_t{a0 < 0 ? 0 : a0} + first.Length, white, row, width);
+      FillTo(a0, int64_t{a0} + second.Length, !white, row, width);
+    } else {
+      TCodingState s{r, a0, white};
+      const bool more = RareMode(s, m.Mode, row, width);
+      r = s.Reader;
+      a0 = s.A0;
+      white = s.White;
+      if (!more) break;
     }
   }
-
-  TCcittBitReader& r_;
-  uint8_t* row_;
-  const uint8_t* ref_;
-  int32_t width_;
-  int32_t a0_ = -1;  // before the row
-  bool white_ = true;
-};
+  reader = r;
+}
 
 }  // namespace
 
@@ -150,7 +141,7 @@ int64_t CcittDecode2DRow(uint8_t* Row, std::span<const uint8_t> Data, int32_t Wi
   if (Width <= 0) return BitPos;
   TCcittBitReader reader(Data, FillOrder, BitPos);
   StartWhiteRow(Row, Width);
-  TRow2D(reader, Row, RefRow, Width).Decode();
+  Decode2D(reader, Row, RefRow, Width);
   std::memcpy(RefRow, Row, static_cast<size_t>(BitRowBytes(Width)));
   return std::min(reader.Position(), reader.BitSize());
 }

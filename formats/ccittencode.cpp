@@ -41,12 +41,14 @@ void Encode1D(TCcittBitWriter& w, const uint8_t* row, int32_t width) {
 }
 
 void Encode2D(TCcittBitWriter& w, const uint8_t* row, const uint8_t* ref, int32_t width) {
+  const TRefChangeList changes(ref, width, kWhiteBit);
+  TRefCursor refCursor(changes.Data());
   int32_t a0 = -1;  // before the row
   bool white = true;
   while (a0 < width) {
     const bool colourBit = white ? kWhiteBit : !kWhiteBit;
     const int32_t a1 = FindBit(row, width, a0 < 0 ? 0 : a0 + 1, !colourBit);
-    const TRefChanges b = FindRefChanges(ref, width, a0, colourBit, kWhiteBit);
+    const TRefChanges b = refCursor.Find(a0, white);
     if (b.B2 < a1) {
       Put(w, kCcittPassCode);
       a0 = b.B2;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 inline int32_t BitRowBytes(int32_t Width) { return static_cast<int32_t>((int64_t{Width} + 7) / 8); }
 
@@ -50,17 +51,65 @@ inline void FillBits(uint8_t* Row, int32_t From, int32_t To, bool Value) {
 }
 
 // The changing elements b1 and b2 of the two-dimensional codings: b1 is the
-// first change of Ref right of A0 to the colour opposite ColourBit, b2 the
-// next change. A0 of -1 stands before the row, where an imaginary pixel of
-// WhiteBit starts it.
+// first change of the reference row right of a0 to the colour opposite the
+// current one, b2 the next change. An a0 of -1 stands before the row, which
+// an imaginary white pixel starts.
 struct TRefChanges {
   int32_t B1, B2;
 };
-inline TRefChanges FindRefChanges(const uint8_t* Ref, int32_t Width, int32_t A0, bool ColourBit, bool WhiteBit) {
-  const int32_t from = A0 < 0 ? 0 : A0 + 1;
-  const bool before = from == 0 ? WhiteBit : BitAt(Ref, from - 1);
-  // Inside a run of the opposite colour its start lies at or left of A0: skip it.
-  const int32_t searchFrom = before == ColourBit ? from : FindBit(Ref, Width, from, ColourBit);
-  const int32_t b1 = FindBit(Ref, Width, searchFrom, !ColourBit);
-  return {b1, FindBit(Ref, Width, b1, ColourBit)};
-}
+
+// The changes of a reference row, listed once so that lookups for an a0
+// that only moves right cost next to nothing. Changes at even indices turn
+// black, at odd ones white; three copies of the width end the list.
+class TRefChangeList {
+public:
+  // Bits equal to WhiteBit are white.
+  TRefChangeList(const uint8_t* Ref, int32_t Width, bool WhiteBit)
+      : changes_(new int32_t[static_cast<size_t>(Width) + 3]) {
+    // 64 pixels at a time, black as 1: a change is a bit unlike the one
+    // before it, and an imaginary white pixel comes before the row.
+    const int32_t bytes = BitRowBytes(Width);
+    const uint64_t toBlackIsOne = WhiteBit ? ~uint64_t{0} : 0;
+    uint64_t before = 0;
+    size_t n = 0;
+    for (int32_t first = 0; first < bytes; first += 8) {
+      uint8_t chunk[8] = {};
+      std::memcpy(chunk, Ref + first, static_cast<size_t>(std::min(8, bytes - first)));
+      uint64_t w = 0;
+      for (uint8_t b : chunk) w = (w << 8) | b;
+      w ^= toBlackIsOne;
+      uint64_t d = w ^ ((w >> 1) | (before << 63));
+      while (d != 0) {
+        const int z = std::countl_zero(d);
+        if (first * 8 + z >= Width) break;
+        changes_[n++] = first * 8 + z;
+        d ^= uint64_t{1} << (63 - z);
+      }
+      before = w & 1;
+    }
+    std::fill_n(changes_.get() + n, 3, Width);
+  }
+  const int32_t* Data() const { return changes_.get(); }
+
+private:
+  std::unique_ptr<int32_t[]> changes_;  // at most one change a pixel
+};
+
+// Walks a TRefChangeList.
+class TRefCursor {
+public:
+  explicit TRefCursor(const int32_t* Changes) : changes_(Changes) {}
+
+  TRefChanges Find(int32_t A0, bool White) {
+    // After a vertical mode to the left, b1 may be one change back.
+    size_t k = next_ > 0 ? next_ - 1 : 0;
+    if ((k & 1) != (White ? 0u : 1u)) ++k;
+    while (changes_[k] <= A0) k += 2;
+    next_ = k;
+    return {changes_[k], changes_[k + 1]};
+  }
+
+private:
+  const int32_t* changes_;
+  size_t next_ = 0;
+};

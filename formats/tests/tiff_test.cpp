@@ -730,6 +730,29 @@ TEST(TiffWriteTest, InsertPutsTheImageIntoTheChain) {
       EInvalidGraphic);
 }
 
+// Offsets count from the stream's start, so a TIFF after a block header is
+// read back at the same position.
+TEST(TiffWriteTest, DataBeforeTheTiffStaysInFront) {
+  TBitmap b;
+  fixtures::ImageToBitmap(Image{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}, b);
+  TIOParamsVals p;
+  TMemoryStream s;
+  const std::string block = "twelve bytes";
+  s.WriteBuffer(block.data(), 12);
+  TFilterProgress progress = NullProgress;
+  EXPECT_EQ(TiffWriteStream(s, false, b, p, progress), 1);
+  EXPECT_EQ(s.Position(), s.Size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), 14), block + "II");
+  EXPECT_GE(LoadLE32(s.Memory() + 16), 20u);  // the directory's absolute offset
+
+  s.SetPosition(12);
+  TBitmap back;
+  TIOParamsVals backParams;
+  int32_t count = 0;
+  TiffReadStream(back, s, count, backParams, progress, false);
+  EXPECT_EQ(Rgb(back), Rgb(b));
+}
+
 TEST(TiffWriteTest, AbortLeavesNoDirectory) {
   TBitmap b;
   fixtures::ImageToBitmap(Image{2, 3, std::vector<uint8_t>(18, 7)}, b);
