@@ -134,7 +134,7 @@ private:
   }
 
   bool WriteRows(const TBitmap& Src, int64_t Bytes) {
-    if (Bytes == 0) return true;
+    if (Src.Empty()) return true;
     std::vector<uint8_t> row(static_cast<size_t>(rowSize_));
     for (int32_t y = Src.Height() - 1; y >= 0; --y) {
       if (Aborted(y)) return false;
@@ -171,7 +171,8 @@ private:
     const int32_t w = b24.Width();
     std::vector<uint8_t> indices(static_cast<size_t>(w));
     std::vector<uint8_t> out;
-    for (int32_t y = b24.Height() - 1; y >= 0; --y) {
+    // An empty picture has no rows to code, however many it claims.
+    for (int32_t y = quantizer ? b24.Height() - 1 : -1; y >= 0; --y) {
       if (Aborted(y)) return false;
       const uint8_t* src = b24.ScanLine(y);
       for (int32_t x = 0; x < w; ++x, src += 3)

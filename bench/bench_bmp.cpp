@@ -1,0 +1,127 @@
+// BMP decoding and encoding of synthetic pictures at a few sizes: 24-bit
+// rows, 8-bit palettes raw and run-length coded. No library among the
+// project's peers reads BMP, so the floor shown beside is a fresh bitmap
+// filled by a plain copy of the file: what the decoder costs over moving the
+// data into new pixel memory.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "formats/bmp.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+enum Picture { kPhoto, kGraphic };
+
+// A smooth picture with fine texture, or flat cells of few colours.
+const TBitmap& Source(Picture kind, int width, int height) {
+  static std::map<std::tuple<int, int, int>, TBitmap> pictures;
+  TBitmap& b = pictures[{kind, width, height}];
+  if (b.Empty()) {
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(width, height);
+    uint32_t noise = 12345;
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = b.ScanLine(y);
+      for (int x = 0; x < width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        if (kind == kPhoto) {
+          const double u = x / 97.0, v = y / 61.0;
+          row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 29));
+          row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
+          row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
+        } else {
+          const int cell = (x / 53) * 7 + (y / 37) * 3;
+          row[3 * x] = static_cast<uint8_t>(cell * 40);
+          row[3 * x + 1] = static_cast<uint8_t>(cell * 90);
+          row[3 * x + 2] = static_cast<uint8_t>(255 - cell * 20);
+        }
+      }
+    }
+  }
+  return b;
+}
+
+// Depth 24, 8 (raw) or -8 (run-length coded).
+TIOParamsVals Params(int depth) {
+  TIOParamsVals p;
+  p.BitsPerSample = 8;
+  p.SamplesPerPixel = depth == 24 ? 3 : 1;
+  p.BmpRle = depth < 0;
+  return p;
+}
+
+Picture PictureFor(int depth) { return depth == 24 ? kPhoto : kGraphic; }
+
+TMemoryStream& File(int width, int height, int depth) {
+  static std::map<std::tuple<int, int, int>, TMemoryStream> files;
+  TMemoryStream& s = files[{width, height, depth}];
+  if (s.Size() == 0) {
+    TIOParamsVals p = Params(depth);
+    TFilterProgress g = NullProgress;
+    BmpWriteStream(s, Source(PictureFor(depth), width, height), p, g);
+  }
+  return s;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int depth : {24, 8, -8})
+    for (auto [w, h] : {std::pair{640, 480}, {2000, 1500}, {6000, 4000}}) b->Args({w, h, depth});
+}
+
+// Args: width, height, depth.
+void BM_BmpDecode(benchmark::State& state) {
+  TMemoryStream& s = File(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                          static_cast<int>(state.range(2)));
+  TBitmap b;
+  for (auto _ : state) {
+    s.SetPosition(0);
+    TIOParamsVals p;
+    TFilterProgress g = NullProgress;
+    BmpReadStream(s, b, s.Size(), p, g, false);
+    benchmark::DoNotOptimize(b.Bits());
+  }
+  state.SetBytesProcessed(state.iterations() * s.Size());
+}
+BENCHMARK(BM_BmpDecode)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The floor: a fresh 24-bit bitmap of the picture's size, as the reader
+// makes, with the file's bytes copied into it.
+void BM_BmpCopyFloor(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  TMemoryStream& s = File(width, height, static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    TBitmap b;
+    b.SetSize(width, height);
+    std::memcpy(b.Bits(), s.Memory(), std::min(b.ImageSize(), static_cast<size_t>(s.Size())));
+    benchmark::DoNotOptimize(b.Bits());
+  }
+  state.SetBytesProcessed(state.iterations() * s.Size());
+}
+BENCHMARK(BM_BmpCopyFloor)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// Encoding includes the palette quantizer for the 8-bit depths.
+void BM_BmpEncode(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(2));
+  const TBitmap& b = Source(PictureFor(depth), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    TMemoryStream s;
+    TIOParamsVals p = Params(depth);
+    TFilterProgress g = NullProgress;
+    BmpWriteStream(s, b, p, g);
+    benchmark::DoNotOptimize(s.Memory());
+  }
+}
+BENCHMARK(BM_BmpEncode)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
