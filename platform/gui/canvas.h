@@ -86,6 +86,8 @@ public:
   void TextOut(int X, int Y, const std::string& Text);
   int TextWidth(const std::string& Text);
   int TextHeight(const std::string& Text);
+  // From the top of the text cell to the baseline.
+  int TextAscent();
 
   // Bitmaps, stretched by our own nearest-neighbour or halftone code as the
   // stretch mode says. Other graphic classes raise EInvalidGraphicOperation.
@@ -103,6 +105,10 @@ public:
   // Replaces the clipping by the polygon's even-odd inside (right and bottom edges left out).
   void SelectClipPolygon(std::span<const TPoint> Points);
   void ResetClip();
+  // The clipping as a whole (none: the whole surface), for code that keeps
+  // clipping of its own and hands the canvas back as it found it.
+  const std::optional<TRegion>& ClipRegion() const { return clip_; }
+  void SetClipRegion(std::optional<TRegion> Region) { clip_ = std::move(Region); }
 
   // For drawing from several threads; LockCount tells others the canvas is busy.
   void Lock();

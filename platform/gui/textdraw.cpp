@@ -44,6 +44,8 @@ int TCanvas::TextWidth(const std::string& Text) {
 
 int TCanvas::TextHeight(const std::string& Text) { return QFontMetrics(ScreenFont(font_.Data())).height(); }
 
+int TCanvas::TextAscent() { return QFontMetrics(ScreenFont(font_.Data())).ascent(); }
+
 void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   const QFont font = ScreenFont(font_.Data());
   const QFontMetrics metrics(font);
