@@ -5,18 +5,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "formats/registration.h"
 #include "imaging/base/ioparams.h"
+#include "imaging/rasterio.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/probe.h"
 
 namespace {
+
+// The message, then the failure it was raised for, if any, and so on.
+void PrintFailure(const std::exception& e) {
+  std::cerr << e.what() << "\n";
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::exception& cause) {
+    PrintFailure(cause);
+  }
+}
 
 int Usage() {
   std::cerr << "usage: imgprobe read FILE OUT.ppm [--index N]\n"
@@ -133,22 +146,51 @@ std::map<std::string, std::string> ParseOptions(int argc, char** argv, int first
   return opts;
 }
 
+void PrintColor(const char* name, const TRsRGB& c) { std::printf("%s=%02X%02X%02X\n", name, c.r, c.g, c.b); }
+
+// The keys of the kinds that hold more than one image.
+void PrintImageChain(const std::string& file, const TIOParamsVals& p) {
+  if (p.FileType == FileKind::GIF) {
+    std::printf("GifFrameCount=%d\nGifPictureIndex=%d\nGifXPosition=%d\nGifYPosition=%d\n", GifFileImageCount(file),
+                p.GifPictureIndex, p.GifXPosition, p.GifYPosition);
+    std::printf("GifScreenWidth=%d\nGifScreenHeight=%d\nGifAspect=%d\n", p.GifScreenWidth, p.GifScreenHeight,
+                p.GifAspect);
+    PrintColor("GifTransparentColor", p.GifTransparentColor);
+    PrintColor("GifBackgroundColor", p.GifBackgroundColor);
+  } else if (p.FileType == FileKind::TIFF) {
+    std::printf("TiffImageCount=%d\nTiffPlanar=%d\nTiffPageNumber=%d\n", TiffFileImageCount(file), p.TiffPlanar,
+                p.TiffPageNumber);
+    std::printf("TiffXPosition=%d\nTiffYPosition=%d\n", p.TiffXPosition, p.TiffYPosition);
+    std::printf("TiffDocumentName=%s\nTiffPageName=%s\nTiffDescription=%s\n", p.TiffDocumentName.c_str(),
+                p.TiffPageName.c_str(), p.TiffDescription.c_str());
+  }
+}
+
+// Reads the way the programs do: through the I/O component, by extension.
 int Read(int argc, char** argv) {
   if (argc < 4) return Usage();
   std::string file = argv[2], out = argv[3];
   auto opts = ParseOptions(argc, argv, 4);
-  const ProbeCodec* codec = FindCodec(Extension(file));
-  if (!codec || !codec->read) throw EInvalidGraphic("Unknown picture file extension (." + Extension(file) + ")");
-  TIOParamsVals params;
+  RegisterImageFormats();
+  TBitmap bmp;
+  TRasterIO io(nullptr);
+  io.AttachBitmap(&bmp);
+  TIOParamsVals& params = io.Params();
   if (opts.count("index")) {
     int32_t i = StrToInt(opts["index"]);
     params.TiffImageIndex = params.GifPictureIndex = params.IcoImageIndex = params.CurImageIndex = i;
   }
-  TBitmap bmp;
-  TFilterProgress progress = NullProgress;
-  codec->read(file, bmp, params, progress);
+  io.LoadFromFile(file);
+  if (params.FileType == FileKind::None)
+    throw EInvalidGraphic("Unknown picture file extension (." + Extension(file) + ")");
+  if (params.FileType == FileKind::TIFF) {
+    const int32_t count = TiffFileImageCount(file);
+    if (params.TiffImageIndex < 0 || params.TiffImageIndex >= count)
+      throw EInvalidGraphic("no image " + std::to_string(params.TiffImageIndex) + " among " + std::to_string(count));
+  }
   if (bmp.PixelFormat() != pf1bit) bmp.SetPixelFormat(pf24bit);
   WritePpm(out, bmp);
+  PrintImageChain(file, params);
   PrintParams(params);
   return 0;
 }
@@ -202,7 +244,7 @@ int main(int argc, char** argv) {
     if (verb == "write") return Write(argc, argv);
     return Usage();
   } catch (const Exception& e) {
-    std::cerr << e.Message() << "\n";
+    PrintFailure(e);
     return 1;
   }
 }

@@ -1,0 +1,24 @@
+#include "imaging/rasterio_blockheader.h"
+
+#include <cstring>
+
+#include "platform/core/byteorder.h"
+#include "platform/core/streams.h"
+
+void WriteBlockHeader(TStream& Stream, const char* Letters, int32_t Length) {
+  uint8_t header[kBlockHeaderSize] = {};
+  std::memcpy(header, Letters, 4);
+  StoreLE32(header + 8, static_cast<uint32_t>(Length));
+  Stream.WriteBuffer(header, kBlockHeaderSize);
+}
+
+bool IsBlockHeader(const uint8_t* Bytes, const char* Letters) {
+  return std::memcmp(Bytes, Letters, 4) == 0 && Bytes[4] == 0;
+}
+
+bool ReadBlockHeader(TStream& Stream, const char* Letters, int32_t& Length) {
+  uint8_t header[kBlockHeaderSize] = {};
+  if (Stream.Read(header, kBlockHeaderSize) != kBlockHeaderSize || !IsBlockHeader(header, Letters)) return false;
+  Length = static_cast<int32_t>(LoadLE32(header + 8));
+  return true;
+}
