@@ -1,6 +1,7 @@
 // imgprobe read FILE OUT.ppm [--index N]
 // imgprobe write FORMAT IN.ppm OUT [--bps N] [--spp N] [--compress NAME] [--quality Q] [--option ...]
-// A test tool: runs the system's own readers and writers on files.
+// A test tool: reads files as the programs do, through the I/O component, and
+// writes them with the system's own writers.
 
 #include <cstdio>
 #include <cstdlib>
@@ -171,7 +172,6 @@ int Read(int argc, char** argv) {
   if (argc < 4) return Usage();
   std::string file = argv[2], out = argv[3];
   auto opts = ParseOptions(argc, argv, 4);
-  RegisterImageFormats();
   TBitmap bmp;
   TRasterIO io(nullptr);
   io.AttachBitmap(&bmp);
@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   std::string verb = argv[1];
   try {
+    RegisterImageFormats();
     if (verb == "read") return Read(argc, argv);
     if (verb == "write") return Write(argc, argv);
     return Usage();

@@ -1,5 +1,6 @@
 #pragma once
-// The codecs imgprobe can reach, by format name.
+// The writers imgprobe can reach, by format name (reading goes through the
+// I/O component, as in the programs).
 
 #include <functional>
 #include <string>
@@ -11,16 +12,14 @@ class TBitmap;
 
 struct ProbeCodec {
   std::vector<std::string> extensions;  // lower case, without dot; the first is the FORMAT name
-  // Reads the file into the bitmap and parameters; raises on failure.
-  std::function<void(const std::string& file, TBitmap&, TIOParamsVals&, TFilterProgress&)> read;
   // Writes the bitmap (pf24bit or pf1bit) with the parameters; raises on failure.
   std::function<void(const std::string& file, TBitmap&, TIOParamsVals&, TFilterProgress&)> write;
 };
 
-// Every codec that has landed.
+// Every writer that has landed.
 const std::vector<ProbeCodec>& ProbeCodecs();
 
-// Each probe_<format>.cpp of this folder adds its codec with one static registrar
+// Each probe_<format>.cpp of this folder adds its writer with one static registrar
 // (a test tool, so static registration is fine here).
 struct ProbeRegistrar {
   explicit ProbeRegistrar(ProbeCodec codec);

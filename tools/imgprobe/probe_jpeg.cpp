@@ -1,4 +1,4 @@
-// JPEG (read and write) for imgprobe.
+// JPEG writing for imgprobe.
 
 #include <cstdio>
 
@@ -9,11 +9,6 @@
 namespace {
 
 const ProbeRegistrar jpeg({{"jpg", "jpeg", "jpe", "jfif"},
-                           [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
-                             TFileStream s(file, fmOpenRead);
-                             JpegReadStream(s, b, p, g, false);
-                             p.FileType = FileKind::JPEG;
-                           },
                            [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
                              try {
                                TFileStream s(file, fmCreate);

@@ -1,4 +1,4 @@
-// PCX (read and write) for imgprobe.
+// PCX writing for imgprobe.
 
 #include <cstdio>
 
@@ -9,10 +9,6 @@
 namespace {
 
 const ProbeRegistrar pcx({{"pcx"},
-                          [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
-                            PcxReadFile(file, b, p, g);
-                            p.FileType = FileKind::PCX;
-                          },
                           [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
                             try {
                               TFileStream s(file, fmCreate);

@@ -1,4 +1,4 @@
-// PNG (read and write) for imgprobe.
+// PNG writing for imgprobe.
 
 #include <cstdio>
 
@@ -9,11 +9,6 @@
 namespace {
 
 const ProbeRegistrar png({{"png"},
-                          [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
-                            TFileStream s(file, fmOpenRead);
-                            PngReadStream(s, b, p, g, false);
-                            p.FileType = FileKind::PNG;
-                          },
                           [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
                             try {
                               TFileStream s(file, fmCreate);
