@@ -9,6 +9,8 @@
 #include "platform/core/component.h"
 #include "platform/gui/winapi.h"
 
+class TCustomForm;
+
 class TApplication : public TComponent {
 public:
   // Becomes the global Application; there is one at a time.
@@ -41,7 +43,19 @@ public:
   // The hidden application window.
   HWND Handle();
 
+  // Makes a form of class T owned by the application; the first one made
+  // becomes the main form, whose closing ends the application.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    if (!mainForm_) mainForm_ = Reference;
+  }
+  TCustomForm* MainForm() const { return mainForm_; }
+
 private:
+  friend class TCustomForm;  // forgets itself as the main form when it ends
+
+  TCustomForm* mainForm_ = nullptr;
   std::string title_;
   bool terminated_ = false;
   HWND handle_ = 0;

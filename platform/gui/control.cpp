@@ -477,6 +477,7 @@ void TWinControl::Realign() {
   if (aligning_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
   aligning_ = true;
   TRect r = ClientRect();
+  AdjustClientRect(r);
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) {
     std::vector<TControl*> list;
     for (TControl* c : controls_)

@@ -224,6 +224,9 @@ protected:
   virtual void ClientResized(int OldWidth, int OldHeight) {}
   // Paints the client part of the widget; the base fills it with Color.
   virtual void PaintClient(QPainter& Painter, const QRegion& Region);
+  // The part of the client area that aligned children share (inside a
+  // panel's bevels, below a group box's caption); the base keeps it whole.
+  virtual void AdjustClientRect(TRect& Rect) {}
 
   void Loaded() override;
   int ClientEdge() const override;
