@@ -44,6 +44,8 @@ std::string UserDirValue(const std::string& quoted) {
 
 }  // namespace
 
+std::string HomeDirectory() { return HomeDir(); }
+
 std::string XdgConfigHome() {
   std::string v = AbsoluteEnv("XDG_CONFIG_HOME");
   return v.empty() ? HomeDir() + "/.config" : v;

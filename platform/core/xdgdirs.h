@@ -4,6 +4,8 @@
 
 #include <string>
 
+// $HOME when set, else the user's entry in the password database, else "/".
+std::string HomeDirectory();
 // $XDG_CONFIG_HOME when set to an absolute path, else $HOME/.config.
 std::string XdgConfigHome();
 // $XDG_DATA_HOME when set to an absolute path, else $HOME/.local/share.

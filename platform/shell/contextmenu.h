@@ -1,0 +1,33 @@
+#pragma once
+// The context-menu interface of items. Declared here for the controls that
+// ask for it; no folder offers it yet (GetUIObjectOf answers E_NOINTERFACE),
+// the commands come later.
+
+#include <cstdint>
+
+#include "platform/core/com.h"
+#include "platform/gui/winapi.h"
+
+using HMENU = uintptr_t;
+
+enum : uint32_t { CMF_NORMAL = 0x0, CMF_DEFAULTONLY = 0x1, CMF_EXPLORE = 0x4, CMF_CANRENAME = 0x10 };
+enum : uint32_t { GCS_VERBA = 0x0, GCS_HELPTEXTA = 0x1 };
+
+struct CMINVOKECOMMANDINFO {
+  uint32_t cbSize = sizeof(CMINVOKECOMMANDINFO);
+  uint32_t fMask = 0;
+  HWND hwnd = 0;
+  const char* lpVerb = nullptr;  // a verb, or a command offset below 0x10000
+  const char* lpParameters = nullptr;
+  const char* lpDirectory = nullptr;
+  int nShow = 1;
+};
+
+struct IContextMenu : IUnknown {
+  // Adds the commands from idCmdFirst on; the result's code is their count.
+  virtual HRESULT QueryContextMenu(HMENU hmenu, uint32_t indexMenu, uint32_t idCmdFirst, uint32_t idCmdLast,
+                                   uint32_t uFlags) = 0;
+  virtual HRESULT InvokeCommand(const CMINVOKECOMMANDINFO* pici) = 0;
+  virtual HRESULT GetCommandString(uintptr_t idCmd, uint32_t uType, uint32_t* pReserved, char* pszName,
+                                   uint32_t cchMax) = 0;
+};

@@ -1,0 +1,130 @@
+#include "platform/shell/desktopentry.h"
+
+#include <sstream>
+
+namespace {
+
+// Escapes of string values: \s \n \t \r \\.
+std::string UnescapeValue(const std::string& v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] != '\\' || i + 1 == v.size()) {
+      out += v[i];
+      continue;
+    }
+    switch (v[++i]) {
+      case 's': out += ' '; break;
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      default: out += v[i];
+    }
+  }
+  return out;
+}
+
+std::string TrimBlanks(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Drops field codes from one argument; an argument that was only a field code goes.
+std::optional<std::string> ExpandFieldCodes(const std::string& arg) {
+  std::string out;
+  bool hadCode = false;
+  for (size_t i = 0; i < arg.size(); ++i) {
+    if (arg[i] == '%' && i + 1 < arg.size()) {
+      if (arg[++i] == '%') out += '%';
+      else hadCode = true;
+    } else {
+      out += arg[i];
+    }
+  }
+  if (hadCode && out.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+std::optional<DesktopEntry> ParseDesktopEntry(const std::string& text) {
+  std::istringstream in(text);
+  bool inGroup = false, found = false;
+  DesktopEntry entry;
+  bool seen[6] = {};
+  for (std::string line; std::getline(in, line);) {
+    line = TrimBlanks(line);
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '[') {
+      inGroup = line == "[Desktop Entry]";
+      found = found || inGroup;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (!inGroup || eq == std::string::npos) continue;
+    std::string key = TrimBlanks(line.substr(0, eq)), value = UnescapeValue(TrimBlanks(line.substr(eq + 1)));
+    static const char* const kKeys[] = {"Type", "URL", "Exec", "Path", "Icon", "Comment"};
+    std::string* fields[] = {&entry.type, &entry.url, &entry.exec, &entry.path, &entry.icon, &entry.comment};
+    for (int k = 0; k < 6; ++k)
+      if (key == kKeys[k] && !seen[k]) {
+        *fields[k] = value;
+        seen[k] = true;
+      }
+  }
+  if (!found) return std::nullopt;
+  return entry;
+}
+
+std::vector<std::string> SplitExec(const std::string& exec) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArg = false, quoted = false;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    char c = exec[i];
+    if (quoted) {
+      if (c == '"') quoted = false;
+      else if (c == '\\' && i + 1 < exec.size()) current += exec[++i];
+      else current += c;
+    } else if (c == '"') {
+      quoted = inArg = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inArg) args.push_back(current);
+      current.clear();
+      inArg = false;
+    } else {
+      current += c;
+      inArg = true;
+    }
+  }
+  if (inArg) args.push_back(current);
+  std::vector<std::string> out;
+  for (const std::string& a : args)
+    if (auto expanded = ExpandFieldCodes(a)) out.push_back(*expanded);
+  return out;
+}
+
+std::string PathOfFileUrl(const std::string& url) {
+  const std::string scheme = "file://";
+  if (url.compare(0, scheme.size(), scheme) != 0) return {};
+  size_t slash = url.find('/', scheme.size());
+  if (slash == std::string::npos) return {};
+  std::string host = url.substr(scheme.size(), slash - scheme.size());
+  if (!host.empty() && host != "localhost") return {};
+  std::string path;
+  for (size_t i = slash; i < url.size(); ++i) {
+    int hi, lo;
+    if (url[i] == '%' && i + 2 < url.size() && (hi = HexValue(url[i + 1])) >= 0 && (lo = HexValue(url[i + 2])) >= 0) {
+      path += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      path += url[i];
+    }
+  }
+  return path;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Item-identifier lists as bytes: walking, measuring, copying and joining.
+// The copies are allocated with the shell's allocator.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/shell/shelltypes.h"
+
+// The 16-bit size word of the list's first item; 0 at the terminator.
+uint16_t ILFirstSize(PCIDL pidl);
+// Null or the bare terminator.
+bool ILIsEmpty(PCIDL pidl);
+// The list after its first item; the terminator stays where it is.
+PCIDL ILNext(PCIDL pidl);
+// The last item (the terminator itself for an empty list); null for null.
+PCIDL ILFindLastID(PCIDL pidl);
+// Bytes of the items plus the 2-byte terminator; 0 for null.
+size_t ILGetSize(PCIDL pidl);
+int ILItemCount(PCIDL pidl);
+
+// Copies with a terminator; null stands for an empty list. Null when the
+// memory is not there.
+PIDL ILClone(PCIDL pidl);
+PIDL ILCloneFirst(PCIDL pidl);
+// The first count items only.
+PIDL ILCloneFirstN(PCIDL pidl, int count);
+PIDL ILCombine(PCIDL first, PCIDL second);
+// A list made of the given bytes and a terminator.
+PIDL ILFromBytes(const void* items, size_t size);
+// Drops the last item in place; false for an empty list.
+bool ILRemoveLastID(PIDL pidl);
+void ILFree(PIDL pidl);
+// Byte equality of two lists (null equals empty).
+bool ILIsSameBytes(PCIDL a, PCIDL b);
