@@ -5,7 +5,6 @@
 #include "formats/bmp.h"
 #include "formats/bmp_dib.h"
 #include "formats/bmp_rle.h"
-#include "imaging/base/rsutils.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -8,7 +7,6 @@
 #include "formats/quantizer.h"
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/rsutils.h"
-#include "platform/core/byteorder.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
