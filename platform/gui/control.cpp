@@ -236,7 +236,9 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: return MouseEvent(*static_cast<QMouseEvent*>(Event));
+    case QEvent::MouseMove:
+      // A disabled control takes no mouse input, as on the platform.
+      return widget_->isEnabled() && MouseEvent(*static_cast<QMouseEvent*>(Event));
     default: return false;
   }
 }
