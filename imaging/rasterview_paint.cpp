@@ -1,6 +1,7 @@
 // TRasterView: painting the image, the back buffer and the backgrounds.
 
 #include <algorithm>
+#include <optional>
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/ioparams.h"
@@ -26,20 +27,17 @@ TBitmapInfoHeader DibHeader(const TBitmap& Bitmap) {
   return h;
 }
 
-// Keeps the canvas's clipping across drawing that changes it.
+// Hands the canvas's clipping back as it was after drawing that changes it.
 class TClipKeeper {
 public:
-  explicit TClipKeeper(TCanvas& Canvas) : canvas_(Canvas), clip_(Canvas.ClipRect()) {}
-  ~TClipKeeper() {
-    canvas_.ResetClip();
-    canvas_.IntersectClipRect(clip_);
-  }
+  explicit TClipKeeper(TCanvas& Canvas) : canvas_(Canvas), clip_(Canvas.ClipRegion()) {}
+  ~TClipKeeper() { canvas_.SetClipRegion(std::move(clip_)); }
   TClipKeeper(const TClipKeeper&) = delete;
   TClipKeeper& operator=(const TClipKeeper&) = delete;
 
 private:
   TCanvas& canvas_;
-  TRect clip_;
+  std::optional<TRegion> clip_;
 };
 
 // The source rectangle's length and start on one axis: Round(Extent x RX)
