@@ -92,6 +92,29 @@ TEST(RasterViewPaint, FilteredZoomOfTheFirstColumnAlone) {
   EXPECT_EQ(f.Pixel(60, 50), clRed);
 }
 
+// A collapsed control has no client area: every path paints nothing, safely.
+TEST(RasterViewPaint, CollapsedViewPaintsNothing) {
+  Fixture<> f(100, 100);
+  Fill(f.view->Bitmap(), 50, 50, clRed);
+  f.view->SetZoomFilter(rfTriangle);
+  f.view->SetZoom(300);
+  f.view->SetBounds(0, 0, 0, 0);
+  for (bool buffered : {false, true}) {
+    f.view->SetDoubleBuffer(buffered);
+    f.view->Repaint();
+    f.view->SetViewXY(10, 10);
+  }
+  f.view->SetAutoFit(true);
+  f.view->Update();
+  EXPECT_EQ(f.view->Zoom(), 1);
+  EXPECT_EQ(f.view->ExtentX(), 0);
+  EXPECT_EQ(f.view->ViewX(), 0);
+  TBitmap target;
+  Fill(target, 4, 4, clBlack);
+  f.view->DrawVisibleTo(target.Canvas());
+  EXPECT_EQ(target.Canvas().Pixels(0, 0), clBlack);
+}
+
 class TCountingView : public TRasterView {
 public:
   using TRasterView::TRasterView;
