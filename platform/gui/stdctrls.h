@@ -176,6 +176,7 @@ public:
   ~TListBox() override;
 
   TStringList& Items() { return items_; }
+  const TStringList& Items() const { return items_; }
   int ItemIndex() const;
   void SetItemIndex(int Value);
   bool MultiSelect() const { return multiSelect_; }
@@ -187,11 +188,9 @@ public:
   void SetSorted(bool Value);
   void Clear() { items_.Clear(); }
 
-protected:
-  // The list being filled: rows the user sees follow Items.
-  virtual void ItemsChanged();
-
 private:
+  void ItemsChanged();
+
   QListWidget* list_;
   TStringList items_;
   bool multiSelect_ = false, filling_ = false;
