@@ -66,3 +66,13 @@ TEST(Bitmap, ChangesFireOnChange) {
   EXPECT_EQ(calls, 2);
   EXPECT_TRUE(b.Modified());
 }
+
+TEST(Bitmap, ResizingToAZeroSideKeepsNothingAndStaysUsable) {
+  TBitmap b;
+  b.SetSize(4, 3);
+  b.SetSize(0, 3);
+  EXPECT_TRUE(b.Empty());
+  EXPECT_EQ(b.ImageSize(), 0u);
+  b.SetSize(2, 2);
+  EXPECT_EQ(b.ScanLine(1)[0], 0);
+}
