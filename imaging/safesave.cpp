@@ -48,8 +48,8 @@ std::string MakeTempFile(const std::string& FileName, const std::string& Target)
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
   if (fd < 0) RaiseCreateError(FileName, errno);
   struct stat st;
-  const mode_t mode = ::stat(Target.c_str(), &st) == 0 ? (st.st_mode & 07777) : CreateMode();
-  const int chmodError = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  const bool exists = ::stat(Target.c_str(), &st) == 0;
+  const int chmodError = ::fchmod(fd, exists ? (st.st_mode & 07777) : CreateMode()) == 0 ? 0 : errno;
   ::close(fd);
   if (chmodError) {
     ::unlink(buffer.data());
@@ -73,6 +73,8 @@ int FlushToDisk(const std::string& Name) {
 void SafeSaveFile(const std::string& FileName, const std::function<void(const std::string& TempName)>& Write,
                   const bool& Aborted) {
   const std::string target = ResolvedTarget(FileName);
+  // A file we may not write stays as it is, as a plain create would leave it.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(FileName, errno);
   const std::string temp = MakeTempFile(FileName, target);
   try {
     Write(temp);

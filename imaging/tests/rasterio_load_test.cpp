@@ -8,6 +8,7 @@
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/rasterio.h"
+#include "imaging/rasterview.h"
 #include "imaging/tests/rasterio_testutil.h"
 
 namespace {
@@ -106,6 +107,19 @@ TEST_F(RasterIOLoad, EveryFormatLoadsAsImageMagickDecodesIt) {
     EXPECT_EQ(view.DpiX(), viewIO.Params().DpiX);
     EXPECT_EQ(view.DpiY(), viewIO.Params().DpiY);
   }
+}
+
+TEST_F(RasterIOLoad, TheImageViewShowsWhatWasLoadedAndReportsIt) {
+  const std::string file = Make("v.bmp", "/usr/bin/convert $S BMP3:$D/v.bmp");
+  TRasterView view(nullptr);
+  int imageChanges = 0;
+  view.OnImageChange = [&](TObject*) { ++imageChanges; };
+  TRasterIO io(nullptr);
+  io.SetAttachedRaster(&view);
+  io.LoadFromFile(file);
+  EXPECT_EQ(imageChanges, 1);
+  EXPECT_EQ(view.DpiX(), io.Params().DpiX);
+  EXPECT_EQ(DifferingPixels(BitmapImage(*view.GetBitmap()), ReferenceDecode(file)), 0u);
 }
 
 TEST_F(RasterIOLoad, CursorsLoadWithTheirHotSpot) {
