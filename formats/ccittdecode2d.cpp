@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "formats/ccitt.h"
 #include "formats/ccittcodes.h"
