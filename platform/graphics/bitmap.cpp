@@ -175,8 +175,8 @@ void TBitmap::SetSize(int width, int height) {
   std::unique_ptr<uint8_t[]> bits;
   int rowBytes;
   Allocate(width, height, format_, bits, rowBytes);
-  // An empty block (a side of 0) has no rows to keep.
-  int rows = bits ? std::min(height, height_) : 0;
+  // An empty block (a side of 0), old or new, has no rows to keep.
+  int rows = bits && bits_ ? std::min(height, height_) : 0;
   int keep = static_cast<int>((static_cast<int64_t>(std::min(width, width_)) * BitsPerPixel() + 7) / 8);
   for (int y = 0; y < rows; ++y) {
     uint8_t* dst = bits.get() + static_cast<size_t>(height - 1 - y) * rowBytes;
