@@ -29,7 +29,9 @@ const std::vector<uint8_t>& Pixels(Page page) {
   if (!rows.empty()) return rows;
   rows.assign(kRowBytes * kHeight, 0);
   std::mt19937 random(42);
-  auto set = [&](int x, int y) { rows[static_cast<size_t>(y) * kRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); };
+  auto set = [&](int x, int y) {
+    rows[static_cast<size_t>(y) * kRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+  };
   if (page == kNoise) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
@@ -153,9 +155,7 @@ void OursEncode(const std::vector<uint8_t>& rows, Coding coding, TMemoryStream& 
   }
 }
 
-void SetCounters(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
-}
+void SetCounters(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight); }
 
 void BM_OursDecode(benchmark::State& state) {
   const Page page = static_cast<Page>(state.range(0));

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/core/streams.h"
@@ -63,7 +63,8 @@ private:
 class TCcittBitWriter {
 public:
   TCcittBitWriter(TStream& Stream, int PendingBits, uint8_t PendingByte)
-      : stream_(Stream), acc_(PendingBits > 0 ? PendingByte >> (8 - PendingBits) : 0),
+      : stream_(Stream),
+        acc_(PendingBits > 0 ? PendingByte >> (8 - PendingBits) : 0),
         bits_(PendingBits > 0 ? PendingBits : 0) {}
 
   // Length up to 24 bits.

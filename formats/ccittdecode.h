@@ -36,17 +36,12 @@ inline TCcittRunCode ReadCcittCode(TCcittBitReader& Reader, bool White) {
   const TCcittRunEntry e = White ? kCcittWhiteLookup[Reader.Peek(kCcittWhiteLookupBits)]
                                  : kCcittBlackLookup[Reader.Peek(kCcittBlackLookupBits)];
   switch (e.Kind) {
-    case TCcittRunKind::Terminating:
-      Reader.Skip(e.Length);
-      return {TCcittCodeKind::Terminating, e.Run};
-    case TCcittRunKind::MakeUp:
-      Reader.Skip(e.Length);
-      return {TCcittCodeKind::MakeUp, e.Run};
+    case TCcittRunKind::Terminating: Reader.Skip(e.Length); return {TCcittCodeKind::Terminating, e.Run};
+    case TCcittRunKind::MakeUp: Reader.Skip(e.Length); return {TCcittCodeKind::MakeUp, e.Run};
     case TCcittRunKind::Zeros:
       if (const int eol = CcittEolAt(Reader)) return {TCcittCodeKind::Eol, eol};
       return {Reader.AtEnd() ? TCcittCodeKind::End : TCcittCodeKind::Invalid, 0};
-    case TCcittRunKind::Invalid:
-      break;
+    case TCcittRunKind::Invalid: break;
   }
   return {TCcittCodeKind::Invalid, 0};
 }

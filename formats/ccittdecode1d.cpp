@@ -47,13 +47,13 @@ void DecodeCcitt1D(TCcittBitReader& Reader, uint8_t* Row, int32_t Width) {
   while ((x < Width || makeUp) && !ended) {
     const TCcittRunCode code = ReadCcittCode(r, white);
     switch (code.Kind) {
-      case TCcittCodeKind::End:
-        ended = true;
-        break;
+      case TCcittCodeKind::End: ended = true; break;
       case TCcittCodeKind::Eol:
         // Skipped at the row start; inside the row it ends the row white and belongs to the next one.
-        if (started) ended = true;
-        else r.Skip(code.Run);
+        if (started)
+          ended = true;
+        else
+          r.Skip(code.Run);
         break;
       case TCcittCodeKind::Invalid:
         r.SeekTo(NextEol(r));
@@ -63,7 +63,7 @@ void DecodeCcitt1D(TCcittBitReader& Reader, uint8_t* Row, int32_t Width) {
       case TCcittCodeKind::MakeUp: {
         started = true;
         const int32_t end = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + code.Run, Width));
-        if (!white) FillBits(Row, x, end, false);
+        if (!white) ClearBits(Row, x, end);
         x = end;
         makeUp = code.Kind == TCcittCodeKind::MakeUp;
         if (!makeUp) white = !white;

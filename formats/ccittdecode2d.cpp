@@ -30,7 +30,7 @@ struct TCodingState {
 inline void FillTo(int32_t& a0, int64_t to, bool white, uint8_t* row, int32_t width) {
   const int32_t from = a0 < 0 ? 0 : a0;
   const int32_t end = static_cast<int32_t>(std::clamp<int64_t>(to, from, width));
-  if (!white) FillBits(row, from, end, false);
+  if (!white) ClearBits(row, from, end);
   a0 = end;
 }
 

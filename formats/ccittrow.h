@@ -1,6 +1,6 @@
 #pragma once
 // Packed bit rows (most significant bit first): finding the next pixel of a
-// value and filling ranges, a byte or a word at a time.
+// value, clearing ranges and listing a row's changes, a byte or a word at a time.
 
 #include <algorithm>
 #include <bit>
@@ -9,8 +9,6 @@
 #include <memory>
 
 inline int32_t BitRowBytes(int32_t Width) { return static_cast<int32_t>((int64_t{Width} + 7) / 8); }
-
-inline bool BitAt(const uint8_t* Row, int32_t X) { return (Row[X >> 3] >> (7 - (X & 7))) & 1; }
 
 // The first X in [From, Width) whose bit is Bit; Width when there is none.
 inline int32_t FindBit(const uint8_t* Row, int32_t Width, int32_t From, bool Bit) {
@@ -34,20 +32,19 @@ inline int32_t FindBit(const uint8_t* Row, int32_t Width, int32_t From, bool Bit
   return std::min(Width, i * 8 + std::countl_zero(v));
 }
 
-// Sets (Value true) or clears bits [From, To).
-inline void FillBits(uint8_t* Row, int32_t From, int32_t To, bool Value) {
+// Clears bits [From, To): the black runs of a row started white.
+inline void ClearBits(uint8_t* Row, int32_t From, int32_t To) {
   if (From >= To) return;
-  int32_t first = From >> 3, last = (To - 1) >> 3;
+  const int32_t first = From >> 3, last = (To - 1) >> 3;
   const uint8_t head = static_cast<uint8_t>(0xFF >> (From & 7));
   const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((To - 1) & 7)));
   if (first == last) {
-    const uint8_t mask = head & tail;
-    Row[first] = Value ? (Row[first] | mask) : (Row[first] & ~mask);
+    Row[first] &= static_cast<uint8_t>(~(head & tail));
     return;
   }
-  Row[first] = Value ? (Row[first] | head) : (Row[first] & ~head);
-  if (last > first + 1) std::memset(Row + first + 1, Value ? 0xFF : 0x00, static_cast<size_t>(last - first - 1));
-  Row[last] = Value ? (Row[last] | tail) : (Row[last] & ~tail);
+  Row[first] &= static_cast<uint8_t>(~head);
+  if (last > first + 1) std::memset(Row + first + 1, 0, static_cast<size_t>(last - first - 1));
+  Row[last] &= static_cast<uint8_t>(~tail);
 }
 
 // The changing elements b1 and b2 of the two-dimensional codings: b1 is the

@@ -24,10 +24,18 @@ bool IsInteger(uint16_t type) { return type == ttByte || type == ttShort || type
 
 uint32_t TiffTypeSize(uint16_t Type) {
   switch (Type) {
-    case ttByte: case ttAscii: case ttSByte: case ttUndefined: return 1;
-    case ttShort: case ttSShort: return 2;
-    case ttLong: case ttSLong: case ttFloat: return 4;
-    case ttRational: case ttSRational: case ttDouble: return 8;
+    case ttByte:
+    case ttAscii:
+    case ttSByte:
+    case ttUndefined: return 1;
+    case ttShort:
+    case ttSShort: return 2;
+    case ttLong:
+    case ttSLong:
+    case ttFloat: return 4;
+    case ttRational:
+    case ttSRational:
+    case ttDouble: return 8;
     default: return 0;
   }
 }
@@ -35,9 +43,12 @@ uint32_t TiffTypeSize(uint16_t Type) {
 bool ReadTiffHeader(TStream& S, TTiffHeader& Header) {
   uint8_t h[kTiffHeaderSize] = {};
   S.Read(h, kTiffHeaderSize);
-  if (h[0] == 'I' && h[1] == 'I') Header.BigEndian = false;
-  else if (h[0] == 'M' && h[1] == 'M') Header.BigEndian = true;
-  else return false;
+  if (h[0] == 'I' && h[1] == 'I')
+    Header.BigEndian = false;
+  else if (h[0] == 'M' && h[1] == 'M')
+    Header.BigEndian = true;
+  else
+    return false;
   Header.FirstIfd = LoadOrdered32(h + 4, Header.BigEndian);
   return true;
 }

@@ -10,8 +10,18 @@
 class TStream;
 
 enum TTiffType : uint16_t {
-  ttByte = 1, ttAscii = 2, ttShort = 3, ttLong = 4, ttRational = 5,
-  ttSByte = 6, ttUndefined = 7, ttSShort = 8, ttSLong = 9, ttSRational = 10, ttFloat = 11, ttDouble = 12,
+  ttByte = 1,
+  ttAscii = 2,
+  ttShort = 3,
+  ttLong = 4,
+  ttRational = 5,
+  ttSByte = 6,
+  ttUndefined = 7,
+  ttSShort = 8,
+  ttSLong = 9,
+  ttSRational = 10,
+  ttFloat = 11,
+  ttDouble = 12,
 };
 // Bytes of one value of the type; 0 for types TIFF does not define.
 uint32_t TiffTypeSize(uint16_t Type);

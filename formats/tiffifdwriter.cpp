@@ -61,7 +61,8 @@ void TTiffIfdWriter::AddAscii(uint16_t Tag, const std::string& Text) {
 }
 
 uint32_t TTiffIfdWriter::Write(uint32_t NextIfd) {
-  std::stable_sort(entries_.begin(), entries_.end(), [](const TTiffEntry& a, const TTiffEntry& b) { return a.Tag < b.Tag; });
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const TTiffEntry& a, const TTiffEntry& b) { return a.Tag < b.Tag; });
   const uint32_t offset = AlignTiffPosition(s_);
   std::vector<uint8_t> ifd(2 + entries_.size() * kTiffEntrySize + 4);
   StoreLE16(ifd.data(), static_cast<uint16_t>(entries_.size()));

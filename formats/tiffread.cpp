@@ -50,8 +50,10 @@ void SetParams(const TTiffVars& v, TIOParamsVals& P) {
   P.Width = static_cast<int32_t>(v.Width);
   P.Height = static_cast<int32_t>(v.Length);
   SetCompression(v, P);
-  if (v.Photometric <= 6) P.TiffPhotometric = static_cast<uint8_t>(v.Photometric);
-  else if (v.Photometric == kTiffCieLab) P.TiffPhotometric = 7;
+  if (v.Photometric <= 6)
+    P.TiffPhotometric = static_cast<uint8_t>(v.Photometric);
+  else if (v.Photometric == kTiffCieLab)
+    P.TiffPhotometric = 7;
   P.TiffPlanar = v.Planar;
   P.TiffDocumentName = v.DocumentName;
   P.TiffDescription = v.Description;
@@ -70,14 +72,17 @@ void SetParams(const TTiffVars& v, TIOParamsVals& P) {
   P.TiffYPosition = TruncMeasure(v.YPosition * factor);
 }
 
-TTiffLzwDecodeProc LzwDecoder(const TIOParamsVals& P) { return P.TiffLzwDecoder ? P.TiffLzwDecoder : TiffLzwDecodeHook; }
+TTiffLzwDecodeProc LzwDecoder(const TIOParamsVals& P) {
+  return P.TiffLzwDecoder ? P.TiffLzwDecoder : TiffLzwDecodeHook;
+}
 
 void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& converter, TTiffLzwDecodeProc lzw, TBitmap& B,
                 TFilterProgress& G) {
   const int64_t width = v.Width, length = v.Length;
   const int64_t bitmapBytes = (converter.Format() == pf1bit ? (width + 7) / 8 : 3 * width) * length;
   const int64_t dataBytes = converter.Decodes() ? converter.RowBytes() * converter.Planes() * length : bitmapBytes;
-  if (bitmapBytes > kUncheckedBitmapBytes && dataBytes > TiffExpressibleBytes(v, S.Size())) throw EInvalidGraphic(kInvalid);
+  if (bitmapBytes > kUncheckedBitmapBytes && dataBytes > TiffExpressibleBytes(v, S.Size()))
+    throw EInvalidGraphic(kInvalid);
   B.SetSize(1, 1);
   B.SetPixelFormat(converter.Format());
   B.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(length));

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsCcitt(uint16_t compression) { return compression >= kTiffModifiedHuffman && compression <= kTiffGroup4; }
-
 void Put(uint8_t* target, int32_t x, uint8_t r, uint8_t g, uint8_t b) {
   target[3 * x] = b;
   target[3 * x + 1] = g;
@@ -21,14 +19,19 @@ void UndoPredictor(uint8_t* row, int64_t bytes, int stride) {
   for (int64_t i = stride; i < bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - stride]);
 }
 
-uint8_t Nibble(const uint8_t* row, int32_t x) { return static_cast<uint8_t>(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4); }
+uint8_t Nibble(const uint8_t* row, int32_t x) {
+  return static_cast<uint8_t>(x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4);
+}
 
 }  // namespace
 
 TTiffRowConverter::TTiffRowConverter(const TTiffVars& V)
-    : width_(static_cast<int32_t>(V.Width)), bits_(V.BitsPerSample),
-      samples_(static_cast<int>(std::min<uint32_t>(V.SamplesPerPixel, 4))), whiteIsZero_(V.Photometric == kTiffWhiteIsZero),
-      bigEndian_(V.BigEndian), predictor_(V.Predictor == kTiffHorizontalPredictor && V.BitsPerSample == 8) {
+    : width_(static_cast<int32_t>(V.Width)),
+      bits_(V.BitsPerSample),
+      samples_(static_cast<int>(std::min<uint32_t>(V.SamplesPerPixel, 4))),
+      whiteIsZero_(V.Photometric == kTiffWhiteIsZero),
+      bigEndian_(V.BigEndian),
+      predictor_(V.Predictor == kTiffHorizontalPredictor && V.BitsPerSample == 8) {
   kind_ = ChooseKind(V);
   if (V.Photometric == kTiffPalette && kind_ != Kind::None) {
     // The map must cover every index (a 1-bit image's two colours also chose the kind).
@@ -46,15 +49,15 @@ TTiffRowConverter::Kind TTiffRowConverter::ChooseKind(const TTiffVars& V) const 
   const uint32_t spp = V.SamplesPerPixel;
   const int bps = V.BitsPerSample;
   if (V.Planar == 2)
-    return V.Photometric == kTiffRgb && spp == 3 && bps == 8 && !IsCcitt(V.Compression) ? Kind::PlanarRgb : Kind::None;
+    return V.Photometric == kTiffRgb && spp == 3 && bps == 8 && !IsTiffFaxCompression(V.Compression) ? Kind::PlanarRgb
+                                                                                                     : Kind::None;
   if (V.Planar != 1) return Kind::None;
   // The fax codings give bilevel rows only.
-  if (IsCcitt(V.Compression) && !(bps == 1 && spp == 1 && V.Photometric <= kTiffBlackIsZero)) return Kind::None;
+  if (IsTiffFaxCompression(V.Compression) && !(bps == 1 && spp == 1 && V.Photometric <= kTiffBlackIsZero))
+    return Kind::None;
   switch (V.Photometric) {
-    case kTiffRgb:
-      return spp == 3 && bps == 8 ? Kind::Rgb : Kind::None;
-    case kTiffSeparated:
-      return spp == 4 && bps == 8 ? Kind::Cmyk : Kind::None;
+    case kTiffRgb: return spp == 3 && bps == 8 ? Kind::Rgb : Kind::None;
+    case kTiffSeparated: return spp == 4 && bps == 8 ? Kind::Cmyk : Kind::None;
     case kTiffPalette:
       if (spp != 1 || (bps != 1 && bps != 4 && bps != 8)) return Kind::None;
       if (bps == 1 && V.ColorMap.size() >= 2) {
@@ -70,11 +73,10 @@ TTiffRowConverter::Kind TTiffRowConverter::ChooseKind(const TTiffVars& V) const 
       if (bps == 16) return Kind::Grey16;
       if (bps != 1) return Kind::None;
       // The fax decoders give 1 for code white, which is pixel value 0.
-      const bool inverted = IsCcitt(V.Compression) ? !whiteIsZero_ : whiteIsZero_;
+      const bool inverted = IsTiffFaxCompression(V.Compression) ? !whiteIsZero_ : whiteIsZero_;
       return inverted ? Kind::InvertedBilevel : Kind::Bilevel;
     }
-    default:
-      return Kind::None;
+    default: return Kind::None;
   }
 }
 
@@ -83,8 +85,7 @@ void TTiffRowConverter::Convert(std::span<uint8_t* const> Rows, uint8_t* Target)
   if (predictor_)
     for (uint8_t* plane : Rows) UndoPredictor(plane, rowBytes_, kind_ == Kind::PlanarRgb ? 1 : samples_);
   switch (kind_) {
-    case Kind::None:
-      break;
+    case Kind::None: break;
     case Kind::Rgb:
       for (int32_t x = 0; x < width_; ++x) Put(Target, x, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
       break;

@@ -7,14 +7,12 @@
 #include "formats/packbits.h"
 #include "imaging/base/rsutils.h"
 
-TTiffRowSource::TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int64_t RowBytes,
-                               TTiffLzwDecodeProc Lzw)
+TTiffRowSource::TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int64_t RowBytes, TTiffLzwDecodeProc Lzw)
     : v_(V), strip_(std::move(Strip)), rowBytes_(RowBytes), lzw_(Lzw) {
-  const bool fax = v_.Compression >= kTiffModifiedHuffman && v_.Compression <= kTiffGroup4;
   if (v_.Compression == kTiffGroup3 || v_.Compression == kTiffGroup4)
     reference_.assign(static_cast<size_t>(rowBytes_), 0xFF);
   // The fax decoders read either bit order themselves; other data is turned round here.
-  if (v_.FillOrder == 2 && !fax)
+  if (v_.FillOrder == 2 && !IsTiffFaxCompression(v_.Compression))
     for (uint8_t& b : strip_) ReverseBits8(b);
 }
 
@@ -55,8 +53,7 @@ bool TTiffRowSource::Next(uint8_t* Row) {
       std::memset(Row + got, 0, rowBytes - got);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

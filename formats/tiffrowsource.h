@@ -27,6 +27,6 @@ private:
   TTiffLzwDecodeProc lzw_;
   size_t bytePos_ = 0;
   int64_t bitPos_ = 0;
-  std::vector<uint8_t> reference_;     // two-dimensional fax coding: the row above, white first
+  std::vector<uint8_t> reference_;  // two-dimensional fax coding: the row above, white first
   std::vector<uint8_t> lzwBuffer_;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsCcitt(uint16_t compression) { return compression >= kTiffModifiedHuffman && compression <= kTiffGroup4; }
-
 // The most a strip of Rows rows can use, so that strips overlapping in the
 // file cost no more reading than the picture itself.
 int64_t StripByteLimit(const TTiffVars& v, int64_t rowBytes, int64_t rows) {
@@ -19,7 +17,7 @@ int64_t StripByteLimit(const TTiffVars& v, int64_t rowBytes, int64_t rows) {
     case kTiffPackBits: return rows * (2 * rowBytes + 2);
     default:
       // A fax row never takes more than 2 bytes a pixel; other codings are unbounded.
-      return IsCcitt(v.Compression) ? rows * (2 * int64_t{v.Width} + 16) : INT64_MAX;
+      return IsTiffFaxCompression(v.Compression) ? rows * (2 * int64_t{v.Width} + 16) : INT64_MAX;
   }
 }
 
@@ -28,8 +26,8 @@ int64_t StripByteLimit(const TTiffVars& v, int64_t rowBytes, int64_t rows) {
 std::vector<uint8_t> ReadStrip(TStream& s, int64_t streamSize, const TTiffVars& v, size_t index, int64_t limit) {
   const int64_t offset = v.StripOffsets[index];
   if (offset >= streamSize) return {};
-  int64_t size = index < v.StripByteCounts.size() && v.StripByteCounts[index] > 0 ? v.StripByteCounts[index]
-                                                                                   : streamSize - offset;
+  int64_t size =
+      index < v.StripByteCounts.size() && v.StripByteCounts[index] > 0 ? v.StripByteCounts[index] : streamSize - offset;
   size = std::min({size, streamSize - offset, limit});
   std::vector<uint8_t> data(static_cast<size_t>(size));
   s.Seek(offset, TSeekOrigin::soBeginning);
@@ -45,8 +43,8 @@ int64_t TiffExpressibleBytes(const TTiffVars& V, int64_t Available) {
   return Available > INT64_MAX / ratio ? INT64_MAX : Available * ratio;
 }
 
-void DecodeTiffStrips(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw,
-                      TBitmap& B, TFilterProgress& G) {
+void DecodeTiffStrips(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw, TBitmap& B,
+                      TFilterProgress& G) {
   const int64_t streamSize = S.Size();
   const int64_t length = V.Length, rowsPerStrip = V.RowsPerStrip, rowBytes = C.RowBytes();
   const size_t planes = static_cast<size_t>(C.Planes());

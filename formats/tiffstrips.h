@@ -14,5 +14,5 @@ int64_t TiffExpressibleBytes(const TTiffVars& V, int64_t Available);
 
 // Decodes every strip into B, which has the image's size and the converter's
 // format. Rows without data stay as they are; an abort keeps the rows done.
-void DecodeTiffStrips(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw,
-                      TBitmap& B, TFilterProgress& G);
+void DecodeTiffStrips(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw, TBitmap& B,
+                      TFilterProgress& G);

@@ -17,6 +17,11 @@ enum : uint16_t {
 };
 inline constexpr uint8_t kTiffT4TwoDimensional = 1;
 
+// Modified Huffman, Group 3 and Group 4: the bilevel fax codings.
+inline bool IsTiffFaxCompression(uint16_t Compression) {
+  return Compression >= kTiffModifiedHuffman && Compression <= kTiffGroup4;
+}
+
 enum : uint16_t {
   kTiffWhiteIsZero = 0, kTiffBlackIsZero = 1, kTiffRgb = 2, kTiffPalette = 3, kTiffSeparated = 5, kTiffCieLab = 8,
 };

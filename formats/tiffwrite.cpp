@@ -77,13 +77,16 @@ TTiffWriteMode ChooseMode(const TIOParamsVals& P) {
   switch (P.TiffCompression) {
     case 1: m.Compression = kTiffModifiedHuffman; break;
     case 2: m.Compression = kTiffGroup3; break;
-    case 3: m.Compression = kTiffGroup3; m.T4Options = kTiffT4TwoDimensional; break;
+    case 3:
+      m.Compression = kTiffGroup3;
+      m.T4Options = kTiffT4TwoDimensional;
+      break;
     case 4: m.Compression = kTiffGroup4; break;
     case 5: m.Compression = lzw ? kTiffLzw : kTiffNoCompression; break;
     case 8: m.Compression = kTiffPackBits; break;
     default: m.Compression = kTiffNoCompression; break;
   }
-  if (!m.Bilevel && m.Compression >= kTiffModifiedHuffman && m.Compression <= kTiffGroup4) {
+  if (!m.Bilevel && IsTiffFaxCompression(m.Compression)) {
     m.Compression = kTiffNoCompression;
     m.T4Options = 0;
   }
@@ -128,8 +131,10 @@ public:
     switch (m_.Compression) {
       case kTiffModifiedHuffman: CcittEncodeMHRow(bitRow, width_, s_); break;
       case kTiffGroup3:
-        if (m_.T4Options & kTiffT4TwoDimensional) CcittEncodeG3Row(bitRow, width_, s_, ref_, pendingBits_, pendingByte_);
-        else CcittEncode1DRow(bitRow, width_, s_, pendingBits_, pendingByte_);
+        if (m_.T4Options & kTiffT4TwoDimensional)
+          CcittEncodeG3Row(bitRow, width_, s_, ref_, pendingBits_, pendingByte_);
+        else
+          CcittEncode1DRow(bitRow, width_, s_, pendingBits_, pendingByte_);
         break;
       case kTiffGroup4: CcittEncodeG4Row(bitRow, width_, s_, ref_, pendingBits_, pendingByte_); break;
       case kTiffLzw: m_.Lzw(bytes, s_, lzwState_); break;
@@ -146,8 +151,10 @@ public:
   void Finish() {
     switch (m_.Compression) {
       case kTiffGroup3:
-        if (m_.T4Options & kTiffT4TwoDimensional) CcittEncodeG3Row(nullptr, 0, s_, ref_, pendingBits_, pendingByte_);
-        else CcittEncode1DRow(nullptr, 0, s_, pendingBits_, pendingByte_);
+        if (m_.T4Options & kTiffT4TwoDimensional)
+          CcittEncodeG3Row(nullptr, 0, s_, ref_, pendingBits_, pendingByte_);
+        else
+          CcittEncode1DRow(nullptr, 0, s_, pendingBits_, pendingByte_);
         break;
       case kTiffGroup4: CcittEncodeG4Row(nullptr, 0, s_, ref_, pendingBits_, pendingByte_); break;
       case kTiffLzw: m_.Lzw({}, s_, lzwState_); break;

@@ -109,11 +109,27 @@ TEST(CcittTest, RunsCodeAsTheStandardSays) {
   };
   const Case cases[] = {
       // A white run of 0 first, black 3 (10), white 5 (1100).
-      {"starts black", 8, {{0, 3}}, "00110101" "10" "1100"},
+      {"starts black",
+       8,
+       {{0, 3}},
+       "00110101"
+       "10"
+       "1100"},
       // 2560 (000000011111), 384 (00110111), 56 (01011001).
-      {"long white run", 3000, {}, "000000011111" "00110111" "01011001"},
+      {"long white run",
+       3000,
+       {},
+       "000000011111"
+       "00110111"
+       "01011001"},
       // White 0, then black 2560 + 64 (0000001111) + 0 (0000110111).
-      {"long black run", 2624, {{0, 2624}}, "00110101" "000000011111" "0000001111" "0000110111"},
+      {"long black run",
+       2624,
+       {{0, 2624}},
+       "00110101"
+       "000000011111"
+       "0000001111"
+       "0000110111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +158,12 @@ TEST(CcittTest, GroupFourWhiteRowIsOneVerticalCode) {
 TEST(CcittTest, EndOfLineCodesWithFillAreSkippedAtTheRowStart) {
   const int32_t width = 8;
   // Fill zeros before each EOL, then a white 8.
-  const Bytes data = FromBits("0000" "000000000001" "10011" "0000000000000000000000000000000000001" "10011");
+  const Bytes data = FromBits(
+      "0000"
+      "000000000001"
+      "10011"
+      "0000000000000000000000000000000000001"
+      "10011");
   const auto rows = Decode(Coding::G3, data, width, 2);
   EXPECT_EQ(rows[0], Bytes{0xFF});
   EXPECT_EQ(rows[1], Bytes{0xFF});
@@ -151,7 +172,11 @@ TEST(CcittTest, EndOfLineCodesWithFillAreSkippedAtTheRowStart) {
 TEST(CcittTest, EndOfLineInsideARowEndsItWhiteAndStartsTheNext) {
   const int32_t width = 16;
   // White 2 (0111), black 2 (11), then the next row's EOL and white 16 (101010).
-  const Bytes data = FromBits("0111" "11" "000000000001" "101010");
+  const Bytes data = FromBits(
+      "0111"
+      "11"
+      "000000000001"
+      "101010");
   const auto rows = Decode(Coding::G3, data, width, 2);
   EXPECT_EQ(rows[0], (Bytes{0xCF, 0xFF}));
   EXPECT_EQ(rows[1], (Bytes{0xFF, 0xFF}));
@@ -167,11 +192,11 @@ std::vector<Bytes> SampleRows(int32_t width, int count, uint32_t seed) {
     for (int32_t x = 0; x < width; ++x) {
       bool black = false;
       switch (kind) {
-        case 0: black = random() % 2; break;                          // noise
-        case 1: black = (x / 3 + y) % 7 == 0; break;                  // thin strokes
-        case 2: black = x > width / 3 && x < width - 2; break;        // a long black run
+        case 0: black = random() % 2; break;                              // noise
+        case 1: black = (x / 3 + y) % 7 == 0; break;                      // thin strokes
+        case 2: black = x > width / 3 && x < width - 2; break;            // a long black run
         case 3: black = y % 2 ? x == 0 || x == width - 1 : false; break;  // edges only
-        case 4: black = random() % 50 == 0; break;                     // sparse dots
+        case 4: black = random() % 50 == 0; break;                        // sparse dots
       }
       if (black) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
@@ -211,14 +236,21 @@ TEST(CcittTest, PendingBitsCarryAcrossCalls) {
   EXPECT_EQ(pendingBits, 3);
   CcittEncode1DRow(nullptr, 0, s, pendingBits, pendingByte);
   EXPECT_EQ(pendingBits, 0);
-  EXPECT_EQ(StreamBytes(s), FromBits("000000000001" "1100" "000000000001" "00110101" "010" "1011"));
+  EXPECT_EQ(StreamBytes(s), FromBits("000000000001"
+                                     "1100"
+                                     "000000000001"
+                                     "00110101"
+                                     "010"
+                                     "1011"));
 }
 
 // Data the encoders never make: nothing is read outside it, nothing written
 // past the row, and every row ends.
 TEST(CcittTest, HostileDataStaysInsideItsBuffers) {
   std::mt19937 random(7);
-  std::vector<Bytes> inputs = {Bytes(64, 0x00), Bytes(64, 0xFF), Bytes{}, Bytes{0x00}, FromBits("0000001111" "1")};
+  std::vector<Bytes> inputs = {Bytes(64, 0x00), Bytes(64, 0xFF), Bytes{}, Bytes{0x00},
+                               FromBits("0000001111"
+                                        "1")};
   for (int i = 0; i < 40; ++i) {
     Bytes b(1 + random() % 300);
     for (uint8_t& v : b) v = static_cast<uint8_t>(random());

@@ -44,29 +44,40 @@ TEST(ImgprobeTiffTest, ReadsLikeImageMagick) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"/usr/bin/tiffcp -c g4 $D/bw.tif $D/f.tif", "", "f.tif",
+      {"/usr/bin/tiffcp -c g4 $D/bw.tif $D/f.tif",
+       "",
+       "f.tif",
        {"Width=70", "Height=46", "BitsPerSample=1", "SamplesPerPixel=1", "FileType=1",
         "FormatText=TIFF Bitmap (TIF) Group 4 Fax", "TiffCompression=4", "TiffImageCount=1"}},
-      {"/usr/bin/tiffcp -B -c packbits -r 9 $D/rgb.tif $D/f.tif", "", "f.tif",
+      {"/usr/bin/tiffcp -B -c packbits -r 9 $D/rgb.tif $D/f.tif",
+       "",
+       "f.tif",
        {"BitsPerSample=8", "SamplesPerPixel=3", "FormatText=TIFF Bitmap (TIF) PackBits RLE", "TiffPhotometric=2"}},
-      {"/usr/bin/convert $D/rose.ppm -colors 16 -type Palette -compress None $D/f.tif", "", "f.tif",
+      {"/usr/bin/convert $D/rose.ppm -colors 16 -type Palette -compress None $D/f.tif",
+       "",
+       "f.tif",
        {"BitsPerSample=4", "SamplesPerPixel=1", "TiffPhotometric=3", "ColorMapCount=16"}},
-      {"/usr/bin/convert $D/rose.ppm -colorspace Gray -depth 16 -define tiff:endian=msb $D/f.tif", "", "f.tif",
+      {"/usr/bin/convert $D/rose.ppm -colorspace Gray -depth 16 -define tiff:endian=msb $D/f.tif",
+       "",
+       "f.tif",
        {"BitsPerSample=16", "TiffPhotometric=1", "TiffPageCount=1"}},
-      {"/usr/bin/tiffcp $D/rgb.tif $D/bw.tif $D/rgb.tif $D/f.tif", "--index 1", "f.tif[1]",
+      {"/usr/bin/tiffcp $D/rgb.tif $D/bw.tif $D/rgb.tif $D/f.tif",
+       "--index 1",
+       "f.tif[1]",
        {"TiffImageCount=3", "TiffImageIndex=1", "BitsPerSample=1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.make);
     Make(dir, c.make);
     std::string output;
-    ASSERT_EQ(testsupport::Run(Imgprobe() + " read " + Quote(dir.File("f.tif")) + " " + Quote(dir.File("out.ppm")) +
-                                   " " + c.options,
-                               &output),
+    ASSERT_EQ(testsupport::Run(
+                  Imgprobe() + " read " + Quote(dir.File("f.tif")) + " " + Quote(dir.File("out.ppm")) + " " + c.options,
+                  &output),
               0)
         << output;
     for (const std::string& line : c.lines) EXPECT_NE(output.find(line + "\n"), std::string::npos) << line;
-    EXPECT_TRUE(SameImage(testsupport::ReadPnm(dir.File("out.ppm")), testsupport::ReferenceDecode(dir.File(c.reference))));
+    EXPECT_TRUE(
+        SameImage(testsupport::ReadPnm(dir.File("out.ppm")), testsupport::ReferenceDecode(dir.File(c.reference))));
   }
 
   const std::pair<const char*, const char*> failures[] = {
@@ -77,9 +88,10 @@ TEST(ImgprobeTiffTest, ReadsLikeImageMagick) {
     SCOPED_TRACE(make);
     Make(dir, make);
     std::string output;
-    EXPECT_EQ(testsupport::Run(Imgprobe() + " read " + Quote(dir.File("f.tif")) + " " + Quote(dir.File("out.ppm")) + " 2>&1",
-                               &output),
-              1);
+    EXPECT_EQ(
+        testsupport::Run(Imgprobe() + " read " + Quote(dir.File("f.tif")) + " " + Quote(dir.File("out.ppm")) + " 2>&1",
+                         &output),
+        1);
     EXPECT_NE(output.find(message), std::string::npos) << output;
   }
 }

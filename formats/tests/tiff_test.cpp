@@ -95,8 +95,10 @@ void ExpectSameAs(const TBitmap& bitmap, const Image& reference, int tolerance =
   const Image ours = fixtures::BitmapToImage(bitmap);
   ASSERT_EQ(ours.width, reference.width);
   ASSERT_EQ(ours.height, reference.height);
-  if (tolerance == 0) EXPECT_EQ(fixtures::DifferingPixels(ours, reference), 0);
-  else EXPECT_LE(MaxChannelDifference(ours, reference), tolerance);
+  if (tolerance == 0)
+    EXPECT_EQ(fixtures::DifferingPixels(ours, reference), 0);
+  else
+    EXPECT_LE(MaxChannelDifference(ours, reference), tolerance);
 }
 
 TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
@@ -115,7 +117,7 @@ TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
       {"/usr/bin/tiffcp -p separate $D/le.tif $D/t.tif", 0, pf24bit},
       {"/usr/bin/tiffcp -p separate -c packbits -r 5 -B $D/le.tif $D/t.tif", 8, pf24bit},
   };
-  const std::pair<const char*, uint8_t> codings[] = {{"none", 0}, {"packbits", 8}, {"g3", 2},
+  const std::pair<const char*, uint8_t> codings[] = {{"none", 0},  {"packbits", 8},   {"g3", 2},
                                                      {"g3:2d", 3}, {"g3:2d:fill", 3}, {"g4", 4}};
   const std::pair<const char*, std::vector<const char*>> sources[] = {
       {"noise", {""}}, {"bw", {"", "-f lsb2msb -B "}}, {"page", {"", "-f lsb2msb -B ", "-r 7 "}}};
@@ -157,8 +159,8 @@ TEST(TiffReadTest, ImageMagickAndNetpbmKindsDecodeLikeImageMagick) {
       {"/usr/bin/convert $D/odd.ppm -colorspace Gray -depth 8 -compress None $D/t.tif", 8, 1, 1, pf24bit, 0},
       {"/usr/bin/convert $D/odd.ppm -colorspace Gray -depth 4 -compress None $D/t.tif", 4, 1, 1, pf24bit, 0},
       {"/usr/bin/convert $D/odd.ppm -colorspace Gray -depth 16 -compress None $D/t.tif", 16, 1, 1, pf24bit, 1},
-      {"/usr/bin/convert $D/odd.ppm -colorspace Gray -depth 16 -compress None -define tiff:endian=msb $D/t.tif", 16,
-       1, 1, pf24bit, 1},
+      {"/usr/bin/convert $D/odd.ppm -colorspace Gray -depth 16 -compress None -define tiff:endian=msb $D/t.tif", 16, 1,
+       1, pf24bit, 1},
       {"/usr/bin/convert $D/odd.ppm -colorspace CMYK -compress None $D/t.tif", 8, 4, 5, pf24bit, 2},
       {"/usr/bin/convert $D/bw.pbm -compress None $D/t.tif", 1, 1, 1, pf1bit, 0},
       {"/usr/bin/convert $D/bw.pbm -compress Fax $D/t.tif", 1, 1, 0, pf1bit, 0},
@@ -230,10 +232,8 @@ TEST(TiffReadTest, FormatTextNamesTheCoding) {
   TempDir dir;
   MakeSources(dir, {"bw.tif"});
   const std::pair<const char*, const char*> cases[] = {
-      {"-c g4", "TIFF Bitmap (TIF) Group 4 Fax"},
-      {"-c packbits", "TIFF Bitmap (TIF) PackBits RLE"},
-      {"-c g3", "TIFF Bitmap (TIF) Group 3 Fax"},
-      {"-c g3:2d", "TIFF Bitmap (TIF) Group 3 Fax 2D"},
+      {"-c g4", "TIFF Bitmap (TIF) Group 4 Fax"},    {"-c packbits", "TIFF Bitmap (TIF) PackBits RLE"},
+      {"-c g3", "TIFF Bitmap (TIF) Group 3 Fax"},    {"-c g3:2d", "TIFF Bitmap (TIF) Group 3 Fax 2D"},
       {"-c none", "TIFF Bitmap (TIF) Uncompressed"},
   };
   for (auto [options, text] : cases) {
@@ -277,9 +277,12 @@ std::string HandMade(const std::vector<Entry>& entries, const std::string& data,
     const uint32_t size = e.type == 3 ? 2 : e.type == 4 || e.type == 5 ? 4 : 1;
     std::string values;
     for (uint32_t v : e.values) {
-      if (size == 1) values += static_cast<char>(v);
-      else if (size == 2) put16(values, static_cast<uint16_t>(v));
-      else put32(values, v);
+      if (size == 1)
+        values += static_cast<char>(v);
+      else if (size == 2)
+        put16(values, static_cast<uint16_t>(v));
+      else
+        put32(values, v);
     }
     put16(ifd, e.tag);
     put16(ifd, e.type);
@@ -305,16 +308,18 @@ std::string HandMade(const std::vector<Entry>& entries, const std::string& data,
 // The entries of an image whose strip is the data at offset 8.
 std::vector<Entry> Basic(uint32_t width, uint32_t height, uint32_t bits, uint32_t samples, uint32_t photometric,
                          uint32_t compression, uint32_t dataBytes) {
-  return {{256, 4, {width}},  {257, 4, {height}},      {258, 3, std::vector<uint32_t>(samples, bits)},
+  return {{256, 4, {width}},       {257, 4, {height}},      {258, 3, std::vector<uint32_t>(samples, bits)},
           {259, 3, {compression}}, {262, 3, {photometric}}, {273, 4, {8}},
-          {277, 3, {samples}}, {279, 4, {dataBytes}}};
+          {277, 3, {samples}},     {279, 4, {dataBytes}}};
 }
 
 std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry>& more) {
   for (const Entry& m : more) {
     auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.tag == m.tag; });
-    if (at != entries.end()) *at = m;
-    else entries.push_back(m);
+    if (at != entries.end())
+      *at = m;
+    else
+      entries.push_back(m);
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
   return entries;
@@ -353,26 +358,36 @@ std::vector<uint8_t> Rgb(const TBitmap& b) { return fixtures::BitmapToImage(b).r
 
 TEST(TiffReadTest, FieldsAreReadAsTheFileStoresThem) {
   // Grey 4-bit, two rows of three pixels, odd width padding each row.
-  const std::string grey4("\x0F\x80" "\x12\x30", 4);
+  const std::string grey4(
+      "\x0F\x80"
+      "\x12\x30",
+      4);
   struct Case {
     const char* name;
     std::string file;
     std::vector<uint8_t> rgb;
   };
   const Case cases[] = {
-      {"4-bit grey scales by 17", HandMade(Basic(3, 2, 4, 1, 1, 1, 4), grey4),
+      {"4-bit grey scales by 17",
+       HandMade(Basic(3, 2, 4, 1, 1, 1, 4), grey4),
        {0, 0, 0, 255, 255, 255, 136, 136, 136, 17, 17, 17, 34, 34, 34, 51, 51, 51}},
-      {"4-bit white is zero", HandMade(Basic(3, 2, 4, 1, 0, 1, 4), grey4),
+      {"4-bit white is zero",
+       HandMade(Basic(3, 2, 4, 1, 0, 1, 4), grey4),
        {255, 255, 255, 0, 0, 0, 119, 119, 119, 238, 238, 238, 221, 221, 221, 204, 204, 204}},
-      {"16-bit big-endian", HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4), true),
+      {"16-bit big-endian",
+       HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4), true),
        {254, 254, 254, 128, 128, 128}},
-      {"16-bit little-endian", HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4)),
+      {"16-bit little-endian",
+       HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4)),
        {0, 0, 0, 128, 128, 128}},
-      {"predictor on RGB", HandMade(With(Basic(2, 1, 8, 3, 2, 1, 6), {{317, 3, {2}}}), "\x10\x20\x30\x01\x02\x03"),
+      {"predictor on RGB",
+       HandMade(With(Basic(2, 1, 8, 3, 2, 1, 6), {{317, 3, {2}}}), "\x10\x20\x30\x01\x02\x03"),
        {0x10, 0x20, 0x30, 0x11, 0x22, 0x33}},
-      {"CMYK", HandMade(Basic(2, 1, 8, 4, 5, 1, 8), std::string("\x00\xFF\x00\x00\xFF\xFF\xFF\xFF", 8)),
+      {"CMYK",
+       HandMade(Basic(2, 1, 8, 4, 5, 1, 8), std::string("\x00\xFF\x00\x00\xFF\xFF\xFF\xFF", 8)),
        {255, 0, 255, 0, 0, 0}},
-      {"rows per strip 0 is the image", HandMade(With(Basic(1, 2, 8, 1, 1, 1, 2), {{278, 4, {0}}}), "\x40\x80"),
+      {"rows per strip 0 is the image",
+       HandMade(With(Basic(1, 2, 8, 1, 1, 1, 2), {{278, 4, {0}}}), "\x40\x80"),
        {64, 64, 64, 128, 128, 128}},
       {"no byte count: the rest of the stream",
        HandMade(With(Without(Basic(1, 2, 8, 1, 1, 1, 0), 279), {{273, 4, {8, 9}}, {278, 4, {1}}}), "\x40\x80"),
@@ -381,7 +396,9 @@ TEST(TiffReadTest, FieldsAreReadAsTheFileStoresThem) {
        HandMade(With(Basic(1, 1, 8, 1, 1, 1, 2), {{273, 4, {8, 9}}, {278, 4, {1}}, {279, 4, {1, 1}}}), "\x40\x80"),
        {64, 64, 64}},
       {"PackBits -127 at the row end is cut",
-       HandMade(Basic(2, 2, 8, 1, 1, 32773, 5), std::string("\x81\x10" "\x01\x20\x30", 5)),
+       HandMade(Basic(2, 2, 8, 1, 1, 32773, 5), std::string("\x81\x10"
+                                                            "\x01\x20\x30",
+                                                            5)),
        {16, 16, 16, 16, 16, 16, 32, 32, 32, 48, 48, 48}},
   };
   for (const Case& c : cases) {
@@ -434,7 +451,9 @@ TEST(TiffReadTest, TwoColourPalettesKeepTheirColours) {
   const Case cases[] = {
       {"black white", palette({0, 65535, 0, 65535, 0, 65535}), pf1bit, {255, 255, 255, 0, 0, 0, 255, 255, 255}},
       {"white black", palette({65535, 0, 65535, 0, 65535, 0}), pf1bit, {0, 0, 0, 255, 255, 255, 0, 0, 0}},
-      {"colours", palette({0x1000, 0xFFFF, 0x2000, 0x0000, 0x3000, 0x8080}), pf24bit,
+      {"colours",
+       palette({0x1000, 0xFFFF, 0x2000, 0x0000, 0x3000, 0x8080}),
+       pf24bit,
        {255, 0, 128, 15, 31, 47, 255, 0, 128}},
   };
   for (const Case& c : cases) {
@@ -455,7 +474,7 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
   struct Case {
     const char* name;
     std::string file;
-    const char* error;  // nullptr: reads
+    const char* error;      // nullptr: reads
     bool headerToo = true;  // the header-only read gives the error as well
   };
   std::vector<Case> cases = {
@@ -620,10 +639,12 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
     testsupport::WriteFile(dir.File("ours.tif"), w.bytes);
 
     std::string info;
-    ASSERT_EQ(testsupport::Run("/usr/bin/tiffinfo " + Quote(dir.File("ours.tif")) + " 2>" + Quote(dir.File("err.txt")), &info), 0);
+    ASSERT_EQ(testsupport::Run("/usr/bin/tiffinfo " + Quote(dir.File("ours.tif")) + " 2>" + Quote(dir.File("err.txt")),
+                               &info),
+              0);
     EXPECT_EQ(testsupport::ReadFile(dir.File("err.txt")), "");
-    for (const char* line : {"Page Number: 2-5", "Resolution: 300, 300 pixels/inch", "PageName: page two",
-                             "DocumentName: the document"})
+    for (const char* line :
+         {"Page Number: 2-5", "Resolution: 300, 300 pixels/inch", "PageName: page two", "DocumentName: the document"})
       EXPECT_NE(info.find(line), std::string::npos) << line << " in\n" << info;
     Make(dir, "/usr/bin/tiffcp -c none $D/ours.tif $D/plain.tif 2>$D/err.txt");
     EXPECT_EQ(testsupport::ReadFile(dir.File("err.txt")), "");
@@ -804,7 +825,8 @@ TEST(TiffLzwTest, HooksCodeRowsWithThePredictor) {
   const Written w = Write(b, p);
   EXPECT_EQ(gLzwCalls, (std::vector<int64_t>{6, 6, 0}));
   EXPECT_EQ(Field(w.bytes, 317)->field & 0xFFFF, 2u);
-  EXPECT_EQ(w.bytes.substr(Field(w.bytes, 273)->field, 12), std::string("\x0A\x14\x1E\x01\x02\x03\x01\x02\x03\x03\x03\x03", 12));
+  EXPECT_EQ(w.bytes.substr(Field(w.bytes, 273)->field, 12),
+            std::string("\x0A\x14\x1E\x01\x02\x03\x01\x02\x03\x03\x03\x03", 12));
 
   Read r;
   r.params.TiffLzwDecoder = RawAsLzw;
