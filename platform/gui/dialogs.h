@@ -1,0 +1,120 @@
+#pragma once
+// The common dialogs over Qt's own (non-native) dialogs. Execute shows the
+// dialog modally and answers true when the user chose. Tests install a hook
+// per dialog class that answers Execute without showing anything.
+//
+// File dialogs: Filter is "description|masks|..." with masks separated by
+// ';' and matched as the platform matches them; FilterIndex counts from 1.
+// FileName and Files are raw bytes, also for names that are not UTF-8.
+// While the dialog runs, FileName is the file the user points at and
+// FilterIndex the filter shown; derived dialogs reach the Qt dialog itself
+// through Dialog() to place panels of their own in it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/stringlist.h"
+#include "platform/graphics/colors.h"
+
+class QFileDialog;
+
+class TCommonDialog : public TComponent {
+public:
+  using TComponent::TComponent;
+
+  virtual bool Execute() = 0;
+
+  TNotifyEvent OnShow, OnClose;
+
+protected:
+  virtual void DoShow();
+  virtual void DoClose();
+};
+
+enum TOpenOption : uint32_t {
+  ofOverwritePrompt = 0x01,
+  // The platform's read-only check box; Qt's dialog has none, so it is always hidden.
+  ofHideReadOnly = 0x02,
+  // The working folder never changes here, with or without this option.
+  ofNoChangeDir = 0x04,
+  ofAllowMultiSelect = 0x08,
+  ofPathMustExist = 0x10,
+  ofFileMustExist = 0x20,
+};
+using TOpenOptions = uint32_t;
+
+class TOpenDialog : public TCommonDialog {
+public:
+  explicit TOpenDialog(TComponent* AOwner);
+  ~TOpenDialog() override;
+
+  bool Execute() override;
+
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& Value) { filter_ = Value; }
+  int FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(int Value) { filterIndex_ = Value; }
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& Value) { fileName_ = Value; }
+  // Every file chosen (one unless ofAllowMultiSelect).
+  TStringList& Files() { return files_; }
+  const std::string& InitialDir() const { return initialDir_; }
+  void SetInitialDir(const std::string& Value) { initialDir_ = Value; }
+  // Added, after a dot, to a name typed without an extension.
+  const std::string& DefaultExt() const { return defaultExt_; }
+  void SetDefaultExt(const std::string& Value) { defaultExt_ = Value; }
+  TOpenOptions Options() const { return options_; }
+  void SetOptions(TOpenOptions Value) { options_ = Value; }
+  // The window title; "" for the dialog's own.
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& Value) { title_ = Value; }
+
+  bool IsSaveDialog() const { return isSave_; }
+
+  TNotifyEvent OnSelectionChange, OnFolderChange, OnTypeChange;
+
+  // The hook answers for every open and save dialog; an empty hook shows real dialogs.
+  using TExecuteHook = std::function<bool(TOpenDialog& Dialog)>;
+  static void SetExecuteHook(TExecuteHook Hook);
+
+protected:
+  TOpenDialog(TComponent* AOwner, bool IsSave);
+  // The Qt dialog while Execute runs; nullptr otherwise.
+  QFileDialog* Dialog() const { return dialog_; }
+  virtual void DoSelectionChange();
+  virtual void DoFolderChange();
+  virtual void DoTypeChange();
+
+private:
+  void Prepare(QFileDialog& Dialog);
+  void TakeResult(QFileDialog& Dialog);
+
+  std::string filter_, fileName_, initialDir_, defaultExt_, title_;
+  int filterIndex_ = 1;
+  TOpenOptions options_ = ofHideReadOnly;
+  TStringList files_;
+  QFileDialog* dialog_ = nullptr;
+  bool isSave_ = false;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+  explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner, true) {}
+};
+
+class TColorDialog : public TCommonDialog {
+public:
+  using TCommonDialog::TCommonDialog;
+
+  bool Execute() override;
+  TColor Color() const { return color_; }
+  void SetColor(TColor Value) { color_ = Value; }
+
+  using TExecuteHook = std::function<bool(TColorDialog& Dialog)>;
+  static void SetExecuteHook(TExecuteHook Hook);
+
+private:
+  TColor color_ = clBlack;
+};
