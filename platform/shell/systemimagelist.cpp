@@ -48,7 +48,7 @@ std::vector<uint32_t> ThemePixels(const std::vector<std::string>& names, int siz
   if (!app || QThread::currentThread() != app->thread()) return {};
   for (const std::string& name : names) {
     if (name.empty() || !QIcon::hasThemeIcon(QString::fromStdString(name))) continue;
-    QImage image = QIcon::fromTheme(QString::fromStdString(name)).pixmap(size, size).toImage();
+    QImage image = QIcon::fromTheme(QString::fromStdString(name)).pixmap(QSize(size, size), 1.0).toImage();
     if (image.isNull()) continue;
     image = image.convertToFormat(QImage::Format_ARGB32);
     // A picture smaller than the cell is centred in it; a larger one is not taken.
