@@ -13,6 +13,8 @@ public:
 
   // Cuts the link before the control deletes the widget itself.
   void Detach() { control_ = nullptr; }
+  // The control the widget shows; nullptr once detached.
+  TControl* Control() const { return control_; }
 
 protected:
   bool event(QEvent* Event) override;
