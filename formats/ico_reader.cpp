@@ -20,7 +20,9 @@ void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool C
   const char* const unrecognized = Cursor ? "unrecognized CUR" : "unrecognized ICO";
   const int64_t start = S.Position();
   uint8_t dir[kDirectoryHeaderSize] = {};
-  if (S.Read(dir, sizeof dir) != sizeof dir) return;
+  // A stream that is no icon directory at all is a failure, not an empty load.
+  if (S.Read(dir, sizeof dir) != sizeof dir || LoadLE16(dir) != 0 || (LoadLE16(dir + 2) != 1 && LoadLE16(dir + 2) != 2))
+    throw EInvalidGraphic(unrecognized);
   const int32_t index = Cursor ? P.CurImageIndex : P.IcoImageIndex;
   if (index < 0 || index >= LoadLE16(dir + 4)) return;
 

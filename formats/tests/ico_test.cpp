@@ -269,3 +269,13 @@ TEST_F(IcoFiles, CutAndDamagedIconsNeverCrash) {
 }
 
 }  // namespace
+
+TEST_F(IcoFiles, StreamsThatAreNoDirectoryAreRejected) {
+  const std::string valid = ReadFile(File("n14.ico"));
+  for (const std::string& bytes : {std::string(), valid.substr(0, 5), std::string("BM\0\0\0\0\0\0", 8),
+                                   std::string("\0\0\3\0\1\0", 6)}) {
+    TBitmap b;
+    TIOParamsVals p;
+    EXPECT_THROW(ReadIconBytes(bytes, b, p, Kind::Icon), EInvalidGraphic) << bytes.size() << " bytes";
+  }
+}
