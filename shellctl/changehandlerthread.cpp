@@ -8,8 +8,9 @@
 
 namespace {
 constexpr uint32_t kAnswerTimeoutMs = 2000;
-// How long a fired watch rests before it is re-armed: changes meanwhile make
-// one more message, not one each.
+// How long a fired watch rests before it is re-armed. Changes while it rests
+// are covered by the message just posted: its receivers refresh no sooner
+// than 400 ms after it, so they see them.
 constexpr uint32_t kSettleMs = 100;
 }  // namespace
 
@@ -129,7 +130,9 @@ void TChangeHandlerThread::Execute() {
       // Commands are still taken while the watch rests.
       uint32_t rest = WaitForSingleObject(commandEvent_, kSettleMs);
       if (Terminated() || (rest == WAIT_OBJECT_0 && !HandleCommand())) return;
-      if (!FindNextChangeNotification(slots_[static_cast<size_t>(slot)])) CloseSlot(slot);
+      HANDLE watch = slots_[static_cast<size_t>(slot)];
+      WaitForSingleObject(watch, 0);  // takes in what came while it rested
+      if (!FindNextChangeNotification(watch)) CloseSlot(slot);
     }
   }
 }

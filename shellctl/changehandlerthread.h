@@ -3,8 +3,10 @@
 // posted message (wParam the watch's slot, lParam 0), that one of them
 // changed. The GUI thread changes the watches only through commands the
 // worker acknowledges; the worker never touches a control, it only posts.
-// A burst of changes makes one message per wake-up: a watch that fired rests
-// a moment before it is re-armed.
+// A watch that fired rests a moment before it is re-armed, and what changes
+// meanwhile counts as told: a burst makes one message, a long one one per
+// rest. The receivers (shell tree and list) refresh on a timer of 400 ms or
+// more after the last message, so they see every change.
 
 #include <array>
 #include <cstdint>

@@ -77,12 +77,6 @@ PIDL ILCombine(PCIDL first, PCIDL second) {
   return p;
 }
 
-bool ILRemoveLastID(PIDL pidl) {
-  if (ILIsEmpty(pidl)) return false;
-  std::memset(const_cast<ITEMIDLIST*>(ILFindLastID(pidl)), 0, 2);
-  return true;
-}
-
 void ILFree(PIDL pidl) { ShellMalloc()->Free(pidl); }
 
 bool ILIsSameBytes(PCIDL a, PCIDL b) {

@@ -28,8 +28,6 @@ PIDL ILCloneFirstN(PCIDL pidl, int count);
 PIDL ILCombine(PCIDL first, PCIDL second);
 // A list made of the given bytes and a terminator.
 PIDL ILFromBytes(const void* items, size_t size);
-// Drops the last item in place; false for an empty list.
-bool ILRemoveLastID(PIDL pidl);
 void ILFree(PIDL pidl);
 // Byte equality of two lists (null equals empty).
 bool ILIsSameBytes(PCIDL a, PCIDL b);

@@ -37,7 +37,6 @@ public:
   HRESULT GetDetailsOf(PCIDL pidl, uint32_t iColumn, SHELLDETAILS* psd) override;
   HRESULT GetIconOf(PCIDL pidl, uint32_t flags, int* pIconIndex) override;
 
-  const ItemBytes& Absolute() const { return absolute_; }
   // The path of an item of this folder; empty for a virtual one.
   std::string ItemPath(const ItemView& item) const;
 

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "platform/core/xdgdirs.h"
 #include "platform/shell/filetypes.h"
 #include "platform/shell/finddata.h"
@@ -26,8 +24,7 @@ bool IsFolderOnDisk(const std::string& path) {
 struct ItemFacts {
   std::string displayName, typeName, path;
   int icon = 0;
-  uint32_t attributes = 0;  // all but the costly bits are filled on demand
-  std::optional<ItemView> item;
+  std::optional<ItemView> item;  // none for the Desktop
 };
 
 ItemFacts DesktopFacts() {

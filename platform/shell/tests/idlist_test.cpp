@@ -33,11 +33,8 @@ TEST(IdList, WalkMeasureCopyAndJoin) {
   EXPECT_EQ(ReadItem(ILFindLastID(list))->name, "bc");
   PIDL first = ILCloneFirstN(list, 1), rest = ILClone(ILNext(list)), whole = ILCombine(first, rest);
   EXPECT_TRUE(ILIsSameBytes(whole, list));
-  EXPECT_TRUE(ILRemoveLastID(whole));
-  EXPECT_EQ(ILItemCount(whole), 2);
   PIDL empty = ILClone(nullptr);
   EXPECT_EQ(ILGetSize(empty), 2u);
-  EXPECT_FALSE(ILRemoveLastID(empty));
   EXPECT_EQ(ShellMallocLiveBlocks(), before + 4);
   for (PIDL p : {first, rest, whole, empty}) ILFree(p);
   EXPECT_EQ(ShellMallocLiveBlocks(), before);

@@ -77,7 +77,8 @@ TEST_F(ChangeThread, EachChangeOfAWatchedFolderPostsOnce) {
 
 TEST_F(ChangeThread, ABurstPostsFarFewerMessagesThanChanges) {
   Watch(temp_.File("w"));
-  Sh("for i in $(seq 200); do touch $T/w/f$i; done");
+  // One process making the files, so the burst is short whatever the machine's load.
+  Sh("for i in $(seq 200); do : > $T/w/f$i; done");
   size_t n = Messages(1, 600);
   EXPECT_GE(n, 1u);
   EXPECT_LT(n, 50u);
