@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Starts the browser from the program folder, or says what is not built yet.
+# Starts the viewer from the program folder on its sample picture (the
+# browser is only a stand-in window so far), or says what is not built yet.
 set -euo pipefail
 bin="$1"
-for prog in lumora viewer; do
-  if [ -x "$bin/$prog" ]; then exec "$bin/$prog"; fi
-done
-echo "Built the libraries and tools in $bin; the programs (lumora, viewer) are not there yet."
+if [ -x "$bin/viewer" ]; then exec "$bin/viewer" "$bin/samples/viewer.dat"; fi
+echo "Built the libraries and tools in $bin; the viewer is not there yet."

@@ -60,9 +60,9 @@ intptr_t ShellOpen(const std::string& FileName, const std::string& Parameters, c
   return ShellExecute(0, "Open", FileName, Parameters, Folder, ShowCmd);
 }
 
-void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow) {
+void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& Caption) {
   if (Code > 32) return;
-  MessageBox(OwnerWindow, std::string("Unable to execute file:\n\n") + ShellExecuteErrorText(Code), "",
+  MessageBox(OwnerWindow, std::string("Unable to execute file:\n\n") + ShellExecuteErrorText(Code), Caption,
              MB_ICONWARNING | MB_OK);
 }
 

@@ -13,6 +13,7 @@
 intptr_t ShellOpen(const std::string& FileName, const std::string& Parameters, const std::string& Folder,
                    int ShowCmd);
 // A warning box with the text for a Code of 32 or less; nothing above 32.
-void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow);
+// The browser's box has no caption, the viewer's its title.
+void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& Caption = "");
 // Opens a document, folder or web address with its program, reporting a failure.
 void OpenDocument(const std::string& Target, HWND OwnerWindow);

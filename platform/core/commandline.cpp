@@ -37,3 +37,21 @@ std::vector<std::string> SplitCommandLine(const std::string& Parameters) {
     args.push_back(std::move(arg));
   }
 }
+
+std::string QuoteArgument(const std::string& Argument) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : Argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote itself escaped.
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  // So are those before the closing quote.
+  quoted.append(2 * backslashes, '\\');
+  return quoted + '"';
+}

@@ -9,3 +9,7 @@
 #include <vector>
 
 std::vector<std::string> SplitCommandLine(const std::string& Parameters);
+
+// Argument in double quotes, written so that SplitCommandLine gives it back
+// unchanged whatever quotes and backslashes it holds.
+std::string QuoteArgument(const std::string& Argument);

@@ -34,4 +34,12 @@ TEST(SplitCommandLine, KeepsBytesThatAreNotUtf8) {
   EXPECT_EQ(SplitCommandLine("\"\xE4 b\" \xFF"), (std::vector<std::string>{"\xE4 b", "\xFF"}));
 }
 
+TEST(QuoteArgument, SplitsBackUnchanged) {
+  for (const std::string arg : {"", "plain", "/home/ann/My Pictures/x.jpg", "a\"b.jpg", "\"", "trail\\",
+                                "trail\\\\", "back\\\"quote", "\\\\server\\share", "\xE4 \xFF"}) {
+    const std::string quoted = QuoteArgument(arg);
+    EXPECT_EQ(SplitCommandLine(quoted), std::vector<std::string>{arg}) << quoted;
+  }
+}
+
 }  // namespace

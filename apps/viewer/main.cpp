@@ -1,0 +1,43 @@
+// The viewer program: nothing, one image path, or "ASSOCIATE" on the command line.
+
+#include <QApplication>
+
+#include <string>
+
+#include "browser/shared/instancemanager.h"
+#include "browser/shared/instancestart.h"
+#include "formats/registration.h"
+#include "platform/core/paramstr.h"
+#include "platform/gui/application.h"
+#include "platform/gui/sessionend.h"
+#include "viewer/viewerform.h"
+
+namespace {
+
+int RunViewer(int argc, char** argv) {
+  QApplication qtApplication(argc, argv);
+  TApplication application;
+  application.Initialize();
+  application.SetTitle(kViewerTitle);
+  RegisterImageFormats();
+  HandleSessionEnd();
+  TfrmViewer* frmViewer = nullptr;
+  application.CreateForm(frmViewer);
+  frmViewer->Show();
+  application.Run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A second start hands its argument to the running viewer and ends here.
+  if (auto code = StartInstanceGuard(InstanceManagerViewer, argc, argv)) return *code;
+  SetCommandLine(argc, argv);
+  // "ASSOCIATE" runs without a display and ends without a window. Recording
+  // the handlers it replaces comes with the association components; until
+  // then the command records nothing.
+  const int result = ParamStr(1) == "ASSOCIATE" ? 0 : RunViewer(argc, argv);
+  InstanceManagerViewer.DoneInstanceManager();
+  return result;
+}

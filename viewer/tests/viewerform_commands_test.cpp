@@ -1,0 +1,131 @@
+// The main window's commands: keys, editing, saving under another name and
+// starting the other programs.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/menus.h"
+#include "viewer/tests/viewertestutil.h"
+
+namespace {
+
+using namespace viewertest;
+
+TEST_F(ViewerTest, ZoomStepsByTenAndStopsAtTen) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 40x30 xc:red")});
+  formtest::PressKey(*f.Window(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(f.Raster1->Zoom(), 110);
+  EXPECT_EQ(f.Raster1->Width(), f.Raster1->ZoomedWidth()) << "the window follows the zoom";
+  f.Raster1->SetZoom(15);
+  f.miZoomOut->Click();
+  EXPECT_EQ(f.Raster1->Zoom(), 10);
+  formtest::PressKey(*f.Window(), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(f.Raster1->Zoom(), 10);
+  EXPECT_EQ(Caption(), "a.png - Tavrin Glimra") << "with Shift the arrows do not walk";
+  f.miOriginalSize->Click();
+  EXPECT_EQ(f.Raster1->Zoom(), 100);
+}
+
+TEST_F(ViewerTest, EscapeRemovesTheSelectionFirstThenCloses) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 40x30 xc:red")});
+  f.Raster1->SelectRect(2, 2, 20, 20);
+  ASSERT_TRUE(f.Raster1->HasSelection());
+  formtest::PressKey(*f.Window(), Qt::Key_Escape);
+  EXPECT_FALSE(f.Raster1->HasSelection());
+  EXPECT_TRUE(f.Visible());
+  formtest::PressKey(*f.Window(), Qt::Key_Escape);
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST_F(ViewerTest, EditsWorkOnTheShownPictureAndRefitTheWindow) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 200x100 xc:red")});
+  formtest::PressKey(*f.Window(), Qt::Key_L);
+  EXPECT_EQ(f.Raster1->Bitmap().Width(), 100);
+  EXPECT_EQ(f.Raster1->Height(), 201);
+  f.Raster1->SetSelectionBase(iesbBitmap);
+  f.Raster1->SelectRect(0, 0, 49, 29);
+  formtest::PressKey(*f.Window(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(f.Raster1->Bitmap().Width(), 50);
+  EXPECT_EQ(f.Raster1->Width(), 51);
+  formtest::PressKey(*f.Window(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Raster1->Bitmap().Width(), 100);
+  formtest::PressKey(*f.Window(), Qt::Key_N);
+  EXPECT_EQ(f.Raster1->Bitmap().Canvas().Pixels(3, 3), clAqua);
+}
+
+TEST_F(ViewerTest, SaveAsWritesTheFormatOfTheNewNameAndShowsTheNewFile) {
+  TfrmViewer& f = Start({Picture("a.jpg", "-size 40x30 xc:red")});
+  const std::string png = pictures.File("copy.png");
+  int filterIndex = 0;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+    filterIndex = Dialog.FilterIndex();
+    Dialog.SetFileName(png);
+    return true;
+  });
+  f.tbSaveAs->Click();
+  TOpenDialog::SetExecuteHook(nullptr);
+  EXPECT_EQ(filterIndex, 1) << "the dialog starts at the JPEG filter";
+  EXPECT_EQ(testsupport::ReadFile(png).substr(1, 3), "PNG");
+  EXPECT_EQ(f.CurrentFile(), png);
+  EXPECT_EQ(Caption(), "copy.png - Tavrin Glimra");
+}
+
+TEST_F(ViewerTest, OpenShowsTheChosenFile) {
+  TfrmViewer& f = Start();
+  const std::string png = Picture("chosen.png", "-size 20x20 xc:red");
+  std::string initialDir;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+    initialDir = Dialog.InitialDir();
+    Dialog.SetFileName(png);
+    return true;
+  });
+  formtest::PressKey(*f.Window(), Qt::Key_O);
+  TOpenDialog::SetExecuteHook(nullptr);
+  EXPECT_EQ(initialDir, program.Path() + "/") << "the program folder without samples";
+  EXPECT_EQ(f.CurrentFile(), png);
+}
+
+TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
+  for (TMenuItem* item : {f.miPrint, f.miResize, f.miResample, f.miEnhanceColors, f.miEffects, f.miInformation,
+                          f.miEmail, f.miFTPImage, f.miZip, f.miManageAssociations, f.miKeyboardShortcuts,
+                          f.miAbout}) {
+    boxes.clear();
+    item->Click();
+    EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
+  }
+}
+
+// Starts a program from the program folder: a script that writes its
+// arguments and working folder, one line each, into Record.
+void WriteRecordingProgram(const std::string& Path, const std::string& Record) {
+  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; pwd; } > " +
+                                   testsupport::Quote(Record) + "\n");
+  chmod(Path.c_str(), 0755);
+}
+
+TEST_F(ViewerTest, QuadrinAndTheBrowserStartFromTheProgramFolder) {
+  const std::string picture = Picture("Say \"cheese\".png", "-size 20x20 xc:red");
+  TfrmViewer& f = Start({picture});
+  WriteRecordingProgram(program.File("quadrin"), pictures.File("quadrin.txt"));
+  WriteRecordingProgram(program.File("lumora"), pictures.File("lumora.txt"));
+  f.miQuadrin->Click();
+  ASSERT_TRUE(testsupport::WaitForFile(pictures.File("quadrin.txt")));
+  EXPECT_EQ(testsupport::ReadFile(pictures.File("quadrin.txt")), picture + "\n" + program.Path() + "\n");
+  f.tbLumora->Click();
+  EXPECT_TRUE(testsupport::WaitForFile(pictures.File("lumora.txt")));
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+}
+
+TEST_F(ViewerTest, AMissingBrowserOrQuadrinIsReported) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
+  f.miLaunchLumora->Click();
+  EXPECT_EQ(LastBox(), "Could not launch the Tavrin Lumora Application!\n\nThe following file was not found: \n\n" +
+                           program.Path() + "/lumora\n\nYou may need to reinstall in order to restore this file.");
+  f.miQuadrin->Click();
+  EXPECT_EQ(LastBox(), "File not found: \n\n" + program.Path() + "/quadrin");
+}
+
+}  // namespace

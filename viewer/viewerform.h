@@ -1,0 +1,163 @@
+#pragma once
+// TfrmViewer: the viewer's main window. It shows one image file at a time,
+// steps through the image files of its folder, fits itself around the image
+// inside the desktop's work area, names the file in its caption, takes files
+// dropped on it or handed over by a second start, and keeps its position and
+// last folder in "settings.ini" in the program folder.
+//
+// Split by topic: viewerform.cpp (creation, start, close), viewerform_layout.cpp
+// (controls and menus), viewerform_open.cpp (opening and the folder walk),
+// viewerform_fit.cpp (fitting the window), viewerform_settings.cpp,
+// viewerform_commands.cpp (menus, tool bar, keys) and viewerform_handover.cpp
+// (second starts and dropped files).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/stringlist.h"
+#include "platform/gui/form.h"
+
+class TFileListBox;
+class TOpenDialog;
+class TSaveDialog;
+class TImage;
+class TImageList;
+class TMainMenu;
+class TMenuItem;
+class TPanel;
+class TRaster;
+class TTimer;
+class TToolBar;
+class TToolButton;
+
+inline constexpr const char* kViewerTitle = "Tavrin Glimra";
+
+class TfrmViewer : public TForm {
+public:
+  // When the command line's first argument names an existing file, the
+  // window opens it once shown.
+  explicit TfrmViewer(TComponent* AOwner);
+  ~TfrmViewer() override;
+
+  // --- components
+  TMainMenu* MainMenu1;
+  TMenuItem *mnuFile, *miOpen, *miReOpen, *miSave, *miSaveAs, *miPrint, *miExit;
+  TMenuItem *mnuEdit, *miUndo, *miCrop, *miDeselect, *miCopy, *miCutSel, *miDelete, *miResize, *miResample,
+      *miRotateLeft, *miRotateRight, *miFilpVertical, *miFlipHorizontal, *miGreyscale, *miNegative,
+      *miEnhanceColors, *miEffects;
+  TMenuItem *mnuView, *miInformation, *miNextImage, *miPreviousImage, *miFirstFile, *miLastFile, *miRandomFile,
+      *miRefresh, *miZoomIn, *miZoomOut, *miOriginalSize;
+  TMenuItem *mnuTools, *miEmail, *miFTPImage, *miZip, *miLaunchLumora, *miQuadrin, *miManageAssociations;
+  TMenuItem *mnuHelp, *miKeyboardShortcuts, *miHelpOnline, *miAbout;
+  TImageList* ilActive;
+  TToolBar* ToolBar1;
+  TToolButton *tbOpen, *tbSaveAs, *tbPrevious, *tbNext, *tbEmail, *tbFTP, *tbZip, *tbQuadrin, *tbKeyCommands,
+      *tbLumora;
+  TPanel* pnlBannerHost;
+  TImage* imgBanner;
+  TRaster* Raster1;
+  TFileListBox* flbCurrentDir;
+  TOpenDialog* dlgOpen;
+  TSaveDialog* dlgSave;
+  TTimer* timerImg;
+
+  // --- state
+  const std::string& CurrentFile() const { return currentFile_; }
+  const std::string& CurrentFolder() const { return currentFolder_; }
+  const TStringList& FolderFiles() const { return folderFiles_; }
+  int32_t FileIndex() const { return fileIndex_; }
+  const std::string& StartFile() const { return startFile_; }
+  // The picture shown is the current file's: its load succeeded. Until then
+  // nothing may save, print or edit it.
+  bool ImageLoaded() const { return imageLoaded_; }
+
+  // --- opening and walking
+  // Every open goes through here; a load failure leaves by exception.
+  void OpenImageFile(const std::string& Path);
+  void ScanCurrentFolder();
+  void StepFile(bool Forward);
+  void GotoFileIndex(int32_t Index);
+  void DeleteCurrentFile();
+
+  // --- fitting
+  void FitFormToImage();
+  void KeepInWorkArea();
+  void UpdateScrollBars();
+
+  // --- settings
+  void RestoreFormPosition();
+  void SaveFormPosition();
+
+  // --- second starts and drops
+  void HandleInstanceMessage(const std::string& Text);
+  void OpenAndRaise(const std::string& Path);
+  void RestoreAndRaise();
+
+  // --- commands
+  void UpdateMenus();
+  void ZoomStep(bool In);
+
+  // The program folder, ending in '/'; the settings file and the sample.
+  static std::string AppPath();
+  static std::string SettingsFile();
+  static std::string SampleFile();
+
+protected:
+  void WndProc(TMessage& Message) override;
+
+private:
+  // viewerform_handover.cpp
+  void WMDropFiles(TMessage& Message);
+
+  // viewerform_layout.cpp
+  void CreateComponents();
+  void CreateMenus();
+  void CreateToolBar();
+  TMenuItem* AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
+                     const TNotifyEvent& Handler);
+  void AddSeparator(TMenuItem* Menu);
+  TToolButton* AddButton(int ImageIndex, const std::string& Hint, TMenuItem* Item);
+  void AddButtonSeparator();
+
+  // viewerform.cpp
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormResize(TObject* Sender);
+  void timerImgTimer(TObject* Sender);
+  void OpenAtStart();
+
+  // viewerform_open.cpp
+  void LoadImage(const std::string& Path);
+  void ShowNoImage();
+  std::string ListedPath(int32_t Index) const;
+
+  // viewerform_fit.cpp
+  void Raster1ViewChange(TObject* Sender, int Change);
+  int BarWidth(bool LastCaseWholeWidth);
+  void FitViewToImage();
+  void FitViewAfterEdit(const std::function<void()>& Edit);
+
+  // viewerform_commands.cpp
+  void UpdateFileMenu();
+  void UpdateEditMenu();
+  void UpdateViewMenu();
+  void UpdateToolsMenu();
+  void mnuFileClick(TObject* Sender);
+  void mnuEditClick(TObject* Sender);
+  void mnuViewClick(TObject* Sender);
+  void mnuToolsClick(TObject* Sender);
+  void mnuHelpClick(TObject* Sender);
+  void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void OpenFromDialog();
+  void SaveAsFromDialog();
+  void LaunchBrowser();
+  void OpenInQuadrin();
+  bool Still() const;
+
+  std::string currentFile_, currentFolder_, startFile_;
+  TStringList folderFiles_;
+  int32_t fileIndex_ = -1;
+  bool imageLoaded_ = false;
+};

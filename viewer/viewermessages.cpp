@@ -1,0 +1,20 @@
+#include "viewer/viewermessages.h"
+
+#include "platform/gui/application.h"
+#include "platform/gui/msgbox.h"
+
+namespace {
+
+std::string Title() { return Application ? Application->Title() : std::string(); }
+
+}  // namespace
+
+void ShowMessage(const std::string& Text) { MessageBox(0, Text, Title(), MB_OK); }
+
+void ErrorMessageDlg(const std::string& Text) { MessageBox(0, Text, "Error", MB_OK | MB_ICONERROR); }
+
+bool ConfirmMessageDlg(const std::string& Text) {
+  return MessageBox(0, Text, "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void ShowNotAvailableYet() { ShowMessage("This command is not available yet."); }

@@ -1,0 +1,12 @@
+#pragma once
+// The viewer's message boxes, in the class library's shapes: ShowMessage
+// captioned with the application title, MessageDlg with the dialog type's caption.
+
+#include <string>
+
+void ShowMessage(const std::string& Text);
+void ErrorMessageDlg(const std::string& Text);
+// Yes or No; true for Yes.
+bool ConfirmMessageDlg(const std::string& Text);
+// Commands whose parts come later say so instead of acting.
+void ShowNotAvailableYet();
