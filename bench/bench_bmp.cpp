@@ -7,48 +7,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "formats/bmp.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-enum Picture { kPhoto, kGraphic };
+using bench::kGraphic;
+using bench::kPhoto;
+using bench::Picture;
 
-// A smooth picture with fine texture, or flat cells of few colours.
-const TBitmap& Source(Picture kind, int width, int height) {
-  static std::map<std::tuple<int, int, int>, TBitmap> pictures;
-  TBitmap& b = pictures[{kind, width, height}];
-  if (b.Empty()) {
-    b.SetPixelFormat(pf24bit);
-    b.SetSize(width, height);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = b.ScanLine(y);
-      for (int x = 0; x < width; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        if (kind == kPhoto) {
-          const double u = x / 97.0, v = y / 61.0;
-          row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 29));
-          row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
-          row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
-        } else {
-          const int cell = (x / 53) * 7 + (y / 37) * 3;
-          row[3 * x] = static_cast<uint8_t>(cell * 40);
-          row[3 * x + 1] = static_cast<uint8_t>(cell * 90);
-          row[3 * x + 2] = static_cast<uint8_t>(255 - cell * 20);
-        }
-      }
-    }
-  }
-  return b;
-}
+// The photo with three bits of noise.
+const TBitmap& Source(Picture kind, int width, int height) { return bench::CachedPicture(kind, width, height, 3); }
 
 // Depth 24, 8 (raw) or -8 (run-length coded).
 TIOParamsVals Params(int depth) {

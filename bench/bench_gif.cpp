@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "formats/gifcodec.h"
 #include "formats/giflzw.h"
 #include "platform/core/streams.h"
@@ -17,38 +17,16 @@
 
 namespace {
 
-enum Picture { kPhoto, kGraphic };
-
-// A smooth picture with fine texture, or flat rectangles of few colours.
-void Paint(TBitmap& b, Picture kind, int width, int height) {
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(width, height);
-  uint32_t noise = 12345;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < width; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      if (kind == kPhoto) {
-        const double u = x / 97.0, v = y / 61.0;
-        row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 28));
-        row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
-        row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
-      } else {
-        const int cell = (x / 53) * 7 + (y / 37) * 3;
-        row[3 * x] = static_cast<uint8_t>(cell * 40);
-        row[3 * x + 1] = static_cast<uint8_t>(cell * 90);
-        row[3 * x + 2] = static_cast<uint8_t>(255 - cell * 20);
-      }
-    }
-  }
-}
+using bench::kGraphic;
+using bench::kPhoto;
+using bench::Picture;
 
 const std::vector<uint8_t>& File(Picture kind, int width, int height) {
   static std::map<std::tuple<int, int, int>, std::vector<uint8_t>> files;
   auto& file = files[{kind, width, height}];
   if (file.empty()) {
     TBitmap b;
-    Paint(b, kind, width, height);
+    bench::PaintPicture(b, kind, width, height);
     TIOParamsVals p;
     p.BitsPerSample = kind == kPhoto ? 8 : 4;
     p.GifLzwEncoder = GifLzwEncode;

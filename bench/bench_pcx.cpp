@@ -4,38 +4,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "formats/pcx.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-// A smooth picture with fine texture, as a photo has.
-const TBitmap& Photo(int width, int height) {
-  static std::map<std::pair<int, int>, TBitmap> pictures;
-  TBitmap& b = pictures[{width, height}];
-  if (b.Empty()) {
-    b.SetPixelFormat(pf24bit);
-    b.SetSize(width, height);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = b.ScanLine(y);
-      for (int x = 0; x < width; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const double u = x / 97.0, v = y / 61.0;
-        row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 29));
-        row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
-        row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
-      }
-    }
-  }
-  return b;
-}
+// A photo with three bits of noise.
+const TBitmap& Photo(int width, int height) { return bench::CachedPicture(bench::kPhoto, width, height, 3); }
 
 TIOParamsVals Params(int samples, bool rle) {
   TIOParamsVals p;

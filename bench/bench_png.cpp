@@ -5,43 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include <png.h>
 
+#include "bench/benchsupport.h"
 #include "formats/pngcodec.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-// A smooth picture with fine texture, as a photo has.
-const TBitmap& Photo(int width, int height) {
-  static std::map<std::pair<int, int>, TBitmap> pictures;
-  TBitmap& b = pictures[{width, height}];
-  if (b.Empty()) {
-    b.SetPixelFormat(pf24bit);
-    b.SetSize(width, height);
-    uint32_t noise = 12345;
-    for (int y = 0; y < height; ++y) {
-      uint8_t* row = b.ScanLine(y);
-      for (int x = 0; x < width; ++x) {
-        noise = noise * 1103515245u + 12345u;
-        const double u = x / 97.0, v = y / 61.0;
-        row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 28));
-        row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
-        row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
-      }
-    }
-  }
-  return b;
-}
+using bench::CpuSeconds;
+
+const TBitmap& Photo(int width, int height) { return bench::CachedPicture(bench::kPhoto, width, height); }
 
 // Our writer at its defaults: no row filter, level 5.
 void WriteDefault(const TBitmap& b, TStream& s) {
@@ -51,36 +30,9 @@ void WriteDefault(const TBitmap& b, TStream& s) {
 }
 
 // The photo as our writer stores it with default parameters.
-const std::vector<uint8_t>& File(int width, int height) {
-  static std::map<std::pair<int, int>, std::vector<uint8_t>> files;
-  auto& file = files[{width, height}];
-  if (file.empty()) {
-    TMemoryStream s;
-    WriteDefault(Photo(width, height), s);
-    file.assign(s.Memory(), s.Memory() + s.Size());
-  }
-  return file;
-}
-
-// Seconds per iteration of the library's runs, to set ours beside them.
-std::map<std::tuple<int, int, int>, double>& LibraryTimes() {
-  static std::map<std::tuple<int, int, int>, double> times;
-  return times;
-}
+const std::vector<uint8_t>& File(int width, int height) { return bench::EncodedPhoto(WriteDefault, width, height); }
 
 enum Work { kDecode, kEncode };
-
-// Processor time, so that other work on the machine does not tilt the ratio.
-double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
-
-void Report(benchmark::State& state, Work work, bool library, double start) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const double seconds = (CpuSeconds() - start) / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * int64_t{w} * h);
-  auto& times = LibraryTimes();
-  if (library) times[{work, w, h}] = seconds;
-  else if (times.count({work, w, h})) state.counters["ours/lib"] = seconds / times[{work, w, h}];
-}
 
 struct MemoryFile {
   const std::vector<uint8_t>* data;
@@ -121,7 +73,7 @@ void BM_LibraryDecode(benchmark::State& state) {
     png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(pixels.data());
   }
-  Report(state, kDecode, true, start);
+  bench::ReportBesidePeer(state, kDecode, true, start);
 }
 
 void BM_OursDecode(benchmark::State& state) {
@@ -138,7 +90,7 @@ void BM_OursDecode(benchmark::State& state) {
     PngReadStream(s, b, p, g, false);
     benchmark::DoNotOptimize(b.Bits());
   }
-  Report(state, kDecode, false, start);
+  bench::ReportBesidePeer(state, kDecode, false, start);
 }
 
 void BM_LibraryEncode(benchmark::State& state) {
@@ -161,7 +113,7 @@ void BM_LibraryEncode(benchmark::State& state) {
     png_destroy_write_struct(&png, &info);
     benchmark::DoNotOptimize(out.data());
   }
-  Report(state, kEncode, true, start);
+  bench::ReportBesidePeer(state, kEncode, true, start);
 }
 
 void BM_OursEncode(benchmark::State& state) {
@@ -172,19 +124,14 @@ void BM_OursEncode(benchmark::State& state) {
     WriteDefault(b, s);
     benchmark::DoNotOptimize(s.Memory());
   }
-  Report(state, kEncode, false, start);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{2000, 1500}, std::pair{6000, 4000}}) b->Args({w, h});
-  b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+  bench::ReportBesidePeer(state, kEncode, false, start);
 }
 
 // The library first, so each of our runs finds its peer's time.
-BENCHMARK(BM_LibraryDecode)->Apply(Sizes);
-BENCHMARK(BM_OursDecode)->Apply(Sizes);
-BENCHMARK(BM_LibraryEncode)->Apply(Sizes);
-BENCHMARK(BM_OursEncode)->Apply(Sizes);
+BENCHMARK(BM_LibraryDecode)->Apply(bench::PhotoSizes);
+BENCHMARK(BM_OursDecode)->Apply(bench::PhotoSizes);
+BENCHMARK(BM_LibraryEncode)->Apply(bench::PhotoSizes);
+BENCHMARK(BM_OursEncode)->Apply(bench::PhotoSizes);
 
 }  // namespace
 

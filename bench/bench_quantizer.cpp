@@ -4,30 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "formats/quantizer.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-void PaintPhoto(TBitmap& b, int side) {
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(side, side);
-  uint32_t noise = 12345;
-  for (int y = 0; y < side; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < side; ++x) {
-      noise = noise * 1103515245u + 12345u;
-      const double u = x / 97.0, v = y / 61.0;
-      row[3 * x] = static_cast<uint8_t>(127 + 100 * std::sin(u + v) + (noise >> 28));
-      row[3 * x + 1] = static_cast<uint8_t>(127 + 100 * std::sin(u * 1.7 - v));
-      row[3 * x + 2] = static_cast<uint8_t>(127 + 100 * std::cos(v * 1.3 + u * 0.4));
-    }
-  }
-}
+void PaintPhoto(TBitmap& b, int side) { bench::PaintPicture(b, bench::kPhoto, side, side); }
 
 // Args: side, colours.
 void BM_BuildPalette(benchmark::State& state) {
