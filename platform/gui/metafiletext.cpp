@@ -1,5 +1,7 @@
 #include "platform/gui/metafiletext.h"
 
+#include <algorithm>
+
 #include "platform/core/byteorder.h"
 
 namespace {
