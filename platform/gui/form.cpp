@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QAction>
 #include <QMenuBar>
 #include <algorithm>
 
@@ -118,9 +119,17 @@ QSize TCustomForm::FrameMargins() const {
   return window_->frameGeometry().size() - window_->size();
 }
 
+// A menu without a visible entry shows no bar.
 int TCustomForm::MenuHeight() const {
   if (!menu_ || !window_->HasMenuBar()) return 0;
+  const QList<QAction*> entries = window_->MenuBar()->actions();
+  if (std::none_of(entries.begin(), entries.end(), [](QAction* a) { return a->isVisible(); })) return 0;
   return window_->MenuBar()->sizeHint().height();
+}
+
+void TCustomForm::MenuBarChanged() {
+  PlaceClient();
+  TWinControl::BoundsChanged();
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -502,8 +511,7 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
     menu_->Attach(window_->MenuBar());
   }
   // The window keeps its size; the menu bar takes its room from the client area.
-  PlaceClient();
-  TWinControl::BoundsChanged();
+  MenuBarChanged();
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -511,7 +519,7 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == menu_) {
     menu_ = nullptr;
-    PlaceClient();
+    MenuBarChanged();
   }
   if (AComponent == activeControl_) activeControl_ = nullptr;
 }

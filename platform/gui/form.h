@@ -143,6 +143,8 @@ private:
   void WindowCloseRequested();
   void WindowStateChanged();
   void WindowActivated(bool Active);
+  // Entries of the menu bar came, went or changed: its height may have too.
+  void MenuBarChanged();
   // The key routing described above; true when the key was used up.
   bool RouteKey(QKeyEvent& Event, bool ToForm);
   bool DialogKey(uint16_t Key);

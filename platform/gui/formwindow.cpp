@@ -14,6 +14,7 @@ QMenuBar* TFormWindow::MenuBar() {
   if (!menuBar_) {
     menuBar_ = new QMenuBar(this);
     menuBar_->setNativeMenuBar(false);
+    menuBar_->installEventFilter(this);
     menuBar_->show();
   }
   return menuBar_;
@@ -39,3 +40,10 @@ void TFormWindow::changeEvent(QEvent* Event) {
 void TFormWindow::keyPressEvent(QKeyEvent* Event) { QApplication::sendEvent(form_.Widget(), Event); }
 
 void TFormWindow::keyReleaseEvent(QKeyEvent* Event) { QApplication::sendEvent(form_.Widget(), Event); }
+
+bool TFormWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  const QEvent::Type t = Event->type();
+  if (Watched == menuBar_ && (t == QEvent::ActionAdded || t == QEvent::ActionRemoved || t == QEvent::ActionChanged))
+    form_.MenuBarChanged();
+  return false;
+}

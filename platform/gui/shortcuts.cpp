@@ -57,14 +57,6 @@ TShortCut ShortCut(uint16_t Key, TShiftState Shift) {
   return result;
 }
 
-void ShortCutToKey(TShortCut ShortCut, uint16_t& Key, TShiftState& Shift) {
-  Key = ShortCut & 0xFF;
-  Shift = {};
-  if (ShortCut & scShift) Shift |= ssShift;
-  if (ShortCut & scCtrl) Shift |= ssCtrl;
-  if (ShortCut & scAlt) Shift |= ssAlt;
-}
-
 std::string ShortCutToText(TShortCut ShortCut) {
   const std::string name = KeyName(static_cast<uint8_t>(ShortCut & 0xFF));
   if (name.empty()) return "";

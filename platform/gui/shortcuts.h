@@ -11,7 +11,6 @@ using TShortCut = uint16_t;
 enum : TShortCut { scNone = 0, scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 
 TShortCut ShortCut(uint16_t Key, TShiftState Shift);
-void ShortCutToKey(TShortCut ShortCut, uint16_t& Key, TShiftState& Shift);
 
 // "" for a key that has no name.
 std::string ShortCutToText(TShortCut ShortCut);

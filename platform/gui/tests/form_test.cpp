@@ -201,8 +201,8 @@ TEST(Form, ModalFormStaysWhileItsCloseQueryRefuses) {
 TEST(Form, AlignedBarsAndClientControlShareTheAreaBelowTheMenu) {
   TForm form(nullptr);
   auto* menu = new TMainMenu(&form);
-  AddItem(menu->Items(), &form, "&File");
   form.SetMenu(menu);
+  EXPECT_EQ(form.Widget()->y(), 0) << "a menu without entries shows no bar";
   auto* bar = new TToolBar(&form);
   bar->SetHeight(42);
   bar->SetParent(&form);
@@ -211,6 +211,7 @@ TEST(Form, AlignedBarsAndClientControlShareTheAreaBelowTheMenu) {
   auto* panel = new TPanel(&form);
   panel->SetAlign(alClient);
   panel->SetParent(&form);
+  AddItem(menu->Items(), &form, "&File");
   form.SetClientWidth(400);
   form.SetClientHeight(300);
   ShowAndActivate(form);
