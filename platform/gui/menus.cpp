@@ -180,7 +180,8 @@ void TMenuItem::ApplyState() {
   for (QAction* a : {action_.get(), menu_ ? menu_->menuAction() : nullptr}) {
     if (!a) continue;
     a->setSeparator(IsLine());
-    a->setText(text);
+    // Qt would show a separator's text as a section heading.
+    a->setText(IsLine() ? QString() : text);
     a->setCheckable(checked_);
     a->setChecked(checked_);
     a->setEnabled(enabled_);

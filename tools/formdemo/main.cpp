@@ -3,6 +3,9 @@
 // lowered bevel, a panel filling the rest, and a status bar.
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+#include <string>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/application.h"
@@ -135,6 +138,11 @@ int main(int argc, char** argv) {
   bevel->SetShape(bsTopLine);
 
   form->Show();
+  // "--open-menu" opens the File menu, to look at it as well.
+  if (argc > 1 && std::string(argv[1]) == "--open-menu")
+    QTimer::singleShot(300, [form] {
+      if (auto* menuBar = form->Window()->findChild<QMenuBar*>()) menuBar->setActiveAction(menuBar->actions().value(0));
+    });
   app.Run();
   return 0;
 }

@@ -143,11 +143,14 @@ TEST(Menu, QtShowsTheTreeAndRunsItsClicks) {
   TMenuItem* open = t.Add(file, "&Open...", ShortCut('O', ssCtrl));
   TMenuItem* grid = t.Add(file, "&Grid");
   grid->SetChecked(true);
+  t.Add(file, "-");
   ASSERT_EQ(bar.actions().size(), 1);
   QMenu* menu = bar.actions()[0]->menu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 2);
+  ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), "&Open...\tCtrl+O");
+  EXPECT_TRUE(menu->actions()[2]->isSeparator());
+  EXPECT_EQ(menu->actions()[2]->text(), "") << "Qt would show it as a heading";
 
   emit menu->aboutToShow();  // the menu opens: its item's click runs
   menu->actions()[1]->trigger();
@@ -159,7 +162,7 @@ TEST(Menu, QtShowsTheTreeAndRunsItsClicks) {
   EXPECT_FALSE(menu->actions()[0]->isEnabled());
   EXPECT_FALSE(menu->actions()[0]->isVisible());
   file->Delete(0);
-  EXPECT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions().size(), 2);
   open->Free();
   t.menu->Free();
   EXPECT_TRUE(bar.actions().isEmpty());
