@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/bmp.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -13,13 +14,8 @@
 namespace {
 
 bool Read(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, int64_t blockSize, bool headerOnly) {
-  TFilterProgress progress = NullProgress;
-  try {
-    BmpReadStream(stream, bitmap, blockSize, params, progress, headerOnly);
-  } catch (const Exception&) {
-    return false;
-  }
-  return true;
+  return fuzz::Reads<Exception>(
+      [&](TFilterProgress& progress) { BmpReadStream(stream, bitmap, blockSize, params, progress, headerOnly); });
 }
 
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
@@ -57,9 +53,7 @@ void CheckRoundTrip(const TBitmap& bitmap, bool runLength) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream stream;
-  stream.Write(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  fuzz::InputStream stream(data, size);
   TBitmap bitmap;
   TIOParamsVals params;
   const int64_t blockSize = (size & 1) ? static_cast<int64_t>(size) : 0;

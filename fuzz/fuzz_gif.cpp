@@ -5,26 +5,22 @@
 
 #include "formats/gifcodec.h"
 #include "formats/giflzw.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 int32_t ReadFrame(const uint8_t* data, size_t size, int32_t index, bool headerOnly) {
-  TMemoryStream stream;
-  stream.Write(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  fuzz::InputStream stream(data, size);
   TBitmap bitmap;
   TIOParamsVals params;
   params.GifLzwDecoder = GifLzwDecode;
   params.GifPictureIndex = index;
-  TFilterProgress progress = NullProgress;
   int32_t count = -1;
-  try {
-    GifReadStream(stream, bitmap, count, params, progress, headerOnly);
-  } catch (const Exception&) {
+  if (!fuzz::Reads<Exception>(
+          [&](TFilterProgress& progress) { GifReadStream(stream, bitmap, count, params, progress, headerOnly); }))
     return -1;
-  }
   if (!headerOnly && bitmap.Width() != params.Width && index < count) __builtin_trap();
   return count;
 }

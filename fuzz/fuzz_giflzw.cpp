@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/giflzw.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 
@@ -14,14 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool interlaced = data[0] & 1;
   const int width = data[1] % 64 + 1, height = data[2] % 64 + 1;
   std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
-  TMemoryStream input;
-  input.Write(data + 3, static_cast<int64_t>(size - 3));
-  input.SetPosition(0);
-  try {
-    GifLzwDecode(input, height, width, interlaced, pixels.data());
-  } catch (const EInvalidGraphic&) {
-    return 0;
-  }
+  fuzz::InputStream input(data + 3, size - 3);
+  if (!fuzz::Reads([&] { GifLzwDecode(input, height, width, interlaced, pixels.data()); })) return 0;
   TMemoryStream coded;
   GifLzwEncode(coded, height, width, interlaced, pixels.data(), 8);
   coded.SetPosition(0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/shell/idlist.h"
@@ -28,15 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& item : block->items)
       if (!IsValidIdList(item.data(), item.size())) __builtin_trap();
   }
-  TMemoryStream in;
-  in.WriteBuffer(data, static_cast<int64_t>(size));
-  in.SetPosition(0);
+  fuzz::InputStream in(data, size);
   TScShellLocator locator;
-  try {
-    locator.ReadPidl(in);
-  } catch (const EReadError&) {
-    return 0;
-  }
+  if (!fuzz::Reads<EReadError>([&] { locator.ReadPidl(in); })) return 0;
   // A special folder would be looked up on disk; only lists are written back.
   if (locator.Kind() != TScShellLocator::lkPidl) return 0;
   TMemoryStream out;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/pcx.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -13,13 +14,8 @@
 namespace {
 
 bool Read(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, int64_t size, bool headerOnly) {
-  TFilterProgress progress = NullProgress;
-  try {
-    PcxReadStream(stream, bitmap, params, size, progress, headerOnly);
-  } catch (const EInvalidGraphic&) {
-    return false;
-  }
-  return true;
+  return fuzz::Reads(
+      [&](TFilterProgress& progress) { PcxReadStream(stream, bitmap, params, size, progress, headerOnly); });
 }
 
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
@@ -48,9 +44,7 @@ void RoundTrip(const TBitmap& bitmap, bool rle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream stream;
-  stream.Write(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  fuzz::InputStream stream(data, size);
   TBitmap bitmap;
   TIOParamsVals params;
   const bool decoded = Read(stream, bitmap, params, static_cast<int64_t>(size), false);

@@ -5,25 +5,20 @@
 #include <cstdint>
 
 #include "formats/pngcodec.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream stream;
-  stream.Write(data, static_cast<int64_t>(size));
-  stream.SetPosition(0);
+  fuzz::InputStream stream(data, size);
   PngProbe(stream);
   if (stream.Position() != 0) __builtin_trap();
   TBitmap bitmap;
   TIOParamsVals params;
   params.PngBackgroundColor = TRsRGB{30, 200, 10};
-  TFilterProgress progress = NullProgress;
-  try {
-    PngReadStream(stream, bitmap, params, progress, false);
-  } catch (const EInvalidGraphic&) {
+  if (!fuzz::Reads([&](TFilterProgress& progress) { PngReadStream(stream, bitmap, params, progress, false); }))
     return 0;
-  }
   if (bitmap.Width() != params.Width || bitmap.Height() != params.Height) __builtin_trap();
   const bool oneBit = bitmap.PixelFormat() == pf1bit;
   if ((oneBit && params.BitsPerSample != 1) || (!oneBit && bitmap.PixelFormat() != pf24bit)) __builtin_trap();

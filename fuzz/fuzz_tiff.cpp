@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/tiff.h"
+#include "fuzz/fuzzsupport.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -13,14 +14,10 @@
 namespace {
 
 bool Read(TStream& stream, TBitmap& bitmap, TIOParamsVals& params, int32_t& count, bool headerOnly) {
-  TFilterProgress progress = NullProgress;
-  try {
+  return fuzz::Reads([&](TFilterProgress& progress) {
     stream.SetPosition(0);
     TiffReadStream(bitmap, stream, count, params, progress, headerOnly);
-  } catch (const EInvalidGraphic&) {
-    return false;
-  }
-  return true;
+  });
 }
 
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
@@ -54,8 +51,7 @@ void RoundTrip(const TBitmap& bitmap, uint8_t selector) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream stream;
-  stream.Write(data, static_cast<int64_t>(size));
+  fuzz::InputStream stream(data, size);
   TBitmap bitmap;
   TIOParamsVals params;
   params.TiffImageIndex = size > 0 ? data[size - 1] % 3 : 0;
