@@ -66,8 +66,6 @@ public:
   const std::string& CurrentFile() const { return currentFile_; }
   const std::string& CurrentFolder() const { return currentFolder_; }
   const TStringList& FolderFiles() const { return folderFiles_; }
-  int32_t FileIndex() const { return fileIndex_; }
-  const std::string& StartFile() const { return startFile_; }
   // The picture shown is the current file's: its load succeeded. Until then
   // nothing may save, print or edit it.
   bool ImageLoaded() const { return imageLoaded_; }

@@ -72,7 +72,6 @@ void TfrmViewer::CreateComponents() {
   Raster1->SetCursor(kViewCursor);
   Raster1->SetMouseInteract(miSelect);
   Raster1->OnViewChange = [this](TObject* Sender, int Change) { Raster1ViewChange(Sender, Change); };
-  Raster1->OnSelectionChange = [this](TObject*) { UpdateMenus(); };
   Raster1->Hide();
 
   flbCurrentDir = new TFileListBox(this);

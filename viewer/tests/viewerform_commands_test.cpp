@@ -101,8 +101,10 @@ TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
 // Starts a program from the program folder: a script that writes its
 // arguments and working folder, one line each, into Record.
 void WriteRecordingProgram(const std::string& Path, const std::string& Record) {
-  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; pwd; } > " +
-                                   testsupport::Quote(Record) + "\n");
+  const std::string record = testsupport::Quote(Record);
+  // Written aside and renamed, so the record appears whole.
+  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; pwd; } > " + record +
+                                   ".part && mv " + record + ".part " + record + "\n");
   chmod(Path.c_str(), 0755);
 }
 
