@@ -71,13 +71,18 @@ int TImageList::AddSlices(const QImage& Pixels, const QImage& Transparent) {
 
 void TImageList::Delete(int Index) {
   At(Index);
+  if (shared_.Count) throw EInvalidOperation("Invalid ImageList Index");  // the store's pictures are not ours
   images_.erase(images_.begin() + Index);
+  for (int& image : overlays_)
+    if (image == Index) image = -1;
+    else if (image > Index) --image;
   Changed();
 }
 
 void TImageList::Clear() {
   if (images_.empty()) return;
   images_.clear();
+  overlays_.fill(-1);
   Changed();
 }
 
@@ -85,13 +90,38 @@ void TImageList::Changed() {
   if (OnChange) OnChange(this);
 }
 
-const QImage& TImageList::At(int Index) const {
+int TImageList::Count() const {
+  return shared_.Count ? shared_.Count() : static_cast<int>(images_.size());
+}
+
+QImage TImageList::At(int Index) const {
   if (Index < 0 || Index >= Count()) throw EInvalidOperation("Invalid ImageList Index");
+  if (shared_.Image) return shared_.Image(Index).convertToFormat(QImage::Format_ARGB32);
   return images_[static_cast<size_t>(Index)];
 }
 
+bool TImageList::Overlay(int ImageIndex, int Overlay) {
+  if (Overlay < 0 || Overlay >= static_cast<int>(overlays_.size()) || ImageIndex < 0 || ImageIndex >= Count())
+    return false;
+  overlays_[static_cast<size_t>(Overlay)] = ImageIndex;
+  Changed();
+  return true;
+}
+
+int TImageList::OverlayImage(int Overlay) const {
+  if (shared_.OverlayImage) return shared_.OverlayImage(Overlay);
+  return Overlay < 0 || Overlay >= static_cast<int>(overlays_.size()) ? -1 : overlays_[static_cast<size_t>(Overlay)];
+}
+
+void TImageList::ShareImages(TSharedImages Store) {
+  images_.clear();
+  overlays_.fill(-1);
+  shared_ = std::move(Store);
+  Changed();
+}
+
 QImage TImageList::Image(int Index, bool Enabled) const {
-  const QImage& image = At(Index);
+  const QImage image = At(Index);
   if (Enabled) return image;
   QImage engraved(image.size(), QImage::Format_ARGB32);
   engraved.fill(0);

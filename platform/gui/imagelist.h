@@ -6,6 +6,8 @@
 // pixel down and right.
 
 #include <QImage>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -23,7 +25,7 @@ public:
   // A new size empties the list.
   void SetWidth(int Value);
   void SetHeight(int Value);
-  int Count() const { return static_cast<int>(images_.size()); }
+  int Count() const;
 
   // One image per Width-wide slice of Image (at least one); Mask may be
   // nullptr for none. The index of the first; EInvalidOperation "Invalid
@@ -34,6 +36,23 @@ public:
   void Delete(int Index);
   void Clear();
 
+  // Overlays: the overlay numbers 0..3 each name one of the list's images,
+  // which views draw over an item's image. False for a number or index
+  // out of range.
+  bool Overlay(int ImageIndex, int Overlay);
+  // The image an overlay number names; -1 for none.
+  int OverlayImage(int Overlay) const;
+
+  // Shows pictures kept elsewhere (a system image list), as the platform's
+  // list given a shared handle: Count, Image and the overlays then come from
+  // the store, which may grow meanwhile; the list's own images are dropped.
+  struct TSharedImages {
+    std::function<int()> Count;
+    std::function<QImage(int Index)> Image;
+    std::function<int(int Overlay)> OverlayImage;
+  };
+  void ShareImages(TSharedImages Store);
+
   void Draw(TCanvas& Canvas, int X, int Y, int Index, bool Enabled = true) const;
   // The image with transparency (ARGB32), for Qt to paint; engraved when not Enabled.
   QImage Image(int Index, bool Enabled = true) const;
@@ -43,8 +62,10 @@ public:
 private:
   int AddSlices(const QImage& Pixels, const QImage& Transparent);
   void Changed();
-  const QImage& At(int Index) const;
+  QImage At(int Index) const;
 
   int width_ = 16, height_ = 16;
   std::vector<QImage> images_;
+  std::array<int, 4> overlays_{-1, -1, -1, -1};
+  TSharedImages shared_;
 };

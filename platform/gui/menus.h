@@ -143,9 +143,15 @@ public:
   // Shows the menu at a screen point and runs the item chosen. OnPopup runs first.
   void Popup(int X, int Y);
   TNotifyEvent OnPopup;
+  // The control that last popped the menu up as its context menu.
+  TComponent* PopupComponent() const { return popupComponent_; }
+  void SetPopupComponent(TComponent* Value) { popupComponent_ = Value; }
 
   // Tests answer instead of a shown menu: the hook returns the item to click,
   // or nullptr for none. An empty hook restores real menus.
   using TPopupHook = std::function<TMenuItem*(TPopupMenu& Menu, int X, int Y)>;
   static void SetPopupHook(TPopupHook Hook);
+
+private:
+  TComponent* popupComponent_ = nullptr;
 };
