@@ -1,0 +1,131 @@
+#include "browser/thumbnails.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "formats/jpegimage.h"
+#include "imaging/rasterio.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/stretch.h"
+
+namespace {
+
+std::string LowerExtension(const std::string& PathOrExt) {
+  size_t slash = PathOrExt.rfind('/');
+  size_t dot = PathOrExt.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = PathOrExt.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+bool IsFile(const std::string& FileName) {
+  struct stat st {};
+  return ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Through the picture classes the platform registers by extension.
+void LoadPicture(const std::string& FileName, TBitmap& Bitmap) {
+  TPicture picture;
+  picture.LoadFromFile(FileName);
+  const TBitmap* pixels = picture.Graphic() ? picture.Graphic()->DrawingBitmap() : nullptr;
+  if (!pixels || pixels->Empty()) throw std::exception();
+  Bitmap.Assign(*pixels);
+}
+
+// Through the image I/O component, straight into the bitmap: no temporary
+// file is needed when the loader can write into a bare bitmap.
+void LoadThroughRasterIO(const std::string& FileName, TBitmap& Bitmap) {
+  TRasterIO io(nullptr);
+  io.AttachBitmap(&Bitmap);
+  io.LoadFromFile(FileName);
+  if (Bitmap.Empty()) throw std::exception();
+}
+
+int AxisPercent(int64_t Size, int64_t Box) { return Size <= 0 ? 0 : static_cast<int>(std::min<int64_t>(Box * 100 / Size, INT32_MAX)); }
+
+// Copies Source's pf24bit rows onto Target at (X, Y), clipped to Target.
+void Blit24(const TBitmap& Source, TBitmap& Target, int X, int Y) {
+  int x0 = std::max(0, X), x1 = std::min(Target.Width(), X + Source.Width());
+  int y0 = std::max(0, Y), y1 = std::min(Target.Height(), Y + Source.Height());
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(Target.ScanLine(y) + 3 * x0, Source.ScanLine(y - Y) + 3 * (x0 - X), 3 * static_cast<size_t>(x1 - x0));
+}
+
+}  // namespace
+
+uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
+  std::string ext = LowerExtension(PathOrExt);
+  if (ext == ".gif") return itGIF;
+  if (ext == ".jpg" || ext == ".jpeg") return itJPEG;
+  if (ext == ".bmp") return itBMP;
+  if (ext == ".png") return itPNG;
+  if (ext == ".ico") return itICO;
+  if (ext == ".cur") return itCUR;
+  if (ext == ".pcx") return itPCX;
+  return itNone;
+}
+
+bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Code) {
+  if (Code == itNone || !IsFile(FileName)) return false;
+  try {
+    switch (Code) {
+      case itJPEG:
+      case itBMP:
+        LoadPicture(FileName, Bitmap);
+        return true;
+      case itGIF:  // the first frame, until a GIF picture class is registered
+      case itPNG:
+      case itICO:
+      case itCUR:
+      case itPCX:
+        LoadThroughRasterIO(FileName, Bitmap);
+        return true;
+      case itAVI:
+        return true;
+      default:
+        return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted) {
+  int pw = AxisPercent(Size.cx, Box.cx), ph = AxisPercent(Size.cy, Box.cy);
+  int p = std::min(pw, ph);
+  Fitted.cx = static_cast<int>(int64_t{Size.cx} * p / 100);
+  Fitted.cy = static_cast<int>(int64_t{Size.cy} * p / 100);
+  return p;
+}
+
+void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Side) {
+  const TBitmap* source = &Picture;
+  if (Picture.PixelFormat() != pf24bit && Picture.PixelFormat() != pf1bit) {
+    Thumb.Assign(Picture);
+    Thumb.SetPixelFormat(pf24bit);
+    source = &Thumb;
+  }
+  int w = source->Width(), h = source->Height();
+  Work.SetPixelFormat(pf24bit);
+  if (w > Side + 1 || h > Side + 1) {
+    TSize fitted{};
+    ThumbFitPercent(TSize{w, h}, TSize{Side + 1, Side + 1}, fitted);
+    Work.SetSize(fitted.cx, fitted.cy);
+    StretchHalftone(*source, 0, 0, w, h, Work, 0, 0, fitted.cx, fitted.cy);
+  } else {
+    Work.Assign(*source);
+    if (Work.PixelFormat() != pf24bit) Work.SetPixelFormat(pf24bit);
+  }
+  Thumb.SetSize(0, 0);  // nothing left to convert
+  Thumb.SetPixelFormat(pf24bit);
+  Thumb.SetSize(Side, Side);
+  std::memset(Thumb.Bits(), 0xFF, Thumb.ImageSize());
+  Blit24(Work, Thumb, (Side - Work.Width()) / 2, (Side - Work.Height()) / 2);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Loading pictures for the thumbnail grid and the preview, and making the
+// 80x80 thumbnail squares from them.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics/geometry.h"
+
+class TBitmap;
+
+// Picture type codes by the lower-cased extension of a path (or of an
+// extension given alone, dot included).
+enum : uint8_t {
+  itGIF = 0,
+  itJPEG = 1,
+  itBMP = 2,
+  itAVI = 3,  // never returned
+  itPNG = 4,
+  itNone = 5,
+  itICO = 6,
+  itCUR = 7,
+  itPCX = 8,
+};
+uint8_t ImageTypeOfFile(const std::string& PathOrExt);
+
+// Fills Bitmap with the file's picture; false when the file is missing, the
+// code loads nothing or the load fails (nothing is reported).
+bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Code);
+
+// The whole percentage that fits Size into Box and the size it gives,
+// computed exactly in integers: p = min(100 Box.cx div cx, 100 Box.cy div cy),
+// fitted = (cx p div 100, cy p div 100). An axis of size 0 gives 0.
+int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted);
+
+// Makes Thumb a Side x Side pf24bit square on white holding Picture: a
+// picture larger than Side + 1 on either axis is shrunk by whole percent to
+// fit Side + 1 (area averaging) and centred, with division toward zero, so
+// that one larger than the square is cut evenly. Work is scratch space,
+// reused between calls.
+void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Side);
