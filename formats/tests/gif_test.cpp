@@ -10,56 +10,19 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
 
+using fixtures::BitmapToImage;
+using fixtures::DifferingPixels;
 using testsupport::Image;
+using fixtures::ImageToBitmap;
 using testsupport::MustRun;
 using testsupport::Quote;
 using testsupport::ReferenceDecode;
 using testsupport::RequireTool;
 
 namespace {
-
-// Pixels as RGB, 1-bit images black for 0 and white for 1.
-Image ToImage(const TBitmap& b) {
-  Image img;
-  img.width = b.Width();
-  img.height = b.Height();
-  for (int y = 0; y < b.Height(); ++y) {
-    const uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < b.Width(); ++x) {
-      if (b.PixelFormat() == pf1bit) {
-        uint8_t v = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
-        img.rgb.insert(img.rgb.end(), {v, v, v});
-      } else {
-        img.rgb.insert(img.rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-      }
-    }
-  }
-  return img;
-}
-
-void FromImage(const Image& img, TBitmap& b) {
-  b.SetPixelFormat(pf24bit);
-  b.SetSize(img.width, img.height);
-  for (int y = 0; y < img.height; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int x = 0; x < img.width; ++x) {
-      const uint8_t* p = &img.rgb[3 * (static_cast<size_t>(y) * img.width + x)];
-      row[3 * x] = p[2];
-      row[3 * x + 1] = p[1];
-      row[3 * x + 2] = p[0];
-    }
-  }
-}
-
-int64_t DifferentPixels(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height) return -1;
-  int64_t n = 0;
-  for (size_t i = 0; i < a.rgb.size(); i += 3)
-    if (std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0) ++n;
-  return n;
-}
 
 std::string Sh(const std::string& command) { return "/bin/sh -c " + Quote(command); }
 
@@ -155,7 +118,7 @@ TEST_F(GifCodec, FilesOfImageMagickAndNetpbmDecodeLikeImageMagick) {
     EXPECT_EQ(params_->GifInterlaced, c.interlaced);
     EXPECT_EQ(params_->GifVersion, c.version);
     EXPECT_EQ(bitmap_.PixelFormat(), c.format);
-    EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ReferenceDecode(path)), 0);
+    EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(path)), 0);
   }
 }
 
@@ -170,7 +133,7 @@ TEST_F(GifCodec, WhiteBlackTableInvertsTheBits) {
   testsupport::WriteFile(path, bytes);
   Read(path);
   EXPECT_EQ(bitmap_.PixelFormat(), pf1bit);
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ReferenceDecode(path)), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(path)), 0);
 }
 
 TEST_F(GifCodec, TransparentColourAndFrameWithoutControlExtension) {
@@ -182,8 +145,8 @@ TEST_F(GifCodec, TransparentColourAndFrameWithoutControlExtension) {
   Read(path);
   EXPECT_TRUE(params_->GifHasTransparent);
   // ImageMagick keeps transparent pixels as the table entry it gives them.
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ReferenceDecode(path)), 0);
-  const Image img = ToImage(bitmap_);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(path)), 0);
+  const Image img = BitmapToImage(bitmap_);
   EXPECT_EQ(params_->GifTransparentColor, (TRsRGB{img.rgb[2], img.rgb[1], img.rgb[0]}));
 
   // pamtogif writes no graphic control extension without transparency: the
@@ -210,10 +173,10 @@ TEST_F(GifCodec, FramesOfAnAnimation) {
     Read(anim, index);
     EXPECT_EQ(count_, 3);
     EXPECT_EQ(params_->GifDelay, index == 2 ? 30 : 10);
-    EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ReferenceDecode(anim + "[" + std::to_string(index) + "]")), 0);
+    EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(anim + "[" + std::to_string(index) + "]")), 0);
   }
   // A frame beyond the last reads nothing but the header fields.
-  const Image before = ToImage(bitmap_);
+  const Image before = BitmapToImage(bitmap_);
   TIOParamsVals p;
   p.GifPictureIndex = 3;
   p.Width = 1234;
@@ -225,7 +188,7 @@ TEST_F(GifCodec, FramesOfAnAnimation) {
   EXPECT_EQ(p.Width, 1234);
   EXPECT_EQ(p.GifDelay, 77);
   EXPECT_EQ(p.GifScreenWidth, 70);
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), before), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), before), 0);
 
   const std::string offs = dir_.File("offs.gif");
   MustRun("/usr/bin/convert -delay 20 -dispose none " + Quote(rose_) +
@@ -235,7 +198,7 @@ TEST_F(GifCodec, FramesOfAnAnimation) {
   EXPECT_EQ(params_->GifYPosition, 20);
   EXPECT_EQ(params_->Width, 20);
   EXPECT_EQ(params_->Height, 15);
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ReferenceDecode(offs + "[1]")), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(offs + "[1]")), 0);
 }
 
 TEST_F(GifCodec, HeaderOnlyFillsTheRecordAndLeavesTheBitmap) {
@@ -258,7 +221,7 @@ TEST_F(GifCodec, CutAndDamagedFilesGiveAnErrorOrAPartialImage) {
   const std::string path = dir_.File("g8.gif");
   MustRun("/usr/bin/convert " + Quote(rose_) + " -colors 256 " + Quote(path));
   const std::string whole = testsupport::ReadFile(path);
-  const Image full = ToImage(Read(path));
+  const Image full = BitmapToImage(Read(path));
   auto readBytes = [&](const std::string& bytes, TBitmap& out) -> std::string {
     TMemoryStream s;
     s.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -287,7 +250,7 @@ TEST_F(GifCodec, CutAndDamagedFilesGiveAnErrorOrAPartialImage) {
   // The rows that a cut file still holds are those of the whole file.
   TBitmap part;
   ASSERT_EQ(readBytes(whole.substr(0, 2000), part), "");
-  const Image top = ToImage(part);
+  const Image top = BitmapToImage(part);
   ASSERT_EQ(top.width, 70);
   EXPECT_EQ(0, std::memcmp(top.rgb.data(), full.rgb.data(), 70 * 3 * 5));
 
@@ -330,7 +293,7 @@ TEST_F(GifCodec, CoderIsFoundInTheRecordFirstThenInTheHooks) {
   EXPECT_EQ(out.Size(), 0);
 
   GifLzwDecodeHook = GifLzwDecode;
-  EXPECT_EQ(DifferentPixels(ToImage(Read(path)), ReferenceDecode(path)), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(Read(path)), ReferenceDecode(path)), 0);
 
   // The record's own coder wins over the hook.
   static int calls = 0;
@@ -348,7 +311,7 @@ TEST_F(GifCodec, CoderIsFoundInTheRecordFirstThenInTheHooks) {
 TEST_F(GifCodec, WrittenFilesReadBackInGiftopnmAndImageMagick) {
   ASSERT_TRUE(RequireTool("/usr/bin/giftopnm"));
   TBitmap source;
-  FromImage(testsupport::ReadPnm(rose_), source);
+  ImageToBitmap(testsupport::ReadPnm(rose_), source);
   for (int bits = 1; bits <= 8; ++bits) {
     for (bool interlaced : {false, true}) {
       SCOPED_TRACE("bits " + std::to_string(bits) + (interlaced ? " interlaced" : ""));
@@ -366,17 +329,17 @@ TEST_F(GifCodec, WrittenFilesReadBackInGiftopnmAndImageMagick) {
       Read(path);
       EXPECT_EQ(params_->GifInterlaced, interlaced);
       EXPECT_EQ(params_->BitsPerSample, bits);
-      const Image ours = ToImage(bitmap_);
-      EXPECT_EQ(DifferentPixels(ours, testsupport::ReadPnm(pnm + ".ppm")), 0);
-      EXPECT_EQ(DifferentPixels(ours, ReferenceDecode(path)), 0);
+      const Image ours = BitmapToImage(bitmap_);
+      EXPECT_EQ(DifferingPixels(ours, testsupport::ReadPnm(pnm + ".ppm")), 0);
+      EXPECT_EQ(DifferingPixels(ours, ReferenceDecode(path)), 0);
     }
   }
 }
 
 TEST_F(GifCodec, WriterParameters) {
   TBitmap source;
-  FromImage(testsupport::ReadPnm(rose_), source);
-  const Image original = ToImage(source);
+  ImageToBitmap(testsupport::ReadPnm(rose_), source);
+  const Image original = BitmapToImage(source);
 
   TIOParamsVals p;
   p.BitsPerSample = 4;
@@ -389,7 +352,7 @@ TEST_F(GifCodec, WriterParameters) {
   const std::string bytes = testsupport::ReadFile(path);
   EXPECT_EQ(static_cast<uint8_t>(bytes[10]), 0xB3);
   EXPECT_EQ(bytes.substr(13 + 48, 4), std::string("\x21\xF9\x04\x09", 4));
-  EXPECT_EQ(DifferentPixels(ToImage(source), original), 0) << "the caller's bitmap changed";
+  EXPECT_EQ(DifferingPixels(BitmapToImage(source), original), 0) << "the caller's bitmap changed";
   Read(path);
   EXPECT_EQ(params_->GifXPosition, 10);
   EXPECT_EQ(params_->GifYPosition, 20);
@@ -402,7 +365,7 @@ TEST_F(GifCodec, WriterParameters) {
   deep.BitsPerSample = 16;
   const std::string deepPath = Write(source, deep, "deep.gif");
   EXPECT_EQ(static_cast<uint8_t>(testsupport::ReadFile(deepPath)[10]), 0xF7);
-  EXPECT_EQ(DifferentPixels(ToImage(Read(deepPath)), ReferenceDecode(deepPath)), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(Read(deepPath)), ReferenceDecode(deepPath)), 0);
 
   // A two-colour picture keeps its two colours in a 1-bit file.
   TBitmap two;
@@ -421,19 +384,19 @@ TEST_F(GifCodec, WriterParameters) {
   const std::string twoPath = Write(two, bilevel, "two.gif");
   Read(twoPath);
   EXPECT_EQ(params_->BitsPerSample, 1);
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), ToImage(two)), 0);
-  EXPECT_EQ(DifferentPixels(ReferenceDecode(twoPath), ToImage(two)), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), BitmapToImage(two)), 0);
+  EXPECT_EQ(DifferingPixels(ReferenceDecode(twoPath), BitmapToImage(two)), 0);
 
   // A 1-bit bitmap written with 8 bits stays black and white and unchanged.
   TBitmap mono;
   mono.SetPixelFormat(pf1bit);
   mono.SetSize(11, 3);
   mono.ScanLine(1)[0] = 0xA5;
-  const Image monoBefore = ToImage(mono);
+  const Image monoBefore = BitmapToImage(mono);
   TIOParamsVals eight;
   const std::string monoPath = Write(mono, eight, "mono.gif");
-  EXPECT_EQ(DifferentPixels(ToImage(mono), monoBefore), 0);
-  EXPECT_EQ(DifferentPixels(ReferenceDecode(monoPath), monoBefore), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(mono), monoBefore), 0);
+  EXPECT_EQ(DifferingPixels(ReferenceDecode(monoPath), monoBefore), 0);
 
   // An empty picture makes an empty frame, in 1 bit and in 8.
   for (int bits : {1, 8}) {
@@ -450,7 +413,7 @@ TEST_F(GifCodec, WriterParameters) {
 TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
   ASSERT_TRUE(RequireTool("/usr/bin/giftopnm"));
   TBitmap source;
-  FromImage(testsupport::ReadPnm(rose_), source);
+  ImageToBitmap(testsupport::ReadPnm(rose_), source);
   const uint8_t* corner = source.ScanLine(0);
   TIOParamsVals p;
   p.BitsPerSample = 8;
@@ -461,7 +424,7 @@ TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
   MustRun("/usr/bin/giftopnm --alphaout=" + Quote(alpha) + " " + Quote(path) + " > /dev/null");
   MustRun(Sh("/usr/bin/ppmtoppm < " + Quote(alpha) + " > " + Quote(alpha + ".ppm")));
   const Image mask = testsupport::ReadPnm(alpha + ".ppm");
-  const Image pixels = ToImage(Read(path));
+  const Image pixels = BitmapToImage(Read(path));
   ASSERT_EQ(mask.rgb.size(), pixels.rgb.size());
   const TRsRGB& t = params_->GifTransparentColor;
   int transparent = 0;
@@ -483,20 +446,20 @@ TEST_F(GifCodec, NoiseFillsTheCodeTableManyTimes) {
     noise.rgb.insert(noise.rgb.end(), {static_cast<uint8_t>(v & 0xF0), static_cast<uint8_t>(v << 4), 0x80});
   }
   TBitmap source;
-  FromImage(noise, source);
+  ImageToBitmap(noise, source);
   TIOParamsVals p;
   const std::string path = Write(source, p, "noise.gif");
   const std::string pnm = dir_.File("noise.ppm");
   std::string log;
   ASSERT_EQ(testsupport::Run("/usr/bin/giftopnm " + Quote(path) + " 2>&1 >" + Quote(pnm), &log), 0);
   EXPECT_EQ(log, "");
-  EXPECT_EQ(DifferentPixels(testsupport::ReadPnm(pnm), noise), 0);
-  EXPECT_EQ(DifferentPixels(ToImage(Read(path)), noise), 0);
+  EXPECT_EQ(DifferingPixels(testsupport::ReadPnm(pnm), noise), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(Read(path)), noise), 0);
 }
 
 TEST_F(GifCodec, ProgressAndAbort) {
   TBitmap source;
-  FromImage(testsupport::ReadPnm(rose_), source);
+  ImageToBitmap(testsupport::ReadPnm(rose_), source);
   std::vector<int> seen;
   bool abort = false;
   int abortAt = -1;
@@ -548,10 +511,10 @@ TEST_F(GifCodec, RemovingAndCountingFrames) {
   std::string frames;
   ASSERT_EQ(testsupport::Run("/usr/bin/identify -format '%s\\n' " + Quote(anim), &frames), 0);
   EXPECT_EQ(frames, "0\n1\n");
-  EXPECT_EQ(DifferentPixels(ReferenceDecode(anim + "[1]"), third), 0);
+  EXPECT_EQ(DifferingPixels(ReferenceDecode(anim + "[1]"), third), 0);
   Read(anim, 1);
   EXPECT_EQ(count_, 2);
-  EXPECT_EQ(DifferentPixels(ToImage(bitmap_), third), 0);
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), third), 0);
 
   const std::string notGif = dir_.File("x.gif");
   testsupport::WriteFile(notGif, "PNG and more bytes than a header");

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "formats/tests/jpegpng_fixtures.h"
-#include "formats/tests/quantizer_fixtures.h"
+#include "testsupport/bitmapimages.h"
 
 using fixtures::DifferingPixels;
 using fixtures::Psnr;

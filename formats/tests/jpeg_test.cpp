@@ -8,11 +8,11 @@
 #include "formats/jpegcodec.h"
 #include "formats/jpegglue.h"
 #include "formats/tests/jpegpng_fixtures.h"
-#include "formats/tests/quantizer_fixtures.h"
 #include "imaging/base/bitmaproutines.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
+#include "testsupport/bitmapimages.h"
 
 using fixtures::BitmapToImage;
 using fixtures::ImageToBitmap;

@@ -9,10 +9,10 @@
 
 #include "formats/quantizer.h"
 #include "imaging/base/bitmaproutines.h"
-#include "formats/tests/quantizer_fixtures.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "formats/tests/quantizer_fixtures.h"
 #include "platform/core/exceptions.h"
+#include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
 
 namespace {

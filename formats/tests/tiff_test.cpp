@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/tests/quantizer_fixtures.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
 
 namespace {

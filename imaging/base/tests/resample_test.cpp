@@ -11,39 +11,19 @@
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stretch.h"
+#include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
 
 namespace {
 
+using fixtures::BitmapToImage;
 using testsupport::Image;
+using fixtures::ImageToBitmap;
 using testsupport::Quote;
 
 constexpr const char* kConvert = "/usr/bin/convert";
 constexpr const char* kCompare = "/usr/bin/compare";
 constexpr const char* kIdentify = "/usr/bin/identify";
-
-void ImageToBitmap(const Image& image, TBitmap& bitmap) {
-  bitmap.SetPixelFormat(pf24bit);
-  bitmap.SetSize(image.width, image.height);
-  for (int y = 0; y < image.height; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    const uint8_t* rgb = &image.rgb[static_cast<size_t>(y) * image.width * 3];
-    for (int x = 0; x < image.width; ++x)
-      row[3 * x] = rgb[3 * x + 2], row[3 * x + 1] = rgb[3 * x + 1], row[3 * x + 2] = rgb[3 * x];
-  }
-}
-
-Image BitmapToImage(const TBitmap& bitmap) {
-  Image image{bitmap.Width(), bitmap.Height(), {}};
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  for (int y = 0; y < image.height; ++y) {
-    const uint8_t* row = bitmap.ScanLine(y);
-    uint8_t* rgb = &image.rgb[static_cast<size_t>(y) * image.width * 3];
-    for (int x = 0; x < image.width; ++x)
-      rgb[3 * x] = row[3 * x + 2], rgb[3 * x + 1] = row[3 * x + 1], rgb[3 * x + 2] = row[3 * x];
-  }
-  return image;
-}
 
 // A bitmap made by ImageMagick from a generator such as "gradient:red-blue".
 void MakeWithImageMagick(const testsupport::TempDir& dir, const std::string& arguments, TBitmap& bitmap) {

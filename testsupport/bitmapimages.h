@@ -1,6 +1,7 @@
 #pragma once
-// Moving test images between testsupport's RGB rows and bitmaps, and the
-// colour error between two images.
+// Bitmaps as testsupport images and back, and how far two images differ.
+// Kept out of namespace testsupport so that argument lookup on Image does
+// not pull them in beside a test's own helpers of the same name.
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 namespace fixtures {
 
+// Into a 24-bit bitmap.
 inline void ImageToBitmap(const testsupport::Image& image, TBitmap& bitmap) {
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(image.width, image.height);
@@ -24,7 +26,7 @@ inline void ImageToBitmap(const testsupport::Image& image, TBitmap& bitmap) {
   }
 }
 
-// 1-bit bitmaps come out black for 0 and white for 1.
+// From a 24-bit or 1-bit bitmap; 1-bit comes out black for 0 and white for 1.
 inline testsupport::Image BitmapToImage(const TBitmap& bitmap) {
   testsupport::Image image;
   image.width = bitmap.Width();
@@ -47,7 +49,7 @@ inline testsupport::Image BitmapToImage(const TBitmap& bitmap) {
   return image;
 }
 
-// Number of pixels whose colour differs.
+// Number of pixels whose colour differs; -1 when the sizes differ.
 inline int64_t DifferingPixels(const testsupport::Image& a, const testsupport::Image& b) {
   if (a.width != b.width || a.height != b.height) return -1;
   int64_t n = 0;
@@ -56,6 +58,7 @@ inline int64_t DifferingPixels(const testsupport::Image& a, const testsupport::I
   return n;
 }
 
+// Peak signal-to-noise ratio in decibels; 99 for equal images.
 inline double Psnr(const testsupport::Image& a, const testsupport::Image& b) {
   double squares = 0;
   for (size_t i = 0; i < a.rgb.size(); ++i) {
