@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/tests/bmp_testutil.h"
+#include "formats/tests/imgprobe_runner.h"
 #include "platform/core/byteorder.h"
 #include "testsupport/testsupport.h"
 
@@ -11,12 +12,11 @@ namespace {
 
 using bmptest::BmpSuite;
 using bmptest::DifferingPixels;
+using probetest::Imgprobe;
 using testsupport::MustRun;
 using testsupport::Quote;
 using testsupport::ReadPnm;
 using testsupport::TempDir;
-
-std::string Imgprobe() { return testsupport::BinDir() + "/imgprobe"; }
 
 // Runs imgprobe; returns its output with a newline before and after, so
 // "\nKey=Value\n" finds whole lines.

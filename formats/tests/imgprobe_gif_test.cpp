@@ -1,24 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "formats/tests/imgprobe_runner.h"
 #include "testsupport/testsupport.h"
 
+using probetest::Imgprobe;
 using testsupport::MustRun;
 using testsupport::Quote;
 
 namespace {
-
-// imgprobe is built beside the test binary; LUMORA_BIN_DIR names that folder
-// when CTest passes it on.
-std::string Imgprobe() {
-  if (std::getenv("LUMORA_BIN_DIR")) return testsupport::BinDir() + "/imgprobe";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/imgprobe";
-}
 
 bool SamePixels(const testsupport::Image& a, const testsupport::Image& b) {
   return a.width == b.width && a.height == b.height && a.rgb == b.rgb;

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/tests/imgprobe_runner.h"
 #include "formats/tests/jpegpng_fixtures.h"
 #include "testsupport/bitmapimages.h"
 
 using fixtures::DifferingPixels;
 using fixtures::Psnr;
 using jpegpng::MagickDecode;
+using probetest::Imgprobe;
 using jpegpng::Output;
 using jpegpng::Testdata;
 using testsupport::MustRun;
@@ -17,8 +19,6 @@ using testsupport::ReadPnm;
 using testsupport::TempDir;
 
 namespace {
-
-std::string Imgprobe() { return testsupport::BinDir() + "/imgprobe"; }
 
 }  // namespace
 

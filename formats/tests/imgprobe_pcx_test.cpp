@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "formats/tests/imgprobe_runner.h"
 #include "testsupport/testsupport.h"
 
 namespace {
 
+using probetest::Imgprobe;
+using probetest::Make;
 using testsupport::Quote;
-
-// imgprobe is built beside the test binary; LUMORA_BIN_DIR names that folder
-// when CTest passes it on.
-std::string Imgprobe() {
-  if (std::getenv("LUMORA_BIN_DIR")) return testsupport::BinDir() + "/imgprobe";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/imgprobe";
-}
-
-// Runs a shell command line with $D standing for the folder; the tools'
-// messages stay out of redirected output files.
-void Make(const testsupport::TempDir& dir, std::string command) {
-  for (size_t at; (at = command.find("$D")) != std::string::npos;) command.replace(at, 2, dir.Path());
-  testsupport::MustRun("{ " + command + "; }");
-}
 
 TEST(ImgprobePcxTest, ReadsLikeImageMagick) {
   if (!testsupport::RequireTool("/usr/bin/convert") || !testsupport::RequireTool("/usr/bin/ppmtopcx")) return;
