@@ -1,0 +1,58 @@
+#include "browser/preview.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "browser/thumbnail.h"
+#include "browser/thumbnails.h"
+#include "imaging/rasterio.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/programfolders.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/graphic.h"
+
+namespace {
+
+class TempBmp {
+public:
+  TempBmp() {
+    std::string pattern = UserTempFolder() + "lumora-preview-XXXXXX.bmp";
+    int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) throw EFCreateError("Cannot create file \"" + pattern + "\"");
+    ::close(fd);
+    path_ = pattern;
+  }
+  ~TempBmp() { ::unlink(path_.c_str()); }
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+bool PanelReads(uint8_t Code, const std::string& Path) {
+  if (Code == itJPEG || Code == itBMP) return true;
+  // GIF files go to the panel once a GIF picture class is registered.
+  return Code == itGIF && TPicture::SupportsExtension(Path.substr(Path.rfind('.') + 1));
+}
+
+}  // namespace
+
+bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
+  struct stat st {};
+  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  Panel.Show();
+  uint8_t code = ImageTypeOfFile(Path);
+  if (PanelReads(code, Path)) {
+    Panel.SetFilename(Path);
+  } else if (code != itNone && code != itAVI) {
+    TBitmap pixels;
+    TRasterIO io(nullptr);
+    io.AttachBitmap(&pixels);
+    io.LoadFromFile(Path);
+    TempBmp temp;
+    io.SaveBMPFile(temp.Path());
+    Panel.SetFilename(temp.Path());
+  }
+  Panel.SetTitle(Path.substr(Path.rfind('/') + 1));
+  return true;
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "browser/preview.h"
+#include "browser/thumbnail.h"
+#include "formats/registration.h"
+#include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "testsupport/testsupport.h"
+
+namespace {
+
+using testsupport::Quote;
+
+class PreviewTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterImageFormats(); }
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
+    panel.SetBounds(0, 0, 192, 192);
+  }
+  std::string Make(const std::string& args, const std::string& name) {
+    testsupport::MustRun("/usr/bin/convert " + args + " " + Quote(dir.File(name)));
+    return dir.File(name);
+  }
+  size_t TempFiles() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) n += e.path().extension() == ".bmp";
+    return n;
+  }
+  testsupport::TempDir dir, tmp;
+  testsupport::ScopedEnv tmpdir{"TMPDIR", tmp.Path().c_str()};
+  TThumbNail panel{nullptr};
+};
+
+TEST_F(PreviewTest, SmallPictureStaysAndLargeOneIsShrunkToThePanel) {
+  ASSERT_TRUE(PreviewFile(panel, Make("-size 50x50 xc:red", "small.bmp")));
+  EXPECT_EQ(panel.Image().Picture().Width(), 50);
+  EXPECT_FALSE(panel.Image().Modified());
+  EXPECT_EQ(panel.Title(), "small.bmp");
+  EXPECT_EQ(panel.FileSize(), static_cast<int32_t>(std::filesystem::file_size(dir.File("small.bmp"))));
+  EXPECT_NE(panel.FileChanged(), "");
+
+  ASSERT_TRUE(PreviewFile(panel, Make("-size 1000x800 xc:blue", "large.JPEG")));
+  TPicture& picture = panel.Image().Picture();
+  EXPECT_TRUE(panel.Image().Modified());
+  ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Bitmap().PixelFormat(), pf24bit);
+  EXPECT_LE(picture.Width(), 192);
+  EXPECT_LE(picture.Height(), 192);
+  EXPECT_EQ(picture.Width() * 800, picture.Height() * 1000);  // 19 percent: 190x152
+  EXPECT_EQ(panel.Title(), "large.JPEG");
+}
+
+// Formats the panel does not read itself pass through a temporary BMP that is
+// gone afterwards; a broken file keeps the previous picture.
+TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
+  for (const char* name : {"p.png", "i.ico", "c.gif", "x.pcx"}) {
+    std::string path = Make("-size 40x30 xc:lime", name);
+    ASSERT_TRUE(PreviewFile(panel, path)) << name;
+    EXPECT_EQ(panel.Image().Picture().Width(), 40) << name;
+    EXPECT_EQ(panel.Title(), name);
+    EXPECT_EQ(TempFiles(), 0u) << name;
+  }
+  std::string broken = dir.File("broken.jpg");
+  testsupport::MustRun("head -c 100 " + Quote(Make("-size 64x64 xc:red", "whole.jpg")) + " > " + Quote(broken));
+  PreviewFile(panel, broken);
+  EXPECT_EQ(panel.Image().Picture().Width(), 40);
+  EXPECT_FALSE(PreviewFile(panel, dir.File("missing.png")));
+  std::string badPng = dir.File("bad.png");
+  testsupport::MustRun("printf 'not a png' > " + Quote(badPng));
+  EXPECT_THROW(PreviewFile(panel, badPng), Exception);
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+}  // namespace
