@@ -23,6 +23,15 @@ struct NMHDR {
 
 enum : int { NM_CLICK = -2, NM_DBLCLK = -3, NM_RCLICK = -5, NM_CUSTOMDRAW = -12 };
 
+// What NM_CLICK and NM_RCLICK carry: where the click was, client coordinates.
+struct NMMOUSE {
+  NMHDR hdr;
+  uintptr_t dwItemSpec = 0;
+  uintptr_t dwItemData = 0;
+  TPoint pt;
+  LPARAM dwHitInfo = 0;
+};
+
 // ------------------------------------------------------------ custom draw
 
 enum : uint32_t {

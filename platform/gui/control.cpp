@@ -343,6 +343,7 @@ void TWinControl::HandleNeeded() {
   params_ = TCreateParams{};
   CreateParams(params_);
   ClientAreaChanged();
+  CreateWnd();
 }
 
 void TWinControl::RecreateWnd() {

@@ -209,6 +209,8 @@ public:
 protected:
   // The base: no border, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS.
   virtual void CreateParams(TCreateParams& Params);
+  // The window was just made (the handle exists, CreateParams was read).
+  virtual void CreateWnd() {}
   const TCreateParams& Params() const { return params_; }
 
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);

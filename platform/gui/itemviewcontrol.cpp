@@ -227,8 +227,9 @@ bool TItemViewControl::ViewportEvent(QAbstractItemView& View, QEvent* Event, con
     case QEvent::MouseButtonDblClick: {
       const auto& mouse = *static_cast<QMouseEvent*>(Event);
       if (mouse.button() == Qt::LeftButton && Event->type() == QEvent::MouseButtonPress) {
-        NMHDR header;
-        Notify(header, NM_CLICK);
+        NMMOUSE click;
+        click.pt = ViewportToClient(View, mouse.position().toPoint());
+        Notify(click.hdr, NM_CLICK);
       }
       const bool result = mouse.button() == Qt::RightButton && !RightClickSelects() ? true : Default();
       MouseMessage(View, Event);
@@ -282,8 +283,9 @@ void TItemViewControl::MouseMessage(QAbstractItemView& View, QEvent* Event) {
 // The platform's order: the control is told of the right click; unless it
 // answered, the window gets its context menu; the button comes up last.
 void TItemViewControl::RightClicked(QAbstractItemView& View, QPoint At) {
-  NMHDR header;
-  if (Notify(header, NM_RCLICK) != 0) return;
+  NMMOUSE click;
+  click.pt = ViewportToClient(View, At);
+  if (Notify(click.hdr, NM_RCLICK) != 0) return;
   const QPoint screen = View.viewport()->mapToGlobal(At);
   Dispatch(WM_CONTEXTMENU, Handle(), PointToLParam(screen.x(), screen.y()));
 }

@@ -6,9 +6,10 @@
 // messages, after Qt has moved the selection; a left press is first
 // announced as NM_CLICK. A right click sends NM_RCLICK, then, unless that
 // was answered with nonzero, WM_CONTEXTMENU at the cursor, then
-// WM_RBUTTONUP. The context-menu key and Shift+F10, when KeyDown leaves
-// them, send WM_CONTEXTMENU with the position -1. WM_CONTEXTMENU runs
-// DoContextPopup (OnContextPopup) and, unless that handled it, pops up
+// WM_RBUTTONUP; both notifications are NMMOUSE records with the client
+// point. The context-menu key and Shift+F10, when KeyDown leaves them, send
+// WM_CONTEXTMENU with the position -1. WM_CONTEXTMENU runs DoContextPopup
+// (OnContextPopup) and, unless that handled it, pops up
 // PopupMenu (at the client origin from the keyboard).
 //
 // Notifications go to the control itself as CN_NOTIFY. Painting goes

@@ -233,12 +233,14 @@ void TCustomListView::ApplyColumns() {
   model_->ColumnsChanged();
   const int count = columns_->Count();
   headerFormats_.assign(static_cast<size_t>(count), 0);
+  std::vector<int> widths;
   for (int i = 0; i < count; ++i) {
     const TListColumn& column = *columns_->Items(i);
     headerFormats_[static_cast<size_t>(i)] = HeaderAlignment(column.Alignment()) | HDF_STRING;
-    header_->resizeSection(i, column.Width());
+    widths.push_back(column.Width());
   }
   if (count == 0) header_->resizeSection(0, 0);
+  header_->SetItems(widths);
   header_->setSectionsClickable(columnClick_);
   reportView_->setHeaderHidden(!showColumnHeaders_);
   header_->viewport()->update();

@@ -146,8 +146,16 @@ void TListHeader::Notify(int Code, int Item, int Width) {
   view_->Dispatch(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
 }
 
+void TListHeader::SetItems(const std::vector<int>& Widths) {
+  setting_ = true;
+  for (size_t i = 0; i < Widths.size(); ++i) resizeSection(static_cast<int>(i), Widths[i]);
+  setting_ = false;
+  for (size_t i = 0; i < Widths.size(); ++i) Notify(HDN_ITEMCHANGED, static_cast<int>(i), Widths[i]);
+}
+
 // A width that changes while the mouse is down is a divider drag.
 void TListHeader::Resized(int Section, int NewSize) {
+  if (setting_) return;
   if (pressed_ && tracking_ < 0) {
     tracking_ = Section;
     Notify(HDN_BEGINTRACK, Section, NewSize);

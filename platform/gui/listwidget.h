@@ -74,6 +74,9 @@ class TListHeader : public QHeaderView {
 public:
   TListHeader();
   void AttachList(TCustomListView* View) { view_ = View; }
+  // Sizes the items from the columns, then reports each as changed, as the
+  // platform's header does when its items are set.
+  void SetItems(const std::vector<int>& Widths);
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -85,6 +88,6 @@ private:
   void Resized(int Section, int NewSize);
 
   TCustomListView* view_ = nullptr;
-  bool pressed_ = false;
+  bool pressed_ = false, setting_ = false;
   int pressedSection_ = -1, tracking_ = -1;
 };
