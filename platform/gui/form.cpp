@@ -552,7 +552,9 @@ bool TCustomForm::RouteKey(QKeyEvent& Event, bool ToForm) {
     const TShiftState shift = KeysToShiftState(MouseKeys(Qt::NoButton, Event.modifiers()));
     if (vk && menu_ && menu_->IsShortCut(::ShortCut(vk, shift))) return true;
     if (keyPreview_ && !ToForm && SendKeyMessages(*this, Event)) return true;
-    return (vk == VK_RETURN || vk == VK_ESCAPE) && shift.Empty() && DialogKey(vk);
+    if ((vk != VK_RETURN && vk != VK_ESCAPE) || !shift.Empty()) return false;
+    TWinControl* focused = ActiveControl();
+    return !(focused && focused->Perform(CM_WANTSPECIALKEY, vk, 0)) && DialogKey(vk);
   }
   return keyPreview_ && !ToForm && SendKeyMessages(*this, Event);
 }

@@ -30,8 +30,9 @@ class QKeyEvent;
 
 // Messages among the controls of a form. CM_DIALOGKEY offers Enter or
 // Escape (WParam) to each control, LParam the focused control; a control
-// that takes it answers 1.
-enum : UINT { CM_DIALOGKEY = 0xB000 + 5, CM_RELEASE = 0xB000 + 33 };
+// that takes it answers 1. Before that CM_WANTSPECIALKEY asks the focused
+// control, which answers 1 to keep the key for itself.
+enum : UINT { CM_DIALOGKEY = 0xB000 + 5, CM_WANTSPECIALKEY = 0xB000 + 30, CM_RELEASE = 0xB000 + 33 };
 
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,

@@ -8,6 +8,7 @@
 
 #include "platform/gui/controlview.h"
 #include "platform/gui/dispatch.h"
+#include "platform/gui/form.h"
 #include "platform/gui/framedraw.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/menus.h"
@@ -177,6 +178,8 @@ LRESULT TItemViewControl::Notify(NMHDR& Header, int Code) {
 void TItemViewControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CONTEXTMENU: WMContextMenu(Message); break;
+    // An open label editor keeps Enter and Escape from the form's buttons.
+    case CM_WANTSPECIALKEY: Message.Result = IsEditing() ? 1 : 0; break;
     case WM_KEYDOWN: {
       TWidgetControl::WndProc(Message);
       const TShiftState all = InputShiftState();

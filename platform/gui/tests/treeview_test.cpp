@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/stdctrls.h"
 #include "platform/gui/tests/viewtestutil.h"
 
 namespace {
@@ -219,6 +220,33 @@ TEST(TreeView, LabelEditCommitsThroughOnEditedAndCanBeRefusedOrCancelled) {
   EXPECT_FALSE(node->EditText());
 }
 
+// Enter and Escape belong to an open label editor, not to the form's
+// default and cancel buttons.
+TEST(TreeView, EnterEndsALabelEditInsteadOfPressingTheDefaultButton) {
+  TForm form(nullptr);
+  auto* tree = new TCustomTreeView(&form);
+  tree->SetParent(&form);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetTop(150);
+  ok->SetDefault(true);
+  int clicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  TTreeNode* node = tree->Items().AddChild(nullptr, "old");
+  form.Show();
+  PumpUntil([&] { return form.Widget()->window()->windowHandle() && form.Widget()->window()->windowHandle()->isExposed(); });
+  for (auto [key, text, expected] : {std::tuple{Qt::Key_Return, "\r", "new"}, {Qt::Key_Escape, "\x1b", "new"}}) {
+    ASSERT_TRUE(node->EditText());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    editor->setText("new");
+    viewtest::Key(editor, key, Qt::NoModifier, text);
+    PumpUntil([&] { return !tree->IsEditing(); });
+    EXPECT_EQ(node->Text(), expected);
+  }
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST(TreeView, CustomDrawColoursOneNodeAndSkipsAnother) {
   Tree t;
   TTreeNode* nodes[4];
@@ -243,6 +271,26 @@ TEST(TreeView, CustomDrawColoursOneNodeAndSkipsAnother) {
   const QRect skipped = rowOf(nodes[2]);
   EXPECT_EQ(viewtest::CountColor(image, skipped, clWindow), skipped.width() * skipped.height())
       << "a skipped node leaves its row to the background";
+}
+
+TEST(TreeView, HotTrackingMarksTheNodeUnderTheMouse) {
+  Tree t;
+  TTreeNode* a = t.Add(nullptr, "Hot node text");
+  TTreeNode* b = t.Add(nullptr, "Other node");
+  t.tree->SetHotTrack(true);
+  std::vector<std::string> hot;
+  t.tree->OnCustomDrawItem = [&](TCustomTreeView*, TTreeNode* Node, TCustomDrawState State, bool&) {
+    if (State & cdsHot) hot.push_back(Node->Text());
+  };
+  viewtest::Shown shown(*t.tree);
+  b->SetSelected(true);
+  const TRect label = a->DisplayRect(true);
+  QAbstractItemView* view = viewtest::ViewOf(*t.tree);
+  shown.host.Mouse(*view->viewport(), QEvent::MouseMove, QPoint(label.Left + 4, label.Top + 4), Qt::NoButton, Qt::NoButton);
+  hot.clear();
+  const QImage image = viewtest::ClientPixels(*t.tree);
+  EXPECT_EQ(hot, std::vector<std::string>{"Hot node text"});
+  EXPECT_GT(viewtest::CountNear(image, QRect(label.Left, label.Top, label.Width(), label.Height()), clNavy), 20);
 }
 
 TEST(TreeView, ContextMenuByMouseAndKeyboard) {
