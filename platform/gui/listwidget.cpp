@@ -84,6 +84,17 @@ Qt::ItemFlags TListModel::flags(const QModelIndex& Index) const {
 
 // --------------------------------------------------------------- views
 
+namespace {
+
+// A press on no item deselects everything, as the platform's list does.
+void PressedOutsideItems(QAbstractItemView& View, const QMouseEvent& Event) {
+  if (!View.indexAt(Event.position().toPoint()).isValid() &&
+      !(Event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+    View.selectionModel()->clearSelection();
+}
+
+}  // namespace
+
 void TIconWidget::AttachList(TCustomListView* View) {
   view_ = View;
   Attach(View);
@@ -99,6 +110,11 @@ void TIconWidget::paintEvent(QPaintEvent* Event) {
       if (region.intersects(cell)) view_->PaintItem(Painter, index, cell, false);
     }
   });
+}
+
+void TIconWidget::mousePressEvent(QMouseEvent* Event) {
+  PressedOutsideItems(*this, *Event);
+  QListView::mousePressEvent(Event);
 }
 
 TReportWidget::TReportWidget() {
@@ -122,6 +138,11 @@ void TReportWidget::paintEvent(QPaintEvent* Event) {
 
 void TReportWidget::drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   if (view_) view_->PaintItem(*Painter, Index, QRect(0, Option.rect.top(), viewport()->width(), Option.rect.height()), true);
+}
+
+void TReportWidget::mousePressEvent(QMouseEvent* Event) {
+  PressedOutsideItems(*this, *Event);
+  QTreeView::mousePressEvent(Event);
 }
 
 // -------------------------------------------------------------- header

@@ -50,6 +50,7 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
 
 private:
   TCustomListView* view_ = nullptr;
@@ -63,6 +64,7 @@ public:
 protected:
   void paintEvent(QPaintEvent* Event) override;
   void drawRow(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+  void mousePressEvent(QMouseEvent* Event) override;
 
 private:
   TCustomListView* view_ = nullptr;

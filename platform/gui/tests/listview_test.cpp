@@ -118,6 +118,11 @@ TEST(ListView, SelectionEventsAndMultipleSelection) {
   shown.host.Mouse(*view->viewport(), QEvent::MouseButtonPress, onD, Qt::RightButton, Qt::RightButton);
   shown.host.Mouse(*view->viewport(), QEvent::MouseButtonRelease, onD, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(l.list->SelCount(), 2);
+  // A press on no item, with either button, deselects everything.
+  const QPoint empty(5, view->viewport()->height() - 5);
+  shown.host.Mouse(*view->viewport(), QEvent::MouseButtonPress, empty, Qt::RightButton, Qt::RightButton);
+  shown.host.Mouse(*view->viewport(), QEvent::MouseButtonRelease, empty, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(l.list->SelCount(), 0);
 }
 
 TEST(ListView, ReportColumnsHeaderClicksAndDividerDrags) {

@@ -369,6 +369,16 @@ TEST(ScTreeList, ListMenusAreForTheFocusedItemOrElseThePopupMenu) {
   EXPECT_EQ(where, (std::vector<TPoint>{click, middle}));
   EXPECT_EQ(menus.popups.size(), 2u) << "one menu per request";
   EXPECT_EQ(menus.shownFor, list);
+
+  // A right click on no item drops the selection: the list's own menu.
+  asked.clear();
+  menus.popups.clear();
+  const TPoint empty{5, list->ClientHeight() - 5};
+  controltest::Host::Pause();
+  shown.host.Mouse(*view->viewport(), QEvent::MouseButtonPress, QPoint(empty.X, empty.Y), Qt::RightButton, Qt::RightButton);
+  shown.host.Mouse(*view->viewport(), QEvent::MouseButtonRelease, QPoint(empty.X, empty.Y), Qt::RightButton, Qt::NoButton);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(menus.popups, std::vector<TPoint>{list->ClientToScreen(empty)});
 }
 
 }  // namespace
