@@ -1,7 +1,8 @@
-// treelistdemo [SECONDS]
+// treelistdemo [SECONDS [icon|small|list]]
 // A test tool: a TScCustomTreeView and two TScCustomListViews in report view
 // with the system image lists, custom-drawn items and sort arrows in two
-// display modes. Quits after SECONDS when given.
+// display modes; the lower list in another view style when one is named.
+// Quits after SECONDS when given.
 
 #include <QApplication>
 #include <QImage>
@@ -28,10 +29,12 @@ public:
   using TScCustomListView::TScCustomListView;
 };
 
-// An image list showing the small system icons; overlay 0 is the shared
-// hand, 1 the link arrow.
-void ShareSystemIcons(TImageList& Images) {
-  TSystemImageList* system = SystemImageList(true);
+// An image list showing the small or large system icons; overlay 0 is the
+// shared hand, 1 the link arrow.
+void ShareSystemIcons(TImageList& Images, bool Small) {
+  TSystemImageList* system = SystemImageList(Small);
+  Images.SetWidth(system->IconSize());
+  Images.SetHeight(system->IconSize());
   Images.ShareImages({[system] { return system->Count(); },
                       [system](int Index) {
                         std::vector<uint32_t> pixels = system->Pixels(Index);
@@ -49,11 +52,12 @@ struct Row {
   int image;
 };
 
-TDemoList* MakeList(TComponent& Owner, QWidget& Window, TImageList& Images, TRect Bounds) {
+TDemoList* MakeList(TComponent& Owner, QWidget& Window, TImageList& Images, TImageList& LargeImages, TRect Bounds) {
   auto* list = new TDemoList(&Owner);
   list->SetParentWidget(&Window);
   list->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
   list->SetSmallImages(&Images);
+  list->SetLargeImages(&LargeImages);
   list->SetHideSelection(false);
   list->SetViewStyle(vsReport);
   for (auto [caption, width] : {std::pair{"Name", 150}, {"Size", 70}, {"Type", 110}, {"Modified", 110}}) {
@@ -94,8 +98,9 @@ int main(int argc, char** argv) {
   QWidget window;
   window.setWindowTitle("treelistdemo");
   window.resize(700, 430);
-  TImageList images(&owner);
-  ShareSystemIcons(images);
+  TImageList images(&owner), largeImages(&owner);
+  ShareSystemIcons(images, true);
+  ShareSystemIcons(largeImages, false);
 
   auto* tree = new TDemoTree(&owner);
   tree->SetParentWidget(&window);
@@ -124,15 +129,19 @@ int main(int argc, char** argv) {
   desktop->Expand(false);
   tree->Items()[2]->SetSelected(true);
 
-  TDemoList* byName = MakeList(owner, window, images, Bounds(216, 8, 476, 200));
+  TDemoList* byName = MakeList(owner, window, images, largeImages, Bounds(216, 8, 476, 200));
   byName->SetSortColumn(0);
   byName->SetSortAscending(true);
   byName->SetSelected(byName->Items()[2]);
 
-  TDemoList* bySize = MakeList(owner, window, images, Bounds(216, 216, 476, 206));
+  TDemoList* bySize = MakeList(owner, window, images, largeImages, Bounds(216, 216, 476, 206));
   bySize->SetHeaderSortDisplayMode(ptlvLeftAlign);
   bySize->SetSortColumn(1);
   bySize->SetSortAscending(false);
+  const std::string style = argc > 2 ? argv[2] : "";
+  if (style == "icon") bySize->SetViewStyle(vsIcon);
+  if (style == "small") bySize->SetViewStyle(vsSmallIcon);
+  if (style == "list") bySize->SetViewStyle(vsList);
 
   window.show();
   tree->SetFocus();
