@@ -8,8 +8,8 @@
 class TCanvas;
 
 // The arrow's square for a caption rectangle R, at R's left. Its size comes
-// from the rectangle's middle line (absolute), as the original computes it:
-// a = (Top + Bottom) / 2 - 1.
+// from the rectangle's middle line in absolute coordinates, not from its
+// height: a = (Top + Bottom) / 2 - 1, which suits a header at the top.
 TRect ArrowRect(const TRect& R);
 
 // In a box of h + 1 by h pixels at R's top-left, h = (R.Height() - 1) | 1,
