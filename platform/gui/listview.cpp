@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 
+#include "platform/gui/classcustomdraw.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/drawtext.h"
 #include "platform/gui/framedraw.h"
@@ -511,32 +512,8 @@ LRESULT TCustomListView::NotifyControlDraw(uint32_t Stage, const TRect& Rect) {
   return Notify(record.nmcd.hdr, NM_CUSTOMDRAW);
 }
 
-// The class library's own custom draw, as for the tree.
 LRESULT TCustomListView::CustomDrawNotify(NMLVCUSTOMDRAW& Record) {
-  switch (Record.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT: {
-      if (OnCustomDraw) {
-        bool defaultDraw = true;
-        OnCustomDraw(this, Record.nmcd.rc, defaultDraw);
-        if (!defaultDraw) return CDRF_SKIPDEFAULT;
-      }
-      return OnCustomDrawItem ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    }
-    case CDDS_ITEMPREPAINT: {
-      if (!OnCustomDrawItem || !Record.nmcd.hdc) return CDRF_DODEFAULT;
-      TCanvas& dc = *Record.nmcd.hdc;
-      const TFontData font = dc.Font().Data();
-      const TColor brush = dc.Brush().Color();
-      bool defaultDraw = true;
-      OnCustomDrawItem(this, reinterpret_cast<TListItem*>(Record.nmcd.lItemlParam), Record.nmcd.uItemState, defaultDraw);
-      if (!defaultDraw) return CDRF_SKIPDEFAULT;
-      if (dc.Font().Data() == font && dc.Brush().Color() == brush) return CDRF_DODEFAULT;
-      Record.clrText = ColorToRGB(dc.Font().Color());
-      Record.clrTextBk = ColorToRGB(dc.Brush().Color());
-      return CDRF_NEWFONT;
-    }
-    default: return CDRF_DODEFAULT;
-  }
+  return ClassLibraryCustomDraw<TCustomListView, TListItem>(this, Record);
 }
 
 // -------------------------------------------------------------- geometry

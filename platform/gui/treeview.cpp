@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/gui/classcustomdraw.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/framedraw.h"
 #include "platform/gui/imagelist.h"
@@ -377,34 +378,8 @@ LRESULT TCustomTreeView::NotifyControlDraw(uint32_t Stage, const TRect& Rect) {
   return Notify(record.nmcd.hdr, NM_CUSTOMDRAW);
 }
 
-// The class library's own custom draw: OnCustomDraw for the control, and
-// OnCustomDrawItem for each node with the canvas set up for it; a changed
-// font or brush becomes the node's font and colours.
 LRESULT TCustomTreeView::CustomDrawNotify(NMTVCUSTOMDRAW& Record) {
-  switch (Record.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT: {
-      if (OnCustomDraw) {
-        bool defaultDraw = true;
-        OnCustomDraw(this, Record.nmcd.rc, defaultDraw);
-        if (!defaultDraw) return CDRF_SKIPDEFAULT;
-      }
-      return OnCustomDrawItem ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    }
-    case CDDS_ITEMPREPAINT: {
-      if (!OnCustomDrawItem || !Record.nmcd.hdc) return CDRF_DODEFAULT;
-      TCanvas& dc = *Record.nmcd.hdc;
-      const TFontData font = dc.Font().Data();
-      const TColor brush = dc.Brush().Color();
-      bool defaultDraw = true;
-      OnCustomDrawItem(this, reinterpret_cast<TTreeNode*>(Record.nmcd.lItemlParam), Record.nmcd.uItemState, defaultDraw);
-      if (!defaultDraw) return CDRF_SKIPDEFAULT;
-      if (dc.Font().Data() == font && dc.Brush().Color() == brush) return CDRF_DODEFAULT;
-      Record.clrText = ColorToRGB(dc.Font().Color());
-      Record.clrTextBk = ColorToRGB(dc.Brush().Color());
-      return CDRF_NEWFONT;
-    }
-    default: return CDRF_DODEFAULT;
-  }
+  return ClassLibraryCustomDraw<TCustomTreeView, TTreeNode>(this, Record);
 }
 
 void TCustomTreeView::PaintRow(QPainter& Painter, const QRect& Row, const QModelIndex& Index) {
