@@ -92,8 +92,9 @@ TEST(ImgprobeBmp, WritesTheDepthHeaderAndCodingAsked) {
     ASSERT_GE(bytes.size(), 18u);
     EXPECT_EQ(LoadLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + 14), c.headerSize);
     // Sixteen colours survive every depth but one bit; that one is dithered.
-    if (c.options != "--bps 1")
+    if (c.options != "--bps 1") {
       EXPECT_EQ(DifferingPixels(testsupport::ReferenceDecode(out), testsupport::ReferenceDecode(in)), 0u);
+    }
   }
 }
 

@@ -449,7 +449,9 @@ TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
       EXPECT_EQ(file.substr(16, 6), std::string("\x00\x00\x00\xff\xff\xff", 6));
       testsupport::WriteFile(dir.File("ours.pcx"), file);
       EXPECT_EQ(fixtures::DifferingPixels(testsupport::ReferenceDecode(dir.File("ours.pcx")), theirs), 0);
-      if (rle) EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("ours.pcx")), source), 0);
+      if (rle) {
+        EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("ours.pcx")), source), 0);
+      }
     }
   }
   // A 1-bit picture asked for colour depths is expanded first.
