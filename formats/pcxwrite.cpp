@@ -5,6 +5,7 @@
 #include "formats/pcx.h"
 #include "formats/pcxheader.h"
 #include "formats/pcxrle.h"
+#include "formats/truecolour.h"
 #include "formats/quantizer.h"
 #include "imaging/base/bitmaproutines.h"
 #include "platform/core/exceptions.h"
@@ -46,7 +47,7 @@ private:
       picture_ = &B;
       return;
     }
-    const TBitmap& colour = TrueColour(B);
+    const TBitmap& colour = TrueColourView(B, trueColour_);
     TRsRGB c0, c1;
     if ((converted_ = MakeBilevelBitmap(colour, c0, c1))) {
       color0_ = c0;
@@ -67,17 +68,8 @@ private:
       Convert1To24Bit(B, *converted_, none);
       picture_ = converted_.get();
     } else {
-      picture_ = &TrueColour(B);
+      picture_ = &TrueColourView(B, trueColour_);
     }
-  }
-
-  // B itself when it is 24-bit, else a 24-bit copy.
-  const TBitmap& TrueColour(const TBitmap& B) {
-    if (B.PixelFormat() == pf24bit) return B;
-    trueColour_ = std::make_unique<TBitmap>();
-    trueColour_->Assign(B);
-    trueColour_->SetPixelFormat(pf24bit);
-    return *trueColour_;
   }
 
   const TBitmap* picture_ = nullptr;

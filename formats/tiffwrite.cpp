@@ -7,6 +7,7 @@
 #include "formats/ccitt.h"
 #include "formats/packbits.h"
 #include "formats/tiff.h"
+#include "formats/truecolour.h"
 #include "formats/tiffdirectory.h"
 #include "formats/tiffifdwriter.h"
 #include "formats/tifftags.h"
@@ -27,7 +28,7 @@ public:
     if (bilevel && B.PixelFormat() == pf1bit) {
       picture_ = &B;
     } else if (bilevel) {
-      const TBitmap& colour = TrueColour(B);
+      const TBitmap& colour = TrueColourView(B, trueColour_);
       TRsRGB darker, lighter;
       if (!(converted_ = MakeBilevelBitmap(colour, darker, lighter))) {
         converted_ = std::make_unique<TBitmap>();
@@ -40,20 +41,12 @@ public:
       Convert1To24Bit(B, *converted_, none);
       picture_ = converted_.get();
     } else {
-      picture_ = &TrueColour(B);
+      picture_ = &TrueColourView(B, trueColour_);
     }
   }
   const TBitmap& Picture() const { return *picture_; }
 
 private:
-  const TBitmap& TrueColour(const TBitmap& B) {
-    if (B.PixelFormat() == pf24bit) return B;
-    trueColour_ = std::make_unique<TBitmap>();
-    trueColour_->Assign(B);
-    trueColour_->SetPixelFormat(pf24bit);
-    return *trueColour_;
-  }
-
   const TBitmap* picture_ = nullptr;
   std::unique_ptr<TBitmap> trueColour_, converted_;
 };
