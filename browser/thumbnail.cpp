@@ -42,7 +42,10 @@ void TThumbImage::ShrinkToSize(int Width, int Height) {
   modified_ = true;
 }
 
-TThumbNail::TThumbNail(TComponent* AOwner) : TPanel(AOwner) {
+TThumbNail::TThumbNail(TComponent* AOwner) : TPanel(AOwner), titleFont_(std::make_unique<TFont>()) {
+  shape_ = new Tthumbshape(this);
+  shape_->SetParent(this);
+  shape_->SetAlign(alClient);
   image_ = new TThumbImage(this);
   image_->SetParent(this);
   image_->SetAutoSize(false);
@@ -142,3 +145,38 @@ void TThumbNail::LayoutImage() {
   int w = static_cast<int>(int64_t{pw} * p / 100), h = static_cast<int>(int64_t{p} * ph / 100);
   image_->SetBounds((Width() - w) / 2, titleHeight / 2 + Height() / 2 - h / 2, w, h);
 }
+
+TThumbImage::~TThumbImage() = default;
+void TThumbImage::SetAngle(Tangle Value) { angle_ = Value; }
+bool TThumbImage::CanModify() { return false; }
+bool TThumbImage::RotateLeft90() { return Rotate(turnLeft); }
+bool TThumbImage::Rotate180() { return Rotate(turnHalf); }
+bool TThumbImage::RotateRight90() { return Rotate(turnRight); }
+bool TThumbImage::Rotate(TTurn) { return false; }
+void TThumbImage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TImage::MouseDown(Button, Shift, X, Y); }
+void TThumbImage::MouseMove(TShiftState Shift, int X, int Y) { TImage::MouseMove(Shift, X, Y); }
+void TThumbImage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TImage::MouseUp(Button, Shift, X, Y); }
+void TThumbImage::Click() { TImage::Click(); }
+void TThumbImage::DblClick() { TImage::DblClick(); }
+void TThumbTitle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseDown(Button, Shift, X, Y); }
+void TThumbTitle::MouseMove(TShiftState Shift, int X, int Y) { TPanel::MouseMove(Shift, X, Y); }
+void TThumbTitle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseUp(Button, Shift, X, Y); }
+void TThumbTitle::Click() { TPanel::Click(); }
+void TThumbTitle::DblClick() { TPanel::DblClick(); }
+void Tthumbshape::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TShape::MouseDown(Button, Shift, X, Y); }
+void Tthumbshape::MouseMove(TShiftState Shift, int X, int Y) { TShape::MouseMove(Shift, X, Y); }
+void Tthumbshape::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TShape::MouseUp(Button, Shift, X, Y); }
+void Tthumbshape::Click() { TShape::Click(); }
+void Tthumbshape::DblClick() { TShape::DblClick(); }
+void TThumbNail::SetTitleFont(const TFont& Value) { titleFont_->Assign(Value); }
+void TThumbNail::SetTitleInfo(const std::string& Title, const TFont& Font, TColor Color) {
+  SetTitleFont(Font);
+  SetTitleColor(Color);
+  SetTitle(Title);
+}
+void TThumbNail::WndProc(TMessage& Message) { TPanel::WndProc(Message); }
+void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) { TPanel::PaintClient(Painter, Region); }
+void TThumbNail::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseDown(Button, Shift, X, Y); }
+void TThumbNail::MouseMove(TShiftState Shift, int X, int Y) { TPanel::MouseMove(Shift, X, Y); }
+void TThumbNail::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseUp(Button, Shift, X, Y); }
+void TThumbNail::TitleFontChanged() {}

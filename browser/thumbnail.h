@@ -4,27 +4,84 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/gui/extctrls.h"
 #include "platform/gui/image.h"
+#include "platform/gui/shape.h"
 
 class TThumbNail;
 
-// The picture control. ShrinkToSize keeps only a picture fitted to a box.
+// Sent to the panel by its picture after a quarter turn: lay out again.
+inline constexpr UINT WM_THUMBLAYOUT = WM_USER + 1;
+
+enum Tangle { AT0, AT90, AT180, AT270 };
+
+using TDestroynotify = std::function<void(TObject* Sender, bool Modified, bool& Break)>;
+using TRotateNotify = std::function<void(TObject* Sender, uint8_t Percent, bool& Break)>;
+
+// The picture control. ShrinkToSize keeps only a picture fitted to a box;
+// the rotations turn a bitmap or JPEG picture pixel by pixel.
 class TThumbImage : public TImage {
 public:
   explicit TThumbImage(TComponent* AOwner) : TImage(AOwner) {}
+  ~TThumbImage() override;
+
+  Tangle Angle() const { return angle_; }
+  // Turns the picture from the current angle to Value in one rotation.
+  void SetAngle(Tangle Value);
   bool Modified() const { return modified_; }
+  // A non-empty bitmap or JPEG picture.
+  bool CanModify();
+  TDestroynotify OnRelease;
+  TRotateNotify OnRotate;
+
   void ShrinkToSize(int Width, int Height);
+  // Each returns false when OnRotate broke off (the picture unchanged).
+  bool RotateLeft90();
+  bool Rotate180();
+  bool RotateRight90();
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
 
 private:
+  enum TTurn { turnLeft, turnRight, turnHalf };
+  bool Rotate(TTurn Turn);
+
+  Tangle angle_ = AT0;
   bool modified_ = false;
 };
 
+// The title bar; its mouse input goes to the panel.
 class TThumbTitle : public TPanel {
 public:
   explicit TThumbTitle(TComponent* AOwner) : TPanel(AOwner) {}
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+};
+
+// The hatched background; its mouse input goes to the panel.
+class Tthumbshape : public TShape {
+public:
+  explicit Tthumbshape(TComponent* AOwner) : TShape(AOwner) {}
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
 };
 
 class TThumbNail : public TPanel {
@@ -41,6 +98,10 @@ public:
   void SetTitle(const std::string& Value);
   TColor TitleColor() const { return title_->Color(); }
   void SetTitleColor(TColor Value);
+  TFont& TitleFont() { return *titleFont_; }
+  void SetTitleFont(const TFont& Value);
+  // Font, colour and title at once; the title counts as set.
+  void SetTitleInfo(const std::string& Title, const TFont& Font, TColor Color);
   // Loads are synchronous: ready once one has completed.
   bool ImageReady() const { return imageReady_; }
   TTitleNotify OnGetTitle;
@@ -59,17 +120,32 @@ public:
   TThumbImage& Image() { return *image_; }
   virtual void LayoutImage();
 
+  void WndProc(TMessage& Message) override;
+  // Mouse input of the parts, in the panel's co-ordinates.
+  void PartMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { MouseDown(Button, Shift, X, Y); }
+  void PartMouseMove(TShiftState Shift, int X, int Y) { MouseMove(Shift, X, Y); }
+  void PartMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { MouseUp(Button, Shift, X, Y); }
+  void PartClick() { Click(); }
+  void PartDblClick() { DblClick(); }
+
 protected:
   void Resize() override;
+  void PaintClient(QPainter& Painter, const QRegion& Region) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
   void ReadFileInfo(const std::string& FileName);
   void Shrink();
+  void TitleFontChanged();
 
+  Tthumbshape* shape_;
   TThumbImage* image_;
   TThumbTitle* title_;
+  std::unique_ptr<TFont> titleFont_;
   std::string filename_;
-  bool titleSet_ = false, destroying_ = false, imageReady_ = false;
+  bool titleSet_ = false, pressed_ = false, destroying_ = false, imageReady_ = false;
   uint16_t clientWidth_ = 0, clientHeight_ = 0;
   int32_t fileSize_ = 0;
   std::string fileAccessed_, fileCreated_, fileChanged_;
