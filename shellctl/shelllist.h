@@ -16,7 +16,10 @@
 #include <string>
 
 #include "platform/core/com.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/timer.h"
 #include "platform/shell/shellfolder.h"
+#include "shellctl/changehandlerthread.h"
 #include "shellctl/scshelllocator.h"
 #include "shellctl/sctreelistlist.h"
 #include "shellctl/shelllistdata.h"
@@ -55,10 +58,19 @@ public:
   // +n ascending on column n-1, -n descending.
   int SortKey() const { return sortKey_; }
   void SetSortKey(int Value);
+  // A drag or a shell menu is under way: fills and refreshes wait for its end.
+  bool Busy() const { return busy_; }
+  bool RefreshPending() const { return refreshPending_; }
 
+  // Shows Folder's items anew (only once the window exists).
   void Fill();
+  // Brings the items up to date with the folder on disk: vanished items go,
+  // new ones come, items whose size or date changed are made afresh.
   void RefreshList();
   void GoUp(int Levels);
+  // Shows another folder, through the linked tree when there is one.
+  void NavigateTo(PCIDL Pidl);
+  void OpenItem(TListItem* Item);
   void OpenSelection();
   void SelectAll();
   // The data of the first selected item, or nullptr.
@@ -67,6 +79,9 @@ public:
   int GetSelectedShellCount() const;
   HRESULT InvokeSelectionVerb(const char* Verb);
   HRESULT InvokeFolderVerb(const char* Verb);
+  // An interface of the selected items (E_FAIL with none selected) or of one item.
+  HRESULT GetSelectionUIObject(IMalloc* Allocator, REFIID Riid, void** Object);
+  HRESULT GetItemUIObject(TListItem* Item, REFIID Riid, void** Object);
   void FlushPendingSync();
 
   // The tree's side of the link.
@@ -81,12 +96,91 @@ public:
   TScShLvCustomDrawEvent OnCustomDrawSh, OnCustomDrawShEx;
   TNotifyEvent OnFillStart, OnFillComplete, OnFolderChanged;
 
+protected:
+  // Whether an item the folder offers is listed: the filter, then OnAddItem.
+  virtual bool DoAddItem(IShellFolder* Folder, PCIDL FolderPidl, uint32_t Attributes, PCIDL Item);
+  virtual void DeviceChanged(TMessage& Message);
+  // Lists the items of Folder (absolute list FolderPidl) in place of the
+  // items shown; when an exception passes, the folder shown before stays.
+  virtual void FillFromFolder(IShellFolder* Folder, PCIDL FolderPidl);
+  virtual void BeginFilter();
+  virtual bool MatchesFilter(const std::string& FileName, bool IsFolder);
+  virtual void EndFilter();
+  void SetBusy(bool Value);
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateWnd() override;
+  std::unique_ptr<TScCustomDraw> DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) override;
+  bool CanEdit(TListItem* Item) override;
+  void ColumnClick(TListColumn* Column) override;
+  void Delete(TListItem* Item) override;
+  void Edit(TListItem* Item, const std::string& Text) override;
+  void InsertItem(TListItem* Item) override;
+  void GetImageIndex(TListItem* Item) override;
+  std::string GetItemText(TListItem* Item, int Column) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
+
 private:
+  // Runs a refresh that waited for a caption edit to end.
+  static constexpr UINT kRunPendingRefresh = WM_USER + 104;
+
+  // Nests calls between the list and its tree so neither echoes the other.
+  struct TSyncScope {
+    explicit TSyncScope(int& depth) : depth_(depth) { ++depth_; }
+    ~TSyncScope() { --depth_; }
+    int& depth_;
+  };
+
+  static TScShListData* DataOf(const TListItem* Item);
+  HWND OwnerWindow();
+  void SetSystemImageLists();
+  void FolderChanged();
+  uint32_t EnumFlags() const;
+
+  // Filling (shelllistfill.cpp).
+  bool CanAddItem(PCIDL Item, uint32_t& Attributes);
+  void AddShellItem(PIDL Item, uint32_t Attributes);
+  void ClearItems();
+
+  // Columns and order (shelllistcolumns.cpp).
+  void SetupColumns();
+  void SaveColumnWidthsIfFileSystem();
+  void SortItems();
+
+  // Keys and verbs (shelllistopen.cpp).
+  bool DefaultKey(uint16_t Key, TShiftState Shift);
+  void AfterVerb(HRESULT Result);
+  bool FocusedItemIsFolder();
+
+  // Watching the folder (shelllistwatch.cpp).
+  void StartWatching();
+  void StopWatching();
+  void ChangeNotified();
+  void TimerFired();
+
   std::unique_ptr<TScShellLocator> folder_;
   TScShellListOptions options_ = kDefaultShellListOptions;
   TScShellListFilter filter_;
   int sortKey_ = 1;
   TScCustomShellTree* tree_ = nullptr;
+
+  std::unique_ptr<TScShellListSource> source_;
+  bool fileSystemColumns_ = false;
+  TTimer* timer_;
+  TImageList* smallImages_;
+  TImageList* largeImages_;
+  std::unique_ptr<TChangeHandlerThread> changeThread_;
+  int syncDepth_ = 0;
+  bool ignoreNextChange_ = false;
+  bool busy_ = false;
+  bool refreshPending_ = false;
+  // Handed to InsertItem for the item being added.
+  TScShListData* pendingData_ = nullptr;
+  uint32_t pendingAttributes_ = 0;
 };
 
 class TScShellList : public TScCustomShellList {

@@ -23,9 +23,10 @@ PIDL TScFolderItems::Take(size_t index) {
   return pidl;
 }
 
-HRESULT EnumerateFolder(IShellFolder* folder, HWND owner, uint32_t flags, TScFolderItems& items) {
+HRESULT EnumerateFolder(IShellFolder* folder, HWND owner, uint32_t flags, TScFolderItems& items, bool* refused) {
   IEnumIDList* enumerator = nullptr;
   HRESULT hr = folder->EnumObjects(owner, flags, &enumerator);
+  if (refused) *refused = FAILED(hr) || !enumerator;
   if (FAILED(hr) || !enumerator) return FAILED(hr) ? hr : E_FAIL;
   for (;;) {
     PIDL item = nullptr;

@@ -25,8 +25,10 @@ private:
 
 // Reads folder with the SHCONTF_ flags. S_OK when all items came, or the
 // error: E_FAIL and a refused enumeration mean "nothing to show" to callers,
-// anything else is theirs to raise.
-HRESULT EnumerateFolder(IShellFolder* folder, HWND owner, uint32_t flags, TScFolderItems& items);
+// anything else is theirs to raise. *refused (when given) tells whether the
+// folder refused to be read at all.
+HRESULT EnumerateFolder(IShellFolder* folder, HWND owner, uint32_t flags, TScFolderItems& items,
+                        bool* refused = nullptr);
 
 struct TScKnownItem {
   PCIDL pidl;

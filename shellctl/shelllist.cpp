@@ -1,0 +1,237 @@
+// The shell list's life, properties, messages and its link with the tree.
+
+#include "shellctl/shelllist.h"
+
+#include <QImage>
+
+#include "platform/gui/form.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/messageloop.h"
+#include "platform/shell/systemimagelist.h"
+#include "shellctl/devicechangehandler.h"
+#include "shellctl/scidlistarray.h"
+
+namespace {
+
+// Fills the list once its window exists and it is still empty.
+constexpr UINT kAutoFill = WM_USER + 103;
+constexpr UINT kFolderChange = WM_USER + 101;
+
+bool Loading(const TComponent& Component) { return Component.ComponentState().Contains(csLoading); }
+
+// An image list showing the system icons of one size; overlay 0 is the
+// shared hand, 1 the link arrow.
+void ShareSystemIcons(TImageList& Images, bool Small) {
+  TSystemImageList* system = SystemImageList(Small);
+  Images.SetWidth(system->IconSize());
+  Images.SetHeight(system->IconSize());
+  Images.ShareImages({[system] { return system->Count(); },
+                      [system](int Index) {
+                        const std::vector<uint32_t> pixels = system->Pixels(Index);
+                        const int side = system->IconSize();
+                        if (pixels.size() != static_cast<size_t>(side) * static_cast<size_t>(side)) return QImage();
+                        return QImage(reinterpret_cast<const uchar*>(pixels.data()), side, side, QImage::Format_ARGB32)
+                            .copy();
+                      },
+                      [system](int Overlay) { return system->OverlayImage(Overlay + 1); }});
+}
+
+}  // namespace
+
+TScCustomShellList::TScCustomShellList(TComponent* AOwner)
+    : TScCustomListView(AOwner),
+      folder_(std::make_unique<TScShellLocator>()),
+      source_(std::make_unique<TScShellListSource>()),
+      timer_(new TTimer(this)),
+      smallImages_(new TImageList(this)),
+      largeImages_(new TImageList(this)) {
+  folder_->OnChange = [this](TObject*) { FolderChanged(); };
+  timer_->SetEnabled(false);
+  timer_->OnTimer = [this](TObject*) { TimerFired(); };
+  SetSystemImageLists();
+  SetAllocBy(256);
+  DeviceChangeHandler()->RegisterHandler(this, [this](TObject*, TMessage& Message) { DeviceChanged(Message); });
+}
+
+TScCustomShellList::~TScCustomShellList() {
+  DeviceChangeHandler()->UnregisterHandler(this);
+  SaveColumnWidthsIfFileSystem();
+  changeThread_.reset();
+  {
+    TSyncScope sync(syncDepth_);
+    SetSelected(nullptr);
+  }
+  // The items' data refers to the folder shown: it goes first.
+  ClearItems();
+  folder_->OnChange = nullptr;
+}
+
+void TScCustomShellList::SetSystemImageLists() {
+  ShareSystemIcons(*smallImages_, true);
+  ShareSystemIcons(*largeImages_, false);
+  SetSmallImages(smallImages_);
+  SetLargeImages(largeImages_);
+}
+
+TScShListData* TScCustomShellList::DataOf(const TListItem* Item) {
+  return Item ? static_cast<TScShListData*>(Item->Data()) : nullptr;
+}
+
+HWND TScCustomShellList::OwnerWindow() {
+  TCustomForm* form = GetParentForm(this);
+  return form ? form->Handle() : 0;
+}
+
+// ------------------------------------------------------------- properties
+
+void TScCustomShellList::SetFolder(TScShellLocator* Value) { folder_->Assign(Value); }
+
+void TScCustomShellList::SetOptions(TScShellListOptions Value) {
+  const TScShellListOptions changed = options_ ^ Value;
+  options_ = Value;
+  if (Loading(*this) || !HandleAllocated()) return;
+  if (HasOption(changed, ptsloDynamicRefresh)) {
+    if (HasOption(options_, ptsloDynamicRefresh)) StartWatching();
+    else StopWatching();
+  }
+  if (HasOption(changed, ptsloHideFoldersWhenLinkedToTree) || HasOption(changed, ptsloShowHidden)) RefreshList();
+}
+
+void TScCustomShellList::SetFileFilter(const std::string& Value) {
+  if (filter_.SetText(Value) && HasOption(options_, ptsloAutoFill) && !Loading(*this)) Fill();
+}
+
+void TScCustomShellList::SetBusy(bool Value) {
+  busy_ = Value;
+  if (!busy_ && refreshPending_) {
+    refreshPending_ = false;
+    RefreshList();
+  }
+}
+
+TScShListData* TScCustomShellList::GetSelectedData() const { return DataOf(Selected()); }
+
+TScShListData* TScCustomShellList::GetItemData(int Index) const {
+  return DataOf(const_cast<TScCustomShellList*>(this)->Items()[Index]);
+}
+
+int TScCustomShellList::GetSelectedShellCount() const {
+  int count = 0;
+  for (TListItem* item = GetNextSelected(nullptr); item; item = GetNextSelected(item))
+    if (DataOf(item)) ++count;
+  return count;
+}
+
+uint32_t TScCustomShellList::EnumFlags() const {
+  const uint32_t all = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+  return HasOption(options_, ptsloShowHidden) ? all | SHCONTF_INCLUDEHIDDEN : all;
+}
+
+// ----------------------------------------------------------------- the tree
+
+void TScCustomShellList::SetTree(TScCustomShellTree* Value) {
+  if (Value == tree_) return;
+  if (tree_) tree_->RemoveFreeNotification(this);
+  tree_ = Value;
+  if (tree_) tree_->FreeNotification(this);
+}
+
+void TScCustomShellList::Notification(TComponent* AComponent, TOperation Operation) {
+  TScCustomListView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == tree_) tree_ = nullptr;
+}
+
+void TScCustomShellList::FollowTreeNode(TTreeNode* Node) {
+  if (Loading(*this) || !Node || !tree_) return;
+  if (TScShTreeData* data = tree_->GetNodeData(Node)) folder_->SetPidl(data->GetAbsIdList());
+}
+
+void TScCustomShellList::FlushPendingSync() {
+  if (!tree_) return;
+  TSyncScope sync(syncDepth_);
+  tree_->FlushPendingSync();
+}
+
+void TScCustomShellList::FolderChanged() {
+  if (syncDepth_ == 0) {
+    TSyncScope sync(syncDepth_);
+    if (tree_) tree_->SelectPidl(folder_->GetPidl());
+    Fill();
+  }
+  if (OnFolderChanged) OnFolderChanged(this);
+}
+
+void TScCustomShellList::NavigateTo(PCIDL Pidl) {
+  if (HasOption(options_, ptsloDontChangeFolder)) return;
+  ClearItems();
+  if (tree_) tree_->SelectedFolder().SetPidl(Pidl);
+  else folder_->SetPidl(Pidl);
+}
+
+void TScCustomShellList::GoUp(int Levels) {
+  if (HasOption(options_, ptsloDontChangeFolder)) return;
+  if (tree_) {
+    tree_->SelectParent(Levels);
+    return;
+  }
+  TScIdListArray array(folder_->GetPidl());
+  if (array.GetCount() == 0) return;
+  // Past the top is the Desktop.
+  PCIDL ancestor = array.GetAncestor(Levels);
+  folder_->SetPidl(ancestor);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TScCustomShellList::Loaded() {
+  TScCustomListView::Loaded();
+  if (HandleAllocated() && HasOption(options_, ptsloAutoFill) && Items().Count() == 0)
+    PostMessage(Handle(), kAutoFill, 0, 0);
+}
+
+void TScCustomShellList::CreateWnd() {
+  TScCustomListView::CreateWnd();
+  if (!Loading(*this) && HasOption(options_, ptsloAutoFill) && Items().Count() == 0)
+    PostMessage(Handle(), kAutoFill, 0, 0);
+}
+
+void TScCustomShellList::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case kAutoFill:
+      if (Items().Count() == 0) Fill();
+      return;
+    case kFolderChange: ChangeNotified(); return;
+    case kRunPendingRefresh:
+      if (refreshPending_) {
+        refreshPending_ = false;
+        RefreshList();
+      }
+      return;
+    case CM_WANTSPECIALKEY:
+      // Enter on a folder opens it rather than pressing the form's default button.
+      if (IsEditing() || (Message.WParam == VK_RETURN && HasOption(options_, ptsloDefaultKeyHandling) &&
+                          FocusedItemIsFolder())) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TScCustomListView::WndProc(Message);
+}
+
+// ------------------------------------------------------------- custom draw
+
+std::unique_ptr<TScCustomDraw> TScCustomShellList::DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) {
+  OnScCustomDrawEx = nullptr;
+  OnScCustomDraw = nullptr;
+  if (OnCustomDrawShEx)
+    OnScCustomDrawEx = [this](TObject* Sender, TScCustomDraw* CD, TListItem* Item) {
+      OnCustomDrawShEx(Sender, CD, Item, DataOf(Item));
+    };
+  if (OnCustomDrawSh)
+    OnScCustomDraw = [this](TObject* Sender, TScCustomDraw* CD, TListItem* Item) {
+      OnCustomDrawSh(Sender, CD, Item, DataOf(Item));
+    };
+  return TScCustomListView::DoCustomDraw(Record, Answer);
+}

@@ -1,0 +1,235 @@
+// Filling the shell list from its folder, the differential refresh, the
+// filter and the items' data coming and going.
+
+#include <memory>
+
+#include "platform/core/exceptions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/msgbox.h"
+#include "platform/shell/idlist.h"
+#include "shellctl/pidlutils.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelllisthourglass.h"
+#include "shellctl/shelllistrefresh.h"
+#include "shellctl/shellnaming.h"
+
+namespace {
+
+// The attributes the list asks of every item it is offered.
+constexpr uint32_t kAddItemAttributes = 0xF20B0000;
+
+struct TPidlFree {
+  void operator()(ITEMIDLIST* pidl) const { ILFree(pidl); }
+};
+using TOwnedPidl = std::unique_ptr<ITEMIDLIST, TPidlFree>;
+
+// Items().BeginUpdate for a scope.
+struct TItemsUpdate {
+  explicit TItemsUpdate(TListItems& items) : items_(items) { items_.BeginUpdate(); }
+  ~TItemsUpdate() { items_.EndUpdate(); }
+  TListItems& items_;
+};
+
+std::string LastPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ filling
+
+void TScCustomShellList::Fill() {
+  if (!HandleAllocated()) return;
+  if (busy_ || IsEditing()) {
+    refreshPending_ = true;
+    return;
+  }
+  TScHourGlass hourglass;
+  {
+    TItemsUpdate update(Items());
+    ClearItems();
+  }
+  {
+    TItemsUpdate update(Items());
+    IShellFolder* folder = nullptr;
+    OleCheck(BindToShellFolder(folder_->GetPidl(), &folder));
+    std::unique_ptr<IShellFolder, void (*)(IShellFolder*)> held(folder, [](IShellFolder* f) { f->Release(); });
+    BeginFilter();
+    try {
+      FillFromFolder(folder, folder_->GetPidl());
+    } catch (...) {
+      EndFilter();
+      throw;
+    }
+    EndFilter();
+  }
+  if (HasOption(options_, ptsloDynamicRefresh)) StartWatching();
+}
+
+void TScCustomShellList::FillFromFolder(IShellFolder* Folder, PCIDL FolderPidl) {
+  TItemsUpdate update(Items());
+  if (OnFillStart) OnFillStart(this);
+  try {
+    ClearItems();
+    std::unique_ptr<TScShellListSource> previous = std::move(source_);
+    source_ = std::make_unique<TScShellListSource>();
+    source_->Open(Folder, FolderPidl);
+    try {
+      SetupColumns();
+      TScFolderItems found;
+      bool refused = false;
+      const HRESULT hr = EnumerateFolder(Folder, OwnerWindow(), EnumFlags(), found, &refused);
+      // A folder that cannot be read, and E_FAIL, show nothing without a word.
+      if (!refused && hr != E_FAIL) {
+        OleCheck(hr);
+        SetAllocBy(static_cast<int>(found.Items().size()));
+        for (size_t i = 0; i < found.Items().size(); ++i) {
+          TOwnedPidl item(found.Take(i));
+          uint32_t attributes = 0;
+          if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
+        }
+        SortItems();
+        if (Items().Count() > 0) Items()[0]->SetFocused(true);
+      }
+    } catch (...) {
+      // The items made so far belong to the folder that failed.
+      ClearItems();
+      source_ = std::move(previous);
+      throw;
+    }
+  } catch (...) {
+    if (OnFillComplete) OnFillComplete(this);
+    throw;
+  }
+  if (OnFillComplete) OnFillComplete(this);
+}
+
+bool TScCustomShellList::CanAddItem(PCIDL Item, uint32_t& Attributes) {
+  Attributes = kAddItemAttributes;
+  PCIDL items[] = {Item};
+  if (FAILED(source_->Folder()->GetAttributesOf(1, items, &Attributes))) Attributes = 0;
+  if (!HasOption(options_, ptsloNonFilesystemAncestors) && !(Attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR)))
+    return false;
+  if (HasOption(options_, ptsloHideFoldersWhenLinkedToTree) && tree_ && (Attributes & SFGAO_FOLDER) &&
+      (Attributes & SFGAO_FILESYSTEM))
+    return false;
+  return DoAddItem(source_->Folder(), source_->FolderPidl(), Attributes, Item);
+}
+
+bool TScCustomShellList::DoAddItem(IShellFolder* Folder, PCIDL FolderPidl, uint32_t Attributes, PCIDL Item) {
+  bool allow = true;
+  if (filter_.Active() && !(Attributes & SFGAO_FOLDER)) {
+    std::string parsing;
+    GetPidlDisplayName(Folder, Item, dnkForParsing, parsing);
+    allow = MatchesFilter(LastPart(parsing), false);
+  }
+  if (allow && OnAddItem) OnAddItem(this, Folder, FolderPidl, Item, Attributes, allow);
+  return allow;
+}
+
+void TScCustomShellList::AddShellItem(PIDL Item, uint32_t Attributes) {
+  pendingData_ = new TScShListData(*source_, Item);
+  pendingAttributes_ = Attributes;
+  try {
+    Items().Add();
+  } catch (...) {
+    // InsertItem did not get to take the data.
+    delete pendingData_;
+    pendingData_ = nullptr;
+    throw;
+  }
+}
+
+void TScCustomShellList::InsertItem(TListItem* Item) {
+  if (TScShListData* data = pendingData_) {
+    pendingData_ = nullptr;
+    Item->SetData(data);
+    if (pendingAttributes_ & SFGAO_SHARE) Item->SetOverlayIndex(0);
+    else if (pendingAttributes_ & SFGAO_LINK) Item->SetOverlayIndex(1);
+    if (pendingAttributes_ & SFGAO_GHOSTED) Item->SetCut(true);
+    const int subItems = source_->Details() ? Columns().Count() - 1 : 3;
+    for (int i = 0; i < subItems; ++i) Item->SubItems().Add("");
+    // A real caption at once: lists read while hidden show the names too.
+    Item->SetCaption(data->GetDisplayName());
+  }
+  TScCustomListView::InsertItem(Item);
+}
+
+void TScCustomShellList::ClearItems() {
+  TItemsUpdate update(Items());
+  Items().Clear();
+}
+
+void TScCustomShellList::Delete(TListItem* Item) {
+  std::unique_ptr<TScShListData> data(DataOf(Item));
+  if (data) {
+    if (OnDeleteItem) OnDeleteItem(this, Item, data.get());
+    Item->SetData(nullptr);
+  }
+  TScCustomListView::Delete(Item);
+}
+
+// ----------------------------------------------------------------- refresh
+
+void TScCustomShellList::RefreshList() {
+  if (busy_ || IsEditing()) {
+    refreshPending_ = true;
+    return;
+  }
+  if (Items().Count() == 0) {
+    Fill();
+    return;
+  }
+  TScHourGlass hourglass;
+  if (OnFillStart) OnFillStart(this);
+  BeginFilter();
+  Items().BeginUpdate();
+  try {
+    std::vector<TScKnownItem> known;
+    known.reserve(static_cast<size_t>(Items().Count()));
+    for (int i = 0; i < Items().Count(); ++i)
+      if (TScShListData* data = DataOf(Items()[i])) known.push_back({data->RelPidl(), Items()[i]});
+    TScFolderItems fresh;
+    if (FAILED(EnumerateFolder(source_->Folder(), OwnerWindow(), EnumFlags(), fresh))) {
+      // What could not be read counts as gone.
+      TScFolderItems partial;
+      partial.Items().swap(fresh.Items());
+    }
+    std::vector<void*> vanished;
+    // In a file-system folder a changed size or date makes a fresh item.
+    DiffFolderItems(source_->Folder(), !source_->Path().empty(), known, fresh, vanished);
+    for (void* item : vanished) static_cast<TListItem*>(item)->Delete();
+    SetAllocBy(static_cast<int>(fresh.Items().size()));
+    for (size_t i = 0; i < fresh.Items().size(); ++i) {
+      TOwnedPidl item(fresh.Take(i));
+      try {
+        uint32_t attributes = 0;
+        if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
+      } catch (...) {
+        MessageBox(OwnerWindow(), "Exception in AddNewShellItem", Application ? Application->Title() : "", MB_OK);
+        throw;
+      }
+    }
+  } catch (...) {
+    EndFilter();
+    Items().EndUpdate();
+    if (OnFillComplete) OnFillComplete(this);
+    SetAllocBy(256);
+    throw;
+  }
+  EndFilter();
+  Items().EndUpdate();
+  if (OnFillComplete) OnFillComplete(this);
+  SetAllocBy(256);
+}
+
+// ------------------------------------------------------------------ filter
+
+void TScCustomShellList::BeginFilter() { filter_.Begin(PidlToPath(folder_->GetPidl())); }
+
+bool TScCustomShellList::MatchesFilter(const std::string& FileName, bool IsFolder) {
+  return filter_.Matches(FileName, IsFolder);
+}
+
+void TScCustomShellList::EndFilter() { filter_.End(); }

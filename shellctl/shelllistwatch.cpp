@@ -1,0 +1,59 @@
+// Watching the shown folder for changes on disk, and volumes coming and going.
+
+#include "platform/shell/changenotify.h"
+#include "platform/shell/devicenotify.h"
+#include "shellctl/devicechangehandler.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shellnaming.h"
+
+namespace {
+
+constexpr UINT kFolderChange = WM_USER + 101;
+// A burst of changes makes one refresh this long after the last one.
+constexpr uint32_t kFocusedDelay = 400;
+constexpr uint32_t kUnfocusedDelay = 2000;
+
+}  // namespace
+
+void TScCustomShellList::StartWatching() {
+  timer_->SetEnabled(false);
+  if (!changeThread_) changeThread_ = std::make_unique<TChangeHandlerThread>(Handle(), kFolderChange);
+  changeThread_->RemoveAllWatches();
+  // A virtual folder has nothing to watch.
+  int slot = -1;
+  if (!source_->Path().empty())
+    changeThread_->AddWatch(source_->Path(), FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME, slot, false);
+}
+
+void TScCustomShellList::StopWatching() {
+  if (changeThread_) changeThread_->RemoveAllWatches();
+}
+
+void TScCustomShellList::ChangeNotified() {
+  if (ignoreNextChange_ || busy_) {
+    ignoreNextChange_ = false;
+    return;
+  }
+  timer_->SetEnabled(false);
+  timer_->SetInterval(Focused() ? kFocusedDelay : kUnfocusedDelay);
+  timer_->SetEnabled(true);
+}
+
+void TScCustomShellList::TimerFired() {
+  timer_->SetEnabled(false);
+  FlushPendingSync();
+  RefreshList();
+}
+
+void TScCustomShellList::DeviceChanged(TMessage& Message) {
+  if (Message.WParam != DBT_DEVICEARRIVAL && Message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
+  ValidateDrivesFolder();
+  BeginDeviceRefresh();
+  try {
+    if (source_->Folder() && PidlToSpecialFolder(source_->FolderPidl()) == CSIDL_DRIVES) Fill();
+  } catch (...) {
+    EndDeviceRefresh();
+    throw;
+  }
+  EndDeviceRefresh();
+}
