@@ -6,9 +6,11 @@
 // changes on release; with rsUpdate the control follows the mouse.
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 #include "platform/gui/customcontrol.h"
+
+class QWidget;
 
 enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
 
@@ -17,6 +19,10 @@ using TCanResizeEvent = std::function<void(TObject* Sender, int& NewSize, bool& 
 class TSplitter : public TCustomControl {
 public:
   explicit TSplitter(TComponent* AOwner);
+  ~TSplitter() override;
+
+  // Also picks the split cursor that fits the bar's direction.
+  void SetAlign(TAlign Value);
 
   bool Beveled() const { return beveled_; }
   void SetBeveled(bool Value);
@@ -31,13 +37,13 @@ public:
   // The control's size was changed by a drag.
   TNotifyEvent OnMoved;
 
-  // The control the bar resizes; nullptr when none lies against it.
-  TControl* ResizeControl();
+  // The control the bar resizes: the first visible, enabled control of the
+  // parent just outside the bar's aligned edge; nullptr when none is.
+  TControl* AdjacentControl();
 
 protected:
   // The size a drag proposes is offered to OnCanResize; false refuses it.
   virtual bool DoCanResize(int& NewSize);
-  virtual void RequestAlign();
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -50,10 +56,12 @@ protected:
   void StopSizing();
 
 private:
-  bool Vertical() const;
-  void UpdateSize(int X, int Y);
+  // Bars aligned left or right split horizontally.
+  bool Vertical() const { return Align() == alLeft || Align() == alRight; }
+  int ControlSize() const;
+  void CalcSplitSize(int X, int Y, int& NewSize, int& Split) const;
   void ApplySize();
-  int LimitSize(int Proposed);
+  void ShowLine();
 
   bool beveled_ = false;
   int minSize_ = 30;
@@ -61,4 +69,5 @@ private:
   TControl* control_ = nullptr;
   TPoint downPos_;
   int oldSize_ = 0, newSize_ = 0, maxSize_ = 0, split_ = 0;
+  std::unique_ptr<QWidget> line_;
 };
