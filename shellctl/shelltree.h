@@ -12,9 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/com.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/timer.h"
 #include "platform/shell/shellfolder.h"
+#include "shellctl/changehandlerthread.h"
 #include "shellctl/scshelllocator.h"
 #include "shellctl/sctreelisttree.h"
 #include "shellctl/shelltreedata.h"
@@ -66,10 +70,116 @@ public:
   TScShTvCustomDrawEvent OnCustomDrawSh, OnCustomDrawShEx;
   TNotifyEvent OnFillStart, OnFillComplete;
 
+protected:
+  // Whether an item of a folder gets a node; OnAddItem may veto.
+  virtual bool DoAddItem(IShellFolder* Folder, PCIDL ParentAbsIdList, PCIDL ItemRelIdList, uint32_t Attribs);
+  virtual void DeviceChanged(TObject* Sender, TMessage& Message);
+  // Fills Node (nullptr: makes the root node first) with Folder's items.
+  virtual void FillNode(IShellFolder* Folder, TTreeNode* Node);
+
+  // While a drag or a shell menu of the tree runs, fills and refreshes wait;
+  // one asked for meanwhile runs when it ends.
+  bool Busy() const { return busy_; }
+  void SetBusy(bool Value);
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void GetImageIndex(TTreeNode* Node) override;
+  void GetSelectedIndex(TTreeNode* Node) override;
+  std::unique_ptr<TScCustomDraw> DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) override;
+  bool CanExpand(TTreeNode* Node) override;
+  bool CanEdit(TTreeNode* Node) override;
+  void Change(TTreeNode* Node) override;
+  void Delete(TTreeNode* Node) override;
+  void Edit(TTreeNode* Node, const std::string& Text) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
+
 private:
+  // The change thread's message, the fill once the window exists, and a
+  // refresh that waited for a label edit to end.
+  static constexpr UINT kChangeMessage = WM_USER + 101, kAutoFillMessage = WM_USER + 103,
+                        kPendingRefreshMessage = WM_USER + 104;
+  // What the one-shot timer does when it fires.
+  enum : intptr_t { kTimerIdle = 0, kTimerSync = 1, kTimerRefresh = 2 };
+
+  // Selection changes inside one do not reach the list or OnChange.
+  class TSyncScope {
+  public:
+    explicit TSyncScope(TScCustomShellTree& tree) : depth_(tree.syncDepth_) { ++depth_; }
+    ~TSyncScope() { --depth_; }
+    TSyncScope(const TSyncScope&) = delete;
+    TSyncScope& operator=(const TSyncScope&) = delete;
+
+  private:
+    int& depth_;
+  };
+
+  // The hourglass over the application while one lives.
+  class THourglass {
+  public:
+    THourglass();
+    ~THourglass();
+    THourglass(const THourglass&) = delete;
+    THourglass& operator=(const THourglass&) = delete;
+
+  private:
+    TCursor saved_;
+  };
+
+  // Holds one reference of an interface.
+  struct TRelease {
+    void operator()(IUnknown* Interface) const { Interface->Release(); }
+  };
+  template <class T>
+  using TInterfaceRef = std::unique_ptr<T, TRelease>;
+
+  void BaseFolderChanged(TObject* Sender);
+  void SelectedFolderChanged(TObject* Sender);
+  // The top-level form's window (the tree's own without one): shell calls
+  // show their messages over it.
+  HWND OwnerWindow();
+  void ClearNodes();
+
+  // Filling (shelltreefill.cpp).
+  // The new node of Item, a child of Node; nullptr when it is not shown.
+  TTreeNode* AddItem(IMalloc* Allocator, IShellFolder* Folder, PCIDL Item, TTreeNode* Node, PCIDL ParentAbsIdList,
+                     HRESULT& Result);
+  TTreeNode* AddRootNode(IShellFolder* Folder, IMalloc* Allocator);
+  void ExpandNode(TTreeNode* Node);
+  void SortChildren(TTreeNode* Node);
+  void SetItemIcon(TTreeNode* Node, bool Open);
+
+  // Selection and the list (shelltreesync.cpp).
+  TTreeNode* FindChild(TTreeNode* Node, PCIDL Item);
+  bool IsBelowBaseFolder(PCIDL Pidl);
+  void SyncSelection(TTreeNode* Node);
+  void TimerFired(TObject* Sender);
+  void RestartTimer(intptr_t Tag, uint32_t Interval);
+  void CopySelectedFolderToList();
+
+  // Watching and refreshing (shelltreerefresh.cpp).
+  void WatchDrives();
+  void StopWatching();
+  void FolderChangeNotified();
+  void RefreshNode(TTreeNode* Node, TTreeNode*& Selection);
+  void RunPendingRefresh();
+
+  // Renaming and new folders (shelltreeedit.cpp).
+  bool DefaultKey(uint16_t Key, TShiftState Shift);
+
   std::unique_ptr<TScShellLocator> baseFolder_, selectedFolder_;
   TScCustomShellList* shellList_ = nullptr;
   TScShellTreeOptions options_ = kDefaultShellTreeOptions;
+  std::unique_ptr<TTimer> timer_;
+  std::unique_ptr<TChangeHandlerThread> changeThread_;
+  std::unique_ptr<TImageList> images_;
+  // The shell data of each shell node (also its Data).
+  std::unordered_map<const TTreeNode*, std::unique_ptr<TScShTreeData>> nodeData_;
+  bool immediateSync_ = false, ignoreNextChange_ = false, busy_ = false, refreshPending_ = false;
+  int syncDepth_ = 0, expandLock_ = 0;
 };
 
 class TScShellTree : public TScCustomShellTree {

@@ -1,0 +1,329 @@
+// The shell tree as a control, headless over temporary folders: what it
+// shows, how it follows the disk, selection by list, renaming, new folders,
+// keys and device changes.
+
+#include "shellctl/shelltree.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/keys.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/tests/viewtestutil.h"
+#include "platform/shell/devicenotify.h"
+#include "platform/shell/shellmalloc.h"
+#include "platform/shell/tests/shelltestenv.h"
+#include "shellctl/pidlutils.h"
+#include "shellctl/shellnaming.h"
+
+namespace {
+
+using controltest::PumpFor;
+using controltest::PumpUntil;
+
+// Opens the protected parts tests drive directly.
+class TTestShellTree : public TScShellTree {
+public:
+  using TScShellTree::SetBusy;
+  using TScShellTree::TScShellTree;
+};
+
+class ShellTreeControl : public ShellTestEnv {
+protected:
+  void SetUp() override {
+    ShellTestEnv::SetUp();
+    Sh("mkdir -p $T/base");
+    // The temporary folder is the only volume, so the tree watches just it.
+    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
+    SetMessageBoxHook([this](const TMessageBoxCall& Call) {
+      boxes_.push_back(Call.Text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxHook({});
+    ShellTestEnv::TearDown();
+  }
+
+  // A tree over $T/base (or Base), filled and shown with the focus.
+  TTestShellTree& MakeTree(const std::string& Base = "") {
+    tree_ = new TTestShellTree(&owner_);
+    SetBase(Base.empty() ? temp_.File("base") : Base);
+    shown_ = std::make_unique<viewtest::Shown>(*tree_);
+    return *tree_;
+  }
+  void SetBase(const std::string& Path) {
+    TScShellLocator base;
+    base.SetPath(Path);
+    tree_->SetBaseFolder(&base);
+  }
+  TTreeNode* Root() { return tree_->Items().GetFirstNode(); }
+  static TTreeNode* Child(TTreeNode* Parent, const std::string& Text) {
+    for (TTreeNode* child = Parent ? Parent->getFirstChild() : nullptr; child; child = child->getNextSibling())
+      if (child->Text() == Text) return child;
+    return nullptr;
+  }
+  static std::vector<std::string> Texts(TTreeNode* Parent) {
+    std::vector<std::string> texts;
+    for (TTreeNode* child = Parent->getFirstChild(); child; child = child->getNextSibling()) texts.push_back(child->Text());
+    return texts;
+  }
+  void SelectPath(const std::string& Path) {
+    PidlHolder pidl(Parse(Path));
+    tree_->SelectPidl(pidl.pidl);
+  }
+  // Moves the keyboard focus away from the tree.
+  void Unfocus() {
+    auto* other = new QLineEdit(&shown_->host.widget);
+    other->setGeometry(0, 0, 10, 10);
+    other->show();
+    other->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return !tree_->Focused(); }));
+  }
+  // Types Text into the open label editor and presses Enter.
+  void TypeLabel(const std::string& Text) {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "a label editor has the focus";
+    editor->setText(QString::fromStdString(Text));
+    viewtest::Key(editor, Qt::Key_Return);
+    PumpUntil([&] { return !tree_->IsEditing(); });
+  }
+
+  TComponent owner_{nullptr};
+  TTestShellTree* tree_ = nullptr;
+  std::unique_ptr<viewtest::Shown> shown_;
+  std::vector<std::string> boxes_;
+};
+
+TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedFor) {
+  Sh("mkdir -p $T/base/b/inner $T/base/a $T/base/.h $T/base/vetoed && touch $T/base/f.txt");
+  TTestShellTree& tree = *new TTestShellTree(&owner_);
+  tree_ = &tree;
+  std::vector<std::string> inserted, deleted;
+  tree.OnAddItem = [](TObject*, IShellFolder*, PCIDL, PCIDL Item, uint32_t, bool& Allow) {
+    std::string name;
+    GetPidlDisplayName(nullptr, Item, dnkInFolder, name);
+    Allow = name != "vetoed";
+  };
+  tree.OnInsertItem = [&](TObject*, TTreeNode* Node) { inserted.push_back(Node->Text()); };
+  tree.OnDeleteItem = [&](TObject*, TTreeNode* Node, TScShTreeData* Data) {
+    EXPECT_EQ(tree.GetNodeData(Node), Data);
+    deleted.push_back(Node->Text());
+  };
+  SetBase(temp_.File("base"));
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Root()->Text(), "base");
+  EXPECT_TRUE(Root()->Expanded());
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b"})) << "in the folder's order, files left out";
+  EXPECT_TRUE(Child(Root(), ".h")->Cut());
+  EXPECT_FALSE(Child(Root(), "a")->Cut());
+  EXPECT_TRUE(Child(Root(), "b")->HasChildren());
+  EXPECT_FALSE(Child(Root(), "a")->HasChildren());
+  EXPECT_EQ(Child(Root(), "b")->Count(), 0) << "filled when expanded";
+  ASSERT_EQ(inserted.size(), 4u);
+  EXPECT_EQ(inserted.front(), "base");
+  EXPECT_EQ(tree.Selected(), Root());
+  EXPECT_EQ(tree.GetSelectedPath(), temp_.File("base"));
+
+  // Icons are looked up as nodes are first drawn.
+  EXPECT_EQ(Child(Root(), "a")->ImageIndex(), -1);
+  shown_ = std::make_unique<viewtest::Shown>(tree);
+  viewtest::ClientPixels(tree);
+  EXPECT_GE(Child(Root(), "a")->ImageIndex(), 0);
+
+  Child(Root(), "b")->Expand(false);
+  EXPECT_EQ(Texts(Child(Root(), "b")), std::vector<std::string>{"inner"});
+
+  tree.SetOptions(tree.Options() | 1u << ptstoIncludeNonFolders);
+  tree.FillTree();
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b", "f.txt"}));
+  EXPECT_TRUE(Child(Root(), "a")->HasChildren()) << "every folder may hold files";
+  EXPECT_FALSE(Child(Root(), "f.txt")->HasChildren());
+  EXPECT_EQ(deleted.size(), 5u) << "the first fill's nodes, with their data";
+  tree.OnDeleteItem = nullptr;
+}
+
+TEST_F(ShellTreeControl, TheRootOfTheDiskFillsOneLevelOnly) {
+  SetMountTable("/dev/root / ext4 rw 0 0\n");
+  TTestShellTree& tree = MakeTree("/");
+  TTreeNode* root = Root();
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(Child(root, "usr"), nullptr);
+  EXPECT_TRUE(Child(root, "usr")->HasChildren());
+  EXPECT_EQ(tree.Items().Count(), root->Count() + 1) << "no folder below / was read";
+}
+
+TEST_F(ShellTreeControl, SelectingADeepListAddsTheNodesOnTheWay) {
+  Sh("mkdir -p $T/base/a/b/c/d $T/base/z");
+  TTestShellTree& tree = MakeTree();
+  ASSERT_EQ(Child(Root(), "a")->Count(), 0);
+  SelectPath(temp_.File("base/a/b/c"));
+  TTreeNode* a = Child(Root(), "a");
+  TTreeNode* b = Child(a, "b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(a->Expanded());
+  EXPECT_TRUE(b->Expanded());
+  ASSERT_NE(Child(b, "c"), nullptr);
+  EXPECT_EQ(tree.Selected(), Child(b, "c"));
+  EXPECT_FALSE(tree.Selected()->Expanded()) << "no list hides its folders";
+  EXPECT_EQ(tree.SelectedFolder().GetPath(), temp_.File("base/a/b/c"));
+
+  // A folder made since its parent was filled gets its node.
+  Sh("mkdir $T/base/a/b/new");
+  SelectPath(temp_.File("base/a/b/new"));
+  EXPECT_EQ(tree.GetSelectedPath(), temp_.File("base/a/b/new"));
+  EXPECT_EQ(Texts(b), (std::vector<std::string>{"c", "new"}));
+
+  // Elsewhere, and the Desktop, select the root.
+  for (const std::string& outside : {temp_.Path(), std::string("/")}) {
+    SelectPath(outside);
+    EXPECT_EQ(tree.Selected(), Root()) << outside;
+  }
+  tree.SelectParent(1);
+  EXPECT_EQ(tree.Selected(), Root());
+  SelectPath(temp_.File("base/a/b/c"));
+  tree.SelectParent(2);
+  EXPECT_EQ(tree.Selected(), a);
+  tree.SelectParent(9);
+  EXPECT_EQ(tree.Selected(), Root()) << "never above the top";
+}
+
+TEST_F(ShellTreeControl, AFolderMadeOutsideAppearsAfterTheUnfocusedDelay) {
+  Sh("mkdir -p $T/base/a");
+  TTestShellTree& tree = MakeTree();
+  Unfocus();
+  Sh("mkdir $T/base/new");
+  PumpFor(1000);
+  EXPECT_EQ(Child(Root(), "new"), nullptr) << "an unfocused tree waits 2 seconds";
+  EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"a", "new"}));
+  EXPECT_EQ(tree.Items().Count(), 3);
+}
+
+TEST_F(ShellTreeControl, RemovingTheSelectedFolderMovesTheSelectionToItsParent) {
+  Sh("mkdir -p $T/base/a/b/c $T/base/keep");
+  TTestShellTree& tree = MakeTree();
+  SelectPath(temp_.File("base/a/b/c"));
+  Sh("rm -r $T/base/a/b");
+  EXPECT_TRUE(PumpUntil([&] { return tree.Selected() == Child(Root(), "a"); }, 15000));
+  EXPECT_EQ(Child(Child(Root(), "a"), "b"), nullptr);
+  EXPECT_EQ(tree.SelectedFolder().GetPath(), temp_.File("base/a"));
+  EXPECT_NE(Child(Root(), "keep"), nullptr);
+}
+
+TEST_F(ShellTreeControl, F2RenamesOnDiskAndNeverOverAnotherFolder) {
+  Sh("mkdir -p $T/base/x/inner $T/base/z");
+  TTestShellTree& tree = MakeTree();
+  int fills = 0;
+  tree.OnFillStart = [&](TObject*) { ++fills; };
+  tree.SetSelected(Child(Root(), "x"));
+
+  viewtest::Key(nullptr, Qt::Key_F2);
+  ASSERT_TRUE(tree.IsEditing());
+  TypeLabel("z");
+  EXPECT_EQ(boxes_.size(), 1u) << "the refusal is shown";
+  EXPECT_EQ(testsupport::Run("test -d " + temp_.File("base/x/inner") + " && test -d " + temp_.File("base/z")), 0);
+  EXPECT_EQ(tree.Selected()->Text(), "x");
+
+  viewtest::Key(nullptr, Qt::Key_F2);
+  TypeLabel("y");
+  EXPECT_EQ(testsupport::Run("test -d " + temp_.File("base/y/inner") + " && test ! -e " + temp_.File("base/x")), 0);
+  EXPECT_EQ(tree.Selected()->Text(), "y");
+  EXPECT_EQ(tree.GetSelectedPath(), temp_.File("base/y"));
+  EXPECT_EQ(tree.SelectedFolder().GetPath(), temp_.File("base/y"));
+  // The rename's own change notification causes no refresh.
+  PumpFor(2000);
+  EXPECT_EQ(fills, 0);
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"y", "z"}));
+  // Nodes below know their new place.
+  Child(Root(), "y")->Expand(false);
+  EXPECT_EQ(tree.GetNodeData(Child(Child(Root(), "y"), "inner"))->GetPath(), temp_.File("base/y/inner"));
+
+  tree.SetSelected(Root());
+  viewtest::Key(nullptr, Qt::Key_F2);
+  EXPECT_FALSE(tree.IsEditing()) << "the base folder is not renamed here";
+}
+
+TEST_F(ShellTreeControl, NewFoldersTakeTheNextFreeNameAndOpenTheirLabel) {
+  Sh("mkdir -p \"$T/base/New Folder\" $T/base/gone");
+  TTestShellTree& tree = MakeTree();
+  ASSERT_TRUE(tree.CreateNewFolder());
+  EXPECT_EQ(testsupport::Run("test -d " + testsupport::Quote(temp_.File("base/New Folder (2)"))), 0);
+  ASSERT_TRUE(tree.IsEditing()) << "the new folder's label";
+  TypeLabel("named");
+  EXPECT_EQ(testsupport::Run("test -d " + temp_.File("base/named")), 0);
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"gone", "named", "New Folder"}));
+  EXPECT_TRUE(boxes_.empty());
+
+  // Where nothing can be made, each series and the end say so.
+  tree.SetSelected(Child(Root(), "gone"));
+  Sh("rmdir $T/base/gone");
+  EXPECT_FALSE(tree.CreateNewFolder());
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_NE(boxes_[0].find("Unable to create the folder 'New Folder'"), std::string::npos) << boxes_[0];
+  EXPECT_NE(boxes_[1].find("'fldr'"), std::string::npos) << boxes_[1];
+  EXPECT_NE(boxes_[2].find("'New Folder'\n\nFile exists"), std::string::npos) << boxes_[2];
+}
+
+TEST_F(ShellTreeControl, DefaultKeysRunAfterOnKeyDownAndOthersReachTheView) {
+  Sh("mkdir -p $T/base/a/inner $T/base/b");
+  TTestShellTree& tree = MakeTree();
+  std::vector<uint16_t> keys;
+  tree.OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { keys.push_back(Key); };
+  int fills = 0;
+  tree.OnFillStart = [&](TObject*) { ++fills; };
+  tree.SetSelected(Child(Root(), "a"));
+
+  viewtest::Key(nullptr, Qt::Key_F5);
+  EXPECT_EQ(fills, 1) << "F5 refreshes";
+  // No shell verbs yet: Del and the clipboard keys change nothing.
+  viewtest::Key(nullptr, Qt::Key_Delete);
+  viewtest::Key(nullptr, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(testsupport::Run("test -d " + temp_.File("base/a/inner")), 0);
+  EXPECT_EQ(tree.InvokeNodeVerb(Child(Root(), "a"), "delete"), E_NOINTERFACE);
+  EXPECT_EQ(tree.InvokeNodeVerb(Root(), "delete"), S_FALSE);
+  // Right is the view's own key: it opens the node.
+  viewtest::Key(nullptr, Qt::Key_Right);
+  EXPECT_TRUE(Child(Root(), "a")->Expanded());
+  EXPECT_EQ(keys, (std::vector<uint16_t>{VK_F5, VK_DELETE, 'C', VK_RIGHT}));
+
+  tree.SetOptions(tree.Options() & ~(1u << ptstoDefaultKeyHandling));
+  viewtest::Key(nullptr, Qt::Key_F5);
+  EXPECT_EQ(fills, 2) << "Del refreshed; F5 without the option did not";
+}
+
+TEST_F(ShellTreeControl, ARefreshAskedForWhileBusyRunsWhenItEnds) {
+  TTestShellTree& tree = MakeTree();
+  int fills = 0;
+  tree.OnFillStart = [&](TObject*) { ++fills; };
+  tree.SetBusy(true);
+  Sh("mkdir $T/base/late");
+  tree.RefreshNodes();
+  EXPECT_EQ(fills, 0);
+  EXPECT_EQ(Root()->Count(), 0);
+  tree.SetBusy(false);
+  EXPECT_EQ(fills, 1);
+  EXPECT_NE(Child(Root(), "late"), nullptr);
+}
+
+TEST_F(ShellTreeControl, AVolumeArrivingAddsAComputerChild) {
+  Sh("mkdir -p $T/stick");
+  TTestShellTree& tree = *new TTestShellTree(&owner_);
+  tree_ = &tree;
+  TScShellLocator computer;
+  computer.SetSpecialFolder(CSIDL_DRIVES);
+  tree.SetBaseFolder(&computer);
+  shown_ = std::make_unique<viewtest::Shown>(tree);
+  ASSERT_NE(Root(), nullptr);
+  const int before = Root()->Count();
+  SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n/dev/sdb1 " + temp_.File("stick") + " vfat rw 0 0\n");
+  SimulateDeviceChange(DBT_DEVICEARRIVAL);
+  EXPECT_TRUE(PumpUntil([&] { return Root()->Count() == before + 1; }));
+}
+
+}  // namespace
