@@ -19,7 +19,8 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: deps
+bench:
+	@./tools/install-deps.sh bench
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benchmarks
 	@for b in build/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

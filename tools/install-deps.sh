@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build and the tests need, only those missing;
+# with "bench" also the peers the benchmarks compare with.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config
@@ -9,6 +10,7 @@ packages=(
   python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase
   xvfb xauth
 )
+[ "${1:-}" = bench ] && packages+=(libvips-tools time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
