@@ -1,0 +1,109 @@
+// TfrmMain: creation, first show, the first activation and closing.
+
+#include "browser/mainform.h"
+
+#include "browser/shared/inihelpers.h"
+#include "browser/shared/pathhelpers.h"
+#include "platform/gui/application.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/listview.h"
+#include "platform/gui/messageloop.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/toolbar.h"
+#include "shellctl/shelltree.h"
+
+namespace {
+// Posted at the first show: a window manager that never activates the
+// window must not keep the folder and the view from being restored.
+constexpr UINT WM_FIRSTACTIVATION = WM_USER + 100;
+}  // namespace
+
+TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner), build_(BuildSink()) {
+  SetName("frmMain");
+  CreateComponents();
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnActivate = [this](TObject* Sender) { FormActivate(Sender); };
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  OnResize = [this](TObject* Sender) { FormResize(Sender); };
+  DoCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  DoDestroy();
+  ListenForHandOver(false);
+  // The window still reports while the base form takes it down.
+  OnResize = nullptr;
+  OnActivate = nullptr;
+  OnCloseQuery = nullptr;
+  OnClose = nullptr;
+  OnShow = nullptr;
+}
+
+std::string TfrmMain::SettingsFile() { return AppFolder() + "settings.ini"; }
+
+void TfrmMain::FormCreate(TObject*) {
+  ListenForHandOver(true);
+  lblFileName->SetCaption("");
+  ScShellTree1->SetToolTips(false);
+  SetCaption(kBrowserTitle);
+  starting_ = true;
+  UpdateCommandStates();
+}
+
+void TfrmMain::FormShow(TObject*) {
+  LoadFormPosition(true);
+  PlaceStopButton();
+  ScShellTree1->SetHeight(pnlBrowser->Height() / 2);
+  starting_ = true;
+  PostMessage(Handle(), WM_FIRSTACTIVATION, 0, 0);
+}
+
+void TfrmMain::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_FIRSTACTIVATION) {
+    FormActivate(this);
+    return;
+  }
+  TForm::WndProc(Message);
+}
+
+void TfrmMain::FormActivate(TObject*) {
+  if (!activated_) FirstActivation();
+  activated_ = true;
+  UpdateCommandStates();
+}
+
+void TfrmMain::FirstActivation() {
+  const std::string file = SettingsFile();
+  const std::string last = IniReadString(file, "Folders", "Last", AppFolder() + "samples");
+  if (FolderExists(last)) {
+    ScShellTree1->SelectedFolder().SetPath(last);
+    editSearchIn->SetText(last);
+  } else {
+    ScShellTree1->SelectedFolder().Assign(&ScShellTree1->BaseFolder());
+  }
+  starting_ = false;
+  SetViewType(ViewTypeOfStoredCode(IniReadInteger(file, "General", "LastViewType", 0)).value_or(viewType_));
+  const bool thumbs = lvThumbs->Items().Count() > 0;
+  miHTMLTable->SetEnabled(thumbs);
+  tbHtmlTable->SetEnabled(thumbs);
+}
+
+void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
+  // The build stops at its next file and closes the window again.
+  if (Building()) {
+    CanClose = false;
+    build_.ClosePending = true;
+    return;
+  }
+  SaveFormPosition();
+}
+
+void TfrmMain::FormClose(TObject*, TCloseAction&) {
+  const std::string file = SettingsFile();
+  IniWriteString(file, "Folders", "Last", SelectedFolderPath());
+  IniWriteInteger(file, "General", "LastViewType", StoredViewCode(viewType_));
+}
+
+void TfrmMain::FormResize(TObject*) { PlaceStopButton(); }

@@ -1,0 +1,217 @@
+#pragma once
+// TfrmMain: the browser's main window. The folder tree with the preview
+// under it on the left, the selected folder's pictures on the right (the
+// shell list in one of four icon views, or a grid of 80x80 thumbnails), a
+// tool bar and a search row on top, a status line with the build's progress
+// at the bottom. Its position, last folder and view are kept in
+// "settings.ini" in the program folder.
+//
+// Split by topic: mainform.cpp (creation, show, first activation, closing),
+// mainform_layout.cpp (controls and panes), mainform_menus.cpp (menus and
+// tool bar), mainform_settings.cpp (position), mainform_views.cpp (view
+// types, navigation, selection, preview), mainform_commands.cpp (the command
+// table and its states), mainform_thumbs.cpp (the thumbnail build), mainform_handover.cpp
+// (second starts).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browser/thumbnailbuild.h"
+#include "platform/core/stringlist.h"
+#include "platform/gui/form.h"
+
+class TButton;
+class TCheckBox;
+class TCustomListView;
+class TdfsSplitter;
+class TEdit;
+class TImage;
+class TImageList;
+class TKZHeadLabel;
+class TLabel;
+class TListItem;
+class TMainMenu;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TProgressBar;
+class TScShellList;
+class TScShellTree;
+class TsiFlatBtn;
+class TThumbNail;
+class TToolBar;
+class TToolButton;
+
+inline constexpr const char* kBrowserTitle = "Tavrin Lumora";
+
+// The view types and the codes "settings.ini" keeps for them.
+enum : uint8_t { vtThumbnail = 0, vtLargeIcons = 1, vtSmallIcons = 2, vtList = 3, vtDetails = 4 };
+uint8_t StoredViewCode(uint8_t ViewType);
+// Empty for a code that names no view.
+std::optional<uint8_t> ViewTypeOfStoredCode(int32_t Code);
+
+class TfrmMain : public TForm {
+public:
+  explicit TfrmMain(TComponent* AOwner);
+  ~TfrmMain() override;
+
+  // --- components
+  TPanel* Panel2;
+  TImageList* ImageList1;
+  TToolBar* ToolBar1;
+  TToolButton *tbWallpaper, *tbHtmlTable, *tbQuadrin, *tbEmail, *tbFTP, *tbZip, *tbView;
+  TPanel* pnlAdvertise;
+  TImage* imgAdvertise;
+  TLabel *lblSearchFor, *lblSearchIn;
+  TEdit *editSearchFor, *editSearchIn;
+  TsiFlatBtn* btnSearchBrowseDir;
+  TCheckBox* chkSearchSubFolders;
+  TButton *btnSearch, *btnMoreSoftware;
+  TPanel* pnlBrowser;
+  TKZHeadLabel* kzhlblFolders;
+  TScShellTree* ScShellTree1;
+  TdfsSplitter* splitPreview;
+  TPanel* pnlPreview;
+  TKZHeadLabel* KZHeadLabel1;
+  TImage* imgQuote;
+  TThumbNail* tnPreview;
+  TdfsSplitter* splitBrowser;
+  TPanel* pnlFileHost;
+  TKZHeadLabel* kzhContents;
+  TScShellList* ScShellList1;
+  TCustomListView* lvThumbs;
+  TImageList* imgListThumbs;
+  TPanel* pnlStatus;
+  TLabel* lblFileName;
+  TProgressBar* prgBar;
+  TButton* btnCancelTNLoad;
+
+  TMainMenu* MainMenu1;
+  TMenuItem *mnuFile, *miExit;
+  TMenuItem *mnuEdit, *miSelectAll;
+  TMenuItem *mnuView, *miThumbnail, *miLargeIcons, *miSmallIcons, *miList, *miDetails;
+  TMenuItem *mnuSpecial, *miHTMLTable, *miHTMLFrames, *miCenteredWallpaper, *miTiledWallpaper,
+      *miStretchedWallpaper;
+  TMenuItem *mnuTools, *miEmail, *miFTP, *miZip, *miQuadrin, *miManageAssociations;
+  TMenuItem *mnuHelp, *miHelpOnline, *miAbout;
+  TPopupMenu* pumViews;
+  TMenuItem *pmThumbnail, *pmLargeIcons, *pmSmallIcons, *pmList, *pmDetails;
+  TPopupMenu* WallPaperPopupMenu;
+  TMenuItem *pmCenteredWallpaper, *pmTiledWallpaper, *pmStretchedWallpaper;
+  TPopupMenu* pumRightClick;
+  TMenuItem *miRightOpen, *miRightEmail, *miRightFTP, *miRightZip, *miRightQuadrin, *miRightSelectAll;
+
+  // --- state
+  bool StopRequested() const { return build_.StopRequested; }
+  bool Starting() const { return starting_; }
+  bool Activated() const { return activated_; }
+  bool Searching() const { return searching_; }
+  TStringList& FileList() { return fileList_; }
+  int32_t FoundCount() const { return foundCount_; }
+  bool SelectingAll() const { return selectingAll_; }
+  bool ClosePending() const { return build_.ClosePending; }
+  uint8_t ViewType() const { return viewType_; }
+  // A thumbnail build is under way.
+  bool Building() const { return build_.Running(); }
+
+  // --- the visible list
+  std::string GetSelectedFile();
+  // One path per line, CR LF between them; a name holding a line break is
+  // left out, since it would read as two entries.
+  std::string GetSelectedFilesText();
+  int ItemCount();
+  int SelectedCount();
+
+  // --- views and navigation
+  void SetViewType(uint8_t Value);
+  void RefreshContents();
+  void UpdateHeading();
+  void SelectAllItems();
+  void ShowPreview(const std::string& Path);
+
+  // --- thumbnails
+  void LoadFolderThumbnails();
+  void RunThumbnailBuild();
+
+  // --- commands
+  void UpdateCommandStates();
+  void OpenInViewer(const std::string& Path);
+  void BringAppToFront();
+
+  // --- settings
+  void LoadFormPosition(bool Read);
+  void SaveFormPosition();
+  static std::string SettingsFile();
+
+protected:
+  void WndProc(TMessage& Message) override;
+
+private:
+  // mainform_layout.cpp
+  void CreateComponents();
+  void CreateTopPanel();
+  void CreateSearchRow();
+  void CreateBrowserPanel();
+  void CreateFilePane();
+  void CreateStatusPanel();
+  void PlaceStopButton();
+  void pnlBrowserResize(TObject* Sender);
+  void splitPreviewMoved(TObject* Sender);
+
+  // mainform_menus.cpp
+  void CreateMenus();
+  void CreatePopupMenus();
+  void CreateToolBar();
+  TMenuItem* AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
+                     const TNotifyEvent& Handler);
+  void AddSeparator(TMenuItem* Menu);
+  TToolButton* AddButton(int ImageIndex, const std::string& Hint, intptr_t Tag, const TNotifyEvent& Handler);
+  void AddButtonSeparator();
+
+  // mainform.cpp
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FirstActivation();
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormResize(TObject* Sender);
+
+  // mainform_handover.cpp
+  void ListenForHandOver(bool Listen);
+
+  // mainform_views.cpp
+  void CheckViewItems();
+  void ScShellList1SelectItem(TObject* Sender, TListItem* Item, bool Selected);
+  void lvThumbsSelectItem(TObject* Sender, TListItem* Item, bool Selected);
+  void ListMouseMove(TCustomListView& List, int X, int Y);
+  std::string ShellItemPath(TListItem* Item);
+  static std::string StoredPath(TListItem* Item);
+  bool ThumbnailsShown() const;
+  std::string SelectedFolderPath();
+
+  // mainform_commands.cpp
+  void ToolsClick(TObject* Sender);
+  void pumRightClickPopup(TObject* Sender);
+  void PopupAtButton(TPopupMenu& Menu, TToolButton& Button);
+  void ScShellList1DblClickOpen(TObject* Sender, bool& Handled);
+  void lvThumbsDblClick(TObject* Sender);
+  void EnableWallpaper(bool Value);
+  // Commands whose parts come later say so instead of acting.
+  static void NotAvailableYet();
+
+  // mainform_thumbs.cpp
+  TThumbnailBuild::Sink BuildSink();
+  void BuildStarted();
+  void BuildFinished();
+
+  TStringList fileList_;
+  TThumbnailBuild build_;
+  std::string builtFolder_;
+  int32_t foundCount_ = 0;
+  uint8_t viewType_ = vtThumbnail;
+  bool starting_ = true, activated_ = false, searching_ = false, selectingAll_ = false;
+  bool itemsUpdating_ = false;
+};

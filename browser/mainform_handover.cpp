@@ -1,0 +1,18 @@
+// TfrmMain: a second start of the browser brings this window to the front.
+// Apart from the shell controls' units, whose wait constants clash with the
+// guard's.
+
+#include "browser/mainform.h"
+#include "browser/shared/instancemanager.h"
+
+void TfrmMain::ListenForHandOver(bool Listen) {
+  if (Listen)
+    InstanceManager.InstanceNotify = [this] { BringAppToFront(); };
+  else
+    InstanceManager.InstanceNotify = nullptr;
+}
+
+void TfrmMain::BringAppToFront() {
+  if (WindowState() == wsMinimized) SetWindowState(wsNormal);
+  BringToFront();
+}

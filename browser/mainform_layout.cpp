@@ -1,0 +1,259 @@
+// TfrmMain: the controls and panes, as the form lays them out, and how the
+// panes follow their splitters.
+
+#include "browser/mainform.h"
+#include "browser/mainformglyphs.h"
+#include "browser/thumbnail.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/extctrls.h"
+#include "platform/gui/image.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/listview.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/toolbar.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelltree.h"
+#include "widgets/dfssplitter.h"
+#include "widgets/flatbutton.h"
+#include "widgets/headlabel.h"
+
+namespace {
+
+constexpr int kDesignWidth = 791, kDesignHeight = 560, kMinSize = 300;
+constexpr int kTopHeight = 75, kToolBarHeight = 43, kStatusHeight = 20;
+constexpr int kBrowserWidth = 200, kBrowserMaxWidth = 400, kSplitterSize = 10, kHeadingHeight = 20;
+constexpr int kBarWidth = 324, kThumbSide = 80;
+constexpr TColor kHeadingEnd = 8404992;
+// Below this the preview panel has no room left under the splitter.
+constexpr int kPreviewMinRoom = 14;
+
+constexpr const char* kShellListFilter = "*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.cur";
+
+template <class T>
+T* Make(TComponent* Owner, TWinControl* Parent) {
+  auto* control = new T(Owner);
+  control->SetParent(Parent);
+  return control;
+}
+
+void StyleHeading(TKZHeadLabel& Label, const std::string& Caption, TAlign Align) {
+  Label.SetAlign(Align);
+  Label.SetAutoBounds(false);
+  Label.SetHeight(kHeadingHeight);
+  Label.SetCaption(Caption);
+  Label.SetParentFont(false);
+  Label.Font().SetColor(clWhite);
+  Label.Gradient().SetStartColor(clBlue);
+  Label.Gradient().SetEndColor(kHeadingEnd);
+}
+
+TPanel* MakePanel(TComponent* Owner, TWinControl* Parent, TAlign Align, const TRect& Bounds) {
+  auto* panel = Make<TPanel>(Owner, Parent);
+  panel->SetBevelOuter(bvNone);
+  panel->SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  panel->SetAlign(Align);
+  return panel;
+}
+
+}  // namespace
+
+void TfrmMain::CreateComponents() {
+  SetKeyPreview(true);
+  SetConstraints(TSizeConstraints{kMinSize, kMinSize, 0, 0});
+  ImageList1 = new TImageList(this);
+  ImageList1->SetWidth(32);
+  ImageList1->SetHeight(32);
+  AddBrowserGlyphs(*ImageList1);
+  imgListThumbs = new TImageList(this);
+  imgListThumbs->SetWidth(kThumbSide);
+  imgListThumbs->SetHeight(kThumbSide);
+
+  CreateMenus();
+  CreatePopupMenus();
+  SetClientWidth(kDesignWidth);
+  SetClientHeight(kDesignHeight);
+  CreateTopPanel();
+  CreateStatusPanel();
+  CreateBrowserPanel();
+  CreateFilePane();
+}
+
+void TfrmMain::CreateTopPanel() {
+  Panel2 = MakePanel(this, this, alTop, Bounds(0, 0, kDesignWidth, kTopHeight));
+  CreateToolBar();
+  CreateSearchRow();
+}
+
+void TfrmMain::CreateSearchRow() {
+  constexpr int top = kToolBarHeight + 6;
+  lblSearchFor = Make<TLabel>(this, Panel2);
+  lblSearchFor->SetBounds(8, top + 4, 60, 16);
+  lblSearchFor->SetCaption("Search for:");
+  editSearchFor = Make<TEdit>(this, Panel2);
+  editSearchFor->SetBounds(68, top, 140, 21);
+  lblSearchIn = Make<TLabel>(this, Panel2);
+  lblSearchIn->SetBounds(216, top + 4, 20, 16);
+  lblSearchIn->SetCaption("In:");
+  editSearchIn = Make<TEdit>(this, Panel2);
+  editSearchIn->SetBounds(236, top, 200, 21);
+  btnSearchBrowseDir = Make<TsiFlatBtn>(this, Panel2);
+  btnSearchBrowseDir->SetBounds(438, top, 23, 21);
+  TBitmap folder;
+  DrawBrowseFolderGlyph(folder);
+  btnSearchBrowseDir->SetGlyph(folder);
+  btnSearchBrowseDir->SetHint("Browse");
+  chkSearchSubFolders = Make<TCheckBox>(this, Panel2);
+  chkSearchSubFolders->SetBounds(468, top + 2, 84, 17);
+  chkSearchSubFolders->SetCaption("Sub Folders");
+  chkSearchSubFolders->SetChecked(true);
+  btnSearch = Make<TButton>(this, Panel2);
+  btnSearch->SetBounds(556, top - 1, 70, 23);
+  btnSearch->SetCaption("Search");
+  btnMoreSoftware = Make<TButton>(this, Panel2);
+  btnMoreSoftware->SetBounds(632, top - 1, 110, 23);
+  btnMoreSoftware->SetCaption("More Software...");
+
+  const TNotifyEvent later = [](TObject*) { NotAvailableYet(); };
+  const TKeyEvent searchOnEnter = [](TObject*, uint16_t& Key, TShiftState) {
+    if (Key == VK_RETURN) NotAvailableYet();
+  };
+  editSearchFor->OnKeyDown = searchOnEnter;
+  editSearchIn->OnKeyDown = searchOnEnter;
+  btnSearch->OnClick = later;
+  btnSearchBrowseDir->OnClick = later;
+  btnMoreSoftware->OnClick = later;
+}
+
+void TfrmMain::CreateBrowserPanel() {
+  pnlBrowser = MakePanel(this, this, alLeft, Bounds(0, kTopHeight, kBrowserWidth, 400));
+  pnlBrowser->OnResize = [this](TObject* Sender) { pnlBrowserResize(Sender); };
+  kzhlblFolders = Make<TKZHeadLabel>(this, pnlBrowser);
+  StyleHeading(*kzhlblFolders, "Folders", alTop);
+
+  // The preview sits at the bottom and its splitter above it, so the
+  // splitter's button collapses the preview, not the tree.
+  pnlPreview = MakePanel(this, pnlBrowser, alBottom, Bounds(0, 200, kBrowserWidth, 200));
+  splitPreview = Make<TdfsSplitter>(this, pnlBrowser);
+  splitPreview->SetBounds(0, 190, kBrowserWidth, kSplitterSize);
+  splitPreview->SetAlign(alBottom);
+  splitPreview->OnMoved = [this](TObject* Sender) { splitPreviewMoved(Sender); };
+  splitPreview->OnMinimize = [this](TObject*) { pnlPreview->Hide(); };
+  splitPreview->OnRestore = [this](TObject*) {
+    if (!pnlPreview->Visible()) pnlPreview->Show();
+  };
+  KZHeadLabel1 = Make<TKZHeadLabel>(this, pnlPreview);
+  StyleHeading(*KZHeadLabel1, "Preview", alTop);
+  imgQuote = Make<TImage>(this, pnlPreview);
+  imgQuote->SetBounds(0, 150, kBrowserWidth, 50);
+  imgQuote->SetAlign(alBottom);
+  imgQuote->SetCursor(crHandPoint);
+  DrawQuoteBanner(imgQuote->Picture().Bitmap());
+  imgQuote->OnClick = [](TObject*) { NotAvailableYet(); };
+  imgQuote->SetStretch(true);
+  tnPreview = Make<TThumbNail>(this, pnlPreview);
+  tnPreview->SetAlign(alClient);
+  tnPreview->SetTitleColor(clBtnFace);
+  tnPreview->SetMinimizeMemory(true);
+  tnPreview->SetAsbutton(false);
+  tnPreview->Hide();
+
+  ScShellTree1 = Make<TScShellTree>(this, pnlBrowser);
+  ScShellTree1->SetAlign(alClient);
+  ScShellTree1->SetShowRoot(false);
+  ScShellTree1->SetRightClickSelect(true);
+  TScShellTreeOptions treeOptions = 0;
+  for (TScShellTreeOption o : {ptstoAutoFill, ptstoDefaultKeyHandling, ptstoContextMenus, ptstoDynamicRefresh,
+                               ptstoOleDrag, ptstoOleDrop, ptstoShowHidden})
+    treeOptions |= 1u << o;
+  ScShellTree1->SetOptions(treeOptions);
+
+  splitBrowser = Make<TdfsSplitter>(this, this);
+  splitBrowser->SetBounds(kBrowserWidth, kTopHeight, kSplitterSize, 400);
+  splitBrowser->SetAlign(alLeft);
+  splitBrowser->OnCanResize = [](TObject*, int& NewSize, bool&) {
+    if (NewSize > kBrowserMaxWidth) NewSize = kBrowserMaxWidth;
+  };
+  splitBrowser->OnRestore = [this](TObject*) {
+    if (!pnlBrowser->Visible()) pnlBrowser->Show();
+  };
+}
+
+void TfrmMain::CreateFilePane() {
+  pnlFileHost = MakePanel(this, this, alClient, Bounds(kBrowserWidth + kSplitterSize, kTopHeight, 400, 400));
+  kzhContents = Make<TKZHeadLabel>(this, pnlFileHost);
+  StyleHeading(*kzhContents, "Contents of:", alTop);
+
+  ScShellList1 = Make<TScShellList>(this, pnlFileHost);
+  ScShellList1->SetAlign(alClient);
+  ScShellList1->SetFileFilter(kShellListFilter);
+  TScShellListOptions options = 0;
+  for (TScShellListOption o : {ptsloAutoFill, ptsloDefaultKeyHandling, ptsloDynamicRefresh,
+                               ptsloHideFoldersWhenLinkedToTree, ptsloOleDrag, ptsloOleDrop, ptsloFolderContextMenu,
+                               ptsloShowHidden})
+    options |= 1u << o;
+  ScShellList1->SetOptions(options);
+  ScShellList1->SetMultiSelect(true);
+  ScShellList1->SetViewStyle(vsList);
+  ScShellList1->SetPopupMenu(pumRightClick);
+  ScShellTree1->SetShellList(ScShellList1);
+  ScShellList1->OnDblClickOpen = [this](TObject* Sender, bool& Handled) { ScShellList1DblClickOpen(Sender, Handled); };
+  ScShellList1->OnFolderChanged = [this](TObject*) {
+    UpdateHeading();
+    if (ThumbnailsShown() && !starting_) LoadFolderThumbnails();
+  };
+  ScShellList1->OnFillComplete = [this](TObject*) { UpdateCommandStates(); };
+  ScShellList1->OnSelectItem = [this](TObject* Sender, TListItem* Item, bool Selected) {
+    ScShellList1SelectItem(Sender, Item, Selected);
+  };
+  ScShellList1->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { ListMouseMove(*ScShellList1, X, Y); };
+  ScShellTree1->OnChange = [this](TObject*, TTreeNode*) { UpdateHeading(); };
+
+  lvThumbs = Make<TCustomListView>(this, pnlFileHost);
+  lvThumbs->SetAlign(alClient);
+  lvThumbs->SetLargeImages(imgListThumbs);
+  lvThumbs->SetMultiSelect(true);
+  lvThumbs->SetReadOnly(true);
+  lvThumbs->SetPopupMenu(pumRightClick);
+  lvThumbs->Hide();
+  lvThumbs->OnDblClick = [this](TObject* Sender) { lvThumbsDblClick(Sender); };
+  lvThumbs->OnSelectItem = [this](TObject* Sender, TListItem* Item, bool Selected) {
+    lvThumbsSelectItem(Sender, Item, Selected);
+  };
+  lvThumbs->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { ListMouseMove(*lvThumbs, X, Y); };
+}
+
+void TfrmMain::CreateStatusPanel() {
+  pnlStatus = MakePanel(this, this, alBottom, Bounds(0, kDesignHeight - kStatusHeight, kDesignWidth, kStatusHeight));
+  pnlStatus->OnResize = [this](TObject*) { PlaceStopButton(); };
+  prgBar = Make<TProgressBar>(this, pnlStatus);
+  prgBar->SetBounds(kDesignWidth - kBarWidth, 0, kBarWidth, kStatusHeight);
+  prgBar->SetAlign(alRight);
+  prgBar->SetMin(0);
+  prgBar->SetMax(100);
+  prgBar->SetStep(1);
+  prgBar->Hide();
+  btnCancelTNLoad = Make<TButton>(this, pnlStatus);
+  btnCancelTNLoad->SetBounds(0, 0, 60, kStatusHeight);
+  btnCancelTNLoad->SetCaption("Stop");
+  btnCancelTNLoad->Hide();
+  btnCancelTNLoad->OnClick = [this](TObject*) { build_.StopRequested = true; };
+  lblFileName = Make<TLabel>(this, pnlStatus);
+  lblFileName->SetAlign(alClient);
+  lblFileName->SetLayout(tlCenter);
+}
+
+void TfrmMain::PlaceStopButton() {
+  btnCancelTNLoad->SetBounds(prgBar->Left() - btnCancelTNLoad->Width(), 0, btnCancelTNLoad->Width(),
+                             pnlStatus->ClientHeight());
+}
+
+void TfrmMain::pnlBrowserResize(TObject*) {
+  const bool room = pnlBrowser->Width() > 1;
+  for (TControl* c : std::initializer_list<TControl*>{kzhlblFolders, ScShellTree1, splitPreview, pnlPreview})
+    c->SetVisible(room);
+}
+
+void TfrmMain::splitPreviewMoved(TObject*) {
+  pnlPreview->SetVisible(splitPreview->Top() < pnlBrowser->ClientHeight() - kPreviewMinRoom);
+}

@@ -1,0 +1,101 @@
+// TfrmMain: the thumbnail grid, built from the shell list's files with the
+// tree locked, the progress in the status panel and Stop beside it.
+
+#include <vector>
+
+#include "browser/mainform.h"
+#include "browser/shared/pathhelpers.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/gui/application.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/listview.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/stdctrls.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelltree.h"
+
+namespace {
+constexpr int kThumbSide = 80;
+}  // namespace
+
+TThumbnailBuild::Sink TfrmMain::BuildSink() {
+  TThumbnailBuild::Sink sink;
+  sink.Started = [this] { BuildStarted(); };
+  sink.Begin = [this](int Max) {
+    Screen->SetCursor(crHourGlass);
+    prgBar->SetPosition(0);
+    prgBar->SetMax(Max);
+    lvThumbs->Items().Clear();
+    imgListThumbs->SetWidth(kThumbSide);
+    imgListThumbs->SetHeight(kThumbSide);
+    imgListThumbs->Clear();
+    lvThumbs->Items().BeginUpdate();
+    itemsUpdating_ = true;
+  };
+  sink.Progress = [this](const std::string& Text) {
+    lblFileName->SetCaption(Text);
+    lblFileName->Update();
+    prgBar->StepIt();
+  };
+  sink.Add = [this](const TBitmap& Thumb, const std::string& Caption, const std::string& Path) {
+    const int image = imgListThumbs->Add(Thumb, nullptr);
+    TListItem* item = lvThumbs->Items().Add();
+    item->SetCaption(Caption);
+    item->SubItems().Add(Path);
+    item->SetImageIndex(image);
+  };
+  sink.ProcessMessages = [] { Application->ProcessMessages(); };
+  sink.Finished = [this] { BuildFinished(); };
+  return sink;
+}
+
+void TfrmMain::BuildStarted() {
+  PlaceStopButton();
+  prgBar->Show();
+  btnCancelTNLoad->Show();
+}
+
+void TfrmMain::BuildFinished() {
+  lblFileName->SetCaption("");
+  if (itemsUpdating_) lvThumbs->Items().EndUpdate();
+  itemsUpdating_ = false;
+  Screen->SetCursor(crDefault);
+  prgBar->Hide();
+  btnCancelTNLoad->Hide();
+}
+
+void TfrmMain::LoadFolderThumbnails() {
+  // A build under way keeps its list: a second one would clear the grid
+  // under it. It looks at the folder again when it ends.
+  if (!Building()) {
+    fileList_.Clear();
+    const std::string path = SelectedFolderPath();
+    if (FolderExists(path)) {
+      const std::string folder = IncludeTrailingSlash(path);
+      for (int i = 0; i < ScShellList1->Items().Count(); ++i) fileList_.Add(folder + ScShellList1->Items()[i]->Caption());
+      RunThumbnailBuild();
+    }
+  }
+  UpdateCommandStates();
+}
+
+void TfrmMain::RunThumbnailBuild() {
+  if (Building()) return;
+  lvThumbs->Items().Clear();
+  ScShellTree1->SetEnabled(false);
+  builtFolder_ = SelectedFolderPath();
+  std::vector<std::string> files;
+  for (int i = 0; i < fileList_.Count(); ++i) files.push_back(fileList_[i]);
+  build_.Run(std::move(files));
+  const bool closing = build_.ClosePending;
+  if (closing) {
+    build_.ClosePending = false;
+    Close();
+  }
+  ScShellTree1->SetEnabled(true);
+  prgBar->Hide();
+  btnCancelTNLoad->Hide();
+  // The folder changed while the grid was being built: show the new one.
+  if (!closing && !searching_ && ThumbnailsShown() && SelectedFolderPath() != builtFolder_) LoadFolderThumbnails();
+}

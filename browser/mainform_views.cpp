@@ -1,0 +1,150 @@
+// TfrmMain: the view types, the folder shown, the selection and the preview.
+
+#include "browser/mainform.h"
+#include "browser/preview.h"
+#include "browser/shared/pathhelpers.h"
+#include "browser/thumbnail.h"
+#include "platform/gui/listview.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/stdctrls.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelltree.h"
+#include "widgets/headlabel.h"
+
+namespace {
+
+// What UpdateCommandStates runs last in every case, an exception included.
+template <class F>
+struct TFinally {
+  F f;
+  ~TFinally() { f(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+bool HasLineBreak(const std::string& Name) { return Name.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+bool TfrmMain::ThumbnailsShown() const { return lvThumbs->Visible(); }
+
+std::string TfrmMain::SelectedFolderPath() { return ScShellTree1->GetSelectedPath(); }
+
+std::string TfrmMain::StoredPath(TListItem* Item) {
+  return Item && Item->SubItems().Count() > 0 ? Item->SubItems()[0] : std::string();
+}
+
+std::string TfrmMain::ShellItemPath(TListItem* Item) {
+  return IncludeTrailingSlash(SelectedFolderPath()) + Item->Caption();
+}
+
+std::string TfrmMain::GetSelectedFile() {
+  if (ThumbnailsShown()) return lvThumbs->SelCount() > 0 ? StoredPath(lvThumbs->Selected()) : std::string();
+  if (ScShellList1->SelCount() == 0) return "";
+  TScShListData* data = ScShellList1->GetSelectedData();
+  return data ? IncludeTrailingSlash(SelectedFolderPath()) + data->GetFileName() : std::string();
+}
+
+std::string TfrmMain::GetSelectedFilesText() {
+  std::string text;
+  auto append = [&text](const std::string& Path) {
+    if (HasLineBreak(Path)) return;
+    if (!text.empty()) text += "\r\n";
+    text += Path;
+  };
+  if (ThumbnailsShown()) {
+    for (TListItem* item = lvThumbs->GetNextSelected(nullptr); item; item = lvThumbs->GetNextSelected(item))
+      append(StoredPath(item));
+    return text;
+  }
+  const std::string folder = IncludeTrailingSlash(SelectedFolderPath());
+  for (TListItem* item = ScShellList1->GetNextSelected(nullptr); item; item = ScShellList1->GetNextSelected(item)) {
+    TScShListData* data = ScShellList1->GetItemData(item->Index());
+    const std::string name = data ? data->GetFileName() : std::string();
+    if (!name.empty()) append(folder + name);
+  }
+  return text;
+}
+
+int TfrmMain::ItemCount() { return ThumbnailsShown() ? lvThumbs->Items().Count() : ScShellList1->Items().Count(); }
+
+int TfrmMain::SelectedCount() {
+  if (!ThumbnailsShown()) return ScShellList1->SelCount();
+  int count = 0;
+  for (int i = 0; i < lvThumbs->Items().Count(); ++i)
+    if (lvThumbs->Items()[i]->Selected()) ++count;
+  return count;
+}
+
+void TfrmMain::CheckViewItems() {
+  TMenuItem* const menu[] = {miThumbnail, miLargeIcons, miSmallIcons, miList, miDetails};
+  TMenuItem* const popup[] = {pmThumbnail, pmLargeIcons, pmSmallIcons, pmList, pmDetails};
+  for (uint8_t v = vtThumbnail; v <= vtDetails; ++v) {
+    menu[v]->SetChecked(v == viewType_);
+    popup[v]->SetChecked(v == viewType_);
+  }
+}
+
+void TfrmMain::SetViewType(uint8_t Value) {
+  viewType_ = Value;
+  CheckViewItems();
+  if (Value == vtThumbnail) {
+    ScShellList1->Hide();
+    lvThumbs->Show();
+    RefreshContents();
+  } else if (Value <= vtDetails) {
+    static constexpr TViewStyle kStyles[] = {vsIcon, vsIcon, vsSmallIcon, vsList, vsReport};
+    lvThumbs->Hide();
+    ScShellList1->Show();
+    ScShellList1->SetViewStyle(kStyles[Value]);
+  }
+}
+
+void TfrmMain::RefreshContents() {
+  TFinally last{[this] { UpdateCommandStates(); }};
+  if (starting_) return;
+  if (!SelectedFolderPath().empty()) {
+    UpdateHeading();
+    if (ThumbnailsShown() && !searching_) LoadFolderThumbnails();
+  } else {
+    // A running build owns the grid; it is refreshed when the build ends.
+    if (ThumbnailsShown() && !Building()) lvThumbs->Items().Clear();
+    UpdateHeading();
+  }
+}
+
+void TfrmMain::UpdateHeading() { kzhContents->SetCaption("Contents of: " + SelectedFolderPath()); }
+
+void TfrmMain::ScShellList1SelectItem(TObject*, TListItem* Item, bool) {
+  if (!selectingAll_ && Item) ShowPreview(ShellItemPath(Item));
+}
+
+void TfrmMain::lvThumbsSelectItem(TObject*, TListItem* Item, bool) {
+  const std::string path = StoredPath(Item);
+  if (!selectingAll_ && !path.empty()) ShowPreview(path);
+}
+
+void TfrmMain::ListMouseMove(TCustomListView& List, int X, int Y) {
+  TListItem* item = List.GetItemAt(X, Y);
+  if (!item)
+    lblFileName->SetCaption("");
+  else
+    lblFileName->SetCaption(&List == lvThumbs ? StoredPath(item) : ShellItemPath(item));
+}
+
+void TfrmMain::SelectAllItems() {
+  selectingAll_ = true;
+  TFinally done{[this] { selectingAll_ = false; }};
+  if (ThumbnailsShown()) {
+    for (int i = 0; i < lvThumbs->Items().Count(); ++i) lvThumbs->Items()[i]->SetSelected(true);
+    lvThumbs->SetFocus();
+  } else {
+    ScShellList1->SelectAll();
+    ScShellList1->SetFocus();
+  }
+}
+
+void TfrmMain::ShowPreview(const std::string& Path) {
+  TFinally last{[this] { UpdateCommandStates(); }};
+  PreviewFile(*tnPreview, Path);
+}
