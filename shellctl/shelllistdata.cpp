@@ -1,18 +1,32 @@
 #include "shellctl/shelllistdata.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/core/sysutils.h"
 #include "platform/shell/folderdetails.h"
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shellmalloc.h"
 #include "platform/shell/volumes.h"
 #include "shellctl/pidlutils.h"
+#include "shellctl/shconsts.h"
 #include "shellctl/shelldetails.h"
 #include "shellctl/shellnaming.h"
 
 namespace {
 
 constexpr uint32_t kItemAttributeMask = 0xF00F0037;
+
+// Kilobytes rounded up, with thousands separators: "20KB".
+std::string KilobytesText(uint64_t bytes) {
+  const std::string digits = std::to_string(bytes / 1024 + (bytes % 1024 != 0));
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return Format(ShConstText(ShConsts::SSizeKB).c_str(), grouped);
+}
 
 template <class T>
 void ReleaseAndClear(T*& object) {
@@ -142,7 +156,7 @@ void TScShListData::LoadDetails() {
   detailsLoaded_ = true;
   const uint32_t attributes = GetAttributes();
   if (!(attributes & SFGAO_FILESYSTEM)) {
-    type_ = "System Folder";
+    type_ = ShConstText(ShConsts::SSystemFolder);
   } else {
     SHFILEINFO info;
     if (SHGetFileInfo(GetAbsIdList(), 0, &info, SHGFI_PIDL | SHGFI_TYPENAME)) type_ = info.szTypeName;
@@ -151,6 +165,12 @@ void TScShListData::LoadDetails() {
   const std::string path = GetPath();
   struct stat st;
   if (path.empty() || GetDriveType(path) != DRIVE_NO_ROOT_DIR || lstat(path.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) size_ = FormatKilobytes(static_cast<uint64_t>(st.st_size));
-  modified_ = FormatModified(static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  if (!S_ISDIR(st.st_mode)) size_ = KilobytesText(static_cast<uint64_t>(st.st_size));
+  int64_t written = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  // A file without a last-write time shows when it was made.
+  struct statx made;
+  if (written == 0 && statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &made) == 0 &&
+      (made.stx_mask & STATX_BTIME))
+    written = static_cast<int64_t>(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec;
+  modified_ = FormatModified(written);
 }
