@@ -57,22 +57,24 @@ public:
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void PaintWidget(QPainter& Painter, const QRegion& Region) override;
   bool WidgetEvent(QEvent* Event) override;
 
 private:
+  enum TPicture { picFlat, picRaised, picSunken };
+
   void Changed();
+  // Tells the control that the mouse came or went (also while it is held,
+  // when Qt keeps that to itself).
+  void SetHover(bool Inside);
   void PaintBuffer();
   void ChooseGlyph();
-  void LayoutContent();
-  void FillBackground(TCanvas& Canvas);
-  void DrawCaption(TCanvas& Canvas, TRect Rect, bool Embossed);
+  void LayoutContent(TCanvas& Canvas);
+  void PaintPicture(TCanvas& Canvas, TPicture Picture);
+  void DrawCaption(TCanvas& Canvas, TRect Rect);
   void DrawOutline(TCanvas& Canvas, TColor Color, int X1, int Y1, int X2, int Y2);
-  void PaintRaised();
-  void PaintSunken();
-  void PaintFlat();
-  void DrawGlyph(TCanvas& Canvas, int X, int Y);
   TColor BackgroundColor() const;
 
   std::unique_ptr<TBitmap> glyph_, buffer_, currentGlyph_;
@@ -87,8 +89,12 @@ private:
   bool elliptic_ = true;
   bool showHint_ = false, parentShowHint_ = true, parentFont_ = true;
 
-  bool pressed_ = false, mouseInside_ = false;
+  bool pressed_ = false, mouseInside_ = false, hover_ = false;
+  bool hasGlyph_ = false;
   TRect clientRect_, captionRect_;
   int corner_ = 0, glyphX_ = 0, glyphY_ = 0;
   unsigned textFormat_ = 0;
 };
+
+// The character after the caption's single '&', lower-cased; 0 when none.
+char AccelChar(const std::string& Caption);
