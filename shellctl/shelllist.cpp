@@ -94,7 +94,9 @@ void TScCustomShellList::SetOptions(TScShellListOptions Value) {
     if (HasOption(options_, ptsloDynamicRefresh)) StartWatching();
     else StopWatching();
   }
-  if (HasOption(changed, ptsloHideFoldersWhenLinkedToTree) || HasOption(changed, ptsloShowHidden)) RefreshList();
+  // A refresh only adds items the folder did not have before: items these
+  // options now take away or give back need a fill.
+  if (HasOption(changed, ptsloHideFoldersWhenLinkedToTree) || HasOption(changed, ptsloShowHidden)) Fill();
 }
 
 void TScCustomShellList::SetFileFilter(const std::string& Value) {

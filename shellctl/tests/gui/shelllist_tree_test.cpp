@@ -1,0 +1,108 @@
+// The shell list linked to a shell tree: the tree decides the folder, the
+// list hands navigation back to it.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/gui/tests/viewtestutil.h"
+#include "platform/shell/tests/shelltestenv.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelltree.h"
+
+namespace {
+
+using controltest::PumpUntil;
+
+class ShellListWithTree : public ShellTestEnv {
+protected:
+  void SetUp() override {
+    ShellTestEnv::SetUp();
+    ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
+    Sh("mkdir -p $T/base/a/b $T/base/a/.h $T/base/c && touch $T/base/top && /usr/bin/convert -size 8x8 xc:red "
+       "$T/base/a/x.png && touch $T/base/a/.dot $T/base/a/b/inner");
+    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
+    tree = new TScShellTree(&owner);
+    list = new TScShellList(&owner);
+    tree->SetParentWidget(&host.widget);
+    tree->SetBounds(0, 0, 200, 300);
+    list->SetParentWidget(&host.widget);
+    list->SetBounds(200, 0, 300, 300);
+    TScShellLocator base;
+    base.SetPath(temp_.File("base"));
+    tree->SetBaseFolder(&base);
+    tree->SetShellList(list);
+    ASSERT_TRUE(PumpUntil([&] { return tree->Items().Count() > 0 && list->Items().Count() > 0; }));
+  }
+
+  std::multiset<std::string> Names() {
+    std::multiset<std::string> names;
+    for (int i = 0; i < list->Items().Count(); ++i) names.insert(list->Items()[i]->Caption());
+    return names;
+  }
+  std::multiset<std::string> OnDisk(const std::string& folder) {
+    std::string out;
+    testsupport::Run("ls -A " + testsupport::Quote(folder), &out);
+    std::multiset<std::string> names;
+    size_t start = 0;
+    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      names.insert(out.substr(start, end - start));
+    return names;
+  }
+  void SelectInTree(const std::string& path) {
+    PidlHolder pidl(Parse(path));
+    tree->SelectPidl(pidl.pidl);
+  }
+  TListItem* Item(const std::string& caption) {
+    for (int i = 0; i < list->Items().Count(); ++i)
+      if (list->Items()[i]->Caption() == caption) return list->Items()[i];
+    return nullptr;
+  }
+
+  controltest::Host host{520, 320};
+  TComponent owner{nullptr};
+  TScShellTree* tree = nullptr;
+  TScShellList* list = nullptr;
+};
+
+TEST_F(ShellListWithTree, TheTreesSelectionFillsTheListAndBackspaceGoesToTheParentNode) {
+  EXPECT_EQ(list->Tree(), tree);
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base")));
+
+  SelectInTree(temp_.File("base/a"));
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/a"));
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+
+  list->SetFocus();
+  PumpUntil([&] { return list->Focused(); });
+  viewtest::Key(list->Widget(), Qt::Key_Backspace, Qt::NoModifier, "\b");
+  PumpUntil([&] { return list->Folder().GetPath() == temp_.File("base"); });
+  ASSERT_TRUE(tree->Selected());
+  EXPECT_EQ(tree->Selected(), tree->Items().GetFirstNode());
+  EXPECT_EQ(tree->GetSelectedPath(), temp_.File("base"));
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base")));
+
+  // Opening a folder item goes through the tree, which selects its node.
+  list->SetSelected(Item("a"));
+  viewtest::Key(list->Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
+  PumpUntil([&] { return list->Folder().GetPath() == temp_.File("base/a"); });
+  EXPECT_EQ(tree->GetSelectedPath(), temp_.File("base/a"));
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+}
+
+TEST_F(ShellListWithTree, FoldersCanBeLeftToTheTree) {
+  SelectInTree(temp_.File("base/a"));
+  list->SetOptions(list->Options() | (1u << ptsloHideFoldersWhenLinkedToTree));
+  EXPECT_EQ(Names(), (std::multiset<std::string>{".dot", "x.png"}));
+  list->SetOptions(list->Options() & ~(1u << ptsloHideFoldersWhenLinkedToTree));
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+  list->SetOptions(list->Options() | (1u << ptsloHideFoldersWhenLinkedToTree));
+  // Standing alone the list shows its folders again.
+  tree->SetShellList(nullptr);
+  EXPECT_EQ(list->Tree(), nullptr);
+  list->Fill();
+  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+}
+
+}  // namespace
