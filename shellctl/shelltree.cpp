@@ -3,6 +3,7 @@
 
 #include "shellctl/shelltree.h"
 
+#include <QEvent>
 #include <QImage>
 
 #include "platform/gui/form.h"
@@ -173,11 +174,15 @@ void TScCustomShellTree::CreateParams(TCreateParams& Params) {
   if (!HasOption(options_, ptstoOleDrag)) Params.Style |= TVS_DISABLEDRAGDROP;
 }
 
-void TScCustomShellTree::CreateWnd() {
-  TScCustomTreeView::CreateWnd();
-  if (ComponentState().Contains(csLoading)) return;
-  if (HasOption(options_, ptstoAutoFill) && Items().Count() == 0) PostMessage(Handle(), kAutoFillMessage, 0, 0);
-  CopySelectedFolderToList();
+// The platform makes the window with the control, before a subclass could
+// hear of it: the first show stands for the window's creation.
+bool TScCustomShellTree::WidgetEvent(QEvent* Event) {
+  if (Event->type() == QEvent::Show && !shown_ && !ComponentState().Contains(csLoading)) {
+    shown_ = true;
+    if (HasOption(options_, ptstoAutoFill) && Items().Count() == 0) PostMessage(Handle(), kAutoFillMessage, 0, 0);
+    CopySelectedFolderToList();
+  }
+  return TScCustomTreeView::WidgetEvent(Event);
 }
 
 void TScCustomShellTree::WndProc(TMessage& Message) {

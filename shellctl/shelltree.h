@@ -85,7 +85,8 @@ protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
+  // The window is first shown: it fills from a posted message.
+  bool WidgetEvent(QEvent* Event) override;
   void GetImageIndex(TTreeNode* Node) override;
   void GetSelectedIndex(TTreeNode* Node) override;
   std::unique_ptr<TScCustomDraw> DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) override;
@@ -178,7 +179,7 @@ private:
   std::unique_ptr<TImageList> images_;
   // The shell data of each shell node (also its Data).
   std::unordered_map<const TTreeNode*, std::unique_ptr<TScShTreeData>> nodeData_;
-  bool immediateSync_ = false, ignoreNextChange_ = false, busy_ = false, refreshPending_ = false;
+  bool immediateSync_ = false, ignoreNextChange_ = false, busy_ = false, refreshPending_ = false, shown_ = false;
   int syncDepth_ = 0, expandLock_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/shell/shellmalloc.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/pidlutils.h"
+#include "shellctl/shelllist.h"
 #include "shellctl/shellnaming.h"
 
 namespace {
@@ -146,6 +147,38 @@ TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedF
   EXPECT_FALSE(Child(Root(), "f.txt")->HasChildren());
   EXPECT_EQ(deleted.size(), 5u) << "the first fill's nodes, with their data";
   tree.OnDeleteItem = nullptr;
+}
+
+TEST_F(ShellTreeControl, FillsTheDesktopOnceItsWindowExistsAndSelectsThroughIt) {
+  Sh("mkdir -p $T/base/a/b");
+  tree_ = new TTestShellTree(&owner_);
+  PumpFor(50);
+  EXPECT_EQ(Root(), nullptr) << "nothing fills before the window shows";
+  shown_ = std::make_unique<viewtest::Shown>(*tree_);
+  ASSERT_TRUE(PumpUntil([&] { return Root() != nullptr; }));
+  EXPECT_TRUE(tree_->GetNodeData(Root())->GetAbsIdList() != nullptr);
+  EXPECT_EQ(ILItemCount(tree_->GetNodeData(Root())->GetAbsIdList()), 0) << "the Desktop";
+  EXPECT_GE(Root()->Count(), 2) << "Home and Computer at least";
+
+  TScShellLocator place;
+  place.SetPath(temp_.File("base/a/b"));
+  tree_->SetSelectedFolder(&place);
+  EXPECT_EQ(tree_->GetSelectedPath(), temp_.File("base/a/b"));
+  EXPECT_EQ(tree_->Selected()->Parent()->Text(), "a");
+  EXPECT_TRUE(tree_->SelectedFolder().IsEqual(place));
+}
+
+TEST_F(ShellTreeControl, ALoadedTreeFillsFromItsStoredBaseFolder) {
+  Sh("mkdir -p $T/base/a");
+  {
+    TLoadingScope loading(owner_);
+    tree_ = new TTestShellTree(&owner_);
+    tree_->BaseFolder().SetPath(temp_.File("base"));
+    EXPECT_EQ(Root(), nullptr) << "nothing fills while loading";
+  }
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Root()->Text(), "base");
+  EXPECT_EQ(Texts(Root()), std::vector<std::string>{"a"});
 }
 
 TEST_F(ShellTreeControl, TheRootOfTheDiskFillsOneLevelOnly) {
@@ -295,6 +328,61 @@ TEST_F(ShellTreeControl, DefaultKeysRunAfterOnKeyDownAndOthersReachTheView) {
   tree.SetOptions(tree.Options() & ~(1u << ptstoDefaultKeyHandling));
   viewtest::Key(nullptr, Qt::Key_F5);
   EXPECT_EQ(fills, 2) << "Del refreshed; F5 without the option did not";
+}
+
+TEST_F(ShellTreeControl, TheLinkedListFollowsClicksAtOnceAndKeyboardMovesOnceTheyRest) {
+  Sh("mkdir -p $T/base/a/b/c $T/base/z/deep");
+  TTestShellTree& tree = MakeTree();
+  auto* list = new TScShellList(&owner_);
+  int listMoves = 0, treeChanges = 0;
+  list->OnFolderChanged = [&](TObject*) { ++listMoves; };
+  tree.OnChange = [&](TObject*, TTreeNode*) { ++treeChanges; };
+  tree.SetShellList(list);
+  EXPECT_EQ(list->Tree(), &tree);
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base")) << "a copy of the selected folder";
+  SelectPath(temp_.File("base/a/b/c"));
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/a/b/c")) << "at once";
+
+  listMoves = treeChanges = 0;
+  for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Up}) viewtest::Key(nullptr, key);
+  EXPECT_EQ(tree.Selected(), Root());
+  EXPECT_EQ(treeChanges, 3);
+  PumpFor(250);
+  EXPECT_EQ(listMoves, 0) << "keyboard moves wait for rest";
+  EXPECT_TRUE(PumpUntil([&] { return listMoves == 1; }));
+  PumpFor(700);
+  EXPECT_EQ(listMoves, 1);
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base"));
+
+  controltest::Host::Pause();
+  const TRect label = Child(Root(), "z")->DisplayRect(true);
+  QWidget& viewport = *viewtest::ViewOf(tree)->viewport();
+  shown_->host.Mouse(viewport, QEvent::MouseButtonPress, QPoint(label.Left + 3, label.Top + 3), Qt::LeftButton,
+                     Qt::LeftButton);
+  shown_->host.Mouse(viewport, QEvent::MouseButtonRelease, QPoint(label.Left + 3, label.Top + 3), Qt::LeftButton,
+                     Qt::NoButton);
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/z")) << "a click moves the list at once";
+
+  viewtest::Key(nullptr, Qt::Key_Up);
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/z"));
+  list->FlushPendingSync();
+  EXPECT_EQ(list->Folder().GetPath(), tree.GetSelectedPath()) << "flushed";
+
+  // The list moves the tree back.
+  SelectPath(temp_.File("base/a/b"));
+  list->GoUp(1);
+  EXPECT_EQ(tree.Selected(), Child(Root(), "a"));
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/a"));
+
+  // A list that hides folders leaves them to the tree, opened.
+  list->SetOptions(list->Options() | 1u << ptsloHideFoldersWhenLinkedToTree);
+  SelectPath(temp_.File("base/z"));
+  EXPECT_TRUE(Child(Root(), "z")->Expanded());
+
+  list->Free();
+  EXPECT_EQ(tree.ShellList(), nullptr);
+  tree.SetSelected(Root());
+  tree.OnChange = nullptr;
 }
 
 TEST_F(ShellTreeControl, ARefreshAskedForWhileBusyRunsWhenItEnds) {
