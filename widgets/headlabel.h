@@ -99,7 +99,7 @@ public:
   void SetBoundLines(TBoundLines Value);
   TColor BoundColor() const { return boundColor_; }
   void SetBoundColor(TColor Value);
-  // A left-button press drags the owner form.
+  // A left-button press drags the owner form while the button is held.
   bool FormMove() const { return formMove_; }
   void SetFormMove(bool Value) { formMove_ = Value; }
   TBitmap& Glyph() { return *glyph_; }
@@ -109,7 +109,7 @@ public:
   TGradient& Gradient() { return *gradient_; }
   uint8_t Margin() const { return margin_; }
   void SetMargin(uint8_t Value);
-  // 1 to 4; only the first cell is drawn.
+  // 1 to 4 (the type's range); only the first cell is drawn.
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int Value);
   uint8_t Spacing() const { return spacing_; }
@@ -118,23 +118,36 @@ public:
 
   TNotifyEvent OnGlyphClick, OnGlyphDblClick;
 
-  void WndProc(TMessage& Message) override;
   // Sizes the label to its content when AutoBounds (not for alClient).
   void AdjustBounds();
   // Repaints; the sub-objects call it after a change.
   void Changed();
+  // The content's size changed: sizes anew when AutoBounds.
+  void ContentChanged();
+  // The caption as drawn at the label's width: cut to leave room for the
+  // sub-caption and an ellipsis, with "..." when cut.
+  std::string ShownCaption();
 
 protected:
+  void WMLButtonDown(TMessage& Message) override;
+  void WMLButtonDblClk(TMessage& Message) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  // Clicks come from the press itself, not from the release.
+  void Click() override {}
+  void DblClick() override {}
   void PaintWidget(QPainter& Painter, const QRegion& Region) override;
 
 private:
-  friend class TGradient;
-  friend class TSubCaption;
-
-  void PaintBuffer(TBitmap& Buffer);
+  void FontChanged();
+  void PaintBuffer(TCanvas& Canvas, int W, int H);
   void PaintGradient(TCanvas& Canvas, int W, int H);
+  // Draws the glyph's first cell; the caption's left edge after it.
+  int PaintGlyph(TCanvas& Canvas, int X, int W, int H);
+  // The caption's left edge after the glyph.
+  int CaptionLeft(int W, int H) const;
   bool OverGlyph(int X) const;
   std::string FittedCaption(TCanvas& Canvas, int X, int W);
+  TCanvas& MeasureCanvas();
 
   std::string caption_;
   TFont font_, captionFont_;
@@ -144,12 +157,15 @@ private:
   TBoundLines boundLines_ = 0;
   TColor boundColor_ = 0x808080;
   bool formMove_ = false;
-  std::unique_ptr<TBitmap> glyph_;
+  std::unique_ptr<TBitmap> glyph_, buffer_;
   TGlyphMode glyphMode_ = gmNormal;
   std::unique_ptr<TGradient> gradient_;
   uint8_t margin_ = 5, spacing_ = 5;
   int numGlyphs_ = 1;
   std::unique_ptr<TSubCaption> subCaption_;
+  // Where a form drag started: the cursor on screen and the form.
+  bool dragging_ = false;
+  TPoint dragCursor_, dragForm_;
 };
 
 // The gradient's colour table from A to B in Steps steps: entry i has each
