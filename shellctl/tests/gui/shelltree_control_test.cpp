@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ protected:
 };
 
 TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedFor) {
-  Sh("mkdir -p $T/base/b/inner $T/base/a $T/base/.h $T/base/vetoed && touch $T/base/f.txt");
+  Sh("mkdir -p $T/base/b/inner $T/base/a $T/base/.h $T/base/vetoed && touch $T/base/f.txt && ln -s b $T/base/link");
   TTestShellTree& tree = *new TTestShellTree(&owner_);
   tree_ = &tree;
   std::vector<std::string> inserted, deleted;
@@ -120,13 +121,15 @@ TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedF
   ASSERT_NE(Root(), nullptr);
   EXPECT_EQ(Root()->Text(), "base");
   EXPECT_TRUE(Root()->Expanded());
-  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b"})) << "in the folder's order, files left out";
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b", "link"})) << "in the folder's order, files left out";
   EXPECT_TRUE(Child(Root(), ".h")->Cut());
+  EXPECT_EQ(Child(Root(), "link")->OverlayIndex(), 1) << "the link arrow";
+  EXPECT_EQ(Child(Root(), "a")->OverlayIndex(), -1);
   EXPECT_FALSE(Child(Root(), "a")->Cut());
   EXPECT_TRUE(Child(Root(), "b")->HasChildren());
   EXPECT_FALSE(Child(Root(), "a")->HasChildren());
   EXPECT_EQ(Child(Root(), "b")->Count(), 0) << "filled when expanded";
-  ASSERT_EQ(inserted.size(), 4u);
+  ASSERT_EQ(inserted.size(), 5u);
   EXPECT_EQ(inserted.front(), "base");
   EXPECT_EQ(tree.Selected(), Root());
   EXPECT_EQ(tree.GetSelectedPath(), temp_.File("base"));
@@ -142,10 +145,10 @@ TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedF
 
   tree.SetOptions(tree.Options() | 1u << ptstoIncludeNonFolders);
   tree.FillTree();
-  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b", "f.txt"}));
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{".h", "a", "b", "link", "f.txt"}));
   EXPECT_TRUE(Child(Root(), "a")->HasChildren()) << "every folder may hold files";
   EXPECT_FALSE(Child(Root(), "f.txt")->HasChildren());
-  EXPECT_EQ(deleted.size(), 5u) << "the first fill's nodes, with their data";
+  EXPECT_EQ(deleted.size(), 6u) << "the first fill's nodes, with their data";
   tree.OnDeleteItem = nullptr;
 }
 
@@ -236,6 +239,11 @@ TEST_F(ShellTreeControl, AFolderMadeOutsideAppearsAfterTheUnfocusedDelay) {
   EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
   EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"a", "new"}));
   EXPECT_EQ(tree.Items().Count(), 3);
+
+  tree.SetOptions(tree.Options() & ~(1u << ptstoDynamicRefresh));
+  Sh("mkdir $T/base/unseen");
+  PumpFor(3000);
+  EXPECT_EQ(Child(Root(), "unseen"), nullptr) << "no longer watched";
 }
 
 TEST_F(ShellTreeControl, RemovingTheSelectedFolderMovesTheSelectionToItsParent) {
@@ -397,6 +405,42 @@ TEST_F(ShellTreeControl, ARefreshAskedForWhileBusyRunsWhenItEnds) {
   tree.SetBusy(false);
   EXPECT_EQ(fills, 1);
   EXPECT_NE(Child(Root(), "late"), nullptr);
+
+  // So does one asked for while a label is edited.
+  tree.SetSelected(Child(Root(), "late"));
+  viewtest::Key(nullptr, Qt::Key_F2);
+  ASSERT_TRUE(tree.IsEditing());
+  Sh("mkdir $T/base/later");
+  tree.RefreshNodes();
+  EXPECT_EQ(fills, 1);
+  TypeLabel("renamed");
+  EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "later") != nullptr; }));
+  EXPECT_EQ(fills, 2);
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"later", "renamed"}));
+}
+
+TEST_F(ShellTreeControl, CustomDrawHandlersGetTheNodesShellData) {
+  Sh("mkdir -p $T/base/a $T/base/b");
+  TTestShellTree& tree = MakeTree();
+  std::vector<int> stages;
+  int items = 0;
+  tree.OnCustomDrawShEx = [&](TObject*, TScCustomDraw* CD, TTreeNode*, TScShTreeData*) {
+    stages.push_back(CD->GetDrawStage());
+  };
+  tree.OnCustomDrawSh = [&](TObject*, TScCustomDraw* CD, TTreeNode* Node, TScShTreeData* Data) {
+    ++items;
+    EXPECT_EQ(Data, tree.GetNodeData(Node));
+    if (Node->Text() == "b") CD->Font().SetColor(clRed);
+  };
+  const QImage image = viewtest::ClientPixels(tree);
+  EXPECT_GE(items, 3);
+  EXPECT_NE(std::find(stages.begin(), stages.end(), 1), stages.end());
+  EXPECT_NE(std::find(stages.begin(), stages.end(), 4), stages.end());
+  const TRect b = Child(Root(), "b")->DisplayRect(true), a = Child(Root(), "a")->DisplayRect(true);
+  EXPECT_GT(viewtest::CountNear(image, QRect(b.Left, b.Top, b.Width(), b.Height()), clRed), 10);
+  EXPECT_EQ(viewtest::CountNear(image, QRect(a.Left, a.Top, a.Width(), a.Height()), clRed), 0);
+  tree.OnCustomDrawSh = nullptr;
+  tree.OnCustomDrawShEx = nullptr;
 }
 
 TEST_F(ShellTreeControl, AVolumeArrivingAddsAComputerChild) {
