@@ -257,6 +257,20 @@ TEST_F(ShellTreeControl, RemovingTheSelectedFolderMovesTheSelectionToItsParent) 
   EXPECT_NE(Child(Root(), "keep"), nullptr);
 }
 
+TEST_F(ShellTreeControl, ABaseFolderThatVanishedLeavesTheRootAlone) {
+  Sh("mkdir -p $T/base/a/b");
+  TTestShellTree& tree = MakeTree();
+  SelectPath(temp_.File("base/a/b"));
+  Sh("rm -r $T/base");
+  tree.RefreshNodes();
+  EXPECT_EQ(tree.Items().Count(), 1) << "every child of an unreadable folder is gone";
+  EXPECT_EQ(tree.Selected(), Root());
+  // The folder still binds by its list but cannot be read: a root alone.
+  tree.FillTree();
+  EXPECT_EQ(tree.Items().Count(), 1);
+  EXPECT_EQ(tree.Selected(), Root());
+}
+
 TEST_F(ShellTreeControl, F2RenamesOnDiskAndNeverOverAnotherFolder) {
   Sh("mkdir -p $T/base/x/inner $T/base/z");
   TTestShellTree& tree = MakeTree();
