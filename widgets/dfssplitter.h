@@ -71,8 +71,10 @@ protected:
   enum TWindowButtonKind { wbkMin, wbkMax, wbkClose };
 
   virtual void DrawButton(bool Highlight);
+  // Returns the arrow's extent along the bar.
   virtual int DrawArrow(TCanvas& Canvas, const TRect& Rect, int Offset, int ArrowSize, TColor Color);
   virtual TWindowButtonKind WindowButtonHitTest(int X, int Y);
+  // Also sets the cursor for the point.
   virtual bool ButtonHitTest(int X, int Y);
   virtual void DoMaximize();
   virtual void DoMinimize();
@@ -80,16 +82,30 @@ protected:
   virtual void DoClose();
   virtual void DoMouseAction();
   virtual void FindControl();
+  // Sets the adjacent control's size through the splitter's own drag, so
+  // its limits apply and OnMoved fires.
   virtual void UpdateControlSize(int Size);
 
   void Paint() override;
   bool DoCanResize(int& NewSize) override;
   void Loaded() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool WidgetEvent(QEvent* Event) override;
 
 private:
-  bool VerticalBar() const;
+  // Bars aligned left or right are vertical bars.
+  bool VerticalBar() const { return Align() == alLeft || Align() == alRight; }
   int ControlSize() const;
-  void ButtonChanged();
+  void ColorChanged();
+  void KnowRestorePos();
+  void TrackHighlight(const TPoint& Point);
+  TPoint CursorPoint() const;
+  void ButtonReleased(TMessage& Message);
+  void DragEnded();
+  void DrawNetscapeButton(TCanvas& Canvas, const TRect& Rect, bool Highlight);
+  void DrawWindowsButtons(TCanvas& Canvas, const TRect& Rect);
 
   bool maximized_ = false, minimized_ = false;
   bool allowDrag_ = true;
@@ -105,6 +121,6 @@ private:
 
   bool highlighted_ = false, buttonDown_ = false;
   TControl* control_ = nullptr;
-  TPoint downPos_;
+  TPoint downPos_;  // on screen
   int32_t restorePos_ = -1;
 };
