@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -377,6 +379,34 @@ TEST_F(ShellListControl, CustomDrawHandlersGetTheItemsData) {
   EXPECT_GT(viewtest::CountNear(image, QRect(r.Left, r.Top, r.Width(), r.Height()), clRed), 10);
   const TRect other = Item("c.png")->DisplayRect(drLabel);
   EXPECT_EQ(viewtest::CountNear(image, QRect(other.Left, other.Top, other.Width(), other.Height()), clRed), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellListControl, WithoutAutoFillANewFilterWaitsForTheNextFill) {
+  list->SetOptions(list->Options() & ~(1u << ptsloAutoFill));
+  Show(temp_.File("f"));
+  list->SetFileFilter("*.png");
+  EXPECT_EQ(Names().size(), 4u);
+  list->Fill();
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"c.png", "sub"}));
+}
+
+TEST_F(ShellListControl, TheWheelScrollsAListSideways) {
+  Sh("cd $T/f && seq 100 300 | sed s/^/file/ | xargs touch");
+  list->SetViewStyle(vsList);
+  viewtest::Shown shown(*list, 300, 120);
+  Show(temp_.File("f"));
+  QAbstractItemView* view = viewtest::ViewOf(*list);
+  ASSERT_TRUE(view);
+  const int before = view->horizontalScrollBar()->value();
+  const QPointF at(20, 20);
+  QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view->viewport(), &wheel);
+  EXPECT_GT(view->horizontalScrollBar()->value(), before);
 }
 
 }  // namespace
