@@ -72,10 +72,12 @@ void BM_OurThumbnails(benchmark::State& state) {
   RegisterImageFormats();
   Folder& f = Photos();
   TBitmap picture, work, thumb;
+  TSize fullSize{};
   for (auto _ : state) {
     for (const auto& path : f.files) {
-      if (!LoadImageToBitmap(path, picture, ImageTypeOfFile(path))) state.SkipWithError("load failed");
-      MakeThumbnail(picture, work, thumb, 80);
+      if (!LoadThumbnailPicture(path, ImageTypeOfFile(path), 80, picture, fullSize))
+        state.SkipWithError("load failed");
+      MakeThumbnail(picture, fullSize, work, thumb, 80);
       benchmark::DoNotOptimize(thumb.Bits());
     }
   }

@@ -31,12 +31,13 @@ void TThumbnailBuild::Build(const std::vector<std::string>& Files) {
   const int count = static_cast<int>(Files.size());
   sink_.Begin(count - 1);
   TBitmap work, thumb, picture;
+  TSize fullSize{};
   for (int i = 0; i < count; ++i) {
     if (ClosePending) return;
     sink_.Progress(ProgressText(i, count));
     const std::string& path = Files[static_cast<size_t>(i)];
-    if (LoadImageToBitmap(path, picture, ImageTypeOfFile(path))) {
-      MakeThumbnail(picture, work, thumb, side_);
+    if (LoadThumbnailPicture(path, ImageTypeOfFile(path), side_, picture, fullSize)) {
+      MakeThumbnail(picture, fullSize, work, thumb, side_);
       size_t slash = path.rfind('/');
       sink_.Add(thumb, slash == std::string::npos ? path : path.substr(slash + 1), path);
     }

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <exception>
 
+#include "formats/jpegcodec.h"
 #include "formats/jpegimage.h"
+#include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
+#include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/stretch.h"
@@ -58,6 +61,28 @@ void Blit24(const TBitmap& Source, TBitmap& Target, int X, int Y) {
     std::memcpy(Target.ScanLine(y) + 3 * x0, Source.ScanLine(y - Y) + 3 * (x0 - X), 3 * static_cast<size_t>(x1 - x0));
 }
 
+// The JpegScale code of the largest of 1/8, 1/4, 1/2 that keeps a Full
+// picture at least twice Fitted on both axes; 1 (full size) otherwise.
+uint8_t ThumbJpegScale(const TSize& Full, const TSize& Fitted) {
+  for (uint8_t code = 4, denominator = 8; code > 1; --code, denominator /= 2)
+    if (Full.cx / denominator >= 2 * Fitted.cx && Full.cy / denominator >= 2 * Fitted.cy) return code;
+  return 1;
+}
+
+bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSize& FullSize) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  TIOParamsVals params;
+  TFilterProgress none = NullProgress;
+  JpegReadStream(stream, Bitmap, params, none, true);
+  FullSize = TSize{params.Width, params.Height};
+  TSize fitted{};
+  ThumbFitPercent(FullSize, TSize{Side + 1, Side + 1}, fitted);
+  params.JpegScale = ThumbJpegScale(FullSize, fitted);
+  stream.SetPosition(0);
+  JpegReadStream(stream, Bitmap, params, none, false);
+  return !Bitmap.Empty();
+}
+
 }  // namespace
 
 uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
@@ -97,6 +122,19 @@ bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Cod
   }
 }
 
+bool LoadThumbnailPicture(const std::string& FileName, uint8_t Code, int Side, TBitmap& Bitmap, TSize& FullSize) {
+  if (Code != itJPEG || !IsFile(FileName)) {
+    if (!LoadImageToBitmap(FileName, Bitmap, Code)) return false;
+    FullSize = TSize{Bitmap.Width(), Bitmap.Height()};
+    return true;
+  }
+  try {
+    return LoadScaledJpeg(FileName, Side, Bitmap, FullSize);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted) {
   int pw = AxisPercent(Size.cx, Box.cx), ph = AxisPercent(Size.cy, Box.cy);
   int p = std::min(pw, ph);
@@ -106,6 +144,10 @@ int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted) {
 }
 
 void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Side) {
+  MakeThumbnail(Picture, TSize{Picture.Width(), Picture.Height()}, Work, Thumb, Side);
+}
+
+void MakeThumbnail(const TBitmap& Picture, const TSize& FullSize, TBitmap& Work, TBitmap& Thumb, int Side) {
   const TBitmap* source = &Picture;
   if (Picture.PixelFormat() != pf24bit && Picture.PixelFormat() != pf1bit) {
     Thumb.Assign(Picture);
@@ -114,9 +156,9 @@ void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Si
   }
   int w = source->Width(), h = source->Height();
   Work.SetPixelFormat(pf24bit);
-  if (w > Side + 1 || h > Side + 1) {
+  if (FullSize.cx > Side + 1 || FullSize.cy > Side + 1) {
     TSize fitted{};
-    ThumbFitPercent(TSize{w, h}, TSize{Side + 1, Side + 1}, fitted);
+    ThumbFitPercent(FullSize, TSize{Side + 1, Side + 1}, fitted);
     Work.SetSize(fitted.cx, fitted.cy);
     StretchHalftone(*source, 0, 0, w, h, Work, 0, 0, fitted.cx, fitted.cy);
   } else {

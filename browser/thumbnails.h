@@ -39,3 +39,12 @@ int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted);
 // that one larger than the square is cut evenly. Work is scratch space,
 // reused between calls.
 void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Side);
+// The same for a Picture decoded at a reduced scale of a picture of FullSize:
+// the square's geometry is the full picture's.
+void MakeThumbnail(const TBitmap& Picture, const TSize& FullSize, TBitmap& Work, TBitmap& Thumb, int Side);
+
+// LoadImageToBitmap for a thumbnail of Side: a JPEG is decoded at the
+// smallest scale (down to 1/8) that still gives twice the thumbnail's size,
+// most of a build's time for camera photos otherwise. FullSize is the
+// picture's real size.
+bool LoadThumbnailPicture(const std::string& FileName, uint8_t Code, int Side, TBitmap& Bitmap, TSize& FullSize);

@@ -203,3 +203,33 @@ TEST_F(ThumbnailBuildTest, StopCloseAndNestedRequestsAreHonoured) {
 }
 
 }  // namespace
+
+// A large JPEG is decoded at a reduced scale for its thumbnail: the square's
+// geometry is the full picture's and its pixels stay close to a full decode.
+TEST_F(ThumbnailBuildTest, LargeJpegThumbnailMatchesFullDecode) {
+  struct Case {
+    const char* size;
+    int fittedWidth, fittedHeight;
+  } cases[] = {{"1600x1200", 80, 60}, {"2001x150", 80, 6}, {"170x90", 80, 42}};
+  for (const auto& c : cases) {
+    Make(std::string("-size ") + c.size + " gradient:red-blue -quality 95", "big.jpg");
+    TBitmap full, scaled, work, fromFull, fromScaled;
+    ASSERT_TRUE(LoadImageToBitmap(dir.File("big.jpg"), full, itJPEG));
+    TSize fullSize{};
+    ASSERT_TRUE(LoadThumbnailPicture(dir.File("big.jpg"), itJPEG, 80, scaled, fullSize)) << c.size;
+    EXPECT_EQ(fullSize.cx, full.Width());
+    EXPECT_EQ(fullSize.cy, full.Height());
+    MakeThumbnail(full, work, fromFull, 80);
+    MakeThumbnail(scaled, fullSize, work, fromScaled, 80);
+    const int top = (80 - c.fittedHeight) / 2, left = (80 - c.fittedWidth) / 2;
+    EXPECT_EQ(Pixel(fromScaled, left, top - 1 >= 0 ? top - 1 : 0) == 0xFFFFFF, top > 0) << c.size;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x)
+        ASSERT_TRUE(Near(Pixel(fromScaled, x, y), Pixel(fromFull, x, y), 12)) << c.size << " at " << x << "," << y;
+  }
+  TBitmap picture;
+  TSize fullSize{};
+  Write("cut.jpg", "\xFF\xD8\xFF\xE0 not a picture");
+  EXPECT_FALSE(LoadThumbnailPicture(dir.File("cut.jpg"), itJPEG, 80, picture, fullSize));
+  EXPECT_FALSE(LoadThumbnailPicture(dir.File("missing.jpg"), itJPEG, 80, picture, fullSize));
+}
