@@ -288,8 +288,18 @@ TEST_F(ShellListControl, EnterOpensAFolderWithoutPressingTheDefaultButton) {
   };
   doubleClick("a.JPG");
   EXPECT_EQ(opened, 1);
+  int changes = 0;
+  list->OnFolderChanged = [&](TObject*) { ++changes; };
   doubleClick("sub");
   EXPECT_EQ(list->Folder().GetPath(), temp_.File("f/sub"));
+  EXPECT_EQ(changes, 1);
+
+  // With ptsloDontChangeFolder the list stays where it is.
+  list->SetOptions(list->Options() | (1u << ptsloDontChangeFolder));
+  formtest::PressKey(*form.Window(), Qt::Key_Backspace, Qt::NoModifier, "\b");
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("f/sub"));
+  EXPECT_EQ(changes, 1);
+  list->OnFolderChanged = nullptr;
   list->SetParent(nullptr);
 }
 
