@@ -1,8 +1,12 @@
 // Filling the shell list from a folder of 10,000 files: reading the folder,
-// making each item's data, its caption and the sort by name. The aim is well
-// under a second per fill.
+// making each item's data, its caption and the sort by name, first as data
+// alone, then through the list control itself (items, sub-items, captions,
+// columns, sort and the folder's watch). The aim is well under a second per
+// fill.
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -17,6 +21,7 @@
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellapi.h"
 #include "shellctl/pidlutils.h"
+#include "shellctl/shelllist.h"
 #include "shellctl/shelllistdata.h"
 #include "shellctl/shelllistrefresh.h"
 #include "shellctl/shelllistsort.h"
@@ -73,6 +78,34 @@ void BM_FillShellList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillShellList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_FillShellListControl(benchmark::State& state) {
+  FileFolder folder(static_cast<int>(state.range(0)));
+  TComponent owner(nullptr);
+  auto* list = new TScShellList(&owner);
+  list->SetViewStyle(vsReport);
+  list->HandleNeeded();
+  list->Folder().SetPath(folder.Path());
+  if (list->Items().Count() != state.range(0)) {
+    state.SkipWithError("the list did not fill");
+    return;
+  }
+  for (auto _ : state) list->Fill();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FillShellListControl)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The control needs an application; its settings go to a folder of the run's own.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char pattern[] = "/tmp/bench-shelllist-home-XXXXXX";
+  const std::string home = mkdtemp(pattern);
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) setenv(name, home.c_str(), 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::system(("rm -rf '" + home + "'").c_str());
+  return 0;
+}
