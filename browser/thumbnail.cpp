@@ -5,12 +5,10 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <cmath>
+#include <algorithm>
 #include <exception>
 
-#include "browser/shared/numberhelpers.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/stretch.h"
 
 namespace {
 
@@ -21,31 +19,16 @@ std::string TimeText(const timespec& Time) {
   return QLocale().toString(local, QLocale::ShortFormat).toStdString();
 }
 
-}  // namespace
+std::string WithoutFolder(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 
-void TThumbImage::ShrinkToSize(int Width, int Height) {
-  TPicture& picture = Picture();
-  const TGraphic* graphic = picture.Graphic();
-  const TBitmap* pixels = graphic ? graphic->DrawingBitmap() : nullptr;
-  if (!pixels || pixels->Empty()) return;
-  TSize fitted{};
-  FitInPercent(TSize{pixels->Width(), pixels->Height()}, TSize{Width, Height}, fitted);
-  if (pixels->Width() < fitted.cx && pixels->Height() < fitted.cy) return;
-  if (fitted.cx <= 0 || fitted.cy <= 0) return;
-  TBitmap source, shrunk;
-  source.Assign(*pixels);
-  if (source.PixelFormat() != pf24bit && source.PixelFormat() != pf1bit) source.SetPixelFormat(pf24bit);
-  shrunk.SetPixelFormat(pf24bit);
-  shrunk.SetSize(fitted.cx, fitted.cy);
-  StretchHalftone(source, 0, 0, source.Width(), source.Height(), shrunk, 0, 0, fitted.cx, fitted.cy);
-  picture.Bitmap().Assign(shrunk);
-  modified_ = true;
-}
+}  // namespace
 
 TThumbNail::TThumbNail(TComponent* AOwner) : TPanel(AOwner), titleFont_(std::make_unique<TFont>()) {
   shape_ = new Tthumbshape(this);
   shape_->SetParent(this);
   shape_->SetAlign(alClient);
+  shape_->Brush().SetColor(clInactiveCaptionText);
+  shape_->Brush().SetStyle(bsBDiagonal);
   image_ = new TThumbImage(this);
   image_->SetParent(this);
   image_->SetAutoSize(false);
@@ -57,12 +40,27 @@ TThumbNail::TThumbNail(TComponent* AOwner) : TPanel(AOwner), titleFont_(std::mak
   title_->SetAlignment(taCenter);
   title_->SetBevelOuter(bvLowered);
   title_->SetColor(clBtnFace);
+  titleFont_->OnChange = [this](TObject*) { TitleFontChanged(); };
   SetBounds(10, 10, 120, 120);
   minimizeMemory_ = true;
   SetBevelOuter(bvRaised);
 }
 
-TThumbNail::~TThumbNail() { destroying_ = true; }
+TThumbNail::~TThumbNail() {
+  // Resizing while the parts go no longer lays out.
+  destroying_ = true;
+  titleFont_->OnChange = nullptr;
+}
+
+void TThumbNail::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_THUMBLAYOUT) {
+    LayoutImage();
+    return;
+  }
+  TPanel::WndProc(Message);
+}
+
+// ------------------------------------------------------------------ title
 
 const std::string& TThumbNail::Title() const { return title_->Caption(); }
 
@@ -74,6 +72,29 @@ void TThumbNail::SetTitle(const std::string& Value) {
 void TThumbNail::SetTitleColor(TColor Value) {
   if (title_->Color() != Value) title_->SetColor(Value);
 }
+
+void TThumbNail::SetTitleFont(const TFont& Value) { titleFont_->Assign(Value); }
+
+void TThumbNail::TitleFontChanged() { title_->Font().Assign(*titleFont_); }
+
+void TThumbNail::SetTitleInfo(const std::string& Title, const TFont& Font, TColor Color) {
+  SetTitleFont(Font);
+  SetTitleColor(Color);
+  SetTitle(Title);
+}
+
+void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) {
+  // The first paint names the picture unless someone already did.
+  if (!titleSet_) {
+    titleSet_ = true;
+    std::string title = WithoutFolder(filename_);
+    if (OnGetTitle) OnGetTitle(this, filename_, title);
+    title_->SetCaption(title);
+  }
+  TPanel::PaintClient(Painter, Region);
+}
+
+// ---------------------------------------------------------------- picture
 
 void TThumbNail::SetFilename(const std::string& Value) {
   try {
@@ -91,13 +112,9 @@ void TThumbNail::SetFilename(const std::string& Value) {
   image_->Show();
   filename_ = Value;
   if (minimizeMemory_) Shrink();
-  if (!titleSet_) {
-    std::string title = Value.substr(Value.rfind('/') + 1);
-    if (OnGetTitle) OnGetTitle(this, Value, title);
-    title_->SetCaption(title);
-  }
 }
 
+// The value is kept even without a picture, so the next load follows it.
 void TThumbNail::SetMinimizeMemory(bool Value) {
   if (Value == minimizeMemory_) return;
   minimizeMemory_ = Value;
@@ -131,52 +148,40 @@ void TThumbNail::Resize() {
 }
 
 void TThumbNail::LayoutImage() {
-  int titleHeight = title_->Visible() ? title_->Height() : 0;
+  const int titleHeight = title_->Visible() ? title_->Height() : 0;
+  // 16-bit as published: a panel smaller than the insets wraps around and
+  // leaves the picture unscaled.
   clientHeight_ = static_cast<uint16_t>(Height() - (titleHeight ? titleHeight + 8 : 8));
   clientWidth_ = static_cast<uint16_t>(Width() - 2 * BorderWidth() - 8);
-  int pw = image_->Picture().Width(), ph = image_->Picture().Height();
+  const int64_t pw = image_->Picture().Width(), ph = image_->Picture().Height();
   if (pw <= 0 || ph <= 0) return;
-  float percentW = 100, percentH = 100;
-  if (pw > clientWidth_ || ph > clientHeight_) {
-    percentW = static_cast<float>(clientWidth_) / static_cast<float>(pw) * 100;
-    percentH = static_cast<float>(clientHeight_) / static_cast<float>(ph) * 100;
-  }
-  auto p = static_cast<int>(std::trunc(percentW > percentH ? percentH : percentW));
-  int w = static_cast<int>(int64_t{pw} * p / 100), h = static_cast<int>(int64_t{p} * ph / 100);
+  // Whole percent, exactly: a float or double quotient can land just
+  // below a whole number and lose a percent.
+  int64_t p = 100;
+  if (pw > clientWidth_ || ph > clientHeight_) p = std::min(clientWidth_ * 100 / pw, clientHeight_ * 100 / ph);
+  const auto w = static_cast<int>(pw * p / 100), h = static_cast<int>(p * ph / 100);
   image_->SetBounds((Width() - w) / 2, titleHeight / 2 + Height() / 2 - h / 2, w, h);
 }
 
-TThumbImage::~TThumbImage() = default;
-void TThumbImage::SetAngle(Tangle Value) { angle_ = Value; }
-bool TThumbImage::CanModify() { return false; }
-bool TThumbImage::RotateLeft90() { return Rotate(turnLeft); }
-bool TThumbImage::Rotate180() { return Rotate(turnHalf); }
-bool TThumbImage::RotateRight90() { return Rotate(turnRight); }
-bool TThumbImage::Rotate(TTurn) { return false; }
-void TThumbImage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TImage::MouseDown(Button, Shift, X, Y); }
-void TThumbImage::MouseMove(TShiftState Shift, int X, int Y) { TImage::MouseMove(Shift, X, Y); }
-void TThumbImage::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TImage::MouseUp(Button, Shift, X, Y); }
-void TThumbImage::Click() { TImage::Click(); }
-void TThumbImage::DblClick() { TImage::DblClick(); }
-void TThumbTitle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseDown(Button, Shift, X, Y); }
-void TThumbTitle::MouseMove(TShiftState Shift, int X, int Y) { TPanel::MouseMove(Shift, X, Y); }
-void TThumbTitle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseUp(Button, Shift, X, Y); }
-void TThumbTitle::Click() { TPanel::Click(); }
-void TThumbTitle::DblClick() { TPanel::DblClick(); }
-void Tthumbshape::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TShape::MouseDown(Button, Shift, X, Y); }
-void Tthumbshape::MouseMove(TShiftState Shift, int X, int Y) { TShape::MouseMove(Shift, X, Y); }
-void Tthumbshape::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TShape::MouseUp(Button, Shift, X, Y); }
-void Tthumbshape::Click() { TShape::Click(); }
-void Tthumbshape::DblClick() { TShape::DblClick(); }
-void TThumbNail::SetTitleFont(const TFont& Value) { titleFont_->Assign(Value); }
-void TThumbNail::SetTitleInfo(const std::string& Title, const TFont& Font, TColor Color) {
-  SetTitleFont(Font);
-  SetTitleColor(Color);
-  SetTitle(Title);
+// ------------------------------------------------------------------ mouse
+
+void TThumbNail::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TPanel::MouseDown(Button, Shift, X, Y);
+  if (!asButton_ || Button != mbLeft) return;
+  pressed_ = true;
+  SetBevelOuter(bvLowered);
 }
-void TThumbNail::WndProc(TMessage& Message) { TPanel::WndProc(Message); }
-void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) { TPanel::PaintClient(Painter, Region); }
-void TThumbNail::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseDown(Button, Shift, X, Y); }
-void TThumbNail::MouseMove(TShiftState Shift, int X, int Y) { TPanel::MouseMove(Shift, X, Y); }
-void TThumbNail::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { TPanel::MouseUp(Button, Shift, X, Y); }
-void TThumbNail::TitleFontChanged() {}
+
+void TThumbNail::MouseMove(TShiftState Shift, int X, int Y) {
+  TPanel::MouseMove(Shift, X, Y);
+  if (!asButton_ || !pressed_) return;
+  const bool outside = X < 0 || X > Width() || Y < 0 || Y > Height();
+  SetBevelOuter(outside ? bvRaised : bvLowered);
+}
+
+void TThumbNail::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TPanel::MouseUp(Button, Shift, X, Y);
+  if (!asButton_ || Button != mbLeft) return;
+  pressed_ = false;
+  SetBevelOuter(bvRaised);
+}

@@ -11,6 +11,7 @@
 #include "platform/gui/image.h"
 #include "platform/gui/shape.h"
 
+class TBitmap;
 class TThumbNail;
 
 // Sent to the panel by its picture after a quarter turn: lay out again.
@@ -21,11 +22,27 @@ enum Tangle { AT0, AT90, AT180, AT270 };
 using TDestroynotify = std::function<void(TObject* Sender, bool Modified, bool& Break)>;
 using TRotateNotify = std::function<void(TObject* Sender, uint8_t Percent, bool& Break)>;
 
+// A part of the preview panel: its mouse input goes to the panel it lies on,
+// in the panel's co-ordinates; elsewhere it answers the mouse itself.
+template <class Base>
+class TThumbPart : public Base {
+public:
+  using Base::Base;
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+  TThumbNail* Panel() const;
+};
+
 // The picture control. ShrinkToSize keeps only a picture fitted to a box;
 // the rotations turn a bitmap or JPEG picture pixel by pixel.
-class TThumbImage : public TImage {
+class TThumbImage : public TThumbPart<TImage> {
 public:
-  explicit TThumbImage(TComponent* AOwner) : TImage(AOwner) {}
+  using TThumbPart::TThumbPart;
   ~TThumbImage() override;
 
   Tangle Angle() const { return angle_; }
@@ -44,44 +61,40 @@ public:
   bool RotateRight90();
 
 protected:
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void Click() override;
+  // Double clicks also go to a parent that is no panel.
   void DblClick() override;
 
 private:
   enum TTurn { turnLeft, turnRight, turnHalf };
   bool Rotate(TTurn Turn);
+  // Builds the turned copy of Source; false when OnRotate broke off.
+  bool Turn(const TBitmap& Source, TBitmap& Target, TTurn Turn);
 
   Tangle angle_ = AT0;
   bool modified_ = false;
 };
 
-// The title bar; its mouse input goes to the panel.
-class TThumbTitle : public TPanel {
+// The title bar, in a font of its own.
+class TThumbTitle : public TThumbPart<TPanel> {
 public:
-  explicit TThumbTitle(TComponent* AOwner) : TPanel(AOwner) {}
+  explicit TThumbTitle(TComponent* AOwner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& Value);
+  TFont& Font() { return font_; }
 
 protected:
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void Click() override;
-  void DblClick() override;
+  void PaintClient(QPainter& Painter, const QRegion& Region) override;
+
+private:
+  std::string caption_;
+  TFont font_;
 };
 
-// The hatched background; its mouse input goes to the panel.
-class Tthumbshape : public TShape {
+// The hatched background.
+class Tthumbshape : public TThumbPart<TShape> {
 public:
-  explicit Tthumbshape(TComponent* AOwner) : TShape(AOwner) {}
-
-protected:
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void Click() override;
-  void DblClick() override;
+  using TThumbPart::TThumbPart;
 };
 
 class TThumbNail : public TPanel {
@@ -121,12 +134,6 @@ public:
   virtual void LayoutImage();
 
   void WndProc(TMessage& Message) override;
-  // Mouse input of the parts, in the panel's co-ordinates.
-  void PartMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { MouseDown(Button, Shift, X, Y); }
-  void PartMouseMove(TShiftState Shift, int X, int Y) { MouseMove(Shift, X, Y); }
-  void PartMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { MouseUp(Button, Shift, X, Y); }
-  void PartClick() { Click(); }
-  void PartDblClick() { DblClick(); }
 
 protected:
   void Resize() override;
@@ -136,6 +143,9 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  template <class Base>
+  friend class TThumbPart;
+
   void ReadFileInfo(const std::string& FileName);
   void Shrink();
   void TitleFontChanged();
@@ -151,3 +161,48 @@ private:
   std::string fileAccessed_, fileCreated_, fileChanged_;
   bool asButton_ = false, minimizeMemory_ = false;
 };
+
+template <class Base>
+TThumbNail* TThumbPart<Base>::Panel() const {
+  return dynamic_cast<TThumbNail*>(this->Parent());
+}
+
+template <class Base>
+void TThumbPart<Base>::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (TThumbNail* panel = Panel())
+    panel->MouseDown(Button, Shift, X + this->Left(), Y + this->Top());
+  else
+    Base::MouseDown(Button, Shift, X, Y);
+}
+
+template <class Base>
+void TThumbPart<Base>::MouseMove(TShiftState Shift, int X, int Y) {
+  if (TThumbNail* panel = Panel())
+    panel->MouseMove(Shift, X + this->Left(), Y + this->Top());
+  else
+    Base::MouseMove(Shift, X, Y);
+}
+
+template <class Base>
+void TThumbPart<Base>::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (TThumbNail* panel = Panel())
+    panel->MouseUp(Button, Shift, X + this->Left(), Y + this->Top());
+  else
+    Base::MouseUp(Button, Shift, X, Y);
+}
+
+template <class Base>
+void TThumbPart<Base>::Click() {
+  if (TThumbNail* panel = Panel())
+    panel->Click();
+  else
+    Base::Click();
+}
+
+template <class Base>
+void TThumbPart<Base>::DblClick() {
+  if (TThumbNail* panel = Panel())
+    panel->DblClick();
+  else
+    Base::DblClick();
+}
