@@ -33,6 +33,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner), build_(BuildSink()) {
 TfrmMain::~TfrmMain() {
   DoDestroy();
   ListenForHandOver(false);
+  DisconnectControls();
   // The window still reports while the base form takes it down.
   OnResize = nullptr;
   OnActivate = nullptr;
@@ -55,7 +56,7 @@ void TfrmMain::FormCreate(TObject*) {
 void TfrmMain::FormShow(TObject*) {
   LoadFormPosition(true);
   PlaceStopButton();
-  ScShellTree1->SetHeight(pnlBrowser->Height() / 2);
+  SetTreeHeight(pnlBrowser->Height() / 2);
   starting_ = true;
   PostMessage(Handle(), WM_FIRSTACTIVATION, 0, 0);
 }

@@ -156,7 +156,10 @@ private:
   void CreateBrowserPanel();
   void CreateFilePane();
   void CreateStatusPanel();
+  // The controls go after the window's own parts: they must call back no more.
+  void DisconnectControls();
   void PlaceStopButton();
+  void SetTreeHeight(int Height);
   void pnlBrowserResize(TObject* Sender);
   void splitPreviewMoved(TObject* Sender);
 

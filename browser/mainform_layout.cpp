@@ -1,6 +1,8 @@
 // TfrmMain: the controls and panes, as the form lays them out, and how the
 // panes follow their splitters.
 
+#include <algorithm>
+
 #include "browser/mainform.h"
 #include "browser/mainformglyphs.h"
 #include "browser/thumbnail.h"
@@ -104,14 +106,14 @@ void TfrmMain::CreateSearchRow() {
   btnSearchBrowseDir->SetGlyph(folder);
   btnSearchBrowseDir->SetHint("Browse");
   chkSearchSubFolders = Make<TCheckBox>(this, Panel2);
-  chkSearchSubFolders->SetBounds(468, top + 2, 84, 17);
+  chkSearchSubFolders->SetBounds(468, top + 2, 90, 17);
   chkSearchSubFolders->SetCaption("Sub Folders");
   chkSearchSubFolders->SetChecked(true);
   btnSearch = Make<TButton>(this, Panel2);
-  btnSearch->SetBounds(556, top - 1, 70, 23);
+  btnSearch->SetBounds(562, top - 1, 70, 23);
   btnSearch->SetCaption("Search");
   btnMoreSoftware = Make<TButton>(this, Panel2);
-  btnMoreSoftware->SetBounds(632, top - 1, 110, 23);
+  btnMoreSoftware->SetBounds(638, top - 1, 110, 23);
   btnMoreSoftware->SetCaption("More Software...");
 
   const TNotifyEvent later = [](TObject*) { NotAvailableYet(); };
@@ -135,8 +137,8 @@ void TfrmMain::CreateBrowserPanel() {
   // splitter's button collapses the preview, not the tree.
   pnlPreview = MakePanel(this, pnlBrowser, alBottom, Bounds(0, 200, kBrowserWidth, 200));
   splitPreview = Make<TdfsSplitter>(this, pnlBrowser);
-  splitPreview->SetBounds(0, 190, kBrowserWidth, kSplitterSize);
   splitPreview->SetAlign(alBottom);
+  splitPreview->SetBounds(0, 190, kBrowserWidth, kSplitterSize);
   splitPreview->OnMoved = [this](TObject* Sender) { splitPreviewMoved(Sender); };
   splitPreview->OnMinimize = [this](TObject*) { pnlPreview->Hide(); };
   splitPreview->OnRestore = [this](TObject*) {
@@ -169,8 +171,8 @@ void TfrmMain::CreateBrowserPanel() {
   ScShellTree1->SetOptions(treeOptions);
 
   splitBrowser = Make<TdfsSplitter>(this, this);
-  splitBrowser->SetBounds(kBrowserWidth, kTopHeight, kSplitterSize, 400);
   splitBrowser->SetAlign(alLeft);
+  splitBrowser->SetBounds(kBrowserWidth, kTopHeight, kSplitterSize, 400);
   splitBrowser->OnCanResize = [](TObject*, int& NewSize, bool&) {
     if (NewSize > kBrowserMaxWidth) NewSize = kBrowserMaxWidth;
   };
@@ -243,9 +245,35 @@ void TfrmMain::CreateStatusPanel() {
   lblFileName->SetLayout(tlCenter);
 }
 
+void TfrmMain::DisconnectControls() {
+  pnlBrowser->OnResize = nullptr;
+  pnlStatus->OnResize = nullptr;
+  splitPreview->OnMoved = nullptr;
+  splitPreview->OnMinimize = nullptr;
+  splitPreview->OnRestore = nullptr;
+  splitBrowser->OnRestore = nullptr;
+  ScShellTree1->OnChange = nullptr;
+  ScShellList1->OnDblClickOpen = nullptr;
+  ScShellList1->OnFolderChanged = nullptr;
+  ScShellList1->OnFillComplete = nullptr;
+  ScShellList1->OnSelectItem = nullptr;
+  ScShellList1->OnMouseMove = nullptr;
+  lvThumbs->OnDblClick = nullptr;
+  lvThumbs->OnSelectItem = nullptr;
+  lvThumbs->OnMouseMove = nullptr;
+  btnCancelTNLoad->OnClick = nullptr;
+}
+
 void TfrmMain::PlaceStopButton() {
   btnCancelTNLoad->SetBounds(prgBar->Left() - btnCancelTNLoad->Width(), 0, btnCancelTNLoad->Width(),
                              pnlStatus->ClientHeight());
+}
+
+// The tree fills what the heading and the preview leave, so the preview
+// takes the rest.
+void TfrmMain::SetTreeHeight(int Height) {
+  const int rest = pnlBrowser->ClientHeight() - kzhlblFolders->Height() - Height - splitPreview->Height();
+  pnlPreview->SetHeight(std::max(0, rest));
 }
 
 void TfrmMain::pnlBrowserResize(TObject*) {

@@ -51,8 +51,8 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
 }
 
 void TfrmMain::BuildStarted() {
-  PlaceStopButton();
   prgBar->Show();
+  PlaceStopButton();
   btnCancelTNLoad->Show();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/listview.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
+#include "platform/shell/idlist.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shelltree.h"
 #include "widgets/headlabel.h"
@@ -28,7 +29,11 @@ bool HasLineBreak(const std::string& Name) { return Name.find_first_of("\r\n") !
 
 bool TfrmMain::ThumbnailsShown() const { return lvThumbs->Visible(); }
 
-std::string TfrmMain::SelectedFolderPath() { return ScShellTree1->GetSelectedPath(); }
+std::string TfrmMain::SelectedFolderPath() {
+  // The namespace's root is virtual: it holds more than its folder's entries.
+  if (ILIsEmpty(ScShellTree1->SelectedFolder().GetPidl())) return "";
+  return ScShellTree1->GetSelectedPath();
+}
 
 std::string TfrmMain::StoredPath(TListItem* Item) {
   return Item && Item->SubItems().Count() > 0 ? Item->SubItems()[0] : std::string();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the viewer from the program folder on its sample picture (the
-# browser is only a stand-in window so far), or says what is not built yet.
+# Starts the browser from the program folder; it opens on its samples the
+# first time. The viewer starts from the browser by a double click.
 set -euo pipefail
 bin="$1"
-if [ -x "$bin/viewer" ]; then exec "$bin/viewer" "$bin/samples/viewer.dat"; fi
-echo "Built the libraries and tools in $bin; the viewer is not there yet."
+if [ -x "$bin/lumora" ]; then exec "$bin/lumora"; fi
+echo "Built the libraries and tools in $bin; the browser is not there yet."

@@ -321,12 +321,18 @@ TWindowState TCustomForm::WindowState() const {
 }
 
 void TCustomForm::SetWindowState(TWindowState Value) {
+  const TWindowState before = WindowState();
   windowState_ = Value;
   if (!window_->isVisible()) return;
   switch (Value) {
     case wsMaximized: window_->showMaximized(); break;
     case wsMinimized: window_->showMinimized(); break;
-    default: window_->showNormal(); break;
+    default:
+      window_->showNormal();
+      // Qt knows no normal geometry of a window first shown maximised.
+      if (before != wsNormal)
+        SetBounds(normalBounds_.Left, normalBounds_.Top, normalBounds_.Width(), normalBounds_.Height());
+      break;
   }
 }
 

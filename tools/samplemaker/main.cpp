@@ -1,11 +1,15 @@
 // Draws the viewer's first-run sample, a crow on a branch in an evening sky,
-// and writes it as GIF data through the system's own codec:
+// and writes it as GIF data through the system's own codecs; or writes the
+// pictures the browser shows on its first start into a folder:
 //
 //   samplemaker OUTPUT
+//   samplemaker --browser FOLDER
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <string>
 
 #include "formats/registration.h"
 #include "imaging/rasterio.h"
@@ -54,13 +58,15 @@ TRgb PixelAt(int px, int py) {
   return c;
 }
 
-void Draw(TBitmap& Image) {
+using TPixelFn = TRgb (*)(int X, int Y);
+
+void Draw(TBitmap& Image, int Width, int Height, TPixelFn Pixel) {
   Image.SetPixelFormat(pf24bit);
-  Image.SetSize(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
+  Image.SetSize(Width, Height);
+  for (int y = 0; y < Height; ++y) {
     uint8_t* row = Image.ScanLine(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const TRgb c = PixelAt(x, y);
+    for (int x = 0; x < Width; ++x) {
+      const TRgb c = Pixel(x, y);
       row[3 * x] = static_cast<uint8_t>(std::lround(c.b));
       row[3 * x + 1] = static_cast<uint8_t>(std::lround(c.g));
       row[3 * x + 2] = static_cast<uint8_t>(std::lround(c.r));
@@ -68,17 +74,56 @@ void Draw(TBitmap& Image) {
   }
 }
 
+// Soft colour bands under a pale sky, for a wide picture.
+TRgb RainbowAt(int px, int py) {
+  const double x = px + 0.5, y = py + 0.5;
+  const double r = std::hypot(x - 200, y - 260);
+  TRgb c = Mix({180, 215, 250}, {235, 245, 255}, y / 200);
+  if (r > 120 && r < 190) {
+    const double t = (r - 120) / 70 * 6;
+    const TRgb bands[] = {{140, 60, 200}, {60, 80, 220}, {60, 170, 90}, {250, 220, 60}, {250, 140, 40}, {220, 50, 50}};
+    const int i = std::min(5, static_cast<int>(t));
+    c = Mix(c, bands[i], 0.75);
+  }
+  if (py > 170) c = Mix({80, 150, 70}, {50, 110, 50}, (y - 170) / 30);
+  return c;
+}
+
+// Glazed tiles in two blues with white joints, for a tall picture.
+TRgb TilesAt(int px, int py) {
+  if (px % 40 < 2 || py % 40 < 2) return {245, 245, 240};
+  const bool dark = ((px / 40) + (py / 40)) % 2 == 0;
+  const double shine = 1 - std::hypot(px % 40 - 14, py % 40 - 14) / 60;
+  return Mix(dark ? TRgb{30, 60, 140} : TRgb{90, 150, 220}, {255, 255, 255}, std::max(0.0, shine) * 0.35);
+}
+
+int WriteBrowserSamples(const std::string& Folder) {
+  TBitmap image;
+  TOwnedPtr<TRasterIO> io{new TRasterIO(nullptr)};
+  io->AttachBitmap(&image);
+  Draw(image, kWidth, kHeight, PixelAt);
+  io->SaveJPEGFile(Folder + "/evening crow.jpg");
+  io->SaveGIFFile(Folder + "/crow.gif");
+  Draw(image, 400, 200, RainbowAt);
+  io->SavePNGFile(Folder + "/rainbow.png");
+  Draw(image, 160, 240, TilesAt);
+  io->SaveBMPFile(Folder + "/tiles.bmp");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: samplemaker OUTPUT\n");
+  const bool browser = argc == 3 && std::string(argv[1]) == "--browser";
+  if (argc != 2 && !browser) {
+    std::fprintf(stderr, "usage: samplemaker OUTPUT | samplemaker --browser FOLDER\n");
     return 2;
   }
   try {
     RegisterImageFormats();
+    if (browser) return WriteBrowserSamples(argv[2]);
     TBitmap image;
-    Draw(image);
+    Draw(image, kWidth, kHeight, PixelAt);
     TOwnedPtr<TRasterIO> io{new TRasterIO(nullptr)};
     io->AttachBitmap(&image);
     io->SaveGIFFile(argv[1]);

@@ -1,0 +1,220 @@
+// The thumbnail grid on the main window: one 80x80 square per picture of the
+// folder, broken files left out, Stop, a close deferred until the build ends,
+// and requests for a second build refused while one runs.
+
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include "browser/tests/mainformtestutil.h"
+
+namespace {
+
+using namespace mainformtest;
+
+// Runs Action once the event loop is next pumped, which a build does after each file.
+void DuringBuild(std::function<void()> Action) { QTimer::singleShot(0, std::move(Action)); }
+
+class ThumbGridTest : public MainFormTest {
+protected:
+  // The square of the item with Caption, as Qt would paint it.
+  QImage Square(const std::string& Caption) {
+    for (int i = 0; i < form->lvThumbs->Items().Count(); ++i) {
+      TListItem* item = form->lvThumbs->Items()[i];
+      if (item->Caption() == Caption) return form->imgListThumbs->Image(item->ImageIndex());
+    }
+    ADD_FAILURE() << "no thumbnail for " << Caption;
+    return {};
+  }
+  void MakeMany(int Count) {
+    for (int i = 0; i < Count; ++i) Picture(pictures, "p" + std::to_string(100 + i) + ".bmp", "-size 30x20 xc:gray");
+  }
+  // Every item's stored path names a file of the folder shown, once.
+  void ExpectItemsOfFolder(const TempDir& Folder) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < form->lvThumbs->Items().Count(); ++i) {
+      TListItem* item = form->lvThumbs->Items()[i];
+      ASSERT_EQ(item->SubItems().Count(), 1);
+      paths.push_back(item->SubItems()[0]);
+      EXPECT_EQ(item->SubItems()[0], Folder.File(item->Caption()));
+      EXPECT_TRUE(std::filesystem::exists(item->SubItems()[0]));
+      EXPECT_LT(item->ImageIndex(), form->imgListThumbs->Count());
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end());
+  }
+};
+
+bool Near(QColor Shown, QColor Want) {
+  return std::abs(Shown.red() - Want.red()) < 12 && std::abs(Shown.green() - Want.green()) < 12 &&
+         std::abs(Shown.blue() - Want.blue()) < 12;
+}
+
+TEST_F(ThumbGridTest, EveryPictureGetsASquareWithItsProportionsAndBrokenFilesNone) {
+  Picture(pictures, "a.jpg", "-size 400x300 xc:red");
+  Picture(pictures, "b.png", "-size 1000x100 xc:lime");
+  Picture(pictures, "c.gif", "-size 60x40 xc:blue");
+  testsupport::MustRun("/usr/bin/convert -size 81x81 xc:black " + Quote("BMP3:" + pictures.File("d.bmp")));
+  Picture(pictures, "e.ico", "-size 32x32 xc:yellow");
+  std::filesystem::copy_file(pictures.File("e.ico"), pictures.File("g.cur"));
+  Picture(pictures, "H.JPEG", "-size 50x50 xc:lime");
+  Picture(pictures, "t.tif", "-size 50x50 xc:lime");
+  testsupport::MustRun("head -c 200 " + Quote(pictures.File("a.jpg")) + " > " + Quote(pictures.File("f.jpg")));
+  testsupport::WriteFile(pictures.File("broken.png"), "\x89PNG\r\n\x1a\nnot really");
+  testsupport::WriteFile(pictures.File("empty.bmp"), "");
+
+  TfrmMain& f = StartInThumbnails(pictures);
+  std::vector<std::string> captions = ThumbCaptions();
+  std::sort(captions.begin(), captions.end());
+  EXPECT_EQ(captions, (std::vector<std::string>{"H.JPEG", "a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "g.cur"}));
+  ExpectItemsOfFolder(pictures);
+  EXPECT_EQ(f.kzhContents->Caption(), "Contents of: " + pictures.Path());
+  EXPECT_EQ(f.lblFileName->Caption(), "");
+  EXPECT_FALSE(f.prgBar->Visible());
+  EXPECT_FALSE(f.btnCancelTNLoad->Visible());
+  EXPECT_TRUE(f.ScShellTree1->Enabled());
+
+  const QColor white(255, 255, 255);
+  QImage a = Square("a.jpg");  // 80x60 at (0, 10)
+  ASSERT_EQ(a.size(), QSize(80, 80));
+  for (int y : {0, 9, 70, 79}) EXPECT_EQ(a.pixelColor(40, y), white) << y;
+  for (int y : {10, 69}) EXPECT_TRUE(Near(a.pixelColor(0, y), Qt::red)) << y;
+  QImage b = Square("b.png");  // 80x8 at (0, 36)
+  EXPECT_EQ(b.pixelColor(40, 35), white);
+  for (int y : {36, 43}) EXPECT_EQ(b.pixelColor(79, y), QColor(0, 255, 0)) << y;
+  QImage c = Square("c.gif");  // 60x40 at (10, 20)
+  EXPECT_EQ(c.pixelColor(9, 40), white);
+  EXPECT_EQ(c.pixelColor(10, 20), QColor(0, 0, 255));
+  EXPECT_EQ(c.pixelColor(69, 59), QColor(0, 0, 255));
+  EXPECT_EQ(c.pixelColor(70, 59), white);
+  QImage d = Square("d.bmp");
+  for (int i : {0, 79}) EXPECT_EQ(d.pixelColor(i, i), QColor(0, 0, 0)) << i;
+  EXPECT_EQ(Square("e.ico").pixelColor(40, 40), QColor(255, 255, 0));
+  EXPECT_TRUE(Near(Square("H.JPEG").pixelColor(40, 40), QColor(0, 255, 0)));
+}
+
+TEST_F(ThumbGridTest, WhileBuildingTheBarStopAndProgressShowAndTheTreeIsLocked) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) Picture(pictures, name, "-size 20x20 xc:red");
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  std::string text;
+  bool bar = false, stop = false, tree = true;
+  DuringBuild([&] {
+    text = f.lblFileName->Caption();
+    bar = f.prgBar->Visible();
+    stop = f.btnCancelTNLoad->Visible();
+    tree = f.ScShellTree1->Enabled();
+  });
+  f.SetViewType(vtThumbnail);
+  EXPECT_EQ(text, "Scanning folder for images... 33% Complete");
+  EXPECT_TRUE(bar);
+  EXPECT_TRUE(stop);
+  EXPECT_FALSE(tree);
+  EXPECT_EQ(f.btnCancelTNLoad->Left() + f.btnCancelTNLoad->Width(), f.prgBar->Left());
+  EXPECT_EQ(f.ItemCount(), 3);
+  EXPECT_TRUE(f.ScShellTree1->Enabled());
+}
+
+TEST_F(ThumbGridTest, StopEndsTheBuildAtTheNextFile) {
+  MakeMany(12);
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  DuringBuild([&] { f.btnCancelTNLoad->Click(); });
+  f.SetViewType(vtThumbnail);
+  EXPECT_GE(f.ItemCount(), 1);
+  EXPECT_LE(f.ItemCount(), 2);
+  EXPECT_FALSE(f.prgBar->Visible());
+  EXPECT_FALSE(f.btnCancelTNLoad->Visible());
+  EXPECT_TRUE(f.ScShellTree1->Enabled());
+}
+
+TEST_F(ThumbGridTest, ClosingDuringABuildWaitsForItAndThenKeepsTheSettings) {
+  MakeMany(40);
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  bool shownAfterClose = false, pending = false;
+  DuringBuild([&] {
+    f.Close();
+    shownAfterClose = f.Visible();
+    pending = f.ClosePending();
+  });
+  f.SetViewType(vtThumbnail);
+  EXPECT_TRUE(shownAfterClose);
+  EXPECT_TRUE(pending);
+  EXPECT_FALSE(f.Visible()) << "closed once the build stopped";
+  EXPECT_LT(f.ItemCount(), 40);
+  EXPECT_EQ(IniReadString(Ini(), "Folders", "Last", ""), pictures.Path());
+  EXPECT_EQ(IniReadInteger(Ini(), "General", "LastViewType", -1), 4);
+  EXPECT_EQ(IniReadInteger(Ini(), "frmMainPosition", "Right", -1), kWorkArea.Right);
+}
+
+// View -> Thumbnail, the pop-up's Thumbnail and a folder refresh during a
+// build start no second build under it.
+TEST_F(ThumbGridTest, ASecondBuildIsRefusedWhileOneRuns) {
+  MakeMany(15);
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  int requests = 0;
+  DuringBuild([&] {
+    f.miThumbnail->Click();
+    f.pmThumbnail->Click();
+    f.RefreshContents();
+    f.RunThumbnailBuild();
+    requests = 4;
+  });
+  f.SetViewType(vtThumbnail);
+  EXPECT_EQ(requests, 4);
+  EXPECT_EQ(f.ItemCount(), 15);
+  EXPECT_EQ(f.imgListThumbs->Count(), 15);
+  ExpectItemsOfFolder(pictures);
+}
+
+TEST_F(ThumbGridTest, AFolderChosenDuringABuildIsShownWhenItEnds) {
+  MakeMany(10);
+  TempDir other;
+  Picture(other, "only.png", "-size 20x20 xc:red");
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  DuringBuild([&] { f.ScShellTree1->SelectedFolder().SetPath(other.Path()); });
+  f.SetViewType(vtThumbnail);
+  Settle();
+  EXPECT_EQ(ThumbCaptions(), (std::vector<std::string>{"only.png"}));
+  ExpectItemsOfFolder(other);
+  EXPECT_EQ(f.kzhContents->Caption(), "Contents of: " + other.Path());
+}
+
+TEST_F(ThumbGridTest, AClickPreviewsAndADoubleClickOpensTheViewer) {
+  Picture(pictures, "wide one.png", "-size 300x100 xc:blue");
+  Picture(pictures, "tall.jpg", "-size 100x300 xc:red");
+  WriteRecordingProgram(program.File("viewer"), home.File("viewer.txt"));
+  TfrmMain& f = StartInThumbnails(pictures);
+  ASSERT_EQ(f.ItemCount(), 2);
+  EXPECT_FALSE(f.tnPreview->Visible());
+  TListItem* wide = f.lvThumbs->Items()[f.lvThumbs->Items()[0]->Caption() == "wide one.png" ? 0 : 1];
+
+  ClickItem(*f.lvThumbs, *wide);
+  EXPECT_EQ(f.SelectedCount(), 1);
+  EXPECT_TRUE(f.tnPreview->Visible());
+  EXPECT_EQ(f.tnPreview->Title(), "wide one.png");
+  EXPECT_EQ(f.GetSelectedFile(), pictures.File("wide one.png"));
+
+  ClickItem(*f.lvThumbs, *wide, true);
+  ASSERT_TRUE(testsupport::WaitForFile(home.File("viewer.txt")));
+  EXPECT_EQ(testsupport::ReadFile(home.File("viewer.txt")), pictures.File("wide one.png") + "\n");
+}
+
+TEST_F(ThumbGridTest, ADoubleClickInTheShellListOpensTheViewerToo) {
+  Picture(pictures, "it's \"here\".gif", "-size 30x30 xc:blue");
+  WriteRecordingProgram(program.File("viewer"), home.File("viewer.txt"));
+  WriteIni("Folders", "Last", pictures.Path());
+  WriteIni("General", "LastViewType", "1");
+  TfrmMain& f = Start();
+  ASSERT_EQ(f.ItemCount(), 1);
+  ClickItem(*f.ScShellList1, *f.ScShellList1->Items()[0], true);
+  ASSERT_TRUE(testsupport::WaitForFile(home.File("viewer.txt")));
+  EXPECT_EQ(testsupport::ReadFile(home.File("viewer.txt")), pictures.File("it's \"here\".gif") + "\n");
+  EXPECT_EQ(f.tnPreview->Title(), "it's \"here\".gif");
+}
+
+}  // namespace

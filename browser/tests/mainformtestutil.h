@@ -1,0 +1,138 @@
+#pragma once
+// The browser's main window headless: a private program folder (where
+// settings.ini goes), temporary XDG and home folders, a fixed work area and
+// message boxes recorded instead of shown. Pictures are made by ImageMagick.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "browser/mainform.h"
+#include "browser/shared/inihelpers.h"
+#include "browser/thumbnail.h"
+#include "formats/registration.h"
+#include "platform/gui/application.h"
+#include "platform/gui/comctrls.h"
+#include "platform/gui/imagelist.h"
+#include "platform/gui/listview.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/msgbox.h"
+#include "platform/gui/stdctrls.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/tests/formtestutil.h"
+#include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/toolbar.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/shelltree.h"
+#include "testsupport/testsupport.h"
+#include "widgets/headlabel.h"
+
+namespace mainformtest {
+
+using testsupport::Quote;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+
+inline constexpr TRect kWorkArea{40, 30, 1040, 790};
+
+// A click (or a double click) on an item of a list, through its window as
+// the platform plugin delivers input.
+inline void ClickItem(TCustomListView& List, TListItem& Item, bool Double = false) {
+  static int clock = 1000000;
+  clock += 5000;
+  QAbstractItemView* view = viewtest::ViewOf(List);
+  const TRect r = Item.DisplayRect(drIcon);
+  const QPoint local = view->viewport()->mapFrom(view, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  QWindow* window = view->window()->windowHandle();
+  const QPointF inWindow = view->viewport()->mapTo(view->window(), local);
+  const QPointF global = window->mapToGlobal(inWindow.toPoint());
+  for (int i = 0; i < (Double ? 2 : 1); ++i) {
+    qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, clock += 10);
+    qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, clock += 10);
+  }
+  ProcessPendingMessages();
+}
+
+// A program that writes its arguments, one line each, into Record; written
+// aside and renamed, so the record appears whole.
+inline void WriteRecordingProgram(const std::string& Path, const std::string& Record) {
+  const std::string record = Quote(Record);
+  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; } > " + record + ".part && mv " +
+                                   record + ".part " + record + "\n");
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+  MainFormTest() {
+    static const bool registered = (RegisterImageFormats(), true);
+    (void)registered;
+    app.SetTitle(kBrowserTitle);
+    TScreen::SetWorkAreaOverride(kWorkArea);
+    SetMessageBoxHook([this](const TMessageBoxCall& call) {
+      boxes.push_back(call);
+      return IDOK;
+    });
+  }
+  ~MainFormTest() override {
+    form.reset();
+    SetMessageBoxHook(nullptr);
+    TScreen::SetWorkAreaOverride(std::nullopt);
+  }
+
+  // A new main window, shown, once its first activation has run and any
+  // thumbnail build it started has ended.
+  TfrmMain& Start() {
+    form.reset(new TfrmMain(nullptr));
+    formtest::ShowAndActivate(*form);
+    EXPECT_TRUE(controltest::PumpUntil([this] { return form->Activated(); }));
+    Settle();
+    return *form;
+  }
+  void Settle() { EXPECT_TRUE(controltest::PumpUntil([this] { return !form->Building(); }, 30000)); }
+
+  std::string Ini() const { return program.File("settings.ini"); }
+  void WriteIni(const std::string& Section, const std::string& Key, const std::string& Value) {
+    ASSERT_TRUE(IniWriteString(Ini(), Section, Key, Value));
+  }
+
+  // Makes Name in Folder with `convert <Arguments> Name`.
+  std::string Picture(const TempDir& Folder, const std::string& Name, const std::string& Arguments) {
+    const std::string path = Folder.File(Name);
+    testsupport::MustRun("/usr/bin/convert " + Arguments + " " + Quote(path));
+    return path;
+  }
+
+  // The captions and stored paths of the thumbnail grid.
+  std::vector<std::string> ThumbCaptions() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < form->lvThumbs->Items().Count(); ++i) out.push_back(form->lvThumbs->Items()[i]->Caption());
+    return out;
+  }
+
+  // Starts on Folder in the thumbnail view.
+  TfrmMain& StartInThumbnails(const TempDir& Folder) {
+    WriteIni("Folders", "Last", Folder.Path());
+    WriteIni("General", "LastViewType", "4");
+    return Start();
+  }
+
+  std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().Text; }
+
+  TempDir program, home, pictures;
+  ScopedEnv programDir{"LUMORA_PROGRAM_DIR", program.Path().c_str()};
+  ScopedEnv homeDir{"HOME", home.Path().c_str()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", (home.Path() + "/config").c_str()};
+  ScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() + "/data").c_str()};
+  ScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() + "/cache").c_str()};
+  ScopedEnv tmpDir{"TMPDIR", home.Path().c_str()};
+  TApplication app;
+  std::vector<TMessageBoxCall> boxes;
+  TOwnedPtr<TfrmMain> form;
+};
+
+}  // namespace mainformtest
