@@ -1,9 +1,9 @@
 #pragma once
 // TSplitter: a bar placed between aligned controls. Dragging it resizes the
 // control it is aligned against (the one before it in its alignment), kept
-// at MinSize or more and leaving the parent's other aligned controls at
-// least MinSize too. With rsLine a line follows the mouse and the size
-// changes on release; with rsUpdate the control follows the mouse.
+// at MinSize or more while the room left over keeps at least MinSize too.
+// With rsLine or rsPattern a line follows the mouse and the size changes on
+// release; with rsUpdate the control follows the mouse.
 
 #include <functional>
 #include <memory>
