@@ -31,6 +31,18 @@ void CopyPixel(const TBitmap& Source, int SX, int SY, TBitmap& Target, int TX, i
   byte = static_cast<uint8_t>((byte & ~(mask << tShift)) | (value << tShift));
 }
 
+// The hourglass for as long as it lives, then the cursor from before.
+class HourglassCursor {
+public:
+  HourglassCursor() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
+  ~HourglassCursor() { Screen->SetCursor(before_); }
+  HourglassCursor(const HourglassCursor&) = delete;
+  HourglassCursor& operator=(const HourglassCursor&) = delete;
+
+private:
+  TCursor before_;
+};
+
 }  // namespace
 
 TThumbImage::~TThumbImage() {
@@ -104,17 +116,14 @@ bool TThumbImage::Rotate(TTurn Turn) {
   if (!pixels || pixels->Empty()) return false;
   TBitmap source, turned;
   source.Assign(*pixels);
-  // Without a progress handler the wait shows as the hourglass.
-  const bool hourglass = !OnRotate;
-  if (hourglass) Screen->SetCursor(crHourGlass);
   bool done = false;
-  try {
+  if (OnRotate) {
     done = this->Turn(source, turned, Turn);
-  } catch (...) {
-    if (hourglass) Screen->SetCursor(crDefault);
-    throw;
+  } else {
+    // Without a progress handler the wait shows as the hourglass.
+    HourglassCursor wait;
+    done = this->Turn(source, turned, Turn);
   }
-  if (hourglass) Screen->SetCursor(crDefault);
   if (!done) return false;
   Picture().Bitmap().Assign(turned);
   Invalidate();

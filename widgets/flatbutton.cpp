@@ -21,8 +21,7 @@ std::string WithoutPrefix(const std::string& Caption) {
   return text;
 }
 
-}  // namespace
-
+// The character after the caption's single '&', lower-cased; 0 when none.
 char AccelChar(const std::string& Caption) {
   for (size_t i = 0; i + 1 < Caption.size(); ++i) {
     if (Caption[i] != '&') continue;
@@ -31,6 +30,8 @@ char AccelChar(const std::string& Caption) {
   }
   return 0;
 }
+
+}  // namespace
 
 TsiFlatBtn::TsiFlatBtn(TComponent* AOwner)
     : TControl(AOwner), glyph_(std::make_unique<TBitmap>()), buffer_(std::make_unique<TBitmap>()),

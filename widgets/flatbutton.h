@@ -95,6 +95,3 @@ private:
   int corner_ = 0, glyphX_ = 0, glyphY_ = 0;
   unsigned textFormat_ = 0;
 };
-
-// The character after the caption's single '&', lower-cased; 0 when none.
-char AccelChar(const std::string& Caption);
