@@ -212,7 +212,7 @@ void TScCustomShellList::WndProc(TMessage& Message) {
     case CM_WANTSPECIALKEY:
       // Enter on a folder opens it rather than pressing the form's default button.
       if (IsEditing() || (Message.WParam == VK_RETURN && HasOption(options_, ptsloDefaultKeyHandling) &&
-                          FocusedItemIsFolder())) {
+                          SelectedItemIsFolder())) {
         Message.Result = 1;
         return;
       }

@@ -154,7 +154,7 @@ private:
   // Keys and verbs (shelllistopen.cpp).
   bool DefaultKey(uint16_t Key, TShiftState Shift);
   void AfterVerb(HRESULT Result);
-  bool FocusedItemIsFolder();
+  bool SelectedItemIsFolder();
 
   // Watching the folder (shelllistwatch.cpp).
   void StartWatching();

@@ -99,9 +99,11 @@ void TScCustomShellList::FillFromFolder(IShellFolder* Folder, PCIDL FolderPidl) 
       throw;
     }
   } catch (...) {
+    SetAllocBy(256);
     if (OnFillComplete) OnFillComplete(this);
     throw;
   }
+  SetAllocBy(256);
   if (OnFillComplete) OnFillComplete(this);
 }
 
@@ -177,7 +179,8 @@ void TScCustomShellList::RefreshList() {
     refreshPending_ = true;
     return;
   }
-  if (Items().Count() == 0) {
+  // Items a program added to a list never filled have no folder to compare with.
+  if (Items().Count() == 0 || !source_->Folder()) {
     Fill();
     return;
   }

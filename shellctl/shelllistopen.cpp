@@ -133,7 +133,7 @@ void TScCustomShellList::SelectAll() {
   Items().EndUpdate();
 }
 
-bool TScCustomShellList::FocusedItemIsFolder() {
+bool TScCustomShellList::SelectedItemIsFolder() {
   TScShListData* data = DataOf(Selected());
   return data && data->IsFolder();
 }

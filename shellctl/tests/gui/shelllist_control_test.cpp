@@ -420,3 +420,34 @@ TEST_F(ShellListControl, TheWheelScrollsAListSideways) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellListControl, LinksCarryTheirOverlayAndALinkToAFolderOpensIt) {
+  Sh("cd $T/f && touch sub/inner && ln -s sub tosub && ln -s a.JPG pic && ln -s nowhere dangling");
+  int opened = 0;
+  list->OnDblClickOpen = [&](TObject*, bool& Handled) {
+    ++opened;
+    Handled = true;
+  };
+  viewtest::Shown shown(*list);
+  Show(temp_.File("f"));
+  for (const char* link : {"tosub", "pic", "dangling"}) {
+    ASSERT_TRUE(Item(link)) << link;
+    EXPECT_EQ(Item(link)->OverlayIndex(), 1) << link;
+  }
+  EXPECT_EQ(Item("a.JPG")->OverlayIndex(), -1);
+
+  for (const char* file : {"pic", "dangling"}) {
+    list->SetSelected(Item(file));
+    viewtest::Key(list->Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
+  }
+  EXPECT_EQ(opened, 2);
+  list->SetSelected(Item("tosub"));
+  viewtest::Key(list->Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(Names(), (std::multiset<std::string>{"inner"}));
+  list->OnDblClickOpen = nullptr;
+}
+
+}  // namespace
