@@ -100,6 +100,32 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
 }
 
 namespace {
+// The system's texts, as the class library shows them (no final period), for
+// the Win32 errors the platform reports wrapped in an HRESULT (facility 7).
+const char* Win32ErrorText(uint32_t code) {
+  switch (code) {
+    case 2: return "The system cannot find the file specified";
+    case 3: return "The system cannot find the path specified";
+    case 4: return "The system cannot open the file";
+    case 5: return "Access is denied";
+    case 6: return "The handle is invalid";
+    case 8: return "Not enough storage is available to process this command";
+    case 21: return "The device is not ready";
+    case 31: return "A device attached to the system is not functioning";
+    case 32: return "The process cannot access the file because it is being used by another process";
+    case 80: return "The file exists";
+    case 87: return "The parameter is incorrect";
+    case 112: return "There is not enough space on the disk";
+    case 123: return "The filename, directory name, or volume label syntax is incorrect";
+    case 145: return "The directory is not empty";
+    case 183: return "Cannot create a file when that file already exists";
+    case 206: return "The filename or extension is too long";
+    case 259: return "No more data is available";
+    case 267: return "The directory name is invalid";
+    default: return nullptr;
+  }
+}
+
 const char* OleErrorText(HRESULT hr) {
   switch (hr) {
     case E_NOTIMPL: return "Not implemented";
@@ -108,7 +134,9 @@ const char* OleErrorText(HRESULT hr) {
     case E_FAIL: return "Unspecified error";
     case E_OUTOFMEMORY: return "Not enough storage is available to complete this operation";
     case E_INVALIDARG: return "The parameter is incorrect";
-    default: return nullptr;
+    default:
+      if ((static_cast<uint32_t>(hr) & 0xFFFF0000u) == 0x80070000u) return Win32ErrorText(static_cast<uint32_t>(hr) & 0xFFFF);
+      return nullptr;
   }
 }
 }  // namespace

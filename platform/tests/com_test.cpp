@@ -19,6 +19,9 @@ TEST(Com, ResultCodesAndOleCheck) {
       {E_NOINTERFACE, "No such interface supported"},
       {E_INVALIDARG, "The parameter is incorrect"},
       {static_cast<HRESULT>(0x80001234), "OLE error 80001234"},
+      {static_cast<HRESULT>(0x80070003), "The system cannot find the path specified"},
+      {static_cast<HRESULT>(0x80070005), "Access is denied"},
+      {static_cast<HRESULT>(0x80071234), "OLE error 80071234"},
   };
   for (const auto& c : cases) {
     try {
