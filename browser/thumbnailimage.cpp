@@ -31,18 +31,6 @@ void CopyPixel(const TBitmap& Source, int SX, int SY, TBitmap& Target, int TX, i
   byte = static_cast<uint8_t>((byte & ~(mask << tShift)) | (value << tShift));
 }
 
-// The hourglass for as long as it lives, then the cursor from before.
-class HourglassCursor {
-public:
-  HourglassCursor() : before_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-  ~HourglassCursor() { Screen->SetCursor(before_); }
-  HourglassCursor(const HourglassCursor&) = delete;
-  HourglassCursor& operator=(const HourglassCursor&) = delete;
-
-private:
-  TCursor before_;
-};
-
 }  // namespace
 
 TThumbImage::~TThumbImage() {
@@ -121,7 +109,7 @@ bool TThumbImage::Rotate(TTurn Turn) {
     done = this->Turn(source, turned, Turn);
   } else {
     // Without a progress handler the wait shows as the hourglass.
-    HourglassCursor wait;
+    TScreenCursor wait;
     done = this->Turn(source, turned, Turn);
   }
   if (!done) return false;

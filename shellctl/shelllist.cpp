@@ -2,14 +2,12 @@
 
 #include "shellctl/shelllist.h"
 
-#include <QImage>
-
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/messageloop.h"
-#include "platform/shell/systemimagelist.h"
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/scidlistarray.h"
+#include "shellctl/shellicons.h"
 
 namespace {
 
@@ -19,22 +17,6 @@ constexpr UINT kFolderChange = WM_USER + 101;
 
 bool Loading(const TComponent& Component) { return Component.ComponentState().Contains(csLoading); }
 
-// An image list showing the system icons of one size; overlay 0 is the
-// shared hand, 1 the link arrow.
-void ShareSystemIcons(TImageList& Images, bool Small) {
-  TSystemImageList* system = SystemImageList(Small);
-  Images.SetWidth(system->IconSize());
-  Images.SetHeight(system->IconSize());
-  Images.ShareImages({[system] { return system->Count(); },
-                      [system](int Index) {
-                        const std::vector<uint32_t> pixels = system->Pixels(Index);
-                        const int side = system->IconSize();
-                        if (pixels.size() != static_cast<size_t>(side) * static_cast<size_t>(side)) return QImage();
-                        return QImage(reinterpret_cast<const uchar*>(pixels.data()), side, side, QImage::Format_ARGB32)
-                            .copy();
-                      },
-                      [system](int Overlay) { return system->OverlayImage(Overlay + 1); }});
-}
 
 }  // namespace
 
@@ -67,8 +49,8 @@ TScCustomShellList::~TScCustomShellList() {
 }
 
 void TScCustomShellList::SetSystemImageLists() {
-  ShareSystemIcons(*smallImages_, true);
-  ShareSystemIcons(*largeImages_, false);
+  ShareSystemIcons(*smallImages_, ilsSmall);
+  ShareSystemIcons(*largeImages_, ilsLarge);
   SetSmallImages(smallImages_);
   SetLargeImages(largeImages_);
 }

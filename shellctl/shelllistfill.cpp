@@ -9,7 +9,7 @@
 #include "platform/shell/idlist.h"
 #include "shellctl/pidlutils.h"
 #include "shellctl/shelllist.h"
-#include "shellctl/shelllisthourglass.h"
+#include "platform/gui/screen.h"
 #include "shellctl/shelllistrefresh.h"
 #include "shellctl/shellnaming.h"
 
@@ -45,7 +45,7 @@ void TScCustomShellList::Fill() {
     refreshPending_ = true;
     return;
   }
-  TScHourGlass hourglass;
+  TScreenCursor hourglass;
   {
     TItemsUpdate update(Items());
     ClearItems();
@@ -184,7 +184,7 @@ void TScCustomShellList::RefreshList() {
     Fill();
     return;
   }
-  TScHourGlass hourglass;
+  TScreenCursor hourglass;
   if (OnFillStart) OnFillStart(this);
   BeginFilter();
   Items().BeginUpdate();

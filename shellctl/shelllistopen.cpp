@@ -15,7 +15,7 @@
 #include "shellctl/shconsts.h"
 #include "shellctl/shelllinkdata.h"
 #include "shellctl/shelllist.h"
-#include "shellctl/shelllisthourglass.h"
+#include "platform/gui/screen.h"
 #include "shellctl/shellnaming.h"
 
 namespace {
@@ -83,7 +83,7 @@ void TScCustomShellList::OpenItem(TListItem* Item) {
   FlushPendingSync();
   TScShListData* data = DataOf(Item);
   if (data) {
-    TScHourGlass hourglass;
+    TScreenCursor hourglass;
     if (data->IsFolder()) {
       // Navigating frees the item and its data.
       TOwnedPidl target(ILClone(data->GetAbsIdList()));
@@ -263,7 +263,7 @@ void TScCustomShellList::Edit(TListItem* Item, const std::string& Text) {
   std::string text = Text;
   if (OnEdited) OnEdited(this, Item, text);
   {
-    TScHourGlass hourglass;
+    TScreenCursor hourglass;
     ignoreNextChange_ = true;
     PIDL renamed = nullptr;
     // The shell never renames over an existing name; a refusal keeps the caption.

@@ -4,41 +4,20 @@
 #include "shellctl/shelltree.h"
 
 #include <QEvent>
-#include <QImage>
 
 #include "platform/gui/form.h"
 #include "platform/gui/messageloop.h"
 #include "platform/gui/screen.h"
 #include "platform/shell/shellapi.h"
 #include "shellctl/devicechangehandler.h"
+#include "shellctl/shellicons.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shellnaming.h"
 
 namespace {
 
-// The image list shows the small system icons; overlay 0 is the shared
-// picture, 1 the link arrow.
-void ShareSmallSystemIcons(TImageList& Images) {
-  TSystemImageList* system = GetSystemImageList(ilsSmall);
-  Images.SetWidth(system->IconSize());
-  Images.SetHeight(system->IconSize());
-  Images.ShareImages({[system] { return system->Count(); },
-                      [system](int Index) {
-                        const std::vector<uint32_t> pixels = system->Pixels(Index);
-                        const int side = system->IconSize();
-                        if (pixels.size() != static_cast<size_t>(side) * side) return QImage();
-                        return QImage(reinterpret_cast<const uchar*>(pixels.data()), side, side,
-                                      QImage::Format_ARGB32)
-                            .copy();
-                      },
-                      [system](int Overlay) { return system->OverlayImage(Overlay + 1); }});
-}
 
 }  // namespace
-
-TScCustomShellTree::THourglass::THourglass() : saved_(Screen->Cursor()) { Screen->SetCursor(crHourGlass); }
-
-TScCustomShellTree::THourglass::~THourglass() { Screen->SetCursor(saved_); }
 
 TScCustomShellTree::TScCustomShellTree(TComponent* AOwner)
     : TScCustomTreeView(AOwner),
@@ -51,7 +30,7 @@ TScCustomShellTree::TScCustomShellTree(TComponent* AOwner)
   baseFolder_->OnChange = [this](TObject* Sender) { BaseFolderChanged(Sender); };
   selectedFolder_->OnChange = [this](TObject* Sender) { SelectedFolderChanged(Sender); };
   SetShowRoot(false);
-  ShareSmallSystemIcons(*images_);
+  ShareSystemIcons(*images_, ilsSmall);
   SetImages(images_.get());
   DeviceChangeHandler()->RegisterHandler(this, [this](TObject* Sender, TMessage& Message) {
     DeviceChanged(Sender, Message);

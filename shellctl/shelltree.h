@@ -118,18 +118,6 @@ private:
     int& depth_;
   };
 
-  // The hourglass over the application while one lives.
-  class THourglass {
-  public:
-    THourglass();
-    ~THourglass();
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-
-  private:
-    TCursor saved_;
-  };
-
   // Holds one reference of an interface.
   struct TRelease {
     void operator()(IUnknown* Interface) const { Interface->Release(); }

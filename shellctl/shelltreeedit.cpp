@@ -12,6 +12,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/messageloop.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/shellexecute.h"
 #include "platform/gui/shortcuts.h"
 #include "platform/shell/contextmenu.h"
@@ -100,7 +101,7 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
   std::string name = Text;
   if (OnEdited) OnEdited(this, Node, name);
   {
-    THourglass wait;
+    TScreenCursor wait;
     ignoreNextChange_ = true;
     TSyncScope sync(*this);
     IShellFolder* parent = data->GetParentFolder();
@@ -138,7 +139,7 @@ bool TScCustomShellTree::CreateNewFolder() {
     return false;
   }
   {
-    THourglass wait;
+    TScreenCursor wait;
     const PCIDL selected = selectedFolder_->GetPidl();
     std::this_thread::sleep_for(std::chrono::milliseconds(ILIsEmpty(selected) ? kNewFolderWaitDesktop : kNewFolderWait));
   }

@@ -2,6 +2,7 @@
 // their order, icons and custom drawing.
 
 #include "platform/core/exceptions.h"
+#include "platform/gui/screen.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shellmalloc.h"
@@ -43,7 +44,7 @@ void TScCustomShellTree::FillTree() {
     return;
   }
   {
-    THourglass wait;
+    TScreenCursor wait;
     {
       TSyncScope sync(*this);
       SetSelected(nullptr);
@@ -144,7 +145,7 @@ void TScCustomShellTree::ExpandNode(TTreeNode* Node) {
     Node->SetHasChildren(false);
     return;
   }
-  THourglass wait;
+  TScreenCursor wait;
   FillNode(folder, Node);
 }
 

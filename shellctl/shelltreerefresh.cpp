@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
+#include "platform/gui/screen.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/shellmalloc.h"
@@ -89,7 +90,7 @@ void TScCustomShellTree::RefreshNodes() {
     FillTree();
     return;
   }
-  THourglass wait;
+  TScreenCursor wait;
   Items().BeginUpdate();
   if (OnFillStart) OnFillStart(this);
   try {

@@ -35,3 +35,16 @@ private:
 };
 
 extern TScreen* const Screen;
+
+// The screen cursor for as long as it lives (the hourglass while a control
+// works), then the one from before, also when an exception passes.
+class TScreenCursor {
+public:
+  explicit TScreenCursor(TCursor Cursor = crHourGlass) : before_(Screen->Cursor()) { Screen->SetCursor(Cursor); }
+  ~TScreenCursor() { Screen->SetCursor(before_); }
+  TScreenCursor(const TScreenCursor&) = delete;
+  TScreenCursor& operator=(const TScreenCursor&) = delete;
+
+private:
+  TCursor before_;
+};

@@ -5,15 +5,14 @@
 // Quits after SECONDS when given.
 
 #include <QApplication>
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
 
 #include "platform/gui/imagelist.h"
-#include "platform/shell/systemimagelist.h"
 #include "shellctl/sctreelist.h"
+#include "shellctl/shellicons.h"
 
 namespace {
 
@@ -29,21 +28,6 @@ public:
   using TScCustomListView::TScCustomListView;
 };
 
-// An image list showing the small or large system icons; overlay 0 is the
-// shared hand, 1 the link arrow.
-void ShareSystemIcons(TImageList& Images, bool Small) {
-  TSystemImageList* system = SystemImageList(Small);
-  Images.SetWidth(system->IconSize());
-  Images.SetHeight(system->IconSize());
-  Images.ShareImages({[system] { return system->Count(); },
-                      [system](int Index) {
-                        std::vector<uint32_t> pixels = system->Pixels(Index);
-                        const int side = system->IconSize();
-                        if (pixels.size() != static_cast<size_t>(side * side)) return QImage();
-                        return QImage(reinterpret_cast<const uchar*>(pixels.data()), side, side, QImage::Format_ARGB32).copy();
-                      },
-                      [system](int Overlay) { return system->OverlayImage(Overlay + 1); }});
-}
 
 struct Row {
   const char* name;
@@ -99,8 +83,8 @@ int main(int argc, char** argv) {
   window.setWindowTitle("treelistdemo");
   window.resize(700, 430);
   TImageList images(&owner), largeImages(&owner);
-  ShareSystemIcons(images, true);
-  ShareSystemIcons(largeImages, false);
+  ShareSystemIcons(images, ilsSmall);
+  ShareSystemIcons(largeImages, ilsLarge);
 
   auto* tree = new TDemoTree(&owner);
   tree->SetParentWidget(&window);
