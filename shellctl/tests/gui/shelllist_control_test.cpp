@@ -21,6 +21,7 @@
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shellnaming.h"
+#include "shellctl/tests/gui/shelllisttestutil.h"
 
 namespace {
 
@@ -51,24 +52,10 @@ protected:
     list->HandleNeeded();
     list->Folder().SetPath(path);
   }
-  std::multiset<std::string> Names() {
-    std::multiset<std::string> names;
-    for (int i = 0; i < list->Items().Count(); ++i) names.insert(list->Items()[i]->Caption());
-    return names;
-  }
+  std::multiset<std::string> Names() { return CaptionsOf(*list); }
   std::vector<std::string> Order() {
     std::vector<std::string> names;
     for (int i = 0; i < list->Items().Count(); ++i) names.push_back(list->Items()[i]->Caption());
-    return names;
-  }
-  // What ls sees in a folder, dot files included.
-  std::multiset<std::string> OnDisk(const std::string& folder) {
-    std::string out;
-    testsupport::Run("ls -A " + testsupport::Quote(folder), &out);
-    std::multiset<std::string> names;
-    size_t start = 0;
-    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-      names.insert(out.substr(start, end - start));
     return names;
   }
   TListItem* Item(const std::string& caption) {
@@ -124,7 +111,7 @@ TEST_F(ShellListControl, CaptionsAreTheNamesInAListNeverShown) {
   ASSERT_EQ(list->Items().Count(), 5);
   for (int i = 0; i < list->Items().Count(); ++i)
     EXPECT_EQ(list->Items()[i]->Caption(), list->GetItemData(i)->GetFileName());
-  EXPECT_EQ(OnDisk(temp_.File("f")), Names());
+  EXPECT_EQ(NamesOnDisk(temp_.File("f")), Names());
   EXPECT_EQ(starts, 1);
   EXPECT_EQ(completes, 1);
   // Folders first, then by name; the first item has the focus.
@@ -211,12 +198,12 @@ TEST_F(ShellListControl, OneRefreshAfterOutsideChangesShowsExactlyTheFolder) {
   Sh("cd $T/f && touch new && mv old renamed && rm gone && head -c 9000 /dev/zero >> grows && touch -d '2001-02-03' "
      "b.gif && mkdir sub2");
   list->RefreshList();
-  EXPECT_EQ(Names(), OnDisk(temp_.File("f")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("f")));
   EXPECT_EQ(list->GetItemData(Item("keep")->Index()), keep) << "an unchanged item keeps its data";
   std::sort(deleted.begin(), deleted.end());
   EXPECT_EQ(deleted, (std::vector<std::string>{"b.gif", "gone", "grows", "old"}));
   list->RefreshList();
-  EXPECT_EQ(Names(), OnDisk(temp_.File("f")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("f")));
   list->OnDeleteItem = nullptr;
 }
 
@@ -232,7 +219,7 @@ TEST_F(ShellListControl, AnOutsideMoveShowsWithinTheUnfocusedDelay) {
   PumpUntil([&] { return !list->Focused(); });
   Sh("mv $T/f/y $T/f/y2");
   EXPECT_TRUE(PumpUntil([&] { return Item("y2") != nullptr; }, 10000));
-  EXPECT_EQ(Names(), OnDisk(temp_.File("f")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("f")));
 }
 
 TEST_F(ShellListControl, EnterOpensAFolderWithoutPressingTheDefaultButton) {
@@ -327,14 +314,14 @@ TEST_F(ShellListControl, RenameNeverOverwritesAndARefusalKeepsTheCaption) {
   };
   rename("c.png", "d.png");
   EXPECT_TRUE(Item("d.png"));
-  EXPECT_EQ(OnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "d.png", "sub"}));
+  EXPECT_EQ(NamesOnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "d.png", "sub"}));
   EXPECT_EQ(list->GetItemData(Item("d.png")->Index())->GetPath(), temp_.File("f/d.png"));
 
   const std::string before = testsupport::ReadFile(temp_.File("f/b.gif"));
   rename("a.JPG", "b.gif");
   EXPECT_TRUE(Item("a.JPG")) << "a refused rename keeps the caption";
   EXPECT_EQ(testsupport::ReadFile(temp_.File("f/b.gif")), before);
-  EXPECT_EQ(OnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "d.png", "sub"}));
+  EXPECT_EQ(NamesOnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "d.png", "sub"}));
 }
 
 TEST_F(ShellListControl, DefaultKeysSelectAllAndVerbsWithoutAMenuDoNothing) {
@@ -347,7 +334,7 @@ TEST_F(ShellListControl, DefaultKeysSelectAllAndVerbsWithoutAMenuDoNothing) {
   // Items have no shell menu yet: the verbs answer a failure and touch nothing.
   EXPECT_TRUE(FAILED(list->InvokeSelectionVerb("delete")));
   viewtest::Key(list->Widget(), Qt::Key_Delete);
-  EXPECT_EQ(OnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "c.png", "sub"}));
+  EXPECT_EQ(NamesOnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "c.png", "sub"}));
   EXPECT_EQ(Names().size(), 4u);
   void* object = reinterpret_cast<void*>(1);
   list->SetSelected(nullptr);

@@ -9,6 +9,7 @@
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shelllist.h"
+#include "shellctl/tests/gui/shelllisttestutil.h"
 #include "shellctl/shelltree.h"
 
 namespace {
@@ -36,20 +37,7 @@ protected:
     ASSERT_TRUE(PumpUntil([&] { return tree->Items().Count() > 0 && list->Items().Count() > 0; }));
   }
 
-  std::multiset<std::string> Names() {
-    std::multiset<std::string> names;
-    for (int i = 0; i < list->Items().Count(); ++i) names.insert(list->Items()[i]->Caption());
-    return names;
-  }
-  std::multiset<std::string> OnDisk(const std::string& folder) {
-    std::string out;
-    testsupport::Run("ls -A " + testsupport::Quote(folder), &out);
-    std::multiset<std::string> names;
-    size_t start = 0;
-    for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
-      names.insert(out.substr(start, end - start));
-    return names;
-  }
+  std::multiset<std::string> Names() { return CaptionsOf(*list); }
   void SelectInTree(const std::string& path) {
     PidlHolder pidl(Parse(path));
     tree->SelectPidl(pidl.pidl);
@@ -68,11 +56,11 @@ protected:
 
 TEST_F(ShellListWithTree, TheTreesSelectionFillsTheListAndBackspaceGoesToTheParentNode) {
   EXPECT_EQ(list->Tree(), tree);
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base")));
 
   SelectInTree(temp_.File("base/a"));
   EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/a"));
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base/a")));
 
   list->SetFocus();
   PumpUntil([&] { return list->Focused(); });
@@ -81,14 +69,14 @@ TEST_F(ShellListWithTree, TheTreesSelectionFillsTheListAndBackspaceGoesToThePare
   ASSERT_TRUE(tree->Selected());
   EXPECT_EQ(tree->Selected(), tree->Items().GetFirstNode());
   EXPECT_EQ(tree->GetSelectedPath(), temp_.File("base"));
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base")));
 
   // Opening a folder item goes through the tree, which selects its node.
   list->SetSelected(Item("a"));
   viewtest::Key(list->Widget(), Qt::Key_Return, Qt::NoModifier, "\r");
   PumpUntil([&] { return list->Folder().GetPath() == temp_.File("base/a"); });
   EXPECT_EQ(tree->GetSelectedPath(), temp_.File("base/a"));
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base/a")));
 }
 
 TEST_F(ShellListWithTree, FoldersCanBeLeftToTheTree) {
@@ -96,13 +84,13 @@ TEST_F(ShellListWithTree, FoldersCanBeLeftToTheTree) {
   list->SetOptions(list->Options() | (1u << ptsloHideFoldersWhenLinkedToTree));
   EXPECT_EQ(Names(), (std::multiset<std::string>{".dot", "x.png"}));
   list->SetOptions(list->Options() & ~(1u << ptsloHideFoldersWhenLinkedToTree));
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base/a")));
   list->SetOptions(list->Options() | (1u << ptsloHideFoldersWhenLinkedToTree));
   // Standing alone the list shows its folders again.
   tree->SetShellList(nullptr);
   EXPECT_EQ(list->Tree(), nullptr);
   list->Fill();
-  EXPECT_EQ(Names(), OnDisk(temp_.File("base/a")));
+  EXPECT_EQ(Names(), NamesOnDisk(temp_.File("base/a")));
 }
 
 }  // namespace
