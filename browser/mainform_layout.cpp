@@ -141,7 +141,8 @@ void TfrmMain::CreateBrowserPanel() {
   splitPreview->SetBounds(0, 190, kBrowserWidth, kSplitterSize);
   splitPreview->OnMoved = [this](TObject* Sender) { splitPreviewMoved(Sender); };
   splitPreview->OnMinimize = [this](TObject*) { pnlPreview->Hide(); };
-  splitPreview->OnRestore = [this](TObject*) {
+  // The button's click: the un-collapse comes after it.
+  splitPreview->OnMouseAction = [this](TObject*) {
     if (!pnlPreview->Visible()) pnlPreview->Show();
   };
   KZHeadLabel1 = Make<TKZHeadLabel>(this, pnlPreview);
@@ -176,7 +177,9 @@ void TfrmMain::CreateBrowserPanel() {
   splitBrowser->OnCanResize = [](TObject*, int& NewSize, bool&) {
     if (NewSize > kBrowserMaxWidth) NewSize = kBrowserMaxWidth;
   };
-  splitBrowser->OnRestore = [this](TObject*) {
+  // Collapsed, the panel is a pixel wide at most, and its parts hide.
+  splitBrowser->SetMinSize(1);
+  splitBrowser->OnMouseAction = [this](TObject*) {
     if (!pnlBrowser->Visible()) pnlBrowser->Show();
   };
 }
@@ -250,8 +253,8 @@ void TfrmMain::DisconnectControls() {
   pnlStatus->OnResize = nullptr;
   splitPreview->OnMoved = nullptr;
   splitPreview->OnMinimize = nullptr;
-  splitPreview->OnRestore = nullptr;
-  splitBrowser->OnRestore = nullptr;
+  splitPreview->OnMouseAction = nullptr;
+  splitBrowser->OnMouseAction = nullptr;
   ScShellTree1->OnChange = nullptr;
   ScShellList1->OnDblClickOpen = nullptr;
   ScShellList1->OnFolderChanged = nullptr;

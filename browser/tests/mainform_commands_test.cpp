@@ -1,0 +1,149 @@
+// The command table on the main window: which commands are enabled for the
+// selection, the context menu, the tool bar's pop-ups, Select All, the file
+// list as text and the commands of later parts.
+
+#include "browser/tests/mainformtestutil.h"
+
+namespace {
+
+using namespace mainformtest;
+
+class CommandTest : public MainFormTest {
+protected:
+  TfrmMain& StartWithPictures(const char* View) {
+    for (const char* name : {"a.png", "b.jpg", "c.bmp"}) Picture(pictures, name, "-size 20x20 xc:red");
+    WriteIni("Folders", "Last", pictures.Path());
+    WriteIni("General", "LastViewType", View);
+    return Start();
+  }
+  struct States {
+    bool selectAll, table, send, wallpaper;
+    bool operator==(const States&) const = default;
+  };
+  States Now() {
+    TfrmMain& f = *form;
+    // Each command and its tool button or pop-up twin agree.
+    EXPECT_EQ(f.miHTMLTable->Enabled(), f.tbHtmlTable->Enabled());
+    EXPECT_EQ(f.miEmail->Enabled(), f.tbEmail->Enabled());
+    EXPECT_EQ(f.miFTP->Enabled(), f.miEmail->Enabled());
+    EXPECT_EQ(f.tbZip->Enabled(), f.miEmail->Enabled());
+    EXPECT_EQ(f.tbWallpaper->Enabled(), f.miTiledWallpaper->Enabled());
+    EXPECT_EQ(f.pmStretchedWallpaper->Enabled(), f.miTiledWallpaper->Enabled());
+    return {f.miSelectAll->Enabled(), f.miHTMLTable->Enabled(), f.miEmail->Enabled(), f.miTiledWallpaper->Enabled()};
+  }
+  // The enabled state of the context menu's items as it pops up.
+  std::vector<bool> ContextMenu() {
+    form->pumRightClick->OnPopup(form->pumRightClick);
+    std::vector<bool> out;
+    for (TMenuItem* item : {form->miRightOpen, form->miRightQuadrin, form->miRightEmail, form->miRightSelectAll})
+      out.push_back(item->Enabled());
+    return out;
+  }
+};
+
+TEST_F(CommandTest, SelectionDecidesWhatIsEnabledInBothViews) {
+  for (const char* view : {"4", "0"}) {
+    TfrmMain& f = StartWithPictures(view);
+    TCustomListView& list = f.ViewType() == vtThumbnail ? *f.lvThumbs : static_cast<TCustomListView&>(*f.ScShellList1);
+    ASSERT_EQ(f.ItemCount(), 3) << view;
+    EXPECT_EQ(Now(), (States{true, true, false, false})) << view;
+    EXPECT_EQ(ContextMenu(), (std::vector<bool>{false, false, false, true})) << view;
+
+    ClickItem(list, *list.Items()[0]);
+    EXPECT_EQ(Now(), (States{true, true, true, true})) << view;
+    EXPECT_EQ(ContextMenu(), (std::vector<bool>{true, true, true, true})) << view;
+
+    list.Items()[1]->SetSelected(true);
+    EXPECT_EQ(f.SelectedCount(), 2);
+    EXPECT_EQ(Now(), (States{true, true, true, false})) << "two files: no wallpaper, " << view;
+    EXPECT_EQ(ContextMenu(), (std::vector<bool>{false, false, true, true})) << view;
+    // Quadrin and the associations are never disabled.
+    EXPECT_TRUE(f.miQuadrin->Enabled());
+    EXPECT_TRUE(f.tbQuadrin->Enabled());
+    EXPECT_TRUE(f.miManageAssociations->Enabled());
+  }
+}
+
+TEST_F(CommandTest, AnEmptyFolderAndSearchResultsDisableTheTable) {
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  EXPECT_EQ(f.ItemCount(), 0);
+  EXPECT_EQ(Now(), (States{false, false, false, false}));
+  Picture(pictures, "a.png", "-size 20x20 xc:red");
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.ScShellList1->Items().Count() == 1; })) << "the list follows the disk";
+  f.SetViewType(vtThumbnail);
+  EXPECT_EQ(Now(), (States{true, true, false, false}));
+  // The heading of a search keeps the table off.
+  f.kzhContents->SetCaption("Search Results:");
+  f.UpdateCommandStates();
+  EXPECT_EQ(Now(), (States{true, false, false, false}));
+}
+
+TEST_F(CommandTest, SelectAllSelectsEveryItemWithoutPreviewingEach) {
+  for (const char* view : {"4", "0"}) {
+    TfrmMain& f = StartWithPictures(view);
+    formtest::PressKey(*f.Window(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.SelectedCount(), 3) << view;
+    EXPECT_FALSE(f.tnPreview->Visible()) << view;
+    EXPECT_FALSE(f.SelectingAll());
+    EXPECT_EQ(f.GetSelectedFilesText(),
+              pictures.File("a.png") + "\r\n" + pictures.File("b.jpg") + "\r\n" + pictures.File("c.bmp"))
+        << view;
+  }
+}
+
+TEST_F(CommandTest, ANameWithALineBreakIsLeftOutOfTheFileList) {
+  Picture(pictures, "a.png", "-size 20x20 xc:red");
+  std::filesystem::copy_file(pictures.File("a.png"), pictures.File("two\nlines.png"));
+  TfrmMain& f = StartInThumbnails(pictures);
+  ASSERT_EQ(f.ItemCount(), 2);
+  f.SelectAllItems();
+  EXPECT_EQ(f.GetSelectedFilesText(), pictures.File("a.png"));
+}
+
+TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
+  TfrmMain& f = StartWithPictures("0");
+  int x = 0, y = 0;
+  TPopupMenu::SetPopupHook([&](TPopupMenu& Menu, int X, int Y) -> TMenuItem* {
+    x = X;
+    y = Y;
+    return &Menu == f.pumViews ? f.pmDetails : nullptr;
+  });
+  f.tbView->Click();
+  TPopupMenu::SetPopupHook(nullptr);
+  EXPECT_EQ(x, f.tbView->Left() + f.Left());
+  EXPECT_EQ(y, f.Top() + 80);
+  EXPECT_EQ(f.ViewType(), vtDetails);
+  EXPECT_EQ(f.ScShellList1->ViewStyle(), vsReport);
+  EXPECT_TRUE(f.miDetails->Checked());
+  EXPECT_TRUE(f.pmDetails->Checked());
+  EXPECT_FALSE(f.miSmallIcons->Checked());
+}
+
+TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
+  TfrmMain& f = StartWithPictures("4");
+  f.lvThumbs->Items()[0]->SetSelected(true);
+  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miZip, f.miQuadrin, f.miManageAssociations, f.miHTMLTable,
+                          f.miTiledWallpaper, f.miHelpOnline, f.miAbout, f.miRightEmail}) {
+    boxes.clear();
+    item->Click();
+    EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
+    EXPECT_EQ(boxes.front().Caption, "Tavrin Lumora");
+  }
+  boxes.clear();
+  f.mnuTools->Click();
+  f.btnSearch->Click();
+  EXPECT_EQ(boxes.size(), 1u) << "the Tools menu opening is no command";
+}
+
+TEST_F(CommandTest, ThePointerOverAnItemShowsItsPath) {
+  TfrmMain& f = StartWithPictures("4");
+  TListItem* item = f.lvThumbs->Items()[1];
+  const TRect r = item->DisplayRect(drIcon);
+  f.lvThumbs->OnMouseMove(f.lvThumbs, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(f.lblFileName->Caption(), item->SubItems()[0]);
+  f.lvThumbs->OnMouseMove(f.lvThumbs, {}, f.lvThumbs->ClientWidth() - 2, f.lvThumbs->ClientHeight() - 2);
+  EXPECT_EQ(f.lblFileName->Caption(), "");
+}
+
+}  // namespace
