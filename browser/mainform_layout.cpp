@@ -30,7 +30,8 @@ constexpr TColor kHeadingEnd = 8404992;
 // Below this the preview panel has no room left under the splitter.
 constexpr int kPreviewMinRoom = 14;
 
-constexpr const char* kShellListFilter = "*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.cur";
+// Every picture format the build reads, PCX included.
+constexpr const char* kShellListFilter = "*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.cur;*.pcx";
 
 template <class T>
 T* Make(TComponent* Owner, TWinControl* Parent) {

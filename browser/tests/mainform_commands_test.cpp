@@ -137,13 +137,15 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
 }
 
 TEST_F(CommandTest, ThePointerOverAnItemShowsItsPath) {
-  TfrmMain& f = StartWithPictures("4");
-  TListItem* item = f.lvThumbs->Items()[1];
-  const TRect r = item->DisplayRect(drIcon);
-  f.lvThumbs->OnMouseMove(f.lvThumbs, {}, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  EXPECT_EQ(f.lblFileName->Caption(), item->SubItems()[0]);
-  f.lvThumbs->OnMouseMove(f.lvThumbs, {}, f.lvThumbs->ClientWidth() - 2, f.lvThumbs->ClientHeight() - 2);
-  EXPECT_EQ(f.lblFileName->Caption(), "");
+  for (const char* view : {"4", "1"}) {
+    TfrmMain& f = StartWithPictures(view);
+    TCustomListView& list = f.ViewType() == vtThumbnail ? *f.lvThumbs : static_cast<TCustomListView&>(*f.ScShellList1);
+    TListItem* item = list.Items()[1];
+    MouseAt(list, CentreOf(*item), TMouse::Move);
+    EXPECT_EQ(f.lblFileName->Caption(), pictures.File(item->Caption())) << view;
+    MouseAt(list, {list.ClientWidth() - 4, list.ClientHeight() - 4}, TMouse::Move);
+    EXPECT_EQ(f.lblFileName->Caption(), "") << view;
+  }
 }
 
 }  // namespace

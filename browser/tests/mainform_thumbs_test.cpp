@@ -59,6 +59,7 @@ TEST_F(ThumbGridTest, EveryPictureGetsASquareWithItsProportionsAndBrokenFilesNon
   Picture(pictures, "e.ico", "-size 32x32 xc:yellow");
   std::filesystem::copy_file(pictures.File("e.ico"), pictures.File("g.cur"));
   Picture(pictures, "H.JPEG", "-size 50x50 xc:lime");
+  Picture(pictures, "p.pcx", "-size 50x70 xc:red");
   Picture(pictures, "t.tif", "-size 50x50 xc:lime");
   testsupport::MustRun("head -c 200 " + Quote(pictures.File("a.jpg")) + " > " + Quote(pictures.File("f.jpg")));
   testsupport::WriteFile(pictures.File("broken.png"), "\x89PNG\r\n\x1a\nnot really");
@@ -67,7 +68,7 @@ TEST_F(ThumbGridTest, EveryPictureGetsASquareWithItsProportionsAndBrokenFilesNon
   TfrmMain& f = StartInThumbnails(pictures);
   std::vector<std::string> captions = ThumbCaptions();
   std::sort(captions.begin(), captions.end());
-  EXPECT_EQ(captions, (std::vector<std::string>{"H.JPEG", "a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "g.cur"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"H.JPEG", "a.jpg", "b.png", "c.gif", "d.bmp", "e.ico", "g.cur", "p.pcx"}));
   ExpectItemsOfFolder(pictures);
   EXPECT_EQ(f.kzhContents->Caption(), "Contents of: " + pictures.Path());
   EXPECT_EQ(f.lblFileName->Caption(), "");
@@ -92,6 +93,9 @@ TEST_F(ThumbGridTest, EveryPictureGetsASquareWithItsProportionsAndBrokenFilesNon
   for (int i : {0, 79}) EXPECT_EQ(d.pixelColor(i, i), QColor(0, 0, 0)) << i;
   EXPECT_EQ(Square("e.ico").pixelColor(40, 40), QColor(255, 255, 0));
   EXPECT_TRUE(Near(Square("H.JPEG").pixelColor(40, 40), QColor(0, 255, 0)));
+  QImage p = Square("p.pcx");  // 50x70 at (15, 5)
+  EXPECT_EQ(p.pixelColor(15, 5), QColor(255, 0, 0));
+  EXPECT_EQ(p.pixelColor(14, 5), white);
 }
 
 TEST_F(ThumbGridTest, WhileBuildingTheBarStopAndProgressShowAndTheTreeIsLocked) {

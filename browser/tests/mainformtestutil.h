@@ -37,24 +37,36 @@ using testsupport::TempDir;
 
 inline constexpr TRect kWorkArea{40, 30, 1040, 790};
 
-// A click (or a double click) on an item of a list, through its window as
-// the platform plugin delivers input.
-inline void ClickItem(TCustomListView& List, TListItem& Item, bool Double = false) {
+// Mouse input at a client point of a list, through its window as the
+// platform plugin delivers it: a move, a click or a double click.
+enum class TMouse { Move, Click, DoubleClick };
+inline void MouseAt(TCustomListView& List, TPoint At, TMouse What) {
   static int clock = 1000000;
   clock += 5000;
   QAbstractItemView* view = viewtest::ViewOf(List);
-  const TRect r = Item.DisplayRect(drIcon);
-  const QPoint local = view->viewport()->mapFrom(view, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  const QPoint local = view->viewport()->mapFrom(view, QPoint(At.X, At.Y));
   QWindow* window = view->window()->windowHandle();
   const QPointF inWindow = view->viewport()->mapTo(view->window(), local);
   const QPointF global = window->mapToGlobal(inWindow.toPoint());
-  for (int i = 0; i < (Double ? 2 : 1); ++i) {
+  if (What == TMouse::Move)
+    qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
+                        clock += 10);
+  for (int i = 0; i < (What == TMouse::DoubleClick ? 2 : What == TMouse::Click ? 1 : 0); ++i) {
     qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
                         Qt::NoModifier, clock += 10);
     qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
                         Qt::NoModifier, clock += 10);
   }
   ProcessPendingMessages();
+}
+
+inline TPoint CentreOf(TListItem& Item) {
+  const TRect r = Item.DisplayRect(drIcon);
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+inline void ClickItem(TCustomListView& List, TListItem& Item, bool Double = false) {
+  MouseAt(List, CentreOf(Item), Double ? TMouse::DoubleClick : TMouse::Click);
 }
 
 // A program that writes its arguments, one line each, into Record; written

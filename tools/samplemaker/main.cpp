@@ -108,6 +108,7 @@ int WriteBrowserSamples(const std::string& Folder) {
   io->SavePNGFile(Folder + "/rainbow.png");
   Draw(image, 160, 240, TilesAt);
   io->SaveBMPFile(Folder + "/tiles.bmp");
+  io->SavePCXFile(Folder + "/tiles.pcx");
   return 0;
 }
 
