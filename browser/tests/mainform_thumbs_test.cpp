@@ -221,4 +221,17 @@ TEST_F(ThumbGridTest, ADoubleClickInTheShellListOpensTheViewerToo) {
   EXPECT_EQ(f.tnPreview->Title(), "it's \"here\".gif");
 }
 
+// The list shows what the grid leaves out; previewing such a file reports
+// the failed conversion and keeps the window going.
+TEST_F(ThumbGridTest, ABrokenPictureClickedInTheListIsReportedNotFatal) {
+  testsupport::WriteFile(pictures.File("broken.png"), "\x89PNG\r\n\x1a\nnot really");
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  ASSERT_EQ(f.ItemCount(), 1);
+  ClickItem(*f.ScShellList1, *f.ScShellList1->Items()[0]);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(f.SelectedCount(), 1);
+  EXPECT_TRUE(f.miEmail->Enabled()) << "the states were updated all the same";
+}
+
 }  // namespace
