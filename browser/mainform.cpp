@@ -4,7 +4,6 @@
 
 #include "browser/shared/inihelpers.h"
 #include "browser/shared/pathhelpers.h"
-#include "platform/gui/application.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/listview.h"
 #include "platform/gui/messageloop.h"
@@ -70,8 +69,12 @@ void TfrmMain::WndProc(TMessage& Message) {
 }
 
 void TfrmMain::FormActivate(TObject*) {
-  if (!activated_) FirstActivation();
-  activated_ = true;
+  // Set first: the thumbnail build the first activation may start lets the
+  // next activation through.
+  if (!activated_) {
+    activated_ = true;
+    FirstActivation();
+  }
   UpdateCommandStates();
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kDesignWidth = 791, kDesignHeight = 560, kMinSize = 300;
-constexpr int kTopHeight = 75, kToolBarHeight = 43, kStatusHeight = 20;
+constexpr int kTopHeight = 75, kStatusHeight = 20;
 constexpr int kBrowserWidth = 200, kBrowserMaxWidth = 400, kSplitterSize = 10, kHeadingHeight = 20;
 constexpr int kBarWidth = 324, kThumbSide = 80;
 constexpr TColor kHeadingEnd = 8404992;
@@ -89,7 +89,7 @@ void TfrmMain::CreateTopPanel() {
 }
 
 void TfrmMain::CreateSearchRow() {
-  constexpr int top = kToolBarHeight + 6;
+  const int top = ToolBar1->Height() + 6;
   lblSearchFor = Make<TLabel>(this, Panel2);
   lblSearchFor->SetBounds(8, top + 4, 60, 16);
   lblSearchFor->SetCaption("Search for:");

@@ -2,8 +2,6 @@
 // folder, broken files left out, Stop, a close deferred until the build ends,
 // and requests for a second build refused while one runs.
 
-#include <QTimer>
-
 #include <algorithm>
 #include <functional>
 
@@ -12,9 +10,6 @@
 namespace {
 
 using namespace mainformtest;
-
-// Runs Action once the event loop is next pumped, which a build does after each file.
-void DuringBuild(std::function<void()> Action) { QTimer::singleShot(0, std::move(Action)); }
 
 class ThumbGridTest : public MainFormTest {
 protected:
@@ -104,7 +99,7 @@ TEST_F(ThumbGridTest, WhileBuildingTheBarStopAndProgressShowAndTheTreeIsLocked) 
   TfrmMain& f = Start();
   std::string text;
   bool bar = false, stop = false, tree = true;
-  DuringBuild([&] {
+  WhileBuilding(f, [&] {
     text = f.lblFileName->Caption();
     bar = f.prgBar->Visible();
     stop = f.btnCancelTNLoad->Visible();
@@ -124,7 +119,7 @@ TEST_F(ThumbGridTest, StopEndsTheBuildAtTheNextFile) {
   MakeMany(12);
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
-  DuringBuild([&] { f.btnCancelTNLoad->Click(); });
+  WhileBuilding(f, [&] { f.btnCancelTNLoad->Click(); });
   f.SetViewType(vtThumbnail);
   EXPECT_GE(f.ItemCount(), 1);
   EXPECT_LE(f.ItemCount(), 2);
@@ -138,7 +133,7 @@ TEST_F(ThumbGridTest, ClosingDuringABuildWaitsForItAndThenKeepsTheSettings) {
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
   bool shownAfterClose = false, pending = false;
-  DuringBuild([&] {
+  WhileBuilding(f, [&] {
     f.Close();
     shownAfterClose = f.Visible();
     pending = f.ClosePending();
@@ -160,7 +155,7 @@ TEST_F(ThumbGridTest, ASecondBuildIsRefusedWhileOneRuns) {
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
   int requests = 0;
-  DuringBuild([&] {
+  WhileBuilding(f, [&] {
     f.miThumbnail->Click();
     f.pmThumbnail->Click();
     f.RefreshContents();
@@ -180,7 +175,7 @@ TEST_F(ThumbGridTest, AFolderChosenDuringABuildIsShownWhenItEnds) {
   Picture(other, "only.png", "-size 20x20 xc:red");
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
-  DuringBuild([&] { f.ScShellTree1->SelectedFolder().SetPath(other.Path()); });
+  WhileBuilding(f, [&] { f.ScShellTree1->SelectedFolder().SetPath(other.Path()); });
   f.SetViewType(vtThumbnail);
   Settle();
   EXPECT_EQ(ThumbCaptions(), (std::vector<std::string>{"only.png"}));

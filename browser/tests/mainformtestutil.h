@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,17 @@ inline void MouseAt(TCustomListView& List, TPoint At, TMouse What) {
                         Qt::NoModifier, clock += 10);
   }
   ProcessPendingMessages();
+}
+
+// Runs Action the first time messages are pumped while Form builds thumbnails
+// (a build pumps them after each file); never once the window is gone.
+inline void WhileBuilding(TfrmMain& Form, std::function<void()> Action) {
+  QTimer::singleShot(0, Form.Window(), [&Form, Action = std::move(Action)]() mutable {
+    if (Form.Building())
+      Action();
+    else
+      WhileBuilding(Form, std::move(Action));
+  });
 }
 
 inline TPoint CentreOf(TListItem& Item) {
