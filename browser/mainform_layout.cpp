@@ -118,8 +118,11 @@ void TfrmMain::CreateSearchRow() {
   btnMoreSoftware->SetCaption("More Software...");
 
   const TNotifyEvent later = [](TObject*) { NotAvailableYet(); };
+  // The key is used up here, so it goes no further.
   const TKeyEvent searchOnEnter = [](TObject*, uint16_t& Key, TShiftState) {
-    if (Key == VK_RETURN) NotAvailableYet();
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    NotAvailableYet();
   };
   editSearchFor->OnKeyDown = searchOnEnter;
   editSearchIn->OnKeyDown = searchOnEnter;

@@ -15,10 +15,6 @@
 #include "shellctl/shelllist.h"
 #include "shellctl/shelltree.h"
 
-namespace {
-constexpr int kThumbSide = 80;
-}  // namespace
-
 TThumbnailBuild::Sink TfrmMain::BuildSink() {
   TThumbnailBuild::Sink sink;
   sink.Started = [this] { BuildStarted(); };
@@ -27,8 +23,9 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     prgBar->SetPosition(0);
     prgBar->SetMax(Max);
     lvThumbs->Items().Clear();
-    imgListThumbs->SetWidth(kThumbSide);
-    imgListThumbs->SetHeight(kThumbSide);
+    const int side = imgListThumbs->Height();
+    imgListThumbs->SetWidth(side);
+    imgListThumbs->SetHeight(side);
     imgListThumbs->Clear();
     lvThumbs->Items().BeginUpdate();
     itemsUpdating_ = true;

@@ -134,6 +134,9 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   f.mnuTools->Click();
   f.btnSearch->Click();
   EXPECT_EQ(boxes.size(), 1u) << "the Tools menu opening is no command";
+  f.editSearchFor->SetFocus();
+  formtest::PressKey(*f.Window(), Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
 }
 
 TEST_F(CommandTest, ThePointerOverAnItemShowsItsPath) {
