@@ -1,6 +1,4 @@
 // TfrmMain: a second start of the browser brings this window to the front.
-// Apart from the shell controls' units, whose wait constants clash with the
-// guard's.
 
 #include "browser/mainform.h"
 #include "browser/shared/instancemanager.h"

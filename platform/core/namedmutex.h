@@ -9,10 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/threads.h"  // INFINITE
+#include "platform/core/threads.h"  // INFINITE, the wait results
 #include "platform/core/uniquefd.h"
-
-enum : uint32_t { WAIT_OBJECT_0 = 0, WAIT_ABANDONED = 0x80, WAIT_TIMEOUT = 0x102, WAIT_FAILED = 0xFFFFFFFF };
 
 class TNamedMutex {
 public:

@@ -20,6 +20,8 @@
 #include "platform/core/object.h"
 
 inline constexpr uint32_t INFINITE = 0xFFFFFFFF;
+// What the platform's waits answer.
+enum : uint32_t { WAIT_OBJECT_0 = 0, WAIT_ABANDONED = 0x80, WAIT_TIMEOUT = 0x102, WAIT_FAILED = 0xFFFFFFFF };
 
 enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
 

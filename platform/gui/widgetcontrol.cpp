@@ -42,6 +42,13 @@ void TWidgetControl::WndProc(TMessage& Message) {
   else TWinControl::WndProc(Message);
 }
 
+bool TWidgetControl::WidgetEvent(QEvent* Event) {
+  const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
+  QWidget* focus = QApplication::focusWidget();
+  if (key && focus && (focus == native_ || native_->isAncestorOf(focus))) return true;
+  return TWinControl::WidgetEvent(Event);
+}
+
 void TWidgetControl::BoundsChanged() {
   TWinControl::BoundsChanged();
   const TRect client = ClientRect();

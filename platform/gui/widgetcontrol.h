@@ -26,6 +26,8 @@ protected:
   void NativeClicked() { Dispatch(WM_COMMAND, 0, 0); }
 
   void WndProc(TMessage& Message) override;
+  // Keys the Qt widget hands on to its parent were the control's already.
+  bool WidgetEvent(QEvent* Event) override;
   void BoundsChanged() override;
   void WidgetReplaced(QWidget& Old) override;
 

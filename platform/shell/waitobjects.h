@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/threads.h"  // INFINITE
+#include "platform/core/threads.h"  // INFINITE, the wait results
 
 using HANDLE = intptr_t;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = -1;
 inline constexpr uint32_t MAXIMUM_WAIT_OBJECTS = 64;
-enum : uint32_t { WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF };
 
 // An auto-reset event is reset by the wait it ends; a manual-reset one stays
 // signalled until ResetEvent. INVALID_HANDLE_VALUE when no descriptor is left.

@@ -283,6 +283,14 @@ TEST(StdCtrls, EditReportsChangesAndLetsKeyHandlersRefuseKeys) {
   PressKey(*form.Window(), Qt::Key_E, Qt::NoModifier, "e");
   EXPECT_EQ(edit->Text(), "abcd");
   EXPECT_EQ(changes, (std::vector<std::string>{"ab", "abc", "abcd"}));
+  // A key the line edit leaves (Enter) reaches the handlers once, not again
+  // as Qt hands it on to the control's own widget.
+  int downs = 0, presses = 0;
+  edit->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { downs += Key == VK_RETURN; };
+  edit->OnKeyPress = [&](TObject*, char& Key) { presses += Key == '\r'; };
+  PressKey(*form.Window(), Qt::Key_Return, Qt::NoModifier, "\r");
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(presses, 1);
 }
 
 TEST(StdCtrls, ListsFollowTheirItemsAndReportOnlyTheUsersChoices) {
