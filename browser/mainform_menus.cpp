@@ -20,13 +20,7 @@ TShortCut Key(uint16_t Key, TShiftState Shift = {}) { return ShortCut(Key, Shift
 
 TMenuItem* TfrmMain::AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
                              const TNotifyEvent& Handler) {
-  auto* item = new TMenuItem(this);
-  item->SetCaption(Caption);
-  item->SetTag(Tag);
-  item->SetShortCut(ShortCut);
-  item->OnClick = Handler;
-  Menu->Add(item);
-  return item;
+  return AddMenuItem(this, Menu, Caption, Tag, ShortCut, Handler);
 }
 
 void TfrmMain::AddSeparator(TMenuItem* Menu) { AddItem(Menu, "-", 0, 0, nullptr); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "browser/mainform.h"
+#include "browser/shared/formposition.h"
 #include "browser/shared/inihelpers.h"
 #include "platform/gui/screen.h"
 
@@ -12,20 +13,10 @@ namespace {
 // Stored code of each view type, by view type.
 constexpr uint8_t kStoredCodes[] = {4, 1, 0, 2, 3};
 
-std::string PositionSection(const TComponent& Form) { return Form.Name() + "Position"; }
-
 // From one side to the other; a stored pair that makes no size gives 0.
 int Span(int32_t From, int32_t To) {
   const int64_t span = int64_t{To} - From;
   return span < 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<int>(span);
-}
-
-int StateNumber(TWindowState State) {
-  switch (State) {
-    case wsMinimized: return 2;
-    case wsMaximized: return 1;
-    default: return 0;
-  }
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ std::optional<uint8_t> ViewTypeOfStoredCode(int32_t Code) {
 void TfrmMain::LoadFormPosition(bool Read) {
   const TRect area = Screen->WorkAreaRect();
   if (!Read || area.Width() <= 0 || area.Height() <= 0) return;
-  const std::string file = SettingsFile(), section = PositionSection(*this);
+  const std::string file = SettingsFile(), section = FormPositionSection(*this);
   const int left = IniReadInteger(file, section, "Left", area.Left);
   const int top = IniReadInteger(file, section, "Top", area.Top);
   const int right = IniReadInteger(file, section, "Right", area.Right);
@@ -56,12 +47,4 @@ void TfrmMain::LoadFormPosition(bool Read) {
   }
 }
 
-void TfrmMain::SaveFormPosition() {
-  const std::string file = SettingsFile(), section = PositionSection(*this);
-  IniWriteInteger(file, section, "State", StateNumber(WindowState()));
-  SetWindowState(wsNormal);
-  IniWriteInteger(file, section, "Top", Top());
-  IniWriteInteger(file, section, "Left", Left());
-  IniWriteInteger(file, section, "Right", Left() + Width());
-  IniWriteInteger(file, section, "Bottom", Top() + Height());
-}
+void TfrmMain::SaveFormPosition() { SaveFormPositionTo(*this, SettingsFile()); }

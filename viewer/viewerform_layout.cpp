@@ -94,13 +94,7 @@ void TfrmViewer::CreateComponents() {
 
 TMenuItem* TfrmViewer::AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
                                const TNotifyEvent& Handler) {
-  auto* item = new TMenuItem(this);
-  item->SetCaption(Caption);
-  item->SetTag(Tag);
-  item->SetShortCut(ShortCut);
-  item->OnClick = Handler;
-  Menu->Add(item);
-  return item;
+  return AddMenuItem(this, Menu, Caption, Tag, ShortCut, Handler);
 }
 
 void TfrmViewer::AddSeparator(TMenuItem* Menu) { AddItem(Menu, "-", 0, 0, nullptr); }

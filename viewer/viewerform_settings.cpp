@@ -1,20 +1,11 @@
 // TfrmViewer: the window's position and state in "settings.ini".
 
+#include "browser/shared/formposition.h"
 #include "browser/shared/inihelpers.h"
 #include "platform/gui/screen.h"
 #include "viewer/viewerform.h"
 
 namespace {
-
-std::string PositionSection(const TComponent& Form) { return Form.Name() + "Position"; }
-
-int StateNumber(TWindowState State) {
-  switch (State) {
-    case wsMinimized: return 2;
-    case wsMaximized: return 1;
-    default: return 0;
-  }
-}
 
 TWindowState StateOfNumber(int Number) {
   switch (Number) {
@@ -29,7 +20,7 @@ TWindowState StateOfNumber(int Number) {
 void TfrmViewer::RestoreFormPosition() {
   const TRect area = Screen->WorkAreaRect();
   if (area.Width() <= 0 || area.Height() <= 0) return;
-  const std::string file = SettingsFile(), section = PositionSection(*this);
+  const std::string file = SettingsFile(), section = FormPositionSection(*this);
   int left = IniReadInteger(file, section, "Left", area.Left);
   int top = IniReadInteger(file, section, "Top", area.Top);
   // Right and Bottom are written for the record only: the window fits itself to the image.
@@ -39,12 +30,4 @@ void TfrmViewer::RestoreFormPosition() {
   SetWindowState(StateOfNumber(IniReadInteger(file, section, "State", 0)));
 }
 
-void TfrmViewer::SaveFormPosition() {
-  const std::string file = SettingsFile(), section = PositionSection(*this);
-  IniWriteInteger(file, section, "State", StateNumber(WindowState()));
-  SetWindowState(wsNormal);
-  IniWriteInteger(file, section, "Top", Top());
-  IniWriteInteger(file, section, "Left", Left());
-  IniWriteInteger(file, section, "Right", Left() + Width());
-  IniWriteInteger(file, section, "Bottom", Top() + Height());
-}
+void TfrmViewer::SaveFormPosition() { SaveFormPositionTo(*this, SettingsFile()); }

@@ -259,3 +259,14 @@ void TPopupMenu::Popup(int X, int Y) {
 }
 
 void TPopupMenu::SetPopupHook(TPopupHook Hook) { PopupHook() = std::move(Hook); }
+
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Menu, const std::string& Caption, intptr_t Tag,
+                       TShortCut ShortCut, TNotifyEvent OnClick) {
+  auto* item = new TMenuItem(Owner);
+  item->SetCaption(Caption);
+  item->SetTag(Tag);
+  item->SetShortCut(ShortCut);
+  item->OnClick = std::move(OnClick);
+  Menu->Add(item);
+  return item;
+}

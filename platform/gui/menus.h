@@ -155,3 +155,7 @@ public:
 private:
   TComponent* popupComponent_ = nullptr;
 };
+
+// A new item of Owner at the end of Menu ("-" makes a separator).
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Menu, const std::string& Caption, intptr_t Tag = 0,
+                       TShortCut ShortCut = 0, TNotifyEvent OnClick = nullptr);
