@@ -62,8 +62,12 @@ TEST(RasterViewMouse, ClickZoomStepsAndCentring) {
     f.view->GetMaxViewXY(maxX, maxY);
     // The clicked point comes to the centre unless the origin had to stop at an end.
     if (c.button == Qt::MiddleButton) continue;
-    if (f.view->ViewX() > 0 && f.view->ViewX() < maxX) EXPECT_NEAR(f.view->BitmapToClientX(bx), 200, 1) << c.start;
-    if (f.view->ViewY() > 0 && f.view->ViewY() < maxY) EXPECT_NEAR(f.view->BitmapToClientY(by), 200, 1) << c.start;
+    if (f.view->ViewX() > 0 && f.view->ViewX() < maxX) {
+      EXPECT_NEAR(f.view->BitmapToClientX(bx), 200, 1) << c.start;
+    }
+    if (f.view->ViewY() > 0 && f.view->ViewY() < maxY) {
+      EXPECT_NEAR(f.view->BitmapToClientY(by), 200, 1) << c.start;
+    }
     centred += f.view->ViewX() > 0 && f.view->ViewX() < maxX;
   }
   EXPECT_GE(centred, 5);
