@@ -49,6 +49,10 @@ bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
     TRasterIO io(nullptr);
     io.AttachBitmap(&pixels);
     io.LoadFromFile(Path);
+    // At the depth the file had, a one-colour picture of one or four bits
+    // would be dithered to black and white; the panel needs its colours.
+    io.Params().BitsPerSample = 8;
+    io.Params().SamplesPerPixel = 3;
     TempBmp temp;
     io.SaveBMPFile(temp.Path());
     Panel.SetFilename(temp.Path());

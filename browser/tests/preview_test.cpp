@@ -7,6 +7,7 @@
 #include "formats/registration.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/canvas.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
     std::string path = Make("-size 40x30 xc:lime", name);
     ASSERT_TRUE(PreviewFile(panel, path)) << name;
     EXPECT_EQ(panel.Image().Picture().Width(), 40) << name;
+    EXPECT_EQ(panel.Image().Picture().Bitmap().Canvas().Pixels(20, 15), clLime) << name;
     EXPECT_EQ(panel.Title(), name);
     EXPECT_EQ(TempFiles(), 0u) << name;
   }
