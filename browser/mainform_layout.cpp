@@ -235,6 +235,10 @@ void TfrmMain::CreateFilePane() {
 void TfrmMain::CreateStatusPanel() {
   pnlStatus = MakePanel(this, this, alBottom, Bounds(0, kDesignHeight - kStatusHeight, kDesignWidth, kStatusHeight));
   pnlStatus->OnResize = [this](TObject*) { PlaceStopButton(); };
+  // First, so the bar and the Stop button lie above the text that fills the panel.
+  lblFileName = Make<TLabel>(this, pnlStatus);
+  lblFileName->SetAlign(alClient);
+  lblFileName->SetLayout(tlCenter);
   prgBar = Make<TProgressBar>(this, pnlStatus);
   prgBar->SetBounds(kDesignWidth - kBarWidth, 0, kBarWidth, kStatusHeight);
   prgBar->SetAlign(alRight);
@@ -247,9 +251,6 @@ void TfrmMain::CreateStatusPanel() {
   btnCancelTNLoad->SetCaption("Stop");
   btnCancelTNLoad->Hide();
   btnCancelTNLoad->OnClick = [this](TObject*) { build_.StopRequested = true; };
-  lblFileName = Make<TLabel>(this, pnlStatus);
-  lblFileName->SetAlign(alClient);
-  lblFileName->SetLayout(tlCenter);
 }
 
 void TfrmMain::DisconnectControls() {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <QWidget>
+
 #include "browser/tests/mainformtestutil.h"
 
 namespace {
@@ -98,17 +100,22 @@ TEST_F(ThumbGridTest, WhileBuildingTheBarStopAndProgressShowAndTheTreeIsLocked) 
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
   std::string text;
-  bool bar = false, stop = false, tree = true;
+  bool bar = false, stop = false, tree = true, stopOnTop = false;
   WhileBuilding(f, [&] {
     text = f.lblFileName->Caption();
     bar = f.prgBar->Visible();
     stop = f.btnCancelTNLoad->Visible();
     tree = f.ScShellTree1->Enabled();
+    // The status text fills the panel; the button must not be hidden under it.
+    const TRect r = f.btnCancelTNLoad->BoundsRect();
+    QWidget* top = f.pnlStatus->Widget()->childAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    stopOnTop = top && (top == f.btnCancelTNLoad->Widget() || f.btnCancelTNLoad->Widget()->isAncestorOf(top));
   });
   f.SetViewType(vtThumbnail);
   EXPECT_EQ(text, "Scanning folder for images... 33% Complete");
   EXPECT_TRUE(bar);
   EXPECT_TRUE(stop);
+  EXPECT_TRUE(stopOnTop);
   EXPECT_FALSE(tree);
   EXPECT_EQ(f.btnCancelTNLoad->Left() + f.btnCancelTNLoad->Width(), f.prgBar->Left());
   EXPECT_EQ(f.ItemCount(), 3);
