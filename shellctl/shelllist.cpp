@@ -5,6 +5,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/messageloop.h"
+#include "platform/shell/idlist.h"
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/scidlistarray.h"
 #include "shellctl/shellicons.h"
@@ -130,10 +131,18 @@ void TScCustomShellList::FollowTreeNode(TTreeNode* Node) {
   if (TScShTreeData* data = tree_->GetNodeData(Node)) folder_->SetPidl(data->GetAbsIdList());
 }
 
-void TScCustomShellList::FlushPendingSync() {
-  if (!tree_) return;
-  TSyncScope sync(syncDepth_);
-  tree_->FlushPendingSync();
+bool TScCustomShellList::FlushPendingSync() {
+  if (!tree_) return false;
+  const std::unique_ptr<ITEMIDLIST, void (*)(PIDL)> before(ILClone(folder_->GetPidl()), ILFree);
+  {
+    // The list follows without moving the tree back, so it fills here.
+    TSyncScope sync(syncDepth_);
+    tree_->FlushPendingSync();
+  }
+  const PCIDL after = folder_->GetPidl();
+  if ((!after && !before) || (after && before && ILIsSameBytes(after, before.get()))) return false;
+  Fill();
+  return true;
 }
 
 void TScCustomShellList::FolderChanged() {

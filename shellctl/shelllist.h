@@ -82,7 +82,9 @@ public:
   // An interface of the selected items (E_FAIL with none selected) or of one item.
   HRESULT GetSelectionUIObject(IMalloc* Allocator, REFIID Riid, void** Object);
   HRESULT GetItemUIObject(TListItem* Item, REFIID Riid, void** Object);
-  void FlushPendingSync();
+  // Runs the linked tree's pending move. True when it took the list to
+  // another folder, which is then filled: items held before are gone.
+  bool FlushPendingSync();
 
   // The tree's side of the link.
   TScCustomShellTree* Tree() const { return tree_; }

@@ -80,7 +80,8 @@ bool IsNetworkFolder(const std::string& Path) {
 // -------------------------------------------------------------- opening
 
 void TScCustomShellList::OpenItem(TListItem* Item) {
-  FlushPendingSync();
+  // An item of a folder the list has just left is not opened.
+  if (FlushPendingSync()) return;
   TScShListData* data = DataOf(Item);
   if (data) {
     TScreenCursor hourglass;
@@ -112,7 +113,7 @@ void TScCustomShellList::OpenItem(TListItem* Item) {
 }
 
 void TScCustomShellList::OpenSelection() {
-  FlushPendingSync();
+  if (FlushPendingSync()) return;
   if (GetSelectedShellCount() < 2) {
     if (TListItem* item = Selected()) OpenItem(item);
     return;

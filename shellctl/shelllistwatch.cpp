@@ -41,8 +41,7 @@ void TScCustomShellList::ChangeNotified() {
 
 void TScCustomShellList::TimerFired() {
   timer_->SetEnabled(false);
-  FlushPendingSync();
-  RefreshList();
+  if (!FlushPendingSync()) RefreshList();
 }
 
 void TScCustomShellList::DeviceChanged(TMessage& Message) {

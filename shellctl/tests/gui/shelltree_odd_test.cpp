@@ -1,0 +1,79 @@
+// The shell tree over folders a user really has: odd names, links in a
+// circle, and the folder a linked list shows removed from outside.
+
+#include "shellctl/shelltree.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/gui/tests/viewtestutil.h"
+#include "platform/shell/tests/shelltestenv.h"
+#include "shellctl/shelllist.h"
+#include "shellctl/tests/gui/shelllisttestutil.h"
+
+namespace {
+
+using controltest::PumpUntil;
+
+class ShellTreeOdd : public ShellTestEnv {
+protected:
+  void SetUp() override {
+    ShellTestEnv::SetUp();
+    Sh("mkdir -p $T/base");
+    // The temporary folder is the only volume, so the tree watches just it.
+    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
+    tree_ = new TScShellTree(&owner_);
+    TScShellLocator base;
+    base.SetPath(temp_.File("base"));
+    tree_->SetBaseFolder(&base);
+  }
+  TTreeNode* Root() { return tree_->Items().GetFirstNode(); }
+  static std::set<std::string> Texts(TTreeNode* Parent) {
+    std::set<std::string> texts;
+    for (TTreeNode* child = Parent->getFirstChild(); child; child = child->getNextSibling()) texts.insert(child->Text());
+    return texts;
+  }
+  static TTreeNode* Child(TTreeNode* Parent, const std::string& Text) {
+    for (TTreeNode* child = Parent->getFirstChild(); child; child = child->getNextSibling())
+      if (child->Text() == Text) return child;
+    return nullptr;
+  }
+
+  TComponent owner_{nullptr};
+  TScShellTree* tree_ = nullptr;
+};
+
+TEST_F(ShellTreeOdd, OddNamesGetTheirNodesAndALinkToItselfOpensOneLevelAtATime) {
+  Sh("cd $T/base && mkdir -- 'a b' \"q'u\\\"o\" -dash \"$(printf 'nl\\nx')\" \"$(printf 'bad\\377')\" && "
+     "ln -s nowhere dangling && ln -s loop1 loop2 && ln -s loop2 loop1 && ln -s . self");
+  viewtest::Shown shown(*tree_);
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }));
+  const std::set<std::string> folders = {"a b", "q'u\"o", "-dash", "nl\nx", "bad\xff", "self"};
+  EXPECT_EQ(Texts(Root()), folders) << "links that lead nowhere are not folders";
+  TTreeNode* self = Child(Root(), "self");
+  self->Expand(false);
+  EXPECT_EQ(Texts(self), folders);
+  EXPECT_EQ(Child(self, "self")->Count(), 0) << "filled only when opened";
+  tree_->SetSelected(Child(Root(), "bad\xff"));
+  EXPECT_EQ(tree_->GetSelectedPath(), temp_.File("base/bad\xff"));
+}
+
+TEST_F(ShellTreeOdd, ALinkedListWhoseFolderIsRemovedOutsideFollowsTheTreeToTheParent) {
+  Sh("mkdir -p $T/base/a/b && touch $T/base/a/b/x $T/base/a/y");
+  viewtest::Shown shown(*tree_);
+  auto* list = new TScShellList(&owner_);
+  viewtest::Shown listShown(*list);
+  tree_->SetShellList(list);
+  PidlHolder b(Parse(temp_.File("base/a/b")));
+  tree_->SelectPidl(b.pidl);
+  ASSERT_EQ(CaptionsOf(*list), (std::multiset<std::string>{"x"}));
+  // The list's own watch fires too and runs the tree's refresh first.
+  Sh("rm -r $T/base/a/b");
+  EXPECT_TRUE(PumpUntil([&] { return list->Folder().GetPath() == temp_.File("base/a"); }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return CaptionsOf(*list) == std::multiset<std::string>{"y"}; }, 5000));
+  EXPECT_EQ(tree_->GetSelectedPath(), temp_.File("base/a"));
+}
+
+}  // namespace
