@@ -158,7 +158,13 @@ private:
   void AfterVerb(HRESULT Result);
   bool SelectedItemIsFolder();
 
+  // Marks a refresh to run once the list is neither busy nor editing.
+  void DeferRefresh();
+  // Whether the items shown are those of Folder.
+  bool ShowsItsFolder() const;
+
   // Watching the folder (shelllistwatch.cpp).
+  void RestartTimer(uint32_t Interval);
   void StartWatching();
   void StopWatching();
   void ChangeNotified();

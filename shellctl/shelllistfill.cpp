@@ -15,6 +15,8 @@
 
 namespace {
 
+// How often a refresh waiting for an edit to close looks again.
+constexpr uint32_t kRetryDelay = 400;
 // The attributes the list asks of every item it is offered.
 constexpr uint32_t kAddItemAttributes = 0xF20B0000;
 
@@ -42,7 +44,7 @@ std::string LastPart(const std::string& path) {
 void TScCustomShellList::Fill() {
   if (!HandleAllocated()) return;
   if (busy_ || IsEditing()) {
-    refreshPending_ = true;
+    DeferRefresh();
     return;
   }
   TScreenCursor hourglass;
@@ -176,11 +178,12 @@ void TScCustomShellList::Delete(TListItem* Item) {
 
 void TScCustomShellList::RefreshList() {
   if (busy_ || IsEditing()) {
-    refreshPending_ = true;
+    DeferRefresh();
     return;
   }
-  // Items a program added to a list never filled have no folder to compare with.
-  if (Items().Count() == 0 || !source_->Folder()) {
+  // Items a program added to a list never filled have no folder to compare
+  // with, and a list moved while it waited has another folder to show.
+  if (Items().Count() == 0 || !source_->Folder() || !ShowsItsFolder()) {
     Fill();
     return;
   }
@@ -225,6 +228,18 @@ void TScCustomShellList::RefreshList() {
   Items().EndUpdate();
   if (OnFillComplete) OnFillComplete(this);
   SetAllocBy(256);
+}
+
+void TScCustomShellList::DeferRefresh() {
+  refreshPending_ = true;
+  // A cancelled edit does not say so: look again until it has closed.
+  if (IsEditing()) RestartTimer(kRetryDelay);
+}
+
+bool TScCustomShellList::ShowsItsFolder() const {
+  const PCIDL wanted = folder_->GetPidl(), shown = source_->FolderPidl();
+  if (ILIsEmpty(wanted) || ILIsEmpty(shown)) return ILIsEmpty(wanted) && ILIsEmpty(shown);
+  return ILIsSameBytes(wanted, shown);
 }
 
 // ------------------------------------------------------------------ filter

@@ -34,8 +34,12 @@ void TScCustomShellList::ChangeNotified() {
     ignoreNextChange_ = false;
     return;
   }
+  RestartTimer(Focused() ? kFocusedDelay : kUnfocusedDelay);
+}
+
+void TScCustomShellList::RestartTimer(uint32_t Interval) {
   timer_->SetEnabled(false);
-  timer_->SetInterval(Focused() ? kFocusedDelay : kUnfocusedDelay);
+  timer_->SetInterval(Interval);
   timer_->SetEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <map>
 #include <string>
 
@@ -78,6 +79,23 @@ TEST_F(ShellListOdd, ALargeFolderChangedWhileShownEndsUpAsOnDisk) {
      "echo grown >> file9999");
   EXPECT_TRUE(PumpUntil([&] { return list->Items().Count() == 9800; }, 10000));
   EXPECT_EQ(CaptionsOf(*list), NamesOnDisk(temp_.File("f")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellListOdd, AFolderChangeWhileACaptionIsEditedShowsTheNewFolderAfterwards) {
+  Sh("mkdir $T/f $T/g && touch $T/f/old $T/g/new1 $T/g/new2");
+  viewtest::Shown shown(*list);
+  Show(temp_.File("f"));
+  list->Items()[0]->SetFocused(true);
+  viewtest::Key(list->Widget(), Qt::Key_F2);
+  ASSERT_TRUE(list->IsEditing());
+  list->Folder().SetPath(temp_.File("g"));
+  viewtest::Key(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(PumpUntil([&] { return CaptionsOf(*list) == std::multiset<std::string>{"new1", "new2"}; }));
+  EXPECT_EQ(list->GetItemData(0)->GetPath().rfind(temp_.File("g/"), 0), 0u);
 }
 
 }  // namespace
