@@ -209,6 +209,8 @@ private:
   TThumbnailBuild::Sink BuildSink();
   void BuildStarted();
   void BuildFinished();
+  void ListFolderChanged();
+  void ListFillComplete();
 
   TStringList fileList_;
   TThumbnailBuild build_;
@@ -217,4 +219,7 @@ private:
   uint8_t viewType_ = vtThumbnail;
   bool starting_ = true, activated_ = false, searching_ = false, selectingAll_ = false;
   bool itemsUpdating_ = false;
+  // The shell list may report a new folder before it has filled it (its fill
+  // put off); the grid then waits for the fill instead of using the old names.
+  bool listFilled_ = true, gridAwaitsFill_ = false;
 };

@@ -207,11 +207,8 @@ void TfrmMain::CreateFilePane() {
   ScShellList1->SetPopupMenu(pumRightClick);
   ScShellTree1->SetShellList(ScShellList1);
   ScShellList1->OnDblClickOpen = [this](TObject* Sender, bool& Handled) { ScShellList1DblClickOpen(Sender, Handled); };
-  ScShellList1->OnFolderChanged = [this](TObject*) {
-    UpdateHeading();
-    if (ThumbnailsShown() && !starting_) LoadFolderThumbnails();
-  };
-  ScShellList1->OnFillComplete = [this](TObject*) { UpdateCommandStates(); };
+  ScShellList1->OnFolderChanged = [this](TObject*) { ListFolderChanged(); };
+  ScShellList1->OnFillComplete = [this](TObject*) { ListFillComplete(); };
   ScShellList1->OnSelectItem = [this](TObject* Sender, TListItem* Item, bool Selected) {
     ScShellList1SelectItem(Sender, Item, Selected);
   };

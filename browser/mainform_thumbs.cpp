@@ -62,6 +62,27 @@ void TfrmMain::BuildFinished() {
   btnCancelTNLoad->Hide();
 }
 
+void TfrmMain::ListFolderChanged() {
+  UpdateHeading();
+  const bool listCurrent = listFilled_;
+  listFilled_ = false;
+  if (!listCurrent)
+    gridAwaitsFill_ = true;
+  else if (ThumbnailsShown() && !starting_)
+    LoadFolderThumbnails();
+}
+
+void TfrmMain::ListFillComplete() {
+  listFilled_ = true;
+  const bool build = gridAwaitsFill_;
+  gridAwaitsFill_ = false;
+  // A build under way looks at the folder again when it ends.
+  if (build && !Building() && ThumbnailsShown() && !starting_)
+    LoadFolderThumbnails();
+  else
+    UpdateCommandStates();
+}
+
 void TfrmMain::LoadFolderThumbnails() {
   // A build under way keeps its list: a second one would clear the grid
   // under it. It looks at the folder again when it ends.
@@ -94,5 +115,6 @@ void TfrmMain::RunThumbnailBuild() {
   prgBar->Hide();
   btnCancelTNLoad->Hide();
   // The folder changed while the grid was being built: show the new one.
-  if (!closing && !searching_ && ThumbnailsShown() && SelectedFolderPath() != builtFolder_) LoadFolderThumbnails();
+  if (!closing && !searching_ && !gridAwaitsFill_ && ThumbnailsShown() && SelectedFolderPath() != builtFolder_)
+    LoadFolderThumbnails();
 }

@@ -190,6 +190,26 @@ TEST_F(ThumbGridTest, AFolderChosenDuringABuildIsShownWhenItEnds) {
   EXPECT_EQ(f.kzhContents->Caption(), "Contents of: " + other.Path());
 }
 
+// The folder shown goes away: the tree moves up to its parent, whose list is
+// filled only after the folder changed; the grid follows the fill.
+TEST_F(ThumbGridTest, AFolderThatVanishesLeavesItsParentShown) {
+  Picture(pictures, "top.png", "-size 20x20 xc:red");
+  const std::string shown = pictures.File("shown");
+  std::filesystem::create_directory(shown);
+  for (const char* name : {"/a.png", "/b.png"})
+    testsupport::MustRun("/usr/bin/convert -size 30x20 xc:gray " + Quote(shown + name));
+  WriteIni("Folders", "Last", shown);
+  WriteIni("General", "LastViewType", "4");
+  TfrmMain& f = Start();
+  ASSERT_EQ(f.ItemCount(), 2);
+  std::filesystem::rename(shown, pictures.File("gone"));
+  EXPECT_TRUE(controltest::PumpUntil([&] { return f.kzhContents->Caption() == "Contents of: " + pictures.Path(); }, 30000));
+  Settle();
+  controltest::PumpUntil([&] { return f.ItemCount() == 1; }, 3000);
+  EXPECT_EQ(ThumbCaptions(), (std::vector<std::string>{"top.png"}));
+  ExpectItemsOfFolder(pictures);
+}
+
 TEST_F(ThumbGridTest, AClickPreviewsAndADoubleClickOpensTheViewer) {
   Picture(pictures, "wide one.png", "-size 300x100 xc:blue");
   Picture(pictures, "tall.jpg", "-size 100x300 xc:red");
