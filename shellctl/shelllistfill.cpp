@@ -187,6 +187,8 @@ void TScCustomShellList::RefreshList() {
     Fill();
     return;
   }
+  // What a scheduled refresh would see is seen now.
+  timer_->SetEnabled(false);
   TScreenCursor hourglass;
   if (OnFillStart) OnFillStart(this);
   BeginFilter();

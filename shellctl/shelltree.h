@@ -155,6 +155,8 @@ private:
   void FolderChangeNotified();
   void RefreshNode(TTreeNode* Node, TTreeNode*& Selection);
   void RunPendingRefresh();
+  // Marks a refresh to run once the tree is neither busy nor editing.
+  void DeferRefresh();
 
   // Renaming and new folders (shelltreeedit.cpp).
   bool DefaultKey(uint16_t Key, TShiftState Shift);

@@ -40,7 +40,7 @@ std::string GetPidlInFolderName(PCIDL Pidl) {
 
 void TScCustomShellTree::FillTree() {
   if (busy_ || IsEditing()) {
-    refreshPending_ = true;
+    DeferRefresh();
     return;
   }
   {

@@ -81,11 +81,19 @@ void TScCustomShellTree::RunPendingRefresh() {
   RefreshNodes();
 }
 
+void TScCustomShellTree::DeferRefresh() {
+  refreshPending_ = true;
+  // A cancelled edit does not say so: look again until it has closed.
+  if (IsEditing()) RestartTimer(kTimerRefresh, kRefreshDelayFocused);
+}
+
 void TScCustomShellTree::RefreshNodes() {
   if (busy_ || IsEditing()) {
-    refreshPending_ = true;
+    DeferRefresh();
     return;
   }
+  // What a scheduled refresh would see is seen now.
+  if (timer_->Enabled() && timer_->Tag() == kTimerRefresh) timer_->SetEnabled(false);
   if (Items().Count() == 0) {
     FillTree();
     return;

@@ -81,10 +81,6 @@ TEST_F(ShellListOdd, ALargeFolderChangedWhileShownEndsUpAsOnDisk) {
   EXPECT_EQ(CaptionsOf(*list), NamesOnDisk(temp_.File("f")));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ShellListOdd, AFolderChangeWhileACaptionIsEditedShowsTheNewFolderAfterwards) {
   Sh("mkdir $T/f $T/g && touch $T/f/old $T/g/new1 $T/g/new2");
   viewtest::Shown shown(*list);

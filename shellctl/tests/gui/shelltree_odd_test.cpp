@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <set>
 #include <string>
 
@@ -74,6 +75,23 @@ TEST_F(ShellTreeOdd, ALinkedListWhoseFolderIsRemovedOutsideFollowsTheTreeToThePa
   EXPECT_TRUE(PumpUntil([&] { return list->Folder().GetPath() == temp_.File("base/a"); }, 10000));
   EXPECT_TRUE(PumpUntil([&] { return CaptionsOf(*list) == std::multiset<std::string>{"y"}; }, 5000));
   EXPECT_EQ(tree_->GetSelectedPath(), temp_.File("base/a"));
+}
+
+TEST_F(ShellTreeOdd, ARefreshWaitingForACancelledEditRunsOnceItCloses) {
+  Sh("mkdir $T/base/x");
+  // Only the refresh asked for may show the new folder.
+  tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
+  viewtest::Shown shown(*tree_);
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }));
+  tree_->SetSelected(Child(Root(), "x"));
+  viewtest::Key(nullptr, Qt::Key_F2);
+  ASSERT_TRUE(tree_->IsEditing());
+  Sh("mkdir $T/base/late");
+  tree_->RefreshNodes();
+  EXPECT_EQ(Child(Root(), "late"), nullptr);
+  viewtest::Key(QApplication::focusWidget(), Qt::Key_Escape);
+  ASSERT_FALSE(tree_->IsEditing());
+  EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "late") != nullptr; }));
 }
 
 }  // namespace
