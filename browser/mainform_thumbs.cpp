@@ -93,6 +93,10 @@ void TfrmMain::LoadFolderThumbnails() {
       const std::string folder = IncludeTrailingSlash(path);
       for (int i = 0; i < ScShellList1->Items().Count(); ++i) fileList_.Add(folder + ScShellList1->Items()[i]->Caption());
       RunThumbnailBuild();
+    } else {
+      // A virtual folder or one gone: the files of the last folder must not
+      // stay in the grid under this one's heading.
+      lvThumbs->Items().Clear();
     }
   }
   UpdateCommandStates();

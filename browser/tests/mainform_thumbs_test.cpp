@@ -210,6 +210,16 @@ TEST_F(ThumbGridTest, AFolderThatVanishesLeavesItsParentShown) {
   ExpectItemsOfFolder(pictures);
 }
 
+TEST_F(ThumbGridTest, TheVirtualDesktopChosenInTheTreeEmptiesTheGrid) {
+  Picture(pictures, "a.png", "-size 20x20 xc:red");
+  TfrmMain& f = StartInThumbnails(pictures);
+  ASSERT_EQ(f.ItemCount(), 1);
+  f.ScShellTree1->SelectedFolder().Assign(&f.ScShellTree1->BaseFolder());
+  EXPECT_TRUE(controltest::PumpUntil([&] { return f.kzhContents->Caption() == "Contents of: "; }));
+  Settle();
+  EXPECT_EQ(f.ItemCount(), 0);
+}
+
 TEST_F(ThumbGridTest, AClickPreviewsAndADoubleClickOpensTheViewer) {
   Picture(pictures, "wide one.png", "-size 300x100 xc:blue");
   Picture(pictures, "tall.jpg", "-size 100x300 xc:red");
