@@ -15,6 +15,7 @@
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/shelllistrefresh.h"
 #include "shellctl/shelltree.h"
+#include "shellctl/shelltreeitem.h"
 
 namespace {
 
@@ -120,8 +121,14 @@ void TScCustomShellTree::RefreshNodes() {
 }
 
 void TScCustomShellTree::RefreshNode(TTreeNode* Node, TTreeNode*& Selection) {
-  if (Node->Count() == 0 && Node != Selection) return;
   TScShTreeData* data = GetNodeData(Node);
+  if (Node->Count() == 0 && Node != Selection) {
+    // A folder not opened yet gains or loses its button as subfolders come and go.
+    TScTreeItemLook look;
+    IShellFolder* parent = data ? data->GetParentFolder() : nullptr;
+    if (parent && SUCCEEDED(DescribeTreeItem(parent, data->RelPidl(), options_, look))) Node->SetHasChildren(look.hasButton);
+    return;
+  }
   IShellFolder* folder = data ? data->GetFolder() : nullptr;
   if (!folder) return;
 

@@ -94,4 +94,19 @@ TEST_F(ShellTreeOdd, ARefreshWaitingForACancelledEditRunsOnceItCloses) {
   EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "late") != nullptr; }));
 }
 
+TEST_F(ShellTreeOdd, AFolderNotOpenedYetGainsAndLosesItsButtonAtTheNextRefresh) {
+  Sh("mkdir $T/base/n");
+  tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
+  viewtest::Shown shown(*tree_);
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Child(Root(), "n"); }));
+  EXPECT_FALSE(Child(Root(), "n")->HasChildren());
+  Sh("mkdir $T/base/n/m");
+  tree_->RefreshNodes();
+  EXPECT_TRUE(Child(Root(), "n")->HasChildren());
+  EXPECT_EQ(Child(Root(), "n")->Count(), 0) << "still filled only when opened";
+  Sh("rmdir $T/base/n/m");
+  tree_->RefreshNodes();
+  EXPECT_FALSE(Child(Root(), "n")->HasChildren());
+}
+
 }  // namespace
