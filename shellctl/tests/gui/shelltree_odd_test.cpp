@@ -1,5 +1,5 @@
 // The shell tree over folders a user really has: odd names, links in a
-// circle, and the folder a linked list shows removed from outside.
+// circle, folders changed outside, and a linked list moved by the tree.
 
 #include "shellctl/shelltree.h"
 
@@ -107,6 +107,25 @@ TEST_F(ShellTreeOdd, AFolderNotOpenedYetGainsAndLosesItsButtonAtTheNextRefresh) 
   Sh("rmdir $T/base/n/m");
   tree_->RefreshNodes();
   EXPECT_FALSE(Child(Root(), "n")->HasChildren());
+}
+
+TEST_F(ShellTreeOdd, OpeningAnItemWhileTheTreesMoveWaitsShowsTheNewFolderAndOpensNothing) {
+  Sh("mkdir -p $T/base/a/asub $T/base/b && touch $T/base/b/bx");
+  viewtest::Shown shown(*tree_);
+  auto* list = new TScShellList(&owner_);
+  viewtest::Shown listShown(*list);
+  tree_->SetShellList(list);
+  PidlHolder a(Parse(temp_.File("base/a")));
+  tree_->SelectPidl(a.pidl);
+  ASSERT_EQ(CaptionsOf(*list), (std::multiset<std::string>{"asub"}));
+  // As a keyboard move: the list follows once the tree has rested.
+  tree_->SetSelected(Child(Root(), "b"));
+  ASSERT_EQ(list->Folder().GetPath(), temp_.File("base/a"));
+  list->Items()[0]->SetSelected(true);
+  list->OpenSelection();
+  EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/b"));
+  EXPECT_EQ(CaptionsOf(*list), (std::multiset<std::string>{"bx"}));
+  EXPECT_EQ(tree_->GetSelectedPath(), temp_.File("base/b"));
 }
 
 }  // namespace
