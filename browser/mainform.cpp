@@ -15,6 +15,7 @@ namespace {
 // Posted at the first show: a window manager that never activates the
 // window must not keep the folder and the view from being restored.
 constexpr UINT WM_FIRSTACTIVATION = WM_USER + 100;
+constexpr UINT WM_BUILDGRID = WM_USER + 101;
 }  // namespace
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner), build_(BuildSink()) {
@@ -65,8 +66,17 @@ void TfrmMain::WndProc(TMessage& Message) {
     FormActivate(this);
     return;
   }
+  if (Message.Msg == WM_BUILDGRID) {
+    if (!Building() && ThumbnailsShown() && !starting_) LoadFolderThumbnails();
+    return;
+  }
   TForm::WndProc(Message);
 }
+
+// A folder change or fill runs inside the tree's and the list's updates,
+// which keep both from painting: a build started there would leave them
+// blank until it ends.
+void TfrmMain::BuildGridLater() { PostMessage(Handle(), WM_BUILDGRID, 0, 0); }
 
 void TfrmMain::FormActivate(TObject*) {
   // Set first: the thumbnail build the first activation may start lets the

@@ -211,6 +211,9 @@ private:
   void BuildFinished();
   void ListFolderChanged();
   void ListFillComplete();
+  // Builds the grid of the folder the list shows once the change or fill
+  // that asked for it has returned.
+  void BuildGridLater();
 
   TStringList fileList_;
   TThumbnailBuild build_;

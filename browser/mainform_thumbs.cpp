@@ -23,6 +23,9 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     prgBar->SetPosition(0);
     prgBar->SetMax(Max);
     lvThumbs->Items().Clear();
+    // The grid is not drawn while it fills: show it empty first, not as
+    // whatever was on the screen before.
+    lvThumbs->Update();
     const int side = imgListThumbs->Height();
     imgListThumbs->SetWidth(side);
     imgListThumbs->SetHeight(side);
@@ -69,7 +72,7 @@ void TfrmMain::ListFolderChanged() {
   if (!listCurrent)
     gridAwaitsFill_ = true;
   else if (ThumbnailsShown() && !starting_)
-    LoadFolderThumbnails();
+    BuildGridLater();
 }
 
 void TfrmMain::ListFillComplete() {
@@ -77,10 +80,8 @@ void TfrmMain::ListFillComplete() {
   const bool build = gridAwaitsFill_;
   gridAwaitsFill_ = false;
   // A build under way looks at the folder again when it ends.
-  if (build && !Building() && ThumbnailsShown() && !starting_)
-    LoadFolderThumbnails();
-  else
-    UpdateCommandStates();
+  if (build && !Building() && ThumbnailsShown() && !starting_) BuildGridLater();
+  UpdateCommandStates();
 }
 
 void TfrmMain::LoadFolderThumbnails() {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractItemView>
+#include <QTimer>
 #include <QWidget>
 
 #include "browser/tests/mainformtestutil.h"
@@ -267,3 +269,26 @@ TEST_F(ThumbGridTest, ABrokenPictureClickedInTheListIsReportedNotFatal) {
 }
 
 }  // namespace
+
+// The first build starts after the folder change that asked for it has
+// returned: the tree (still inside its selection then) and the grid paint
+// while it runs instead of staying blank.
+TEST_F(ThumbGridTest, TheTreeAndTheGridPaintWhileTheFirstBuildRuns) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) Picture(pictures, name, "-size 20x20 xc:red");
+  WriteIni("Folders", "Last", pictures.Path());
+  WriteIni("General", "LastViewType", "4");
+  bool seen = false, treePaints = false;
+  std::function<void()> watch = [&] {
+    if (form && form->Building()) {
+      seen = true;
+      auto* view = form->ScShellTree1->Widget()->findChild<QAbstractItemView*>();
+      treePaints = view && view->updatesEnabled();
+    } else if (!seen) {
+      QTimer::singleShot(0, watch);
+    }
+  };
+  QTimer::singleShot(0, watch);
+  Start();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(treePaints);
+}

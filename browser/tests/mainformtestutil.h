@@ -119,7 +119,11 @@ protected:
     Settle();
     return *form;
   }
-  void Settle() { EXPECT_TRUE(controltest::PumpUntil([this] { return !form->Building(); }, 30000)); }
+  // Posted work first (a build asked for after a folder change), then the build.
+  void Settle() {
+    Application->ProcessMessages();
+    EXPECT_TRUE(controltest::PumpUntil([this] { return !form->Building(); }, 30000));
+  }
 
   std::string Ini() const { return program.File("settings.ini"); }
   void WriteIni(const std::string& Section, const std::string& Key, const std::string& Value) {

@@ -306,6 +306,8 @@ void TItemViewControl::TrackHot(QAbstractItemView& View, QEvent* Event) {
 
 // ------------------------------------------------------------ painting
 
+void TItemViewControl::FlushPaint() { CurrentView().viewport()->repaint(); }
+
 void TItemViewControl::PaintViewport(QAbstractItemView& View, const QRegion& Region,
                                      const std::function<void(QPainter&)>& DrawItems) {
   QWidget& viewport = *View.viewport();

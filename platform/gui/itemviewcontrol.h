@@ -64,6 +64,8 @@ public:
   bool IsEditing() const { return editors_ > 0; }
 
   void Invalidate() override;
+  // Paints what is due now (Update, Repaint), while updates are on.
+  void FlushPaint() override;
 
   TContextPopupEvent OnContextPopup;
 

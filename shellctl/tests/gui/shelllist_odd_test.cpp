@@ -52,8 +52,11 @@ TEST_F(ShellListOdd, OddNamesAndBrokenLinksAreListedWithTheirOwnPaths) {
     EXPECT_EQ(data->GetFileName(), name);
     EXPECT_EQ(data->IsFolder(), expected.at(name)) << name;
     // A link that leads nowhere has no size, and asking costs nothing.
-    if (name == "dangling" || name.rfind("loop", 0) == 0) EXPECT_EQ(data->GetDetail(1), "") << name;
-    else if (!data->IsFolder()) EXPECT_EQ(data->GetDetail(1), "0 KB") << name;
+    if (name == "dangling" || name.rfind("loop", 0) == 0) {
+      EXPECT_EQ(data->GetDetail(1), "") << name;
+    } else if (!data->IsFolder()) {
+      EXPECT_EQ(data->GetDetail(1), "0 KB") << name;
+    }
   }
 }
 
