@@ -20,11 +20,6 @@ constexpr uint32_t kRetryDelay = 400;
 // The attributes the list asks of every item it is offered.
 constexpr uint32_t kAddItemAttributes = 0xF20B0000;
 
-struct TPidlFree {
-  void operator()(ITEMIDLIST* pidl) const { ILFree(pidl); }
-};
-using TOwnedPidl = std::unique_ptr<ITEMIDLIST, TPidlFree>;
-
 // Items().BeginUpdate for a scope.
 struct TItemsUpdate {
   explicit TItemsUpdate(TListItems& items) : items_(items) { items_.BeginUpdate(); }

@@ -25,11 +25,6 @@ constexpr UINT kFirstCommand = 50;
 constexpr UINT kLastCommand = 0x7FFF;
 constexpr uint32_t kSetNameInFolder = 32;
 
-struct TPidlFree {
-  void operator()(ITEMIDLIST* pidl) const { ILFree(pidl); }
-};
-using TOwnedPidl = std::unique_ptr<ITEMIDLIST, TPidlFree>;
-
 struct TMenuHolder {
   TMenuHolder() : menu(CreatePopupMenu()) {}
   ~TMenuHolder() { DestroyMenu(menu); }

@@ -47,6 +47,10 @@ private:
 // waiting on another process, never for measuring it.
 bool WaitForFile(const std::string& path, int timeoutMs = 20000);
 
+// The exit code of a child process, or -1 when it did not end within
+// timeoutMs (it is then killed) or ended by a signal.
+int WaitExit(int pid, int timeoutMs);
+
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
 

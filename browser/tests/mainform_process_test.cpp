@@ -23,6 +23,7 @@ extern char** environ;
 namespace {
 
 using testsupport::ScopedEnv;
+using testsupport::WaitExit;
 using testsupport::TempDir;
 
 pid_t Spawn(const std::string& Program) {
@@ -30,21 +31,6 @@ pid_t Spawn(const std::string& Program) {
   pid_t pid = -1;
   if (posix_spawn(&pid, Program.c_str(), nullptr, nullptr, argv, environ) != 0) pid = -1;
   return pid;
-}
-
-// The exit code, or -1 when the process did not end within TimeoutMs (it is then killed).
-int WaitExit(pid_t Pid, int TimeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-  int status = 0;
-  while (waitpid(Pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class BrowserProcess : public ::testing::Test {

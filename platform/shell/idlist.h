@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/shell/shelltypes.h"
 
@@ -29,5 +30,10 @@ PIDL ILCombine(PCIDL first, PCIDL second);
 // A list made of the given bytes and a terminator.
 PIDL ILFromBytes(const void* items, size_t size);
 void ILFree(PIDL pidl);
+// An item list freed with ILFree when it goes.
+struct TILFree {
+  void operator()(PIDL pidl) const { ILFree(pidl); }
+};
+using TOwnedPidl = std::unique_ptr<ITEMIDLIST, TILFree>;
 // Byte equality of two lists (null equals empty).
 bool ILIsSameBytes(PCIDL a, PCIDL b);

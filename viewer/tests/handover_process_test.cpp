@@ -24,6 +24,7 @@ extern char** environ;
 namespace {
 
 using testsupport::ScopedEnv;
+using testsupport::WaitExit;
 using testsupport::TempDir;
 
 // Starts Program with Args in Folder; -1 when it cannot be started.
@@ -38,21 +39,6 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Args, co
   if (posix_spawn(&pid, Program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
-}
-
-// The exit code, or -1 when the process did not end within TimeoutMs (it is then killed).
-int WaitExit(pid_t Pid, int TimeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-  int status = 0;
-  while (waitpid(Pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool SocketIn(const std::string& Folder) {
