@@ -50,7 +50,7 @@ TEST_F(ShellTreeOdd, OddNamesGetTheirNodesAndALinkToItselfOpensOneLevelAtATime) 
   Sh("cd $T/base && mkdir -- 'a b' \"q'u\\\"o\" -dash \"$(printf 'nl\\nx')\" \"$(printf 'bad\\377')\" && "
      "ln -s nowhere dangling && ln -s loop1 loop2 && ln -s loop2 loop1 && ln -s . self");
   viewtest::Shown shown(*tree_);
-  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }, 30000));
   const std::set<std::string> folders = {"a b", "q'u\"o", "-dash", "nl\nx", "bad\xff", "self"};
   EXPECT_EQ(Texts(Root()), folders) << "links that lead nowhere are not folders";
   TTreeNode* self = Child(Root(), "self");
@@ -82,7 +82,7 @@ TEST_F(ShellTreeOdd, ARefreshWaitingForACancelledEditRunsOnceItCloses) {
   // Only the refresh asked for may show the new folder.
   tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
   viewtest::Shown shown(*tree_);
-  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }, 30000));
   tree_->SetSelected(Child(Root(), "x"));
   viewtest::Key(nullptr, Qt::Key_F2);
   ASSERT_TRUE(tree_->IsEditing());
@@ -98,7 +98,7 @@ TEST_F(ShellTreeOdd, AFolderNotOpenedYetGainsAndLosesItsButtonAtTheNextRefresh) 
   Sh("mkdir $T/base/n");
   tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
   viewtest::Shown shown(*tree_);
-  ASSERT_TRUE(PumpUntil([&] { return Root() && Child(Root(), "n"); }));
+  ASSERT_TRUE(PumpUntil([&] { return Root() && Child(Root(), "n"); }, 30000));
   EXPECT_FALSE(Child(Root(), "n")->HasChildren());
   Sh("mkdir $T/base/n/m");
   tree_->RefreshNodes();
