@@ -26,9 +26,8 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     // The grid is not drawn while it fills: show it empty first, not as
     // whatever was on the screen before.
     lvThumbs->Update();
-    const int side = imgListThumbs->Height();
-    imgListThumbs->SetWidth(side);
-    imgListThumbs->SetHeight(side);
+    // Square images of the list's height.
+    imgListThumbs->SetWidth(imgListThumbs->Height());
     imgListThumbs->Clear();
     lvThumbs->Items().BeginUpdate();
     itemsUpdating_ = true;

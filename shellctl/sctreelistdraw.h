@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/core/object.h"
 #include "platform/gui/commctrl.h"
 #include "platform/gui/gdiobjects.h"
 
@@ -53,6 +54,28 @@ private:
   NMCUSTOMDRAW* record_ = nullptr;
   LRESULT* answer_ = nullptr;
 };
+
+// Runs a shell control's drawing handlers for one notification: Ex at every
+// stage, Plain at item prepaint, both with Item (the record's item at item
+// stages, else nullptr) and one wrapper made by MakeDraw when first needed,
+// whose changes then become the answer. The wrapper, or nullptr.
+template <class Item, class Handler, class Factory>
+std::unique_ptr<TScCustomDraw> RunShellCustomDraw(TObject* Sender, NMCUSTOMDRAW& Record, const Handler& Ex,
+                                                  const Handler& Plain, const Factory& MakeDraw) {
+  std::unique_ptr<TScCustomDraw> draw;
+  const int stage = TScCustomDraw::DrawStageOf(Record);
+  Item* item = stage == 4 || stage == 5 ? reinterpret_cast<Item*>(Record.lItemlParam) : nullptr;
+  if (Ex) {
+    draw = MakeDraw();
+    Ex(Sender, draw.get(), item);
+  }
+  if (stage == 4 && Plain) {
+    if (!draw) draw = MakeDraw();
+    Plain(Sender, draw.get(), item);
+  }
+  if (draw) draw->Apply();
+  return draw;
+}
 
 class TScTvCustomDraw : public TScCustomDraw {
 public:

@@ -62,18 +62,9 @@ std::unique_ptr<TScCustomDraw> TScCustomListView::CreateCustomDraw(NMCUSTOMDRAW*
 }
 
 std::unique_ptr<TScCustomDraw> TScCustomListView::DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) {
-  std::unique_ptr<TScCustomDraw> draw;
+  std::unique_ptr<TScCustomDraw> draw = RunShellCustomDraw<TListItem>(
+      this, Record, OnScCustomDrawEx, OnScCustomDraw, [&] { return CreateCustomDraw(&Record, &Answer); });
   const int stage = TScCustomDraw::DrawStageOf(Record);
-  TListItem* item = stage == 4 || stage == 5 ? reinterpret_cast<TListItem*>(Record.lItemlParam) : nullptr;
-  if (OnScCustomDrawEx) {
-    draw = CreateCustomDraw(&Record, &Answer);
-    OnScCustomDrawEx(this, draw.get(), item);
-  }
-  if (stage == 4 && OnScCustomDraw) {
-    if (!draw) draw = CreateCustomDraw(&Record, &Answer);
-    OnScCustomDraw(this, draw.get(), item);
-  }
-  if (draw) draw->Apply();
   if (stage == 1 || stage == 4) Answer |= CDRF_NOTIFYITEMDRAW;
   return draw;
 }

@@ -18,18 +18,9 @@ std::unique_ptr<TScCustomDraw> TScCustomTreeView::CreateCustomDraw(NMCUSTOMDRAW*
 }
 
 std::unique_ptr<TScCustomDraw> TScCustomTreeView::DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) {
-  std::unique_ptr<TScCustomDraw> draw;
+  std::unique_ptr<TScCustomDraw> draw = RunShellCustomDraw<TTreeNode>(
+      this, Record, OnScCustomDrawEx, OnScCustomDraw, [&] { return CreateCustomDraw(&Record, &Answer); });
   const int stage = TScCustomDraw::DrawStageOf(Record);
-  TTreeNode* node = stage == 4 || stage == 5 ? reinterpret_cast<TTreeNode*>(Record.lItemlParam) : nullptr;
-  if (OnScCustomDrawEx) {
-    draw = CreateCustomDraw(&Record, &Answer);
-    OnScCustomDrawEx(this, draw.get(), node);
-  }
-  if (stage == 4 && OnScCustomDraw) {
-    if (!draw) draw = CreateCustomDraw(&Record, &Answer);
-    OnScCustomDraw(this, draw.get(), node);
-  }
-  if (draw) draw->Apply();
   if ((stage == 1 || stage == 4) && (OnScCustomDraw || OnScCustomDrawEx)) Answer |= CDRF_NOTIFYITEMDRAW;
   return draw;
 }
