@@ -82,6 +82,8 @@ TEST_F(ShellTreeOdd, ARefreshWaitingForACancelledEditRunsOnceItCloses) {
   // Only the refresh asked for may show the new folder.
   tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
   viewtest::Shown shown(*tree_);
+  // The tree filled when its base folder was set, before x was made.
+  tree_->RefreshNodes();
   ASSERT_TRUE(PumpUntil([&] { return Root() && Root()->Count() > 0; }, 30000));
   tree_->SetSelected(Child(Root(), "x"));
   viewtest::Key(nullptr, Qt::Key_F2);
@@ -98,6 +100,8 @@ TEST_F(ShellTreeOdd, AFolderNotOpenedYetGainsAndLosesItsButtonAtTheNextRefresh) 
   Sh("mkdir $T/base/n");
   tree_->SetOptions(tree_->Options() & ~(1u << ptstoDynamicRefresh));
   viewtest::Shown shown(*tree_);
+  // The tree filled when its base folder was set, before n was made.
+  tree_->RefreshNodes();
   ASSERT_TRUE(PumpUntil([&] { return Root() && Child(Root(), "n"); }, 30000));
   EXPECT_FALSE(Child(Root(), "n")->HasChildren());
   Sh("mkdir $T/base/n/m");
