@@ -9,14 +9,14 @@
 #include "formats/tiff.h"
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/rasterio.h"
-#include "imaging/rasterio_extension.h"
 #include "imaging/rasterio_rewrap.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 
 void TRasterIO::LoadFromFile(const std::string& FileName) {
   if (!currentBitmap_) return;
-  const std::string ext = LowerCaseExtension(FileName);
+  const std::string ext = LowerCaseFileExt(FileName);
   if (ext == ".jpg" || ext == ".jpeg") LoadJPEGFile(FileName);
   else if (ext == ".png") LoadPNGFile(FileName);
   else if (ext == ".tif" || ext == ".tiff") LoadTIFFFile(FileName);

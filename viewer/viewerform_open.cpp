@@ -4,8 +4,8 @@
 
 #include "browser/shared/pathhelpers.h"
 #include "imaging/raster.h"
-#include "imaging/rasterio_extension.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/filelistbox.h"
@@ -49,7 +49,7 @@ void TfrmViewer::LoadImage(const std::string& Path) {
     } else {
       Raster1->LoadFromFile(Path);
       if (Raster1->Params().FileType == FileKind::None)
-        throw EInvalidGraphic("Unknown picture file extension (" + LowerCaseExtension(Path) + ")");
+        throw EInvalidGraphic("Unknown picture file extension (" + LowerCaseFileExt(Path) + ")");
     }
   } catch (...) {
     ShowNoImage();

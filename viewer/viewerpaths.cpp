@@ -15,16 +15,6 @@ bool FileExists(const std::string& Path) {
   return !Path.empty() && stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ExtractFilePath(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
-}
-
-std::string ExtractFileName(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
 namespace {
 
 std::string WorkingFolder() {

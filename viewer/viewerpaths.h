@@ -4,12 +4,10 @@
 
 #include <string>
 
+#include "platform/core/paths.h"
+
 // True for an existing file that is not a folder.
 bool FileExists(const std::string& Path);
-// The folder part, ending in '/'; "" for a bare name.
-std::string ExtractFilePath(const std::string& Path);
-// The part after the last '/'.
-std::string ExtractFileName(const std::string& Path);
 
 // The path as the shell names it: absolute against the working folder, with
 // "." and ".." taken by name and repeated '/' dropped. Links are kept, so a

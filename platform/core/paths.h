@@ -1,0 +1,16 @@
+#pragma once
+// The class library's path helpers. Paths are raw bytes with '/' as the
+// delimiter; the extension is taken from the last dot of the name part.
+
+#include <string>
+
+// The folder part, ending in '/'; "" for a bare name.
+std::string ExtractFilePath(const std::string& Path);
+// The part after the last '/'.
+std::string ExtractFileName(const std::string& Path);
+// From the last dot of the name part, dot included; "" when it has none.
+std::string ExtractFileExt(const std::string& Path);
+// The extension replaced by Extension (dot included), or Extension added.
+std::string ChangeFileExt(const std::string& Path, const std::string& Extension);
+// ExtractFileExt lower-cased (ASCII), as formats are chosen.
+std::string LowerCaseFileExt(const std::string& Path);
