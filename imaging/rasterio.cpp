@@ -109,9 +109,16 @@ TFilterProgress TRasterIO::MakeProgress() {
 
 void TRasterIO::LoadDone(const std::string& FileName, FileKind Kind) {
   params_.FileName = FileName;
-  params_.FileType = Kind;
+  SetLoadedKind(Kind);
   if (attachedRaster_) attachedRaster_->SetDpi(params_.DpiX, params_.DpiY);
   ImageChanged();
+}
+
+void TRasterIO::SetLoadedKind(FileKind Kind) {
+  params_.FileType = Kind;
+  // Only a GIF brings its transparent colour; the last GIF's must not make a
+  // colour of the next picture transparent when it is saved as GIF.
+  if (Kind != FileKind::GIF) params_.GifHasTransparent = false;
 }
 
 void TRasterIO::ImageChanged() {

@@ -62,6 +62,9 @@ public:
   // loads nothing (and clears FileName and FileType), saves BMP.
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
+  // Whether SaveToFile writes the format the name's extension stands for
+  // (an ICO, say, would get BMP bytes).
+  static bool WritesFormatOf(const std::string& FileName);
 
   // File loads. On success they record FileName and FileType, pass the
   // resolution to the view and lay it out again; failures raise
@@ -118,6 +121,7 @@ private:
   TFilterProgress MakeProgress();
   // The end of every successful load.
   void LoadDone(const std::string& FileName, FileKind Kind);
+  void SetLoadedKind(FileKind Kind);
   void ImageChanged();
   // Start of every save: false when there is nothing to save.
   bool PrepareSave();

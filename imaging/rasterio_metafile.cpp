@@ -46,7 +46,7 @@ void TRasterIO::ImportMetafile(const std::string& FileName, int Width, int Heigh
     currentBitmap_->SetSize(metafile.Width() - 1, metafile.Height() - 1);
 
     params_.FileName = FileName;
-    params_.FileType = metafile.Enhanced() ? FileKind::EMF : FileKind::WMF;
+    SetLoadedKind(metafile.Enhanced() ? FileKind::EMF : FileKind::WMF);
     params_.BitsPerSample = 8;
     params_.SamplesPerPixel = 3;
     params_.Width = currentBitmap_->Width();

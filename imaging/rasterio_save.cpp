@@ -7,8 +7,8 @@
 #include "formats/pngcodec.h"
 #include "formats/tiff.h"
 #include "imaging/rasterio.h"
-#include "imaging/rasterio_extension.h"
 #include "imaging/safesave.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 
 namespace {
@@ -22,17 +22,31 @@ auto ThroughFileStream(F Write) {
   };
 }
 
+// The extensions whose format a save writes as itself.
+struct TSaveByExtension {
+  const char* Extension;
+  void (TRasterIO::*Save)(const std::string&);
+};
+constexpr TSaveByExtension kSaves[] = {
+    {".jpg", &TRasterIO::SaveJPEGFile}, {".jpeg", &TRasterIO::SaveJPEGFile}, {".pcx", &TRasterIO::SavePCXFile},
+    {".gif", &TRasterIO::SaveGIFFile},  {".tif", &TRasterIO::SaveTIFFFile},   {".tiff", &TRasterIO::SaveTIFFFile},
+    {".png", &TRasterIO::SavePNGFile},  {".bmp", &TRasterIO::SaveBMPFile}};
+
+const TSaveByExtension* SaveFor(const std::string& FileName) {
+  const std::string ext = LowerCaseFileExt(FileName);
+  for (const TSaveByExtension& save : kSaves)
+    if (ext == save.Extension) return &save;
+  return nullptr;
+}
+
 }  // namespace
 
 void TRasterIO::SaveToFile(const std::string& FileName) {
-  const std::string ext = LowerCaseExtension(FileName);
-  if (ext == ".jpg" || ext == ".jpeg") SaveJPEGFile(FileName);
-  else if (ext == ".pcx") SavePCXFile(FileName);
-  else if (ext == ".gif") SaveGIFFile(FileName);
-  else if (ext == ".tif" || ext == ".tiff") SaveTIFFFile(FileName);
-  else if (ext == ".png") SavePNGFile(FileName);
-  else SaveBMPFile(FileName);
+  const TSaveByExtension* save = SaveFor(FileName);
+  (this->*(save ? save->Save : &TRasterIO::SaveBMPFile))(FileName);
 }
+
+bool TRasterIO::WritesFormatOf(const std::string& FileName) { return SaveFor(FileName) != nullptr; }
 
 void TRasterIO::SaveFile(const std::string& FileName, const std::function<void(const std::string&)>& Write) {
   SafeSaveFile(FileName, Write, aborting_);

@@ -5,8 +5,8 @@
 
 #include "browser/shared/shellhelpers.h"
 #include "imaging/raster.h"
-#include "imaging/rasterio_extension.h"
 #include "platform/core/commandline.h"
+#include "platform/core/paths.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/menus.h"
@@ -20,6 +20,20 @@
 namespace {
 
 constexpr int32_t kZoomStep = 10;
+
+// The save dialog's filters by index, with the extensions that choose them.
+struct TSaveFilter {
+  int Index;
+  const char* Extension;
+};
+constexpr TSaveFilter kSaveFilters[] = {{1, ".jpg"}, {1, ".jpeg"}, {2, ".gif"}, {3, ".bmp"}, {4, ".png"}, {5, ".pcx"}};
+constexpr int kBmpFilter = 3;
+
+const char* FilterExtension(int Index) {
+  for (const TSaveFilter& filter : kSaveFilters)
+    if (filter.Index == Index) return filter.Extension;
+  return ".bmp";
+}
 
 intptr_t TagOf(TObject* Sender) {
   auto* component = dynamic_cast<TComponent*>(Sender);
@@ -82,7 +96,12 @@ void TfrmViewer::mnuFileClick(TObject* Sender) {
       if (!currentFile_.empty()) OpenImageFile(currentFile_);
       break;
     case 1005:
-      if (Still()) Raster1->SaveToFile(currentFile_);
+      // A picture whose format the system does not write (an icon, a
+      // metafile) is never saved over: the user picks a new name instead.
+      if (Still()) {
+        if (TRasterIO::WritesFormatOf(currentFile_)) Raster1->SaveToFile(currentFile_);
+        else SaveAsFromDialog();
+      }
       break;
     case 1006:
       if (Still()) SaveAsFromDialog();
@@ -189,14 +208,20 @@ void TfrmViewer::OpenFromDialog() {
 
 void TfrmViewer::SaveAsFromDialog() {
   dlgSave->SetInitialDir(currentFolder_);
-  dlgSave->SetFileName(ExtractFileName(currentFile_));
-  const std::string ext = LowerCaseExtension(currentFile_);
-  for (const auto& [extension, index] : {std::pair{".jpg", 1}, {".jpeg", 1}, {".gif", 2}, {".bmp", 3},
-                                         {".png", 4}, {".pcx", 5}})
-    if (ext == extension) dlgSave->SetFilterIndex(index);
+  const std::string name = ExtractFileName(currentFile_);
+  const bool writable = TRasterIO::WritesFormatOf(currentFile_);
+  dlgSave->SetFileName(writable ? name : ChangeFileExt(name, ".bmp"));
+  if (!writable) dlgSave->SetFilterIndex(kBmpFilter);
+  const std::string ext = LowerCaseFileExt(currentFile_);
+  for (const TSaveFilter& filter : kSaveFilters)
+    if (ext == filter.Extension) dlgSave->SetFilterIndex(filter.Index);
   if (!dlgSave->Execute()) return;
-  Raster1->SaveToFile(dlgSave->FileName());
-  OpenImageFile(dlgSave->FileName());
+  // A name in a format the system does not write gets the chosen filter's
+  // extension added, so the bytes written match the name.
+  std::string chosen = dlgSave->FileName();
+  if (!TRasterIO::WritesFormatOf(chosen)) chosen += FilterExtension(dlgSave->FilterIndex());
+  Raster1->SaveToFile(chosen);
+  OpenImageFile(chosen);
 }
 
 void TfrmViewer::ZoomStep(bool In) {

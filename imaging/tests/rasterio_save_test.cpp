@@ -73,6 +73,33 @@ TEST_F(RasterIOSave, TheExtensionChoosesTheFormatThePeersRead) {
   EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
 }
 
+TEST_F(RasterIOSave, OnlyTheExtensionsWrittenAsThemselvesCountAsWritable) {
+  for (const char* name : {"a.jpg", "a.JPEG", "a.pcx", "a.gif", "a.tif", "a.tiff", "a.png", "/x.y/a.bmp"})
+    EXPECT_TRUE(TRasterIO::WritesFormatOf(name)) << name;
+  for (const char* name : {"a.ico", "a.cur", "a.wmf", "a.EMF", "a.jpe", "noextension", "/x.png/a"})
+    EXPECT_FALSE(TRasterIO::WritesFormatOf(name)) << name;
+}
+
+TEST_F(RasterIOSave, AGifKeepsItsTransparencyButTheNextPictureGetsNone) {
+  const std::string transparent = sourceDir_.File("t.gif");
+  testsupport::MustRun("/usr/bin/convert -size 20x20 xc:'rgb(1,1,1)' -fill red -draw 'rectangle 0,0 9,9' "
+                       "-transparent 'rgb(1,1,1)' " + Quote(transparent));
+  io_.LoadFromFile(transparent);
+  ASSERT_TRUE(io_.Params().GifHasTransparent);
+  io_.SaveToFile(dir_.File("again.gif"));
+  TBitmap back;
+  TRasterIO reader(nullptr);
+  reader.AttachBitmap(&back);
+  reader.LoadFromFile(dir_.File("again.gif"));
+  EXPECT_TRUE(reader.Params().GifHasTransparent) << "a GIF's own transparency round-trips";
+
+  io_.LoadFromFile(MakeSource(sourceDir_));
+  EXPECT_FALSE(io_.Params().GifHasTransparent);
+  io_.SaveToFile(dir_.File("png.gif"));
+  reader.LoadFromFile(dir_.File("png.gif"));
+  EXPECT_FALSE(reader.Params().GifHasTransparent) << "no colour of the PNG turns transparent";
+}
+
 TEST_F(RasterIOSave, OtherPixelFormatsBecome24BitInPlaceFirst) {
   TBitmap wide;
   wide.Assign(source_);

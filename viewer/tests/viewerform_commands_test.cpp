@@ -12,6 +12,7 @@
 namespace {
 
 using namespace viewertest;
+using testsupport::ReadFile;
 
 TEST_F(ViewerTest, ZoomStepsByTenAndStopsAtTen) {
   TfrmViewer& f = Start({Picture("a.png", "-size 40x30 xc:red")});
@@ -67,9 +68,58 @@ TEST_F(ViewerTest, SaveAsWritesTheFormatOfTheNewNameAndShowsTheNewFile) {
   f.tbSaveAs->Click();
   TOpenDialog::SetExecuteHook(nullptr);
   EXPECT_EQ(filterIndex, 1) << "the dialog starts at the JPEG filter";
-  EXPECT_EQ(testsupport::ReadFile(png).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadFile(png).substr(1, 3), "PNG");
   EXPECT_EQ(f.CurrentFile(), png);
   EXPECT_EQ(Caption(), "copy.png - Tavrin Glimra");
+}
+
+TEST_F(ViewerTest, SaveOfAFormatTheViewerDoesNotWriteAsksForANewNameAndKeepsTheOriginal) {
+  const std::string ico = Picture("i.ico", "-size 16x16 xc:red");
+  std::string cur = ReadFile(ico);
+  cur[2] = 2;  // the same picture as a cursor
+  testsupport::WriteFile(pictures.File("c.cur"), cur);
+  for (const auto& [name, proposedName] : {std::pair<std::string, std::string>{"i.ico", "i.bmp"}, {"c.cur", "c.bmp"}}) {
+    SCOPED_TRACE(name);
+    const std::string original = pictures.File(name);
+    const std::string bytes = ReadFile(original);
+    TfrmViewer& f = Start({original});
+    std::string proposed;
+    int filterIndex = 0, dialogs = 0;
+    std::string chosen;
+    TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+      ++dialogs;
+      proposed = Dialog.FileName();
+      filterIndex = Dialog.FilterIndex();
+      if (chosen.empty()) return false;
+      Dialog.SetFileName(chosen);
+      return true;
+    });
+    formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 1) << "Save opens the Save As dialog";
+    EXPECT_EQ(proposed, proposedName);
+    EXPECT_EQ(filterIndex, 3) << "BMP, what a save of it writes";
+    EXPECT_EQ(ReadFile(original), bytes);
+
+    // Choosing the original name again writes BMP beside it, never over it.
+    chosen = original;
+    formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+    TOpenDialog::SetExecuteHook(nullptr);
+    EXPECT_EQ(ReadFile(original), bytes);
+    EXPECT_EQ(ReadFile(original + ".bmp").substr(0, 2), "BM");
+    EXPECT_EQ(f.CurrentFile(), original + ".bmp");
+  }
+}
+
+TEST_F(ViewerTest, SaveOfAWritableFormatWritesOverTheFileWithoutADialog) {
+  const std::string png = Picture("a.png", "-size 40x30 xc:red");
+  TfrmViewer& f = Start({png});
+  int dialogs = 0;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog&) { return ++dialogs, false; });
+  formtest::PressKey(*f.Window(), Qt::Key_L);  // an edit to save
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  TOpenDialog::SetExecuteHook(nullptr);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(testsupport::ReferenceDecode(png).width, 30) << "the turned picture was saved";
 }
 
 TEST_F(ViewerTest, OpenShowsTheChosenFile) {
@@ -115,7 +165,7 @@ TEST_F(ViewerTest, QuadrinAndTheBrowserStartFromTheProgramFolder) {
   WriteRecordingProgram(program.File("lumora"), pictures.File("lumora.txt"));
   f.miQuadrin->Click();
   ASSERT_TRUE(testsupport::WaitForFile(pictures.File("quadrin.txt")));
-  EXPECT_EQ(testsupport::ReadFile(pictures.File("quadrin.txt")), picture + "\n" + program.Path() + "\n");
+  EXPECT_EQ(ReadFile(pictures.File("quadrin.txt")), picture + "\n" + program.Path() + "\n");
   f.tbLumora->Click();
   EXPECT_TRUE(testsupport::WaitForFile(pictures.File("lumora.txt")));
   EXPECT_TRUE(boxes.empty()) << LastBox();
