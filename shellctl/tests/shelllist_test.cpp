@@ -64,10 +64,14 @@ protected:
     source_.Close();
     ShellTestEnv::TearDown();
   }
-  // Reads the folder afresh and brings items_ up to date as the list does.
-  void Refresh() {
+  // Reads the folder afresh and brings items_ up to date as the list does;
+  // answers the names of the items made anew. Names, not addresses: a freed
+  // item's address may come back for the next one.
+  std::multiset<std::string> Refresh() {
     TScFolderItems fresh;
-    ASSERT_EQ(EnumerateFolder(source_.Folder(), 0, kAllItems, fresh), S_OK);
+    const HRESULT hr = EnumerateFolder(source_.Folder(), 0, kAllItems, fresh);
+    EXPECT_EQ(hr, S_OK);
+    if (hr != S_OK) return {};
     std::vector<TScKnownItem> known;
     for (auto& item : items_) known.push_back({item->RelPidl(), item.get()});
     std::vector<void*> vanished;
@@ -75,8 +79,12 @@ protected:
     std::erase_if(items_, [&](const std::unique_ptr<TScShListData>& item) {
       return std::find(vanished.begin(), vanished.end(), item.get()) != vanished.end();
     });
-    for (size_t i = 0; i < fresh.Items().size(); ++i)
+    std::multiset<std::string> made;
+    for (size_t i = 0; i < fresh.Items().size(); ++i) {
       items_.push_back(std::make_unique<TScShListData>(source_, fresh.Take(i)));
+      made.insert(items_.back()->GetDisplayName());
+    }
+    return made;
   }
   std::multiset<std::string> Names() {
     std::multiset<std::string> names;
@@ -114,23 +122,18 @@ TEST_F(ShellListItems, ItemDataGivesNamesPathsAndTheFourStandardDetails) {
 
 TEST_F(ShellListItems, ARefreshSeesEveryOutsideChangeWithNothingLostOrDuplicated) {
   Refresh();
-  TScShListData* keep = Item("keep");
-  TScShListData* z = Item("z");
   Sh("cd $T/f && touch new && mv old renamed && rm gone && truncate -s 20000 z && rmdir .hid && mkdir sub2");
-  Refresh();
+  // Unchanged items keep their data; a changed size makes a fresh item, for
+  // the link to z as well.
+  EXPECT_EQ(Refresh(), (std::multiset<std::string>{"link.lnk", "new", "renamed", "sub2", "z"}));
   EXPECT_EQ(Names(), (std::multiset<std::string>{"keep", "link.lnk", "new", "renamed", "sub", "sub2", "y", "z"}));
-  EXPECT_EQ(Item("keep"), keep);            // unchanged items keep their data
-  EXPECT_NE(Item("z"), z);                  // a changed size makes a fresh item
   EXPECT_EQ(Item("z")->GetDetail(1), "20 KB");
 
   // A date alone counts as a change too; a second refresh without changes
   // keeps everything as it is.
   Sh("touch -d '2001-02-03 04:05' $T/f/keep");
-  Refresh();
-  EXPECT_NE(Item("keep"), keep);
-  TScShListData* newKeep = Item("keep");
-  Refresh();
-  EXPECT_EQ(Item("keep"), newKeep);
+  EXPECT_EQ(Refresh(), (std::multiset<std::string>{"keep"}));
+  EXPECT_TRUE(Refresh().empty());
   EXPECT_EQ(Names().size(), 8u);
 }
 
