@@ -8,7 +8,10 @@ if(LUMORA_SANITIZE)
 endif()
 if(LUMORA_FUZZ)
   # Coverage for the libFuzzer targets reaches into every library.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Halt on the first report, as the sanitizer build does, so a fuzzer counts
+  # undefined behaviour as a find instead of printing it and going on.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

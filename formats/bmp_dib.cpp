@@ -147,8 +147,11 @@ void SizeDibBitmap(TBitmap& B, TPixelFormat Format, int32_t Width, int32_t Heigh
   // the best run-length ratio, so a forged header cannot claim a gigabyte.
   constexpr int64_t kAlwaysAllowed = int64_t{32} << 20;
   constexpr int64_t kBytesPerStreamByte = 1024;
-  int64_t bytes = DibRowSize(Width, StorageBits(Format)) * Height;
-  if (bytes > kAlwaysAllowed && bytes / kBytesPerStreamByte > StreamBytes) throw EInvalidGraphic(Message);
+  // The product is checked itself: a forged size could wrap it past the guard.
+  int64_t bytes = 0;
+  if (__builtin_mul_overflow(DibRowSize(Width, StorageBits(Format)), int64_t{Height}, &bytes) ||
+      (bytes > kAlwaysAllowed && bytes / kBytesPerStreamByte > StreamBytes))
+    throw EInvalidGraphic(Message);
   // Emptied first, so no old pixels are converted or kept.
   B.SetSize(0, 0);
   B.SetPixelFormat(Format);

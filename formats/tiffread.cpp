@@ -86,7 +86,9 @@ void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& convert
   B.SetSize(1, 1);
   B.SetPixelFormat(converter.Format());
   B.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(length));
-  if (converter.Decodes() && !v.StripOffsets.empty() && length > 0) DecodeTiffStrips(S, v, converter, lzw, B, G);
+  // A page without columns or rows is an empty picture: there is nothing to decode into.
+  if (converter.Decodes() && !v.StripOffsets.empty() && width > 0 && length > 0)
+    DecodeTiffStrips(S, v, converter, lzw, B, G);
 }
 
 }  // namespace

@@ -324,6 +324,8 @@ TEST(BmpRead, HostileHeadersGiveAnErrorOrAnEmptyImage) {
       {"width 0", patched({{18, 0}}), false, 0, 2},
       {"negative width", patched({{18, static_cast<uint32_t>(-4)}}), true, 0, 0},
       {"huge size", patched({{18, 3000000}, {22, 2000000}}), true, 0, 0},
+      // Row size times height beyond 64 bits.
+      {"size past 64 bits", patched({{18, 0x72727272}, {22, 0x8E8E7272}}), true, 0, 0},
       {"unknown compression", patched({{30, 7}}), false, 4, 2},
       {"bit count 2", patched({{26, 0x00020001}}), false, 4, 2},
       {"pixel offset far away", patched({{10, 0x7FFFFFFF}}), false, 4, 2},

@@ -270,6 +270,15 @@ TEST_F(GifCodec, CutAndDamagedFilesGiveAnErrorOrAPartialImage) {
   EXPECT_EQ(readBytes("PNG89a" + whole.substr(6), b), "unrecognized GIF");
 }
 
+TEST_F(GifCodec, FrameWithoutColumnsIsAnEmptyPicture) {
+  // A black and white frame of 0 x 1521 pixels.
+  Read(testsupport::SourceDir() + "/../shared/testdata/fuzz-findings/gif-zero-width-frame.gif");
+  EXPECT_EQ(count_, 1);
+  EXPECT_EQ(params_->Width, 0);
+  EXPECT_EQ(bitmap_.Width(), 0);
+  EXPECT_EQ(bitmap_.Height(), 1521);
+}
+
 TEST_F(GifCodec, CoderIsFoundInTheRecordFirstThenInTheHooks) {
   const std::string path = dir_.File("g.gif");
   MustRun("/usr/bin/convert " + Quote(rose_) + " -colors 16 " + Quote(path));

@@ -524,6 +524,17 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
   EXPECT_EQ(Rgb(loop.bitmap), (std::vector<uint8_t>{64, 64, 64, 128, 128, 128}));
 }
 
+TEST(TiffReadTest, PagesWithoutColumnsAreEmptyPictures) {
+  for (uint32_t compression : {1u, 32773u}) {
+    SCOPED_TRACE(compression);
+    Read r;
+    ReadBytes(HandMade(Basic(0, 2, 8, 1, 1, compression, 2), std::string("\x40\x80", 2)), r);
+    EXPECT_EQ(r.params.Width, 0);
+    EXPECT_EQ(r.bitmap.Width(), 0);
+    EXPECT_EQ(r.bitmap.Height(), 2);
+  }
+}
+
 // A bilevel picture with strokes of every length.
 void Drawing(TBitmap& b, int width, int height) {
   b.SetPixelFormat(pf1bit);
