@@ -86,12 +86,6 @@ bool ProgressAborted(TFilterProgress& progress) {
   return progress.Aborting && *progress.Aborting;
 }
 
-int ScreenDpiX() {
-  static const int dpi = ScreenLogPixels().x;
-  return dpi;
-}
+int ScreenDpiX() { return ScreenLogPixels().x; }
 
-int ScreenDpiY() {
-  static const int dpi = ScreenLogPixels().y;
-  return dpi;
-}
+int ScreenDpiY() { return ScreenLogPixels().y; }

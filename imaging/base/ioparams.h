@@ -137,6 +137,7 @@ extern const TFilterProgress NullProgress;
 // answers whether the caller's abort flag is up.
 bool ProgressAborted(TFilterProgress& progress);
 
-// The screen's pixels per inch, read once: the resolution of files without one.
+// The screen's pixels per inch (the platform's answer, the test override
+// honoured on every read): the resolution of files without one.
 int ScreenDpiX();
 int ScreenDpiY();

@@ -2,12 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 
 namespace {
-std::function<TScreenDpi()>& Provider() {
-  static std::function<TScreenDpi()> provider;
-  return provider;
+
+// The provider is asked once and its answer kept, so readers on any thread
+// never reach the screen; installing a provider forgets the answer.
+struct ProviderState {
+  std::mutex mutex;
+  std::function<TScreenDpi()> provider;
+  std::optional<TScreenDpi> answer;
+};
+
+ProviderState& State() {
+  static ProviderState state;
+  return state;
 }
+
 }  // namespace
 
 TScreenDpi ScreenLogPixels() {
@@ -16,11 +28,18 @@ TScreenDpi ScreenLogPixels() {
     int n = std::sscanf(env, "%dx%d", &x, &y);
     if (n >= 1 && x > 0) return TScreenDpi{x, n == 2 && y > 0 ? y : x};
   }
-  if (Provider()) {
-    TScreenDpi d = Provider()();
-    if (d.x > 0 && d.y > 0) return d;
+  ProviderState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (!state.answer && state.provider) {
+    TScreenDpi d = state.provider();
+    if (d.x > 0 && d.y > 0) state.answer = d;
   }
-  return TScreenDpi{};
+  return state.answer.value_or(TScreenDpi{});
 }
 
-void SetScreenDpiProvider(std::function<TScreenDpi()> provider) { Provider() = std::move(provider); }
+void SetScreenDpiProvider(std::function<TScreenDpi()> provider) {
+  ProviderState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.provider = std::move(provider);
+  state.answer.reset();
+}

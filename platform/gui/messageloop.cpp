@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <future>
 #include <map>
 #include <memory>
@@ -52,6 +54,7 @@ void Deliver(HWND wnd, TMessage& msg) {
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kSentMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kSynchronize = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kTimersChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct PostedMessageEvent : QEvent {
   PostedMessageEvent(HWND w, const TMessage& m) : QEvent(kPostedMessage), wnd(w), msg(m) {}
@@ -59,12 +62,98 @@ struct PostedMessageEvent : QEvent {
   TMessage msg;
 };
 
+// A message another thread waits on. The waiter gets an answer, 0, even when
+// the event is dropped undelivered (the application object ending first).
 struct SentMessageEvent : QEvent {
-  SentMessageEvent(HWND w, const TMessage& m, std::promise<LRESULT>* p) : QEvent(kSentMessage), wnd(w), msg(m), reply(p) {}
+  SentMessageEvent(HWND w, const TMessage& m) : QEvent(kSentMessage), wnd(w), msg(m) {}
+  ~SentMessageEvent() override {
+    if (!answered) reply.set_value(0);
+  }
+  void Answer(LRESULT result) {
+    answered = true;
+    reply.set_value(result);
+  }
   HWND wnd;
   TMessage msg;
-  std::promise<LRESULT>* reply;
+  std::promise<LRESULT> reply;
+  bool answered = false;
 };
+
+// Window timers. What SetTimer asked for is kept under a lock so that any
+// thread may set and kill timers; the Qt timers that run them belong to the
+// GUI thread and are only made and destroyed there.
+struct TimerKey {
+  HWND wnd;
+  uintptr_t id;
+  bool operator<(const TimerKey& o) const { return wnd != o.wnd ? wnd < o.wnd : id < o.id; }
+};
+
+struct TimerSpec {
+  UINT elapse;
+  TIMERPROC func;
+  uint64_t serial;  // a new SetTimer for the same key restarts the timer
+};
+
+struct TimerTable {
+  std::mutex mutex;
+  std::map<TimerKey, TimerSpec> specs;
+  uint64_t nextSerial = 0;
+  uintptr_t nextId = 0x7FFF0000;
+  std::atomic<bool> syncPosted{false};
+};
+
+TimerTable& Timers() {
+  static TimerTable t;
+  return t;
+}
+
+struct RunningTimer {
+  uint64_t serial;
+  std::unique_ptr<QTimer> timer;
+};
+
+// GUI thread only.
+std::map<TimerKey, RunningTimer>& RunningTimers() {
+  static std::map<TimerKey, RunningTimer> r;
+  return r;
+}
+
+void FireTimer(TimerKey key, uint64_t serial) {
+  TIMERPROC func;
+  {
+    // Killed from another thread a moment ago: the Qt timer goes at the next sync.
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    auto it = Timers().specs.find(key);
+    if (it == Timers().specs.end() || it->second.serial != serial) return;
+    func = it->second.func;
+  }
+  if (func) {
+    GuardedCall([&] { func(key.wnd, WM_TIMER, key.id, GetTickCount()); });
+    return;
+  }
+  TMessage m{WM_TIMER, key.id, 0, 0};
+  Deliver(key.wnd, m);
+}
+
+// On the GUI thread: makes the running Qt timers match what was asked for.
+void SyncTimers() {
+  TimerTable& table = Timers();
+  table.syncPosted = false;
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto& running = RunningTimers();
+  for (auto it = running.begin(); it != running.end();) {
+    auto spec = table.specs.find(it->first);
+    it = spec == table.specs.end() || spec->second.serial != it->second.serial ? running.erase(it) : std::next(it);
+  }
+  for (const auto& [key, spec] : table.specs) {
+    if (running.count(key)) continue;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(static_cast<int>(std::clamp<UINT>(spec.elapse, 1, INT_MAX)));
+    QObject::connect(timer.get(), &QTimer::timeout, [key = key, serial = spec.serial] { FireTimer(key, serial); });
+    timer->start();
+    running[key] = RunningTimer{spec.serial, std::move(timer)};
+  }
+}
 
 class Dispatcher : public QObject {
 public:
@@ -77,25 +166,33 @@ public:
     if (e->type() == kSentMessage) {
       auto* s = static_cast<SentMessageEvent*>(e);
       Deliver(s->wnd, s->msg);
-      s->reply->set_value(s->msg.Result);
+      s->Answer(s->msg.Result);
       return true;
     }
     if (e->type() == kSynchronize) {
       GuardedCall([] { CheckSynchronize(0); });
       return true;
     }
+    if (e->type() == kTimersChanged) {
+      SyncTimers();
+      return true;
+    }
     return QObject::event(e);
   }
 };
 
+std::atomic<Dispatcher*> theDispatcher{nullptr};
+
 // Lives on the GUI thread as a child of the application object; the first
 // window is always made on the GUI thread, so that is where it is created.
 Dispatcher* TheDispatcher() {
-  static Dispatcher* d = nullptr;
+  Dispatcher* d = theDispatcher;
   if (!d && QCoreApplication::instance() && IsGuiThread()) {
     d = new Dispatcher;
     d->setParent(QCoreApplication::instance());
-    QObject::connect(d, &QObject::destroyed, [] { d = nullptr; });
+    QObject::connect(d, &QObject::destroyed, [] { theDispatcher = nullptr; });
+    theDispatcher = d;
+    Timers().syncPosted = false;
     SetWakeMainThread([] {
       if (Dispatcher* disp = TheDispatcher()) QCoreApplication::postEvent(disp, new QEvent(kSynchronize));
     });
@@ -103,18 +200,16 @@ Dispatcher* TheDispatcher() {
   return d;
 }
 
-struct TimerKey {
-  HWND wnd;
-  uintptr_t id;
-  bool operator<(const TimerKey& o) const { return wnd != o.wnd ? wnd < o.wnd : id < o.id; }
-};
-
-std::map<TimerKey, std::unique_ptr<QTimer>>& Timers() {
-  static std::map<TimerKey, std::unique_ptr<QTimer>> t;
-  return t;
+// The GUI thread syncs at once; another thread has it done there, once for
+// any number of changes made before the sync runs.
+void TimersChanged() {
+  if (IsGuiThread()) {
+    SyncTimers();
+    return;
+  }
+  Dispatcher* d = TheDispatcher();
+  if (d && !Timers().syncPosted.exchange(true)) QCoreApplication::postEvent(d, new QEvent(kTimersChanged));
 }
-
-uintptr_t nextTimerId = 0x7FFF0000;
 
 }  // namespace
 
@@ -131,8 +226,15 @@ void DeallocateHWnd(HWND Wnd) {
     std::lock_guard<std::mutex> lock(RegistryMutex());
     Windows().erase(Wnd);
   }
-  auto& timers = Timers();
-  for (auto it = timers.begin(); it != timers.end();) it = it->first.wnd == Wnd ? timers.erase(it) : std::next(it);
+  bool hadTimers = false;
+  {
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    auto& specs = Timers().specs;
+    const auto first = specs.lower_bound(TimerKey{Wnd, 0}), last = specs.upper_bound(TimerKey{Wnd, UINTPTR_MAX});
+    hadTimers = first != last;
+    specs.erase(first, last);
+  }
+  if (hadTimers) TimersChanged();
 }
 
 bool IsWindow(HWND Wnd) { return Wnd != 0 && Lookup(Wnd) != nullptr; }
@@ -152,31 +254,37 @@ LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
   Dispatcher* d = TheDispatcher();
   if (!d || !IsWindow(Wnd)) return 0;
-  std::promise<LRESULT> reply;
-  auto result = reply.get_future();
-  QCoreApplication::postEvent(d, new SentMessageEvent(Wnd, m, &reply));
+  auto* sent = new SentMessageEvent(Wnd, m);
+  auto result = sent->reply.get_future();
+  QCoreApplication::postEvent(d, sent);
   return result.get();
 }
 
 uintptr_t SetTimer(HWND Wnd, uintptr_t IdEvent, UINT Elapse, TIMERPROC TimerFunc) {
-  if (!TheDispatcher() || (Wnd != 0 && !IsWindow(Wnd))) return 0;
-  if (Wnd == 0) IdEvent = ++nextTimerId;
-  auto& slot = Timers()[TimerKey{Wnd, IdEvent}];
-  slot = std::make_unique<QTimer>();
-  slot->setInterval(static_cast<int>(std::max<UINT>(Elapse, 1)));
-  QObject::connect(slot.get(), &QTimer::timeout, [Wnd, IdEvent, TimerFunc] {
-    if (TimerFunc) {
-      GuardedCall([&] { TimerFunc(Wnd, WM_TIMER, IdEvent, GetTickCount()); });
-      return;
-    }
-    TMessage m{WM_TIMER, IdEvent, 0, 0};
-    Deliver(Wnd, m);
-  });
-  slot->start();
-  return IdEvent;
+  if (!TheDispatcher()) return 0;
+  {
+    // The window is checked under the timer lock, so a DeallocateHWnd running
+    // meanwhile either comes first or removes this timer with the window's.
+    TimerTable& table = Timers();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (Wnd != 0 && !IsWindow(Wnd)) return 0;
+    if (Wnd == 0) IdEvent = ++table.nextId;
+    table.specs[TimerKey{Wnd, IdEvent}] = TimerSpec{Elapse, TimerFunc, ++table.nextSerial};
+  }
+  TimersChanged();
+  // Success is a nonzero result, also for a window's timer number 0.
+  return IdEvent != 0 ? IdEvent : 1;
 }
 
-bool KillTimer(HWND Wnd, uintptr_t IdEvent) { return Timers().erase(TimerKey{Wnd, IdEvent}) > 0; }
+bool KillTimer(HWND Wnd, uintptr_t IdEvent) {
+  bool killed;
+  {
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    killed = Timers().specs.erase(TimerKey{Wnd, IdEvent}) > 0;
+  }
+  if (killed) TimersChanged();
+  return killed;
+}
 
 void ProcessPendingMessages() {
   if (!QCoreApplication::instance()) return;

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/screendpi.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -237,6 +239,29 @@ TEST(FilterProgress, NullProgressNeverAborts) {
   TFilterProgress copy = NullProgress;
   copy.RowCounter = 1000;
   EXPECT_FALSE(ProgressAborted(copy));
+}
+
+
+TEST(ScreenDpi, TheOverrideIsHonouredOnEveryReadAndTheScreenAskedOnce) {
+  int asked = 0;
+  SetScreenDpiProvider([&] {
+    ++asked;
+    return TScreenDpi{144, 144};
+  });
+  const struct {
+    const char* override;  // nullptr: the screen's answer
+    int x, y;
+  } reads[] = {{"120x72", 120, 72}, {"96", 96, 96}, {nullptr, 144, 144}, {"200", 200, 200}, {nullptr, 144, 144}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.override ? r.override : "the screen");
+    testsupport::ScopedEnv env("LUMORA_SCREEN_DPI", r.override);
+    EXPECT_EQ(ScreenDpiX(), r.x);
+    EXPECT_EQ(ScreenDpiY(), r.y);
+  }
+  EXPECT_EQ(asked, 1) << "the platform keeps the screen's answer";
+  SetScreenDpiProvider(nullptr);
+  testsupport::ScopedEnv env("LUMORA_SCREEN_DPI", nullptr);
+  EXPECT_EQ(ScreenDpiX(), 96) << "no screen";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -60,19 +64,109 @@ TEST(MessageLoop, SendMessageReturnsTheResultFromAnyThread) {
 }
 
 TEST(MessageLoop, TimersDeliverWmTimerUntilKilled) {
-  int ticks = 0;
+  for (uintptr_t id : {7u, 0u}) {
+    SCOPED_TRACE("timer " + std::to_string(id));
+    int ticks = 0;
+    HWND w = AllocateHWnd([&](TMessage& m) {
+      if (m.Msg == WM_TIMER && m.WParam == id) ++ticks;
+    });
+    const uintptr_t made = SetTimer(w, id, 10);
+    EXPECT_NE(made, 0u) << "success is a nonzero result";
+    if (id != 0) {
+      EXPECT_EQ(made, id);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(KillTimer(w, id));
+    EXPECT_FALSE(KillTimer(w, id));
+    int after = ticks;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60) ProcessPendingMessages();
+    EXPECT_EQ(ticks, after);
+    DeallocateHWnd(w);
+  }
+}
+
+TEST(MessageLoop, OtherThreadsSetAndKillTimersThatTickOnTheGuiThread) {
+  constexpr int kWorkers = 4;
+  std::atomic<int> ticks[kWorkers] = {};
+  std::atomic<int> offThread{0};
+  std::vector<UINT> posted;
   HWND w = AllocateHWnd([&](TMessage& m) {
-    if (m.Msg == WM_TIMER && m.WParam == 7) ++ticks;
+    if (!IsGuiThread()) ++offThread;
+    if (m.Msg == WM_TIMER && m.WParam >= 1 && m.WParam <= kWorkers) ++ticks[m.WParam - 1];
+    if (m.Msg >= WM_USER) posted.push_back(m.Msg);
   });
-  EXPECT_EQ(SetTimer(w, 7, 10), 7u);
-  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
-  EXPECT_TRUE(KillTimer(w, 7));
-  int after = ticks;
+  std::atomic<int> killed{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i)
+    workers.emplace_back([&, i] {
+      const uintptr_t id = static_cast<uintptr_t>(i) + 1;
+      // Churn first: timers of their own, windowless ones, set and killed at
+      // once, while the others post.
+      for (int n = 0; n < 200; ++n) {
+        const uintptr_t churn = 100 + id;
+        if (SetTimer(w, churn, 1) != churn) ADD_FAILURE() << "SetTimer from a worker failed";
+        if (!KillTimer(w, churn)) ADD_FAILURE() << "a timer just set was not there to kill";
+        if (const uintptr_t lone = SetTimer(0, 0, 1)) KillTimer(0, lone);
+        PostMessage(w, WM_USER, 0, 0);
+      }
+      SetTimer(w, id, 5);
+      while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (KillTimer(w, id)) ++killed;
+    });
+  EXPECT_TRUE(PumpUntil([&] {
+    return std::all_of(std::begin(ticks), std::end(ticks), [](const std::atomic<int>& t) { return t >= 2; });
+  })) << "timers set by other threads tick";
+  stop = true;
+  for (auto& t : workers) t.join();
+  EXPECT_EQ(killed.load(), kWorkers);
+  ProcessPendingMessages();
+  int after[kWorkers];
+  for (int i = 0; i < kWorkers; ++i) after[i] = ticks[i];
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < 60) ProcessPendingMessages();
-  EXPECT_EQ(ticks, after);
+  for (int i = 0; i < kWorkers; ++i) EXPECT_EQ(ticks[i].load(), after[i]) << "timer " << i + 1 << " killed by its worker";
+  EXPECT_EQ(offThread.load(), 0) << "every message runs on the GUI thread";
+  EXPECT_EQ(posted.size(), static_cast<size_t>(kWorkers * 200));
   DeallocateHWnd(w);
+}
+
+TEST(MessageLoop, ASentMessageThatIsNeverDeliveredStillReturns) {
+  enum class Loss { WindowDestroyed, EventDropped };
+  for (Loss loss : {Loss::WindowDestroyed, Loss::EventDropped}) {
+    SCOPED_TRACE(loss == Loss::WindowDestroyed ? "window destroyed" : "event dropped");
+    ProcessPendingMessages();
+    std::atomic<int> calls{0};
+    HWND w = AllocateHWnd([&](TMessage& m) {
+      ++calls;
+      m.Result = 42;
+    });
+    std::promise<LRESULT> answer;
+    auto answered = answer.get_future();
+    std::thread worker([&] { answer.set_value(SendMessage(w, WM_USER, 0, 0)); });
+    // The GUI thread only drops what arrives, so the message is never handled.
+    bool returned = false;
+    for (int i = 0; i < 500 && !returned; ++i) {
+      if (loss == Loss::WindowDestroyed) {
+        DeallocateHWnd(w);
+        ProcessPendingMessages();
+      } else {
+        QCoreApplication::removePostedEvents(nullptr, 0);
+      }
+      returned = answered.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    }
+    if (!returned) {
+      worker.detach();  // stuck for good: fail instead of hanging the run
+      FAIL() << "SendMessage waits forever for a message that was dropped";
+    }
+    worker.join();
+    EXPECT_EQ(answered.get(), 0);
+    EXPECT_EQ(calls.load(), 0);
+    DeallocateHWnd(w);
+  }
 }
 
 TEST(MessageLoop, ExceptionsStopAtTheDispatchBoundary) {
