@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/core/tempfile.h"
 
 namespace {
 
@@ -40,22 +39,18 @@ std::string ResolvedTarget(const std::string& FileName) {
 
 // A fresh, empty file beside Target with Target's mode.
 std::string MakeTempFile(const std::string& FileName, const std::string& Target) {
-  // A hidden name in the same folder, so the rename stays on one file system.
-  const size_t nameStart = Target.rfind('/') == std::string::npos ? 0 : Target.rfind('/') + 1;
-  const std::string pattern = Target.substr(0, nameStart) + "." + Target.substr(nameStart) + ".XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-  if (fd < 0) RaiseCreateError(FileName, errno);
+  std::string name;
+  TUniqueFd fd = CreateTempFileBeside(Target, name);
+  if (!fd.Valid()) RaiseCreateError(FileName, errno);
   struct stat st;
   const bool exists = ::stat(Target.c_str(), &st) == 0;
-  const int chmodError = ::fchmod(fd, exists ? (st.st_mode & 07777) : CreateMode()) == 0 ? 0 : errno;
-  ::close(fd);
+  const int chmodError = ::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : CreateMode()) == 0 ? 0 : errno;
+  fd.Reset();
   if (chmodError) {
-    ::unlink(buffer.data());
+    ::unlink(name.c_str());
     RaiseCreateError(FileName, chmodError);
   }
-  return buffer.data();
+  return name;
 }
 
 // Data the kernel still holds must reach the disk before the rename, or a

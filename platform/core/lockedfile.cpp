@@ -8,25 +8,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
+
+#include "platform/core/tempfile.h"
+#include "platform/core/uniquefd.h"
 
 namespace {
-
-class TFd {
-public:
-  explicit TFd(int fd = -1) : fd_(fd) {}
-  ~TFd() { Reset(); }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
-private:
-  int fd_;
-};
 
 int FlockRetrying(int fd, int operation) {
   int r;
@@ -78,21 +64,19 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool SyncFolder(const std::string& folder) {
-  TFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  TUniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return dir.Get() >= 0 && ::fsync(dir.Get()) == 0;
 }
 
 bool WriteReplacement(const std::string& target, const std::string& content, mode_t mode) {
-  std::string name = target + ".XXXXXX";
-  std::vector<char> templ(name.begin(), name.end());
-  templ.push_back('\0');
-  TFd tmp(mkostemp(templ.data(), O_CLOEXEC));
-  if (tmp.Get() < 0) return false;
+  std::string name;
+  TUniqueFd tmp = CreateTempFileBeside(target, name);
+  if (!tmp.Valid()) return false;
   bool ok = WriteAll(tmp.Get(), content) && ::fchmod(tmp.Get(), mode) == 0 && ::fsync(tmp.Get()) == 0;
   tmp.Reset();
-  if (ok) ok = ::rename(templ.data(), target.c_str()) == 0;
+  if (ok) ok = ::rename(name.c_str(), target.c_str()) == 0;
   if (!ok) {
-    ::unlink(templ.data());
+    ::unlink(name.c_str());
     return false;
   }
   SyncFolder(FolderOf(target));
@@ -104,7 +88,7 @@ bool WriteReplacement(const std::string& target, const std::string& content, mod
 TLockedRead ReadFileLocked(const std::string& path, std::string& content) {
   content.clear();
   for (;;) {
-    TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) return errno == ENOENT ? TLockedRead::lrMissing : TLockedRead::lrFailed;
     if (FlockRetrying(fd.Get(), LOCK_SH) != 0) return TLockedRead::lrFailed;
     if (!StillNamedBy(fd.Get(), path)) continue;
@@ -117,7 +101,7 @@ bool ReplaceFileLocked(const std::string& path, const TReplaceOptions& options,
   const std::string target = ReplacementTarget(path);
   for (;;) {
     bool createdHere = true;
-    TFd fd(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, options.CreateMode));
+    TUniqueFd fd(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, options.CreateMode));
     if (fd.Get() < 0 && errno == EEXIST) {
       createdHere = false;
       fd.Reset(::open(target.c_str(), O_RDWR | O_CLOEXEC));
