@@ -15,6 +15,7 @@
 #include "formats/registration.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
+#include "imaging/safesave.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
@@ -230,7 +231,9 @@ int Write(int argc, char** argv) {
   if (opts.count("bmp-header")) params.BmpHeaderKind = static_cast<uint8_t>(StrToInt(opts["bmp-header"]));
   if (opts.count("pcx-version")) params.PcxVersion = StrToInt(opts["pcx-version"]);
   TFilterProgress progress = NullProgress;
-  codec->write(out, bmp, params, progress);
+  // As the programs save: a failed write leaves the file it would replace as it was.
+  const bool neverAborted = false;
+  SafeSaveFile(out, [&](const std::string& temp) { codec->write(temp, bmp, params, progress); }, neverAborted);
   return 0;
 }
 

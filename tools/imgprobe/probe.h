@@ -12,7 +12,8 @@ class TBitmap;
 
 struct ProbeCodec {
   std::vector<std::string> extensions;  // lower case, without dot; the first is the FORMAT name
-  // Writes the bitmap (pf24bit or pf1bit) with the parameters; raises on failure.
+  // Writes the bitmap (pf24bit or pf1bit) with the parameters into a new file
+  // of the safe save; raises on failure.
   std::function<void(const std::string& file, TBitmap&, TIOParamsVals&, TFilterProgress&)> write;
 };
 

@@ -1,22 +1,16 @@
 // BMP writing for imgprobe.
 
-#include <cstdio>
-
 #include "formats/bmp.h"
 #include "platform/core/streams.h"
 #include "tools/imgprobe/probe.h"
 
 namespace {
 
-const ProbeRegistrar bmp({{"bmp", "dib"},
-                          [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
-                            try {
-                              TFileStream s(file, fmCreate);
-                              BmpWriteStream(s, b, p, g);
-                            } catch (...) {
-                              std::remove(file.c_str());
-                              throw;
-                            }
-                          }});
+void WriteBmp(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, TFilterProgress& progress) {
+  TFileStream s(file, fmCreate);
+  BmpWriteStream(s, bitmap, params, progress);
+}
+
+const ProbeRegistrar registrar(ProbeCodec{{"bmp", "dib"}, WriteBmp});
 
 }  // namespace

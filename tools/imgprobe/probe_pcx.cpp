@@ -1,22 +1,16 @@
 // PCX writing for imgprobe.
 
-#include <cstdio>
-
 #include "formats/pcx.h"
 #include "platform/core/streams.h"
 #include "tools/imgprobe/probe.h"
 
 namespace {
 
-const ProbeRegistrar pcx({{"pcx"},
-                          [](const std::string& file, TBitmap& b, TIOParamsVals& p, TFilterProgress& g) {
-                            try {
-                              TFileStream s(file, fmCreate);
-                              PcxWriteStream(s, b, p, g);
-                            } catch (...) {
-                              std::remove(file.c_str());
-                              throw;
-                            }
-                          }});
+void WritePcx(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, TFilterProgress& progress) {
+  TFileStream s(file, fmCreate);
+  PcxWriteStream(s, bitmap, params, progress);
+}
+
+const ProbeRegistrar registrar(ProbeCodec{{"pcx"}, WritePcx});
 
 }  // namespace

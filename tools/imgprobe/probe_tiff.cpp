@@ -1,7 +1,5 @@
 // TIFF writing for imgprobe: a new single-image file.
 
-#include <filesystem>
-
 #include "formats/tiff.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -10,14 +8,8 @@
 namespace {
 
 void WriteTiff(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, TFilterProgress& progress) {
-  try {
-    TFileStream s(file, fmCreate);
-    TiffWriteStream(s, false, bitmap, params, progress);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
-    throw;
-  }
+  TFileStream s(file, fmCreate);
+  TiffWriteStream(s, false, bitmap, params, progress);
 }
 
 const ProbeRegistrar registrar(ProbeCodec{{"tif", "tiff"}, WriteTiff});
