@@ -7,6 +7,7 @@
 #include "browser/thumbnails.h"
 #include "imaging/rasterio.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/programfolders.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -32,7 +33,8 @@ private:
 bool PanelReads(uint8_t Code, const std::string& Path) {
   if (Code == itJPEG || Code == itBMP) return true;
   // GIF files go to the panel once a GIF picture class is registered.
-  return Code == itGIF && TPicture::SupportsExtension(Path.substr(Path.rfind('.') + 1));
+  const std::string ext = ExtractFileExt(Path);
+  return Code == itGIF && !ext.empty() && TPicture::SupportsExtension(ext.substr(1));
 }
 
 }  // namespace
@@ -57,6 +59,6 @@ bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
     io.SaveBMPFile(temp.Path());
     Panel.SetFilename(temp.Path());
   }
-  Panel.SetTitle(Path.substr(Path.rfind('/') + 1));
+  Panel.SetTitle(ExtractFileName(Path));
   return true;
 }

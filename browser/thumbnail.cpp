@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "browser/shared/numberhelpers.h"
+#include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
@@ -18,8 +20,6 @@ std::string TimeText(const timespec& Time) {
   if (!local.isValid()) return "Unknown";
   return QLocale().toString(local, QLocale::ShortFormat).toStdString();
 }
-
-std::string WithoutFolder(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) {
   // The first paint names the picture unless someone already did.
   if (!titleSet_) {
     titleSet_ = true;
-    std::string title = WithoutFolder(filename_);
+    std::string title = ExtractFileName(filename_);
     if (OnGetTitle) OnGetTitle(this, filename_, title);
     title_->SetCaption(title);
   }
@@ -159,7 +159,13 @@ void TThumbNail::LayoutImage() {
   // below a whole number and lose a percent.
   int64_t p = 100;
   if (pw > clientWidth_ || ph > clientHeight_) p = std::min(clientWidth_ * 100 / pw, clientHeight_ * 100 / ph);
-  const auto w = static_cast<int>(pw * p / 100), h = static_cast<int>(p * ph / 100);
+  auto w = static_cast<int>(pw * p / 100), h = static_cast<int>(p * ph / 100);
+  // A picture a hundred times the room or more would vanish at 0 percent.
+  if (w == 0 || h == 0) {
+    const TSize fitted = FitExactly(TSize{static_cast<int>(pw), static_cast<int>(ph)}, TSize{clientWidth_, clientHeight_});
+    w = fitted.cx;
+    h = fitted.cy;
+  }
   image_->SetBounds((Width() - w) / 2, titleHeight / 2 + Height() / 2 - h / 2, w, h);
 }
 

@@ -1,6 +1,7 @@
 #include "browser/thumbnailbuild.h"
 
 #include "browser/thumbnails.h"
+#include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 
 TThumbnailBuild::TThumbnailBuild(Sink sink, uint8_t Side) : sink_(std::move(sink)), side_(Side) {}
@@ -38,8 +39,7 @@ void TThumbnailBuild::Build(const std::vector<std::string>& Files) {
     const std::string& path = Files[static_cast<size_t>(i)];
     if (LoadThumbnailPicture(path, ImageTypeOfFile(path), side_, picture, fullSize)) {
       MakeThumbnail(picture, fullSize, work, thumb, side_);
-      size_t slash = path.rfind('/');
-      sink_.Add(thumb, slash == std::string::npos ? path : path.substr(slash + 1), path);
+      sink_.Add(thumb, ExtractFileName(path), path);
     }
     sink_.ProcessMessages();
     if (StopRequested) return;

@@ -55,9 +55,12 @@ void TThumbImage::ShrinkToSize(int Width, int Height) {
   const TGraphic* graphic = picture.Graphic();
   const TBitmap* pixels = graphic ? graphic->DrawingBitmap() : nullptr;
   if (!pixels || pixels->Empty()) return;
+  const TSize size{pixels->Width(), pixels->Height()};
   TSize fitted{};
-  FitInPercent(TSize{pixels->Width(), pixels->Height()}, TSize{Width, Height}, fitted);
+  FitInPercent(size, TSize{Width, Height}, fitted);
   if (pixels->Width() < fitted.cx && pixels->Height() < fitted.cy) return;
+  // Too large for a whole percent: the picture would be kept whole instead.
+  if (fitted.cx <= 0 || fitted.cy <= 0) fitted = FitExactly(size, TSize{Width, Height});
   if (fitted.cx <= 0 || fitted.cy <= 0) return;
   TBitmap source, shrunk;
   source.Assign(*pixels);

@@ -6,26 +6,18 @@
 #include <cstring>
 #include <exception>
 
+#include "browser/shared/numberhelpers.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegimage.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/stretch.h"
 
 namespace {
-
-std::string LowerExtension(const std::string& PathOrExt) {
-  size_t slash = PathOrExt.rfind('/');
-  size_t dot = PathOrExt.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = PathOrExt.substr(dot);
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
-}
 
 bool IsFile(const std::string& FileName) {
   struct stat st {};
@@ -75,9 +67,7 @@ bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSiz
   TFilterProgress none = NullProgress;
   JpegReadStream(stream, Bitmap, params, none, true);
   FullSize = TSize{params.Width, params.Height};
-  TSize fitted{};
-  ThumbFitPercent(FullSize, TSize{Side + 1, Side + 1}, fitted);
-  params.JpegScale = ThumbJpegScale(FullSize, fitted);
+  params.JpegScale = ThumbJpegScale(FullSize, ThumbFittedSize(FullSize, Side));
   stream.SetPosition(0);
   JpegReadStream(stream, Bitmap, params, none, false);
   return !Bitmap.Empty();
@@ -86,7 +76,7 @@ bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSiz
 }  // namespace
 
 uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
-  std::string ext = LowerExtension(PathOrExt);
+  const std::string ext = LowerCaseFileExt(PathOrExt);
   if (ext == ".gif") return itGIF;
   if (ext == ".jpg" || ext == ".jpeg") return itJPEG;
   if (ext == ".bmp") return itBMP;
@@ -135,6 +125,13 @@ bool LoadThumbnailPicture(const std::string& FileName, uint8_t Code, int Side, T
   }
 }
 
+TSize ThumbFittedSize(const TSize& Size, int Side) {
+  TSize fitted{};
+  ThumbFitPercent(Size, TSize{Side + 1, Side + 1}, fitted);
+  if (fitted.cx == 0 || fitted.cy == 0) fitted = FitExactly(Size, TSize{Side, Side});
+  return fitted;
+}
+
 int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted) {
   int pw = AxisPercent(Size.cx, Box.cx), ph = AxisPercent(Size.cy, Box.cy);
   int p = std::min(pw, ph);
@@ -157,8 +154,7 @@ void MakeThumbnail(const TBitmap& Picture, const TSize& FullSize, TBitmap& Work,
   int w = source->Width(), h = source->Height();
   Work.SetPixelFormat(pf24bit);
   if (FullSize.cx > Side + 1 || FullSize.cy > Side + 1) {
-    TSize fitted{};
-    ThumbFitPercent(FullSize, TSize{Side + 1, Side + 1}, fitted);
+    const TSize fitted = ThumbFittedSize(FullSize, Side);
     Work.SetSize(fitted.cx, fitted.cy);
     StretchHalftone(*source, 0, 0, w, h, Work, 0, 0, fitted.cx, fitted.cy);
   } else {

@@ -32,10 +32,14 @@ bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Cod
 // computed exactly in integers: p = min(100 Box.cx div cx, 100 Box.cy div cy),
 // fitted = (cx p div 100, cy p div 100). An axis of size 0 gives 0.
 int ThumbFitPercent(const TSize& Size, const TSize& Box, TSize& Fitted);
+// The size a picture of Size is shrunk to for a Side x Side square: by whole
+// percent into Side + 1; a picture so long that this leaves an axis empty
+// (wider or taller than 100 squares) fits the square exactly instead.
+TSize ThumbFittedSize(const TSize& Size, int Side);
 
 // Makes Thumb a Side x Side pf24bit square on white holding Picture: a
-// picture larger than Side + 1 on either axis is shrunk by whole percent to
-// fit Side + 1 (area averaging) and centred, with division toward zero, so
+// picture larger than Side + 1 on either axis is shrunk to ThumbFittedSize
+// (area averaging) and centred, with division toward zero, so
 // that one larger than the square is cut evenly. Work is scratch space,
 // reused between calls.
 void MakeThumbnail(const TBitmap& Picture, TBitmap& Work, TBitmap& Thumb, int Side);

@@ -1,5 +1,6 @@
 #include "browser/shared/numberhelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/exceptions.h"
@@ -32,4 +33,12 @@ int32_t FitInPercent(const TSize& Size, const TSize& Box, TSize& Fitted) {
   Fitted.cx = CheckedWhole(std::trunc(static_cast<long double>(Size.cx) / 100 * percent));
   Fitted.cy = CheckedWhole(std::trunc(static_cast<long double>(percent) * Size.cy / 100));
   return percent;
+}
+
+TSize FitExactly(const TSize& Size, const TSize& Box) {
+  if (Size.cx <= 0 || Size.cy <= 0 || Box.cx <= 0 || Box.cy <= 0) return TSize{0, 0};
+  const int64_t w = Size.cx, h = Size.cy;
+  // The axis that meets the box first takes its whole length.
+  if (w * Box.cy >= h * Box.cx) return TSize{Box.cx, static_cast<int>(std::max<int64_t>(1, h * Box.cx / w))};
+  return TSize{static_cast<int>(std::max<int64_t>(1, w * Box.cy / h)), Box.cy};
 }

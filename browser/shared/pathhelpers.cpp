@@ -2,18 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "platform/core/paths.h"
 #include "platform/core/programfolders.h"
 #include "platform/core/sysutils.h"
-
-namespace {
-
-// From the last '.' of the name part on; a dot in a folder name is no extension.
-std::string ExtractFileExt(const std::string& FileName) {
-  size_t dot = FileName.find_last_of("./");
-  return dot != std::string::npos && FileName[dot] == '.' ? FileName.substr(dot) : std::string();
-}
-
-}  // namespace
 
 std::string AppFolder() { return IncludeTrailingSlash(ProgramFolder()); }
 

@@ -54,6 +54,50 @@ TEST_F(PreviewTest, SmallPictureStaysAndLargeOneIsShrunkToThePanel) {
   EXPECT_EQ(panel.Title(), "large.JPEG");
 }
 
+// Pictures a hundred times the panel or more: whole percent would give them
+// no size at all; they fit the room exactly instead.
+TEST_F(PreviewTest, PicturesTooLongForAWholePercentStillShow) {
+  ASSERT_TRUE(testsupport::RequireTool("/usr/bin/ppmmake"));
+  Make("-size 50x9000 xc:red", "tall.bmp");
+  // Wider than ImageMagick's default limits allow.
+  testsupport::MustRun("/usr/bin/ppmmake red 30000 50 | /usr/bin/pnmtopng > " + Quote(dir.File("wide.png")));
+  struct Case {
+    const char* name;
+    bool wide;
+  } cases[] = {{"tall.bmp", false}, {"wide.png", true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PreviewFile(panel, dir.File(c.name))) << c.name;
+    TThumbImage& image = panel.Image();
+    EXPECT_GE(image.Width(), 1) << c.name;
+    EXPECT_GE(image.Height(), 1) << c.name;
+    // The long side spans the room the panel gives it.
+    EXPECT_EQ(c.wide ? image.Width() : image.Height(), c.wide ? panel.ClientWidth() : panel.ClientHeight()) << c.name;
+    EXPECT_LE(image.Left() + image.Width(), panel.Width()) << c.name;
+    EXPECT_LE(image.Top() + image.Height(), panel.Height()) << c.name;
+    TPicture& picture = panel.Image().Picture();
+    EXPECT_LE(picture.Width(), 192) << "kept small: " << c.name;
+    EXPECT_LE(picture.Height(), 192) << "kept small: " << c.name;
+    EXPECT_EQ(picture.Bitmap().Canvas().Pixels(picture.Width() / 2, picture.Height() / 2), clRed) << c.name;
+  }
+}
+
+// The type comes from the name's own extension: a name without a dot has
+// none, whatever a folder above it is called; the title is the name alone.
+TEST_F(PreviewTest, TheTypeComesFromTheNameAlone) {
+  ASSERT_TRUE(PreviewFile(panel, Make("-size 40x30 xc:lime", "shown.png")));
+  std::filesystem::create_directory(dir.File("a.gif"));
+  std::filesystem::create_directory(dir.File("b.c"));
+  for (const char* name : {"noext", "a.gif/file", "b.c/file"}) {
+    testsupport::MustRun("/usr/bin/convert -size 10x10 xc:red " + Quote("BMP3:" + dir.File(name)));
+    ASSERT_TRUE(PreviewFile(panel, dir.File(name))) << name;
+    EXPECT_EQ(panel.Image().Picture().Width(), 40) << "left as it was: " << name;
+    EXPECT_EQ(panel.Title(), std::string(name).substr(std::string(name).rfind('/') + 1)) << name;
+  }
+  ASSERT_TRUE(PreviewFile(panel, Make("-size 20x10 xc:blue", "b.c/pic.gif")));
+  EXPECT_EQ(panel.Image().Picture().Width(), 20);
+  EXPECT_EQ(panel.Title(), "pic.gif");
+}
+
 // Formats the panel does not read itself pass through a temporary BMP that is
 // gone afterwards; a broken file keeps the previous picture.
 TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {

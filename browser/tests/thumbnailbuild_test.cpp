@@ -99,6 +99,18 @@ TEST(ThumbnailFit, ExactWholePercent) {
   }
 }
 
+// Whole percent as a rule; a picture so long that it would leave an axis
+// empty fits the square exactly, at least one pixel thick.
+TEST(ThumbnailFit, TooLongForAWholePercentFitsTheSquareExactly) {
+  struct Case {
+    int w, h, fw, fh;
+  } cases[] = {
+      {400, 300, 80, 60}, {1000, 100, 80, 8},   {120, 120, 80, 80},  {9000, 50, 80, 1},
+      {50, 9000, 1, 80},  {9000, 5000, 80, 44}, {50, 8100, 1, 80},  {100000, 1, 80, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThumbFittedSize({c.w, c.h}, 80), (TSize{c.fw, c.fh})) << c.w << "x" << c.h;
+}
+
 // Every landed format, a truncated JPEG and other broken files in one folder:
 // the good ones get squares with their proportions, the broken ones none.
 TEST_F(ThumbnailBuildTest, SquaresKeepProportionsAndSkipBrokenFiles) {
@@ -203,6 +215,32 @@ TEST_F(ThumbnailBuildTest, StopCloseAndNestedRequestsAreHonoured) {
 }
 
 }  // namespace
+
+// A picture wider or taller than 8,000 pixels shows as a line across the
+// square, not as an empty tile; so does a JPEG decoded at a reduced scale.
+TEST_F(ThumbnailBuildTest, PicturesTooLongForAWholePercentStillShow) {
+  Make("-size 9000x50 xc:red", "wide.png");
+  Make("-size 50x9000 xc:blue", "tall.bmp", "BMP3:");
+  Make("-size 9000x5000 xc:lime -quality 95", "large.jpg");
+  Built b;
+  TThumbnailBuild build(Recorder(b));
+  ASSERT_TRUE(build.Run(Files({"wide.png", "tall.bmp", "large.jpg"})));
+  ASSERT_EQ(b.squares.size(), 3u);
+  auto at = [&](const char* name, int x, int y) { return b.squares[name][static_cast<size_t>(y * 80 + x)]; };
+  const uint32_t white = 0xFFFFFF;
+  // 80x1 at (0, 39).
+  for (int x : {0, 40, 79}) EXPECT_TRUE(Near(at("wide.png", x, 39), 0xFF0000, 8)) << x;
+  EXPECT_EQ(at("wide.png", 40, 38), white);
+  EXPECT_EQ(at("wide.png", 40, 40), white);
+  // 1x80 at (39, 0).
+  for (int y : {0, 40, 79}) EXPECT_TRUE(Near(at("tall.bmp", 39, y), 0x0000FF, 8)) << y;
+  EXPECT_EQ(at("tall.bmp", 38, 40), white);
+  EXPECT_EQ(at("tall.bmp", 40, 40), white);
+  // 80x44 at (0, 18).
+  for (int y : {18, 40, 61}) EXPECT_TRUE(Near(at("large.jpg", 0, y), 0x00FF00, 12)) << y;
+  EXPECT_EQ(at("large.jpg", 40, 17), white);
+  EXPECT_EQ(at("large.jpg", 40, 62), white);
+}
 
 // A large JPEG is decoded at a reduced scale for its thumbnail: the square's
 // geometry is the full picture's and its pixels stay close to a full decode.
