@@ -225,4 +225,6 @@ private:
   // The shell list may report a new folder before it has filled it (its fill
   // put off); the grid then waits for the fill instead of using the old names.
   bool listFilled_ = true, gridAwaitsFill_ = false;
+  // The file whose preview failed last, until another one is previewed.
+  std::string failedPreview_;
 };

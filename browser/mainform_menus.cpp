@@ -3,6 +3,8 @@
 
 #include "browser/mainform.h"
 #include "browser/mainformglyphs.h"
+#include "browser/shared/shellhelpers.h"
+#include "browser/shared/weblinks.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/image.h"
 #include "platform/gui/imagelist.h"
@@ -65,7 +67,7 @@ void TfrmMain::CreateMenus() {
   miManageAssociations = AddItem(mnuTools, "Manage &Associations...", 7005, 0, later);
 
   mnuHelp = AddItem(bar, "&Help", 0, 0, nullptr);
-  miHelpOnline = AddItem(mnuHelp, "Help Online...", 0, 0, later);
+  miHelpOnline = AddItem(mnuHelp, "Help Online...", 0, 0, [this](TObject*) { OpenDocument(kHelpUrl, Handle()); });
   miAbout = AddItem(mnuHelp, "&About", 0, 0, later);
 
   SetMenu(MainMenu1);

@@ -151,5 +151,14 @@ void TfrmMain::SelectAllItems() {
 
 void TfrmMain::ShowPreview(const std::string& Path) {
   TFinally last{[this] { UpdateCommandStates(); }};
-  PreviewFile(*tnPreview, Path);
+  // The list reports the item it deselects too: a file whose preview has
+  // just failed is not tried again when the selection leaves it.
+  if (!failedPreview_.empty() && Path == failedPreview_) return;
+  failedPreview_.clear();
+  try {
+    PreviewFile(*tnPreview, Path);
+  } catch (...) {
+    failedPreview_ = Path;
+    throw;
+  }
 }

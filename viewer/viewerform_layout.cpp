@@ -1,6 +1,7 @@
 // TfrmViewer: the controls, the menus and the tool bar, as the form lays them out.
 
 #include "browser/shared/shellhelpers.h"
+#include "browser/shared/weblinks.h"
 #include "imaging/raster.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/extctrls.h"
@@ -14,7 +15,6 @@
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerglyphs.h"
-#include "viewer/viewerlinks.h"
 #include "viewer/viewermessages.h"
 
 namespace {

@@ -124,7 +124,7 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
   for (TMenuItem* item : {f.miEmail, f.miFTP, f.miZip, f.miQuadrin, f.miManageAssociations, f.miHTMLTable,
-                          f.miTiledWallpaper, f.miHelpOnline, f.miAbout, f.miRightEmail}) {
+                          f.miTiledWallpaper, f.miAbout, f.miRightEmail}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
@@ -137,6 +137,64 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   f.editSearchFor->SetFocus();
   formtest::PressKey(*f.Window(), Qt::Key_Return, Qt::NoModifier, "\r");
   EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
+}
+
+// Help Online goes to the desktop's opener; when that cannot open the page
+// (no web browser installed), the box says why.
+TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
+  const std::string opener = home.File("opener"), record = home.File("opener.rec");
+  ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
+  TfrmMain& f = StartWithPictures("0");
+  WriteRecordingProgram(opener, record);
+  f.miHelpOnline->Click();
+  ASSERT_TRUE(testsupport::WaitForFile(record));
+  EXPECT_EQ(testsupport::ReadFile(record), "https://www.tavrin-software.example/help/viewer/index.html\n");
+  EXPECT_TRUE(boxes.empty());
+
+  struct Case {
+    int exitCode;
+    const char* reason;
+  } cases[] = {{3, "There is no application associated with the given filename extension."},
+               {2, "The specified file was not found."}};
+  for (const Case& c : cases) {
+    testsupport::WriteFile(opener, "#!/bin/sh\nexit " + std::to_string(c.exitCode) + "\n");
+    boxes.clear();
+    f.miHelpOnline->Click();
+    ASSERT_EQ(boxes.size(), 1u) << c.exitCode;
+    EXPECT_EQ(boxes[0].Text, std::string("Unable to execute file:\n\n") + c.reason);
+    EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+  }
+}
+
+// A broken file's preview fails once per selection: the box does not come
+// again when the selection moves on from it.
+TEST_F(CommandTest, ABrokenFileSelectedShowsOneBox) {
+  for (const char* name : {"a.png", "c.bmp"}) Picture(pictures, name, "-size 20x20 xc:red");
+  testsupport::WriteFile(pictures.File("b.gif"), "just some text\n");
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  ASSERT_EQ(f.ItemCount(), 3);
+  TCustomListView& list = *f.ScShellList1;
+  auto item = [&](const std::string& Caption) {
+    for (int i = 0; i < list.Items().Count(); ++i)
+      if (list.Items()[i]->Caption() == Caption) return list.Items()[i];
+    ADD_FAILURE() << Caption;
+    return list.Items()[0];
+  };
+  ClickItem(list, *item("a.png"));
+  EXPECT_EQ(f.tnPreview->Title(), "a.png");
+  ClickItem(list, *item("b.gif"));
+  EXPECT_EQ(boxes.size(), 1u);
+  ClickItem(list, *item("c.bmp"));
+  EXPECT_EQ(boxes.size(), 1u) << "leaving the broken file";
+  EXPECT_EQ(f.tnPreview->Title(), "c.bmp");
+  // Chosen again, it fails again, once.
+  ClickItem(list, *item("b.gif"));
+  ClickItem(list, *item("a.png"));
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(f.tnPreview->Title(), "a.png");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].Caption, "Tavrin Lumora");
 }
 
 TEST_F(CommandTest, ThePointerOverAnItemShowsItsPath) {
