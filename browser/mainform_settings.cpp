@@ -13,12 +13,6 @@ namespace {
 // Stored code of each view type, by view type.
 constexpr uint8_t kStoredCodes[] = {4, 1, 0, 2, 3};
 
-// From one side to the other; a stored pair that makes no size gives 0.
-int Span(int32_t From, int32_t To) {
-  const int64_t span = int64_t{To} - From;
-  return span < 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<int>(span);
-}
-
 }  // namespace
 
 uint8_t StoredViewCode(uint8_t ViewType) { return ViewType <= vtDetails ? kStoredCodes[ViewType] : 0; }
@@ -38,7 +32,11 @@ void TfrmMain::LoadFormPosition(bool Read) {
   const int right = IniReadInteger(file, section, "Right", area.Right);
   const int bottom = IniReadInteger(file, section, "Bottom", area.Bottom);
   // The normal bounds first, so that a maximised window restores to them.
-  SetBounds(left, top, Span(left, right), Span(top, bottom));
+  // They are kept on the work area whatever the file says, before the window
+  // takes them and again once its least size has applied.
+  const TRect kept = KeepOnArea(left, top, right, bottom, area);
+  SetBounds(kept.Left, kept.Top, kept.Width(), kept.Height());
+  KeepFormInWorkArea(*this);
   switch (IniReadInteger(file, section, "State", 0)) {
     case 0: SetWindowState(wsNormal); break;
     case 1: SetWindowState(wsMaximized); break;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "browser/shared/formposition.h"
 #include "imaging/raster.h"
 #include "platform/gui/extctrls.h"
-#include "platform/gui/screen.h"
 #include "platform/gui/toolbar.h"
 #include "viewer/viewerform.h"
 
@@ -52,23 +52,7 @@ void TfrmViewer::Raster1ViewChange(TObject*, int Change) {
 }
 
 void TfrmViewer::KeepInWorkArea() {
-  const TRect area = Screen->WorkAreaRect();
-  if (WindowState() == wsNormal && area.Width() > 0 && area.Height() > 0) {
-    int l = Left(), t = Top(), r = Left() + Width(), b = Top() + Height();
-    if (r - l > area.Width()) l = area.Left, r = area.Right;
-    if (b - t > area.Height()) t = area.Top, b = area.Bottom;
-    l = std::max(l, area.Left);
-    t = std::max(t, area.Top);
-    if (r > area.Right) {
-      l = r - l < area.Width() ? area.Right - (r - l) : area.Left;
-      r = area.Right;
-    }
-    if (b > area.Bottom) {
-      t = b - t < area.Height() ? area.Bottom - (b - t) : area.Top;
-      b = area.Bottom;
-    }
-    SetBounds(l, t, r - l, b - t);
-  }
+  KeepFormInWorkArea(*this);
   UpdateScrollBars();
 }
 

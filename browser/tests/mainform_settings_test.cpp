@@ -74,6 +74,39 @@ TEST_F(MainFormTest, AMissingFolderShowsTheVirtualDesktopAndLeavesLastEmpty) {
   EXPECT_NE(testsupport::ReadFile(Ini()).find("Last=\n"), std::string::npos);
 }
 
+// Stored bounds that would put the window out of reach (another screen's,
+// or hostile numbers) are brought onto the work area (40, 30)-(1040, 790).
+TEST_F(MainFormTest, StoredBoundsOffTheWorkAreaAreBroughtBackOntoIt) {
+  struct Case {
+    const char *left, *top, *right, *bottom;
+    TRect bounds;
+  } cases[] = {
+      {"5000", "5000", "5800", "5600", {240, 190, 1040, 790}},  // moved back in whole
+      {"-48", "-48", "700", "500", {40, 30, 700, 500}},         // the edges out of reach move in
+      {"100", "60", "3000", "2000", kWorkArea},                 // larger than the area
+      {"5000", "5000", "", "", {740, 490, 1040, 790}},          // no size: the smallest window
+      {"-2147483648", "-2147483648", "2147483647", "2147483647", kWorkArea},
+  };
+  for (const Case& c : cases) {
+    WriteIni("frmMainPosition", "Left", c.left);
+    WriteIni("frmMainPosition", "Top", c.top);
+    WriteIni("frmMainPosition", "Right", c.right);
+    WriteIni("frmMainPosition", "Bottom", c.bottom);
+    TfrmMain& f = Start();
+    EXPECT_EQ(f.BoundsRect(), c.bounds) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+    f.Close();
+  }
+  // A maximised window restores to the kept bounds.
+  for (const char* key : {"Left", "Top"}) WriteIni("frmMainPosition", key, "5000");
+  WriteIni("frmMainPosition", "Right", "5800");
+  WriteIni("frmMainPosition", "Bottom", "5600");
+  WriteIni("frmMainPosition", "State", "1");
+  TfrmMain& f = Start();
+  EXPECT_EQ(f.WindowState(), wsMaximized);
+  f.SetWindowState(wsNormal);
+  EXPECT_EQ(f.BoundsRect(), (TRect{240, 190, 1040, 790}));
+}
+
 TEST_F(MainFormTest, AMaximisedWindowKeepsItsRestoredBoundsAndMaximisesAgain) {
   WriteIni("frmMainPosition", "Left", "100");
   WriteIni("frmMainPosition", "Top", "60");
