@@ -105,7 +105,11 @@ void TfrmMain::LoadFolderThumbnails() {
 void TfrmMain::RunThumbnailBuild() {
   if (Building()) return;
   lvThumbs->Items().Clear();
+  // Disabling the tree sends its focus on to the next control; it comes back
+  // after the build unless the user has put it elsewhere meanwhile.
+  const bool treeFocused = ScShellTree1->Focused();
   ScShellTree1->SetEnabled(false);
+  TWinControl* const focusedInstead = ActiveControl();
   builtFolder_ = SelectedFolderPath();
   std::vector<std::string> files;
   for (int i = 0; i < fileList_.Count(); ++i) files.push_back(fileList_[i]);
@@ -116,6 +120,7 @@ void TfrmMain::RunThumbnailBuild() {
     Close();
   }
   ScShellTree1->SetEnabled(true);
+  if (!closing && treeFocused && ActiveControl() == focusedInstead) ScShellTree1->SetFocus();
   prgBar->Hide();
   btnCancelTNLoad->Hide();
   // The folder changed while the grid was being built: show the new one.

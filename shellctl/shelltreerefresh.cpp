@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
@@ -45,6 +47,23 @@ std::vector<std::string> DriveRootsToWatch() {
   for (const auto& root : chosen) roots.push_back(root.first);
   return roots;
 }
+
+// Puts a view's scroll bars back where they were when it goes.
+class TScrollKeeper {
+public:
+  explicit TScrollKeeper(QAbstractItemView& View)
+      : view_(View), x_(View.horizontalScrollBar()->value()), y_(View.verticalScrollBar()->value()) {}
+  ~TScrollKeeper() {
+    view_.horizontalScrollBar()->setValue(x_);
+    view_.verticalScrollBar()->setValue(y_);
+  }
+  TScrollKeeper(const TScrollKeeper&) = delete;
+  TScrollKeeper& operator=(const TScrollKeeper&) = delete;
+
+private:
+  QAbstractItemView& view_;
+  int x_, y_;
+};
 
 }  // namespace
 
@@ -100,6 +119,10 @@ void TScCustomShellTree::RefreshNodes() {
     return;
   }
   TScreenCursor wait;
+  // The tree stays where the user scrolled it: selecting the remembered node
+  // again would bring it into view, and a click meant for the folder under
+  // the pointer would land on another.
+  TScrollKeeper keep(CurrentView());
   Items().BeginUpdate();
   if (OnFillStart) OnFillStart(this);
   try {

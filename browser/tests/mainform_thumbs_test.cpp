@@ -268,6 +268,36 @@ TEST_F(ThumbGridTest, ABrokenPictureClickedInTheListIsReportedNotFatal) {
   EXPECT_TRUE(f.miEmail->Enabled()) << "the states were updated all the same";
 }
 
+// The tree is locked while a build runs. Afterwards it has the keyboard
+// again, as before the build, unless the user put the focus elsewhere.
+TEST_F(ThumbGridTest, TheTreeTakesKeysAgainAfterABuild) {
+  for (const char* name : {"a", "b"}) std::filesystem::create_directory(pictures.File(name));
+  for (const char* name : {"p.png", "q.png"}) Picture(pictures, name, "-size 20x20 xc:red");
+  TfrmMain& f = StartInThumbnails(pictures);
+  f.ScShellTree1->SetFocus();
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.ScShellTree1->Focused(); }));
+  bool lockedDuring = false;
+  WhileBuilding(f, [&] { lockedDuring = !f.ScShellTree1->Enabled(); });
+  f.LoadFolderThumbnails();
+  EXPECT_TRUE(lockedDuring);
+  EXPECT_EQ(f.ItemCount(), 2);
+  EXPECT_TRUE(f.ScShellTree1->Enabled());
+  EXPECT_TRUE(f.ScShellTree1->Focused());
+  TTreeNode* before = f.ScShellTree1->Selected();
+  ASSERT_NE(before, nullptr);
+  formtest::PressKey(*f.Window(), Qt::Key_Down);
+  EXPECT_NE(f.ScShellTree1->Selected(), before) << "the key reached the tree";
+  Settle();
+
+  // A focus the user moves during a build stays where it was put.
+  f.ScShellTree1->SetSelected(before);
+  f.ScShellTree1->SetFocus();
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.ScShellTree1->Focused(); }));
+  WhileBuilding(f, [&] { f.editSearchFor->SetFocus(); });
+  f.LoadFolderThumbnails();
+  EXPECT_TRUE(f.editSearchFor->Focused());
+}
+
 }  // namespace
 
 // The first build starts after the folder change that asked for it has

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -244,6 +245,30 @@ TEST_F(ShellTreeControl, AFolderMadeOutsideAppearsAfterTheUnfocusedDelay) {
   Sh("mkdir $T/base/unseen");
   PumpFor(3000);
   EXPECT_EQ(Child(Root(), "unseen"), nullptr) << "no longer watched";
+}
+
+// A change on disk refreshes the tree; the refresh leaves it where the user
+// scrolled it instead of bringing the selected folder back into view.
+TEST_F(ShellTreeControl, ARefreshKeepsTheScrollPosition) {
+  Sh("cd $T/base && for i in $(seq 10 69); do mkdir d$i; done");
+  TTestShellTree& tree = MakeTree();
+  QScrollBar* bar = viewtest::ViewOf(tree)->verticalScrollBar();
+  SelectPath(temp_.File("base/d69"));
+  ASSERT_GT(bar->value(), 0) << "the selection was scrolled into view";
+  bar->setValue(0);
+  Sh("mkdir $T/base/new");
+  ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
+  PumpFor(100);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(tree.Selected(), Child(Root(), "d69"));
+
+  // Scrolled part way, the same.
+  bar->setValue(bar->maximum() / 2);
+  const int middle = bar->value();
+  Sh("mkdir $T/base/newer");
+  ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "newer") != nullptr; }, 15000));
+  PumpFor(100);
+  EXPECT_EQ(bar->value(), middle);
 }
 
 TEST_F(ShellTreeControl, RemovingTheSelectedFolderMovesTheSelectionToItsParent) {
