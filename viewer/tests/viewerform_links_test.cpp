@@ -1,0 +1,42 @@
+// The viewer's web links go to the desktop's opener; an opener that cannot
+// open them (no web browser installed) is reported, not passed over.
+
+#include <filesystem>
+
+#include "platform/gui/menus.h"
+#include "viewer/tests/viewertestutil.h"
+
+namespace {
+
+using namespace viewertest;
+
+TEST_F(ViewerTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
+  const std::string opener = home.File("opener"), record = home.File("opener.rec");
+  ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
+  TfrmViewer& f = Start();
+  testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" > " + Quote(record) + ".part && mv " + Quote(record) +
+                                     ".part " + Quote(record) + "\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  boxes.clear();
+  f.miHelpOnline->Click();
+  ASSERT_TRUE(testsupport::WaitForFile(record));
+  EXPECT_EQ(testsupport::ReadFile(record), "https://www.tavrin-software.example/help/viewer/index.html\n");
+  EXPECT_TRUE(boxes.empty());
+
+  testsupport::WriteFile(opener, "#!/bin/sh\nexit 3\n");
+  f.miHelpOnline->Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text,
+            "Unable to execute file:\n\nThere is no application associated with the given filename extension.");
+  EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+
+  // No opener at all.
+  std::filesystem::remove(opener);
+  boxes.clear();
+  f.miHelpOnline->Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text,
+            "Unable to execute file:\n\nThere is no application associated with the given filename extension.");
+}
+
+}  // namespace
