@@ -143,8 +143,14 @@ int32_t PackedDibToBitmap(std::span<const uint8_t> Dib, TBitmap& Bitmap, std::sp
     layout = LocateParts(Dib, header, Pixels, height);
   }
 
+  // Checked before the bitmap is touched: a YUV header without its pixels
+  // may claim any size.
+  const TPixelFormat format = bits == 1 ? pf1bit : pf24bit;
+  if (DibRowSize(width, PixelFormatBits(format)) > TBitmap::kMaxImageBytes / height)
+    Malformed("the image size is wrong");
+
   Bitmap.SetSize(0, 0);
-  Bitmap.SetPixelFormat(bits == 1 ? pf1bit : pf24bit);
+  Bitmap.SetPixelFormat(format);
   Bitmap.SetSize(width, height);
 
   if (yuv) {

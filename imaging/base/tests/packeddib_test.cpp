@@ -274,6 +274,7 @@ TEST(PackedDibIn, MalformedBlocksRaiseAndLeaveTheBitmap) {
       {"lying size", MakeDib(100000, 100000, 24, BI_RGB, {}, std::vector<uint8_t>(36)), {}},
       {"missing masks", MakeDib(1, 1, 16, BI_BITFIELDS, {}, std::vector<uint8_t>(8)), {}},
       {"short YUV pixels", MakeDib(2, 2, 16, 0x59565955 /* UYVY */), std::vector<uint8_t>(7)},
+      {"YUV size no bitmap holds", MakeDib(100, 671154276, 16, 0x59565955), {}},
   };
   for (const Case& c : cases) {
     TBitmap b;
