@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include "platform/core/userdirs.h"
 
 namespace {
 
@@ -20,26 +23,6 @@ std::string HomeDir() {
 std::string AbsoluteEnv(const char* name) {
   const char* v = std::getenv(name);
   return v && v[0] == '/' ? std::string(v) : std::string();
-}
-
-// The quoted value of one user-dirs.dirs line: "$HOME/..." or an absolute path,
-// with the shell's backslash escapes.
-std::string UserDirValue(const std::string& quoted) {
-  if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') return {};
-  std::string body = quoted.substr(1, quoted.size() - 2);
-  std::string out;
-  size_t i = 0;
-  if (body.compare(0, 5, "$HOME") == 0 && (body.size() == 5 || body[5] == '/')) {
-    out = HomeDir();
-    i = 5;
-  } else if (body.empty() || body[0] != '/') {
-    return {};
-  }
-  for (; i < body.size(); ++i) {
-    if (body[i] == '\\' && i + 1 < body.size()) ++i;
-    out += body[i];
-  }
-  return out;
 }
 
 }  // namespace
@@ -58,13 +41,9 @@ std::string XdgDataHome() {
 
 std::string XdgDesktopDir() {
   std::ifstream in(XdgConfigHome() + "/user-dirs.dirs", std::ios::binary);
-  const std::string prefix = "XDG_DESKTOP_DIR=";
-  for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string dir = UserDirValue(line.substr(prefix.size()));
-    if (!dir.empty()) return dir;
-  }
-  return HomeDir() + "/Desktop";
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string dir = UserDirsDesktopDir(text, HomeDir());
+  return dir.empty() ? HomeDir() + "/Desktop" : dir;
 }
 
 bool ForcePrivateDirectories(const std::string& path) {

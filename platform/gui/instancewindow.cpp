@@ -100,11 +100,10 @@ private:
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
       if (n <= 0) return Drop();  // closed before the record was complete
       buffer_.append(chunk, static_cast<size_t>(n));
-      if (buffer_.size() >= kHeaderSize) {
-        if (std::memcmp(buffer_.data(), kMagic, sizeof kMagic) != 0) return Drop();
-        uint64_t size = GetLE(buffer_.data() + 12, 4);
-        if (size > kMaxData || buffer_.size() > kHeaderSize + size) return Drop();
-        if (buffer_.size() == kHeaderSize + size) return Deliver();
+      switch (CheckFrame(buffer_)) {
+        case TFrameState::Invalid: return Drop();
+        case TFrameState::Complete: return Deliver();
+        case TFrameState::Incomplete: break;
       }
     }
   }
@@ -113,9 +112,9 @@ private:
     notifier_->setEnabled(false);
     deadline_->stop();
     COPYDATASTRUCT data;
-    data.dwData = static_cast<uintptr_t>(GetLE(buffer_.data() + 4, 8));
-    data.cbData = static_cast<uint32_t>(GetLE(buffer_.data() + 12, 4));
-    data.lpData = buffer_.data() + kHeaderSize;
+    data.dwData = static_cast<uintptr_t>(FrameDwData(buffer_));
+    data.cbData = static_cast<uint32_t>(FrameData(buffer_).size());
+    data.lpData = FrameData(buffer_).data();
     TPendingReply pending{fd_.Get(), false};
     PendingReplies().push_back(&pending);
     LRESULT result = 0;

@@ -108,10 +108,9 @@ LRESULT SendCopyData(const TInstanceWindowRef& Wnd, const COPYDATASTRUCT& Data, 
   auto deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs);
   TUniqueFd fd(Connect(Wnd.Address, deadline));
   if (!fd.Valid()) return 0;
-  std::string frame(kMagic, sizeof kMagic);
-  PutLE(frame, Data.dwData, 8);
-  PutLE(frame, Data.cbData, 4);
-  if (Data.cbData > 0) frame.append(static_cast<const char*>(Data.lpData), Data.cbData);
+  const std::string frame =
+      MakeFrame(Data.dwData, Data.cbData > 0 ? std::string_view(static_cast<const char*>(Data.lpData), Data.cbData)
+                                             : std::string_view());
   char reply[kReplySize];
   if (!SendAll(fd.Get(), frame, deadline) || !ReceiveAll(fd.Get(), reply, sizeof reply, deadline)) return 0;
   return static_cast<LRESULT>(GetLE(reply, kReplySize));
