@@ -1,7 +1,8 @@
 #include "browser/shared/shellhelpers.h"
 
+#include <utility>
+
 #include "platform/gui/msgbox.h"
-#include "platform/gui/shellexecute.h"
 
 namespace {
 
@@ -50,14 +51,14 @@ const char* ShellExecuteErrorText(uintptr_t code) {
 }  // namespace
 
 intptr_t ShellOpen(const std::string& FileName, const std::string& Parameters, const std::string& Folder,
-                   int ShowCmd) {
+                   int ShowCmd, TLateOpenFailure LateFailure) {
   if (CharacterCount(FileName) > kMaxFileNameLength) {
     MessageBox(0, "The path to the file is too long, please ensure the path is less than 255 characters.",
                "Information", MB_OK | MB_ICONINFORMATION);
     return SE_ERR_FNF;
   }
   // Parameters and Folder travel whole: nothing here limits them.
-  return ShellExecute(0, "Open", FileName, Parameters, Folder, ShowCmd);
+  return ShellExecute(0, "Open", FileName, Parameters, Folder, ShowCmd, std::move(LateFailure));
 }
 
 void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& Caption) {
@@ -67,5 +68,8 @@ void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& 
 }
 
 void OpenDocument(const std::string& Target, HWND OwnerWindow) {
-  ShowShellExecuteError(static_cast<uintptr_t>(ShellOpen(Target, "", "", SW_SHOWNOACTIVATE)), OwnerWindow);
+  const TLateOpenFailure late = [OwnerWindow](intptr_t Code) {
+    ShowShellExecuteError(static_cast<uintptr_t>(Code), OwnerWindow);
+  };
+  ShowShellExecuteError(static_cast<uintptr_t>(ShellOpen(Target, "", "", SW_SHOWNOACTIVATE, late)), OwnerWindow);
 }

@@ -164,6 +164,13 @@ TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
     EXPECT_EQ(boxes[0].Text, std::string("Unable to execute file:\n\n") + c.reason);
     EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
   }
+  // A slow search for a web browser that finds none is reported when it ends.
+  testsupport::WriteFile(opener, "#!/bin/sh\nsleep 3\nexit 3\n");
+  boxes.clear();
+  f.miHelpOnline->Click();
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_TRUE(controltest::PumpUntil([&] { return !boxes.empty(); }, 5000));
+  EXPECT_EQ(boxes[0].Text, std::string("Unable to execute file:\n\n") + cases[0].reason);
 }
 
 // A broken file's preview fails once per selection: the box does not come

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -22,9 +24,13 @@ extern char** environ;
 namespace {
 
 constexpr intptr_t kStarted = 42;
-// xdg-open reports a missing file or handler within this time; once it is
-// still running, the handler has taken over.
+// xdg-open mostly reports a missing file or handler within this time; once it
+// is still running, the handler has probably taken over.
 constexpr auto kOpenerVerdictWait = std::chrono::seconds(2);
+// Past the first wait the opener is looked at this often, for this long: one
+// still running after that has found its program.
+constexpr int kLateVerdictPollMs = 200;
+constexpr auto kLateVerdictWait = std::chrono::seconds(60);
 
 intptr_t CodeForErrno(int e) {
   switch (e) {
@@ -125,7 +131,32 @@ intptr_t StartProgram(const std::string& program, const std::string& parameters,
   return e == 0 ? kStarted : CodeForErrno(e);
 }
 
-intptr_t OpenWithOpener(const std::string& target, const std::string& folder) {
+// The code for the opener's wait status: started, or why it could not open.
+intptr_t OpenerVerdict(int st) {
+  if (!WIFEXITED(st)) return SE_ERR_NOASSOC;
+  switch (WEXITSTATUS(st)) {
+    case 0: return kStarted;
+    case 2: return SE_ERR_FNF;  // xdg-open: a file does not exist
+    default: return SE_ERR_NOASSOC;  // no tool, or the action failed
+  }
+}
+
+// Looks at an opener still running from the GUI thread's event loop, so that
+// nothing waits for it, and reports a failure it ends with. A timer of the
+// application object: it goes with the application, and the report with it.
+void WatchLateVerdict(std::shared_future<int> exitStatus, TLateOpenFailure report,
+                      std::chrono::steady_clock::time_point giveUp) {
+  QTimer::singleShot(kLateVerdictPollMs, QCoreApplication::instance(), [=] {
+    if (exitStatus.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+      if (std::chrono::steady_clock::now() < giveUp) WatchLateVerdict(exitStatus, report, giveUp);
+      return;
+    }
+    const intptr_t code = OpenerVerdict(exitStatus.get());
+    if (code <= 32) report(code);
+  });
+}
+
+intptr_t OpenWithOpener(const std::string& target, const std::string& folder, const TLateOpenFailure& lateFailure) {
   const char* chosen = std::getenv("LUMORA_OPENER");
   std::string opener = chosen && *chosen ? std::string(chosen) : "xdg-open";
   opener = opener.find('/') == std::string::npos ? FindOnPath(opener) : Absolute(opener);
@@ -135,20 +166,18 @@ intptr_t OpenWithOpener(const std::string& target, const std::string& folder) {
   int e = SpawnDetached({opener, target}, folder, exitStatus);
   if (e == ENOENT) return SE_ERR_NOASSOC;
   if (e != 0) return CodeForErrno(e);
-  if (exitStatus.wait_for(kOpenerVerdictWait) == std::future_status::timeout) return kStarted;
-  int st = exitStatus.get();
-  if (!WIFEXITED(st)) return SE_ERR_NOASSOC;
-  switch (WEXITSTATUS(st)) {
-    case 0: return kStarted;
-    case 2: return SE_ERR_FNF;  // xdg-open: a file does not exist
-    default: return SE_ERR_NOASSOC;  // no tool, or the action failed
+  if (exitStatus.wait_for(kOpenerVerdictWait) == std::future_status::timeout) {
+    if (lateFailure && QCoreApplication::instance())
+      WatchLateVerdict(exitStatus.share(), lateFailure, std::chrono::steady_clock::now() + kLateVerdictWait);
+    return kStarted;
   }
+  return OpenerVerdict(exitStatus.get());
 }
 
 }  // namespace
 
 intptr_t ShellExecute(HWND, const std::string& Operation, const std::string& File, const std::string& Parameters,
-                      const std::string& Directory, int) {
+                      const std::string& Directory, int, TLateOpenFailure LateFailure) {
   if (!Operation.empty() && !SameText(Operation, "open")) return SE_ERR_NOASSOC;
   if (File.empty()) return SE_ERR_FNF;
   // Checked first: a failed change of folder in the child would look like a missing program.
@@ -162,10 +191,10 @@ intptr_t ShellExecute(HWND, const std::string& Operation, const std::string& Fil
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     int e = errno;
-    if (HasUrlScheme(File)) return OpenWithOpener(File, Directory);
+    if (HasUrlScheme(File)) return OpenWithOpener(File, Directory, LateFailure);
     return CodeForErrno(e);
   }
   path = Absolute(path);
   if (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) return StartProgram(path, Parameters, Directory);
-  return OpenWithOpener(path, Directory);
+  return OpenWithOpener(path, Directory, LateFailure);
 }

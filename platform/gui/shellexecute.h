@@ -5,6 +5,7 @@
 // (xdg-open on PATH, or the program LUMORA_OPENER names).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/gui/winapi.h"
@@ -19,9 +20,15 @@ enum : intptr_t {
   SE_ERR_DDEBUSY = 30, SE_ERR_NOASSOC = 31, SE_ERR_DLLNOTFOUND = 32,
 };
 
+// Told on the GUI thread that the opener failed after ShellExecute had
+// answered, with the failure's code.
+using TLateOpenFailure = std::function<void(intptr_t Code)>;
+
 // Operation "open" (or empty); File a program, document, folder or web
 // address (a name without '/' is looked up on PATH first); Directory the
 // working folder, empty for the current one. The opener is given a moment to
-// say that it cannot open the target.
+// say that it cannot open the target. One that takes longer (a search for a
+// web browser on a slow machine) counts as started; when it then fails,
+// LateFailure is told, provided an application object is still there.
 intptr_t ShellExecute(HWND Wnd, const std::string& Operation, const std::string& File, const std::string& Parameters,
-                      const std::string& Directory, int ShowCmd);
+                      const std::string& Directory, int ShowCmd, TLateOpenFailure LateFailure = {});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/shellexecute.h"
+#include "platform/gui/tests/controltestutil.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ReadFile;
@@ -110,6 +111,34 @@ TEST_F(ShellExecuteTest, OpenerFailuresMapToThePlatformCodes) {
   }
   ScopedEnv none("LUMORA_OPENER", dir_.File("no-opener").c_str());
   EXPECT_EQ(Open(dir_.File("doc.txt")), SE_ERR_NOASSOC);
+}
+
+// An opener that takes longer than the first wait (a slow search for a web
+// browser) counts as started; the failure it then ends with is reported on
+// the GUI thread, a late success is not.
+TEST_F(ShellExecuteTest, AnOpenerThatFailsLateIsReportedLate) {
+  WriteFile(dir_.File("doc.txt"), "text");
+  struct Case {
+    int exitCode;
+    intptr_t reported;
+  } cases[] = {{3, SE_ERR_NOASSOC}, {0, 0}};
+  for (const Case& c : cases) {
+    WriteFile(dir_.File("opener"), "#!/bin/sh\nsleep 3\nexit " + std::to_string(c.exitCode) + "\n");
+    intptr_t reported = 0;
+    int reports = 0;
+    EXPECT_GT(ShellExecute(0, "open", dir_.File("doc.txt"), "", "", SW_SHOW,
+                           [&](intptr_t Code) {
+                             reported = Code;
+                             ++reports;
+                           }),
+              32)
+        << c.exitCode;
+    EXPECT_EQ(reports, 0) << "nothing yet: " << c.exitCode;
+    controltest::PumpUntil([&] { return reports > 0; }, 4000);
+    controltest::PumpFor(300);
+    EXPECT_EQ(reports, c.reported ? 1 : 0) << c.exitCode;
+    EXPECT_EQ(reported, c.reported) << c.exitCode;
+  }
 }
 
 }  // namespace
