@@ -162,7 +162,8 @@ void TThumbNail::LayoutImage() {
   auto w = static_cast<int>(pw * p / 100), h = static_cast<int>(p * ph / 100);
   // A picture a hundred times the room or more would vanish at 0 percent.
   if (w == 0 || h == 0) {
-    const TSize fitted = FitExactly(TSize{static_cast<int>(pw), static_cast<int>(ph)}, TSize{clientWidth_, clientHeight_});
+    const TSize room{clientWidth_, clientHeight_};
+    const TSize fitted = FitExactly(TSize{static_cast<int>(pw), static_cast<int>(ph)}, room);
     w = fitted.cx;
     h = fitted.cy;
   }
