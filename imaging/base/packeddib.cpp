@@ -38,6 +38,9 @@ std::vector<uint8_t> BitmapToPackedDib(const TBitmap& Bitmap, int32_t X1, int32_
 
 namespace {
 
+// The most bitmap a header may claim without pixel data to fill it.
+constexpr int64_t kUnbackedBytes = int64_t{32} << 20;
+
 [[noreturn]] void Malformed(const char* What) { throw EInvalidGraphic(std::string("Invalid packed bitmap: ") + What); }
 
 // Where the parts of an RGB DIB lie, checked against the block.
@@ -134,29 +137,34 @@ int32_t PackedDibToBitmap(std::span<const uint8_t> Dib, TBitmap& Bitmap, std::sp
   int32_t width = header.biWidth, height = std::abs(header.biHeight);
   bool yuv = header.biCompression > BI_BITFIELDS;
   TDibLayout layout;
+  bool decoded;  // the block's pixels fill the bitmap; else it is only sized
   if (yuv) {
     int64_t needed = YuvDibBytes(header.biCompression, width, height);
     if (!Pixels.empty() && needed > static_cast<int64_t>(Pixels.size())) Malformed("the pixel data are truncated");
+    // YUV pixels come only from the separate pixel block, in a format known here.
+    decoded = !Pixels.empty() && needed >= 0 && bits != 1;
   } else {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
       Malformed("the bit count is not supported");
     layout = LocateParts(Dib, header, Pixels, height);
+    decoded = Decodable(bits, header.biCompression);
   }
 
-  // Checked before the bitmap is touched: a YUV header without its pixels
-  // may claim any size.
+  // Checked before the bitmap is touched. A block whose pixels are not
+  // decoded has no data behind its size, so, as a BMP header with too little
+  // data, it may claim no more than a small picture.
   const TPixelFormat format = bits == 1 ? pf1bit : pf24bit;
-  if (DibRowSize(width, PixelFormatBits(format)) > TBitmap::kMaxImageBytes / height)
-    Malformed("the image size is wrong");
+  const int64_t limit = decoded ? TBitmap::kMaxImageBytes : kUnbackedBytes;
+  if (DibRowSize(width, PixelFormatBits(format)) > limit / height) Malformed("the image size is wrong");
 
   Bitmap.SetSize(0, 0);
   Bitmap.SetPixelFormat(format);
   Bitmap.SetSize(width, height);
 
+  if (!decoded) return bits;
   if (yuv) {
-    // YUV pixels come only from the separate pixel block.
-    if (bits != 1 && !Pixels.empty()) DecodeYuvDib(header.biCompression, header.biHeight, Pixels, Bitmap);
-  } else if (Decodable(bits, header.biCompression)) {
+    DecodeYuvDib(header.biCompression, header.biHeight, Pixels, Bitmap);
+  } else {
     // 1 and 24 bits are stored bottom-up with the same row stride as the bitmap.
     if (bits == 1 || bits == 24) std::memcpy(Bitmap.Bits(), layout.Pixels.data(), Bitmap.ImageSize());
     else DecodeRows(layout, bits, Bitmap);

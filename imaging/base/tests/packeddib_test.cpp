@@ -275,6 +275,8 @@ TEST(PackedDibIn, MalformedBlocksRaiseAndLeaveTheBitmap) {
       {"missing masks", MakeDib(1, 1, 16, BI_BITFIELDS, {}, std::vector<uint8_t>(8)), {}},
       {"short YUV pixels", MakeDib(2, 2, 16, 0x59565955 /* UYVY */), std::vector<uint8_t>(7)},
       {"YUV size no bitmap holds", MakeDib(100, 671154276, 16, 0x59565955), {}},
+      {"YUV size without pixels to back it", MakeDib(4000, 3000, 16, 0x59565955), {}},
+      {"undecoded coding claiming a large size", MakeDib(4000, 3000, 16, BI_RLE8, {}, std::vector<uint8_t>(8)), {}},
   };
   for (const Case& c : cases) {
     TBitmap b;
