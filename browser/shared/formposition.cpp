@@ -12,6 +12,9 @@ namespace {
 // AreaFrom..AreaTo.
 void KeepSpan(int64_t& From, int64_t& To, int64_t AreaFrom, int64_t AreaTo) {
   if (To - From > AreaTo - AreaFrom) From = AreaFrom, To = AreaTo;
+  // Nothing of it on the area (the place of a screen that has gone): moved in
+  // whole, as one past the far edge is.
+  if (To <= AreaFrom) To = AreaFrom + (To - From), From = AreaFrom;
   From = std::max(From, AreaFrom);
   if (To > AreaTo) {
     From = To - From < AreaTo - AreaFrom ? AreaTo - (To - From) : AreaFrom;

@@ -16,7 +16,7 @@ void SaveFormPositionTo(TCustomForm& Form, const std::string& File);
 // The work-area rule, for a window's edges on Area: wider (taller) than the
 // area, it spans the area on that axis; a left (top) edge before the area's
 // moves onto it and the window gets smaller; one reaching past the right
-// (bottom) moves back in whole. A Right before Left (Bottom before Top) is an
+// (bottom), or lying wholly before the area, moves in whole. A Right before Left (Bottom before Top) is an
 // empty window. Any numbers may come in, such as those of a hostile file.
 TRect KeepOnArea(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom, const TRect& Area);
 // Keeps a window in the normal state on the desktop's work area, so that no
