@@ -2,18 +2,18 @@
 
 #include "formats/bmp.h"
 #include "formats/giflzw.h"
-#include "formats/jpegimage.h"
+#include "formats/imageformats.h"
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 
 void RegisterImageFormats() {
   TBitmap::SetStreamHooks(LoadBitmapFromBmpStream, SaveBitmapToBmpStream);
-  auto bitmap = [] { return std::make_unique<TBitmap>(); };
-  auto jpeg = [] { return std::make_unique<TJPEGImage>(); };
-  TPicture::RegisterFileFormat("bmp", "Bitmaps", bitmap);
-  TPicture::RegisterFileFormat("jpg", "JPEG Image File", jpeg);
-  TPicture::RegisterFileFormat("jpeg", "JPEG Image File", jpeg);
+  for (const TImageFormat& format : ImageFormats()) {
+    if (!format.Picture.Create) continue;
+    for (const char* extension : format.Extensions)
+      TPicture::RegisterFileFormat(extension + 1, format.Picture.Description, format.Picture.Create);
+  }
   GifLzwDecodeHook = GifLzwDecode;
   GifLzwEncodeHook = GifLzwEncode;
 }

@@ -5,7 +5,6 @@
 // and JPEG data behind an optional 12-byte block header.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "imaging/base/ioparams.h"
@@ -19,6 +18,7 @@ class TBitmap;
 class TImage;
 class TRsView;
 class TStream;
+struct TImageFormat;
 
 enum TIOPreviewsParamsItems : uint8_t { ioppDefaultLockPreview = 0x01 };
 
@@ -119,17 +119,19 @@ private:
   void ViewBitmapChanged(TObject* Sender);
   void DetachView();
   TFilterProgress MakeProgress();
+  // A file load through the format's reader; the images it counted.
+  int32_t LoadFile(const TImageFormat& Format, const std::string& FileName);
   // The end of every successful load.
   void LoadDone(const std::string& FileName, FileKind Kind);
   void SetLoadedKind(FileKind Kind);
   void ImageChanged();
   // Start of every save: false when there is nothing to save.
   bool PrepareSave();
-  // Runs Write on a temporary name beside FileName, then puts it in place.
-  void SaveFile(const std::string& FileName, const std::function<void(const std::string& TempName)>& Write);
-  // Runs Write at the stream's position, behind a block header when
-  // BlockLetters is given and StreamHeaders is set.
-  void SaveStream(TStream& Stream, const char* BlockLetters, const std::function<void(TStream&)>& Write);
+  // Writes the format on a temporary name beside FileName, then puts it in place.
+  void SaveFile(const TImageFormat& Format, const std::string& FileName);
+  // Writes the format at the stream's position, behind its block header
+  // when it has one and StreamHeaders is set.
+  void SaveStream(const TImageFormat& Format, TStream& Stream);
   // Paints the 24-bit bitmap in Background.
   void FillBackground();
 

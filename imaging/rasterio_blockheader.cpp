@@ -12,10 +12,6 @@ void WriteBlockHeader(TStream& Stream, const char* Letters, int32_t Length) {
   Stream.WriteBuffer(header, kBlockHeaderSize);
 }
 
-bool IsBlockHeader(const uint8_t* Bytes, const char* Letters) {
-  return std::memcmp(Bytes, Letters, 4) == 0 && Bytes[4] == 0;
-}
-
 bool ReadBlockHeader(TStream& Stream, const char* Letters, int32_t& Length) {
   uint8_t header[kBlockHeaderSize] = {};
   if (Stream.Read(header, kBlockHeaderSize) != kBlockHeaderSize || !IsBlockHeader(header, Letters)) return false;

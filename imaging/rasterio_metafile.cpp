@@ -24,7 +24,7 @@ int ProportionalSide(int Given, int Numerator, int Denominator) {
 
 void TRasterIO::ImportMetafile(const std::string& FileName, int Width, int Height) {
   if (Width == 0 || Height == 0 || !currentBitmap_) return;
-  RewrapAnyFailure("unrecognized WMF or EMF", [&] {
+  RaiseAsLoadFailure(ImageFormatOfKind(FileKind::WMF)->Failure, [&] {
     TMetafile metafile;
     metafile.LoadFromFile(FileName);
     if (Width > 0 && Height > 0) {

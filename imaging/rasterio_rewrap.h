@@ -1,26 +1,21 @@
 #pragma once
-// How TRasterIO re-raises codec failures with its own texts: the codec's
-// failure stays reachable as the nested exception.
+// How TRasterIO re-raises a reader's failure with its own text, in the style
+// the format's record gives; the reader's failure stays reachable as the
+// nested exception.
 
 #include <exception>
+#include <string>
 
+#include "formats/imageformats.h"
 #include "platform/core/exceptions.h"
 
-// Invalid-graphic failures only; any other exception passes unchanged.
 template <class F>
-void RewrapInvalidGraphic(const char* Text, F&& Operation) {
+void RaiseAsLoadFailure(const TLoadFailure& Failure, F&& Read) {
   try {
-    Operation();
-  } catch (const EInvalidGraphic&) {
-    std::throw_with_nested(EInvalidGraphic(Text));
-  }
-}
-
-template <class F>
-void RewrapAnyFailure(const char* Text, F&& Operation) {
-  try {
-    Operation();
-  } catch (const std::exception&) {
-    std::throw_with_nested(EInvalidGraphic(Text));
+    Read();
+  } catch (const std::exception& e) {
+    if (!Failure.AnyFailure && !dynamic_cast<const EInvalidGraphic*>(&e)) throw;
+    std::throw_with_nested(
+        EInvalidGraphic(Failure.AfterMessage ? std::string(e.what()) + " : " + Failure.Text : Failure.Text));
   }
 }

@@ -1,90 +1,44 @@
-// TRasterIO's file saves: one per format, and the choice by extension.
+// TRasterIO's file saves: the choice by extension, and one save for every
+// format the table writes.
 
-#include "formats/bmp.h"
-#include "formats/gifcodec.h"
-#include "formats/jpegcodec.h"
-#include "formats/pcx.h"
-#include "formats/pngcodec.h"
-#include "formats/tiff.h"
+#include "formats/imageformats.h"
 #include "imaging/rasterio.h"
 #include "imaging/safesave.h"
-#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 
 namespace {
 
-// A writer that fills a stream, turned into one that fills a named file.
-template <class F>
-auto ThroughFileStream(F Write) {
-  return [Write](const std::string& Name) {
-    TFileStream stream(Name, fmCreate);
-    Write(stream);
-  };
-}
-
-// The extensions whose format a save writes as itself.
-struct TSaveByExtension {
-  const char* Extension;
-  void (TRasterIO::*Save)(const std::string&);
-};
-constexpr TSaveByExtension kSaves[] = {
-    {".jpg", &TRasterIO::SaveJPEGFile}, {".jpeg", &TRasterIO::SaveJPEGFile}, {".pcx", &TRasterIO::SavePCXFile},
-    {".gif", &TRasterIO::SaveGIFFile},  {".tif", &TRasterIO::SaveTIFFFile},   {".tiff", &TRasterIO::SaveTIFFFile},
-    {".png", &TRasterIO::SavePNGFile},  {".bmp", &TRasterIO::SaveBMPFile}};
-
-const TSaveByExtension* SaveFor(const std::string& FileName) {
-  const std::string ext = LowerCaseFileExt(FileName);
-  for (const TSaveByExtension& save : kSaves)
-    if (ext == save.Extension) return &save;
-  return nullptr;
+// The format a save under this name writes as itself; nullptr when it
+// writes BMP instead.
+const TImageFormat* WrittenFormat(const std::string& FileName) {
+  const TImageFormat* format = ImageFormatOfFile(FileName);
+  return format && format->Write ? format : nullptr;
 }
 
 }  // namespace
 
 void TRasterIO::SaveToFile(const std::string& FileName) {
-  const TSaveByExtension* save = SaveFor(FileName);
-  (this->*(save ? save->Save : &TRasterIO::SaveBMPFile))(FileName);
+  const TImageFormat* format = WrittenFormat(FileName);
+  SaveFile(format ? *format : *ImageFormatOfKind(FileKind::BMP), FileName);
 }
 
-bool TRasterIO::WritesFormatOf(const std::string& FileName) { return SaveFor(FileName) != nullptr; }
+bool TRasterIO::WritesFormatOf(const std::string& FileName) { return WrittenFormat(FileName) != nullptr; }
 
-void TRasterIO::SaveFile(const std::string& FileName, const std::function<void(const std::string&)>& Write) {
-  SafeSaveFile(FileName, Write, aborting_);
-}
-
-void TRasterIO::SaveJPEGFile(const std::string& FileName) {
+void TRasterIO::SaveFile(const TImageFormat& Format, const std::string& FileName) {
   if (!PrepareSave()) return;
   TFilterProgress progress = MakeProgress();
-  SaveFile(FileName, ThroughFileStream([&](TStream& s) { JpegWriteStream(s, *currentBitmap_, params_, progress); }));
+  SafeSaveFile(
+      FileName,
+      [&](const std::string& name) {
+        TFileStream stream(name, fmCreate);
+        Format.Write(stream, *currentBitmap_, params_, progress);
+      },
+      aborting_);
 }
 
-void TRasterIO::SavePCXFile(const std::string& FileName) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveFile(FileName, ThroughFileStream([&](TStream& s) { PcxWriteStream(s, *currentBitmap_, params_, progress); }));
-}
-
-void TRasterIO::SaveGIFFile(const std::string& FileName) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveFile(FileName, [&](const std::string& name) { GifWriteFile(name, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SaveTIFFFile(const std::string& FileName) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveFile(FileName,
-           ThroughFileStream([&](TStream& s) { TiffWriteStream(s, false, *currentBitmap_, params_, progress); }));
-}
-
-void TRasterIO::SavePNGFile(const std::string& FileName) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveFile(FileName, ThroughFileStream([&](TStream& s) { PngWriteStream(s, *currentBitmap_, params_, progress); }));
-}
-
-void TRasterIO::SaveBMPFile(const std::string& FileName) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveFile(FileName, ThroughFileStream([&](TStream& s) { BmpWriteStream(s, *currentBitmap_, params_, progress); }));
-}
+void TRasterIO::SaveJPEGFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::JPEG), FileName); }
+void TRasterIO::SavePCXFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::PCX), FileName); }
+void TRasterIO::SaveGIFFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::GIF), FileName); }
+void TRasterIO::SaveTIFFFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::TIFF), FileName); }
+void TRasterIO::SavePNGFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::PNG), FileName); }
+void TRasterIO::SaveBMPFile(const std::string& FileName) { SaveFile(*ImageFormatOfKind(FileKind::BMP), FileName); }

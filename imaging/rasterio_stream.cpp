@@ -1,81 +1,48 @@
 // TRasterIO's stream saves, with the block header before TIFF, PCX and JPEG
 // data, and the JPEG stream load that reads behind such a header.
 
-#include <cstring>
 #include <limits>
 
-#include "formats/bmp.h"
-#include "formats/gifcodec.h"
+#include "formats/imageformats.h"
 #include "formats/jpegcodec.h"
-#include "formats/pcx.h"
-#include "formats/pngcodec.h"
-#include "formats/tiff.h"
 #include "imaging/rasterio.h"
 #include "imaging/rasterio_blockheader.h"
 #include "imaging/rasterio_rewrap.h"
 #include "platform/core/streams.h"
 
-void TRasterIO::SaveStream(TStream& Stream, const char* BlockLetters, const std::function<void(TStream&)>& Write) {
-  if (!BlockLetters || !StreamHeaders) {
-    Write(Stream);
+void TRasterIO::SaveStream(const TImageFormat& Format, TStream& Stream) {
+  if (!PrepareSave()) return;
+  TFilterProgress progress = MakeProgress();
+  if (!Format.BlockLetters || !StreamHeaders) {
+    Format.Write(Stream, *currentBitmap_, params_, progress);
     return;
   }
   const int64_t start = Stream.Position();
   const uint8_t zeros[kBlockHeaderSize] = {};
   Stream.WriteBuffer(zeros, kBlockHeaderSize);
-  Write(Stream);
-  // An aborted PCX block keeps its zeros.
-  if (aborting_ && std::strcmp(BlockLetters, kPcxBlock) == 0) return;
+  Format.Write(Stream, *currentBitmap_, params_, progress);
+  if (aborting_ && Format.AbortLeavesBlankHeader) return;
   const int64_t end = Stream.Position();
   const int64_t length = end - start - kBlockHeaderSize;
   if (length < 0 || length > std::numeric_limits<int32_t>::max())
     throw EWriteError("Image data too large for a stream block");
   Stream.SetPosition(start);
-  WriteBlockHeader(Stream, BlockLetters, static_cast<int32_t>(length));
+  WriteBlockHeader(Stream, Format.BlockLetters, static_cast<int32_t>(length));
   Stream.SetPosition(end);
 }
 
-void TRasterIO::SaveGIFStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, nullptr, [&](TStream& s) { GifWriteStream(s, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SaveTIFFStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, kTiffBlock, [&](TStream& s) { TiffWriteStream(s, false, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SavePCXStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, kPcxBlock, [&](TStream& s) { PcxWriteStream(s, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SaveBMPStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, nullptr, [&](TStream& s) { BmpWriteStream(s, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SaveJPEGStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, kJpegBlock, [&](TStream& s) { JpegWriteStream(s, *currentBitmap_, params_, progress); });
-}
-
-void TRasterIO::SavePNGStream(TStream& Stream) {
-  if (!PrepareSave()) return;
-  TFilterProgress progress = MakeProgress();
-  SaveStream(Stream, nullptr, [&](TStream& s) { PngWriteStream(s, *currentBitmap_, params_, progress); });
-}
+void TRasterIO::SaveGIFStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::GIF), Stream); }
+void TRasterIO::SaveTIFFStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::TIFF), Stream); }
+void TRasterIO::SavePCXStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::PCX), Stream); }
+void TRasterIO::SaveBMPStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::BMP), Stream); }
+void TRasterIO::SaveJPEGStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::JPEG), Stream); }
+void TRasterIO::SavePNGStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(FileKind::PNG), Stream); }
 
 void TRasterIO::LoadJPEGStream(TStream& Stream) {
   aborting_ = false;
   if (!currentBitmap_) return;
   TFilterProgress progress = MakeProgress();
-  RewrapAnyFailure("unrecognized JPEG stream", [&] {
+  RaiseAsLoadFailure({"unrecognized JPEG stream", true}, [&] {
     const int64_t start = Stream.Position();
     int32_t length = 0;
     const bool block = ReadBlockHeader(Stream, kJpegBlock, length);

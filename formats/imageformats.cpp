@@ -1,0 +1,231 @@
+// The records of the format table, and the codecs' entry points brought to
+// its one argument order.
+
+#include "formats/imageformats.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/bmp.h"
+#include "formats/gifcodec.h"
+#include "formats/ico.h"
+#include "formats/jpegcodec.h"
+#include "formats/jpegimage.h"
+#include "formats/pcx.h"
+#include "formats/pngcodec.h"
+#include "formats/tiff.h"
+#include "platform/core/paths.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+bool StartsWith(const uint8_t* Head, const char* Bytes, size_t Count) { return std::memcmp(Head, Bytes, Count) == 0; }
+
+// TIFF
+
+int32_t ReadTiff(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  int32_t count = 0;
+  TiffReadStream(B, S, count, P, G, H);
+  return count;
+}
+void WriteTiff(TStream& S, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G) {
+  TiffWriteStream(S, false, B, P, G);
+}
+int32_t CountTiffImages(const std::string& Name) {
+  TFileStream stream(Name, fmOpenRead);
+  return TiffImageCount(stream);
+}
+constexpr const char* kTiffExtensions[] = {".tif", ".tiff"};
+constexpr TSignature kTiffSignatures[] = {
+    {8, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kTiffBlock); }},
+    {9, 8, 2, [](const uint8_t* h, TStream&) { return StartsWith(h, "II", 2) || StartsWith(h, "MM", 2); }},
+};
+
+// GIF
+
+int32_t ReadGif(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  int32_t count = 0;
+  GifReadStream(S, B, count, P, G, H);
+  return count;
+}
+int32_t ReadGifFile(const std::string& Name, TBitmap& B, TIOParamsVals& P, TFilterProgress& G) {
+  int32_t count = 0;
+  GifReadFile(Name, B, count, P, G);
+  return count;
+}
+int32_t CountGifFrames(const std::string& Name) { return GifRemoveFrame(Name, -1, false); }
+// A transparent frame shows the view's background where it is transparent.
+TRsRGB GifBackground(const TIOParamsVals& P) {
+  return P.GifHasTransparent ? P.GifTransparentColor : P.GifBackgroundColor;
+}
+constexpr const char* kGifExtensions[] = {".gif"};
+constexpr TSignature kGifSignatures[] = {
+    {3, 13, 3, [](const uint8_t* h, TStream&) { return StartsWith(h, "GIF", 3); }},
+};
+
+// JPEG
+
+int32_t ReadJpeg(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  JpegReadStream(S, B, P, G, H);
+  return 0;
+}
+std::unique_ptr<TGraphic> NewJpegImage() { return std::make_unique<TJPEGImage>(); }
+constexpr const char* kJpegExtensions[] = {".jpg", ".jpeg"};
+constexpr TSignature kJpegSignatures[] = {
+    // Any marker after the start of image: Exif and Adobe files as well as
+    // JFIF ones.
+    {1, 12, 3, [](const uint8_t* h, TStream&) { return StartsWith(h, "\xFF\xD8\xFF", 3); }},
+    {2, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kJpegBlock); }},
+};
+
+// PCX
+
+int32_t ReadPcx(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  PcxReadStream(S, B, P, S.Size(), G, H);
+  return 0;
+}
+int32_t ReadPcxFile(const std::string& Name, TBitmap& B, TIOParamsVals& P, TFilterProgress& G) {
+  PcxReadFile(Name, B, P, G);
+  return 0;
+}
+constexpr const char* kPcxExtensions[] = {".pcx"};
+constexpr TSignature kPcxSignatures[] = {
+    {4, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kPcxBlock); }},
+    {5, 4, 4, [](const uint8_t* h, TStream&) { return StartsWith(h, "PCX", 4); }},  // the zero byte too
+    // The manufacturer byte and a version the reader knows.
+    {7, 128, 2, [](const uint8_t* h, TStream&) { return h[0] == 0x0A && h[1] <= 5; }},
+};
+
+// BMP
+
+int32_t ReadBmp(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  BmpReadStream(S, B, S.Size(), P, G, H);
+  return 0;
+}
+std::unique_ptr<TGraphic> NewBitmap() { return std::make_unique<TBitmap>(); }
+constexpr const char* kBmpExtensions[] = {".bmp"};
+constexpr TSignature kBmpSignatures[] = {
+    {6, 14, 2, [](const uint8_t* h, TStream&) { return StartsWith(h, "BM", 2); }},
+};
+
+// ICO and CUR: the readers take no progress.
+
+int32_t ReadIco(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress&, bool H) {
+  IcoReadStream(S, B, P, H);
+  return 0;
+}
+int32_t ReadCur(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress&, bool H) {
+  CurReadStream(S, B, P, H);
+  return 0;
+}
+constexpr const char* kIcoExtensions[] = {".ico"};
+constexpr const char* kCurExtensions[] = {".cur"};
+constexpr TSignature kIcoSignatures[] = {{11, -1, 0, [](const uint8_t*, TStream& s) { return IcoProbe(s); }}};
+constexpr TSignature kCurSignatures[] = {{12, -1, 0, [](const uint8_t*, TStream& s) { return CurProbe(s); }}};
+
+// PNG
+
+int32_t ReadPng(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
+  PngReadStream(S, B, P, G, H);
+  return 0;
+}
+// Transparent pixels are blended onto the view's background.
+void TakePngBackground(TIOParamsVals& P, const TRsRGB& Background) { P.PngBackgroundColor = Background; }
+TRsRGB PngBackground(const TIOParamsVals& P) { return P.PngBackgroundColor; }
+constexpr const char* kPngExtensions[] = {".png"};
+constexpr TSignature kPngSignatures[] = {{10, 8, 0, [](const uint8_t*, TStream& s) { return PngProbe(s); }}};
+
+// WMF and EMF: drawn by the metafile player, recognised by extension only.
+
+constexpr const char* kWmfExtensions[] = {".wmf"};
+constexpr const char* kEmfExtensions[] = {".emf"};
+constexpr TLoadFailure kMetafileFailure = {"unrecognized WMF or EMF", true};
+
+constexpr TImageFormat kFormats[] = {
+    {.Kind = FileKind::TIFF,
+     .Extensions = kTiffExtensions,
+     .Signatures = kTiffSignatures,
+     .Read = ReadTiff,
+     .Write = WriteTiff,
+     .CountImages = CountTiffImages,
+     .Failure = {"unrecognized TIFF", false, true},
+     .BlockLetters = kTiffBlock},
+    {.Kind = FileKind::GIF,
+     .Extensions = kGifExtensions,
+     .Signatures = kGifSignatures,
+     .Read = ReadGif,
+     .ReadFile = ReadGifFile,
+     .Write = GifWriteStream,
+     .CountImages = CountGifFrames,
+     .Failure = {"unrecognized GIF", true, true},
+     .LoadedBackground = GifBackground},
+    {.Kind = FileKind::JPEG,
+     .Extensions = kJpegExtensions,
+     .Signatures = kJpegSignatures,
+     .Read = ReadJpeg,
+     .Write = JpegWriteStream,
+     .Failure = {"unrecognized JPEG"},
+     .BlockLetters = kJpegBlock,
+     .Picture = {"JPEG Image File", NewJpegImage}},
+    {.Kind = FileKind::PCX,
+     .Extensions = kPcxExtensions,
+     .Signatures = kPcxSignatures,
+     .Read = ReadPcx,
+     .ReadFile = ReadPcxFile,
+     .Write = PcxWriteStream,
+     .Failure = {"unrecognized PCX", true},
+     .BlockLetters = kPcxBlock,
+     .AbortLeavesBlankHeader = true,
+     .NamesFileFirst = true},
+    {.Kind = FileKind::BMP,
+     .Extensions = kBmpExtensions,
+     .Signatures = kBmpSignatures,
+     .Read = ReadBmp,
+     .Write = BmpWriteStream,
+     .Failure = {"unrecognized BMP", true},
+     .Picture = {"Bitmaps", NewBitmap}},
+    {.Kind = FileKind::ICO,
+     .Extensions = kIcoExtensions,
+     .Signatures = kIcoSignatures,
+     .Read = ReadIco,
+     .Failure = {"unrecognized ICO", true},
+     .LoadProgress = false},
+    {.Kind = FileKind::CUR,
+     .Extensions = kCurExtensions,
+     .Signatures = kCurSignatures,
+     .Read = ReadCur,
+     .Failure = {"unrecognized CUR", true},
+     .LoadProgress = false},
+    {.Kind = FileKind::PNG,
+     .Extensions = kPngExtensions,
+     .Signatures = kPngSignatures,
+     .Read = ReadPng,
+     .Write = PngWriteStream,
+     .Failure = {"unrecognized PNG"},
+     .TakeBackground = TakePngBackground,
+     .LoadedBackground = PngBackground},
+    {.Kind = FileKind::WMF, .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
+    {.Kind = FileKind::EMF, .Extensions = kEmfExtensions, .Failure = kMetafileFailure},
+};
+
+}  // namespace
+
+bool IsBlockHeader(const uint8_t* Bytes, const char* Letters) {
+  return std::memcmp(Bytes, Letters, 4) == 0 && Bytes[4] == 0;
+}
+
+std::span<const TImageFormat> ImageFormats() { return kFormats; }
+
+const TImageFormat* ImageFormatOfKind(FileKind Kind) {
+  for (const TImageFormat& format : kFormats)
+    if (format.Kind == Kind) return &format;
+  return nullptr;
+}
+
+const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt) {
+  const std::string ext = LowerCaseFileExt(PathOrExt);
+  for (const TImageFormat& format : kFormats)
+    if (std::ranges::any_of(format.Extensions, [&](const char* e) { return ext == e; })) return &format;
+  return nullptr;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The table of image formats: one record per file kind saying how a file of
+// that kind is recognised, read and written. The I/O component's loads and
+// saves, its format detection, the picture registry and the browser's image
+// types all choose a format here, so a new format is one record.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "imaging/base/ioparams.h"
+
+class TBitmap;
+class TGraphic;
+class TStream;
+
+// Readers in one argument order: stream, bitmap, parameters, progress,
+// header only. They return the images in the file where the format counts
+// them (TIFF pages, GIF frames), else 0.
+using TImageReader = int32_t (*)(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H);
+// A reader that opens the named file itself.
+using TImageFileReader = int32_t (*)(const std::string& Name, TBitmap& B, TIOParamsVals& P, TFilterProgress& G);
+using TImageWriter = void (*)(TStream& S, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G);
+
+// Stream data saved by the I/O component may sit behind a 12-byte block
+// header: four letters, an Int32 0, the Int32 length of the data.
+inline constexpr int kBlockHeaderSize = 12;
+inline constexpr char kTiffBlock[] = "TIFF";
+inline constexpr char kPcxBlock[] = "PCX2";
+inline constexpr char kJpegBlock[] = "JFIF";
+// Whether Bytes (at least 5 of them) begin with Letters and a zero byte.
+bool IsBlockHeader(const uint8_t* Bytes, const char* Letters);
+
+// One test of detection. Detection runs the tests of all formats by Order;
+// a test runs only on streams larger than MoreThan bytes, and when fewer
+// than Needs bytes are at hand there, detection ends without a kind.
+struct TSignature {
+  uint8_t Order;
+  int64_t MoreThan;
+  uint8_t Needs;
+  // Head holds the first 16 bytes (zeros past the stream's end); tests that
+  // read the stream itself restore its position.
+  bool (*Test)(const uint8_t* Head, TStream& S);
+};
+
+// How the I/O component re-raises a reader's failure: as EInvalidGraphic
+// with Text, after the reader's message and " : " when AfterMessage.
+// Without AnyFailure only invalid-graphic failures are re-raised; others
+// pass unchanged.
+struct TLoadFailure {
+  const char* Text = nullptr;
+  bool AnyFailure = false;
+  bool AfterMessage = false;
+};
+
+// A picture class of the platform's registry, by the format's extensions.
+struct TPictureClass {
+  const char* Description = nullptr;
+  std::unique_ptr<TGraphic> (*Create)() = nullptr;
+};
+
+struct TImageFormat {
+  FileKind Kind = FileKind::None;
+  std::span<const char* const> Extensions{};  // lower-cased, dot included
+  std::span<const TSignature> Signatures{};
+  // None for the metafiles: the imaging library's metafile import draws them.
+  TImageReader Read = nullptr;
+  // Set when the I/O component's file load hands the reader the name.
+  TImageFileReader ReadFile = nullptr;
+  // None: saves under this format's extensions write BMP.
+  TImageWriter Write = nullptr;
+  // Images in the named file, for formats that hold several; raises when
+  // the file cannot be read.
+  int32_t (*CountImages)(const std::string& Name) = nullptr;
+  TLoadFailure Failure{};
+  // Letters of the block header before stream saves; none: no header.
+  const char* BlockLetters = nullptr;
+  // An aborted stream save leaves the header's 12 zero bytes.
+  bool AbortLeavesBlankHeader = false;
+  // The file load reports progress.
+  bool LoadProgress = true;
+  // The file load records FileName and FileType before it reads.
+  bool NamesFileFirst = false;
+  // The reader takes the view's background (to blend onto).
+  void (*TakeBackground)(TIOParamsVals& P, const TRsRGB& Background) = nullptr;
+  // The background a load hands to the view.
+  TRsRGB (*LoadedBackground)(const TIOParamsVals& P) = nullptr;
+  TPictureClass Picture{};
+};
+
+std::span<const TImageFormat> ImageFormats();
+// nullptr for FileKind::None and unknown codes.
+const TImageFormat* ImageFormatOfKind(FileKind Kind);
+// By the lower-cased extension of the name part of a path (or of an
+// extension given alone, dot included); nullptr for any other.
+const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt);
+// The format of the image at the stream's position, judged by its first
+// bytes; nullptr when none matches or the stream fails. The position is kept.
+const TImageFormat* DetectImageFormat(TStream& Stream);
