@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/shell/folderdetails.h"
 #include "platform/shell/shellapi.h"
@@ -80,9 +81,7 @@ std::string TScShListData::GetPath() {
 }
 
 std::string TScShListData::GetFileName() {
-  const std::string path = GetPath();
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return ExtractFileName(GetPath());
 }
 
 uint32_t TScShListData::GetAttributes() {

@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/gui/application.h"
 #include "platform/gui/msgbox.h"
+#include "platform/gui/screen.h"
 #include "platform/shell/idlist.h"
 #include "shellctl/pidlutils.h"
 #include "shellctl/shelllist.h"
-#include "platform/gui/screen.h"
 #include "shellctl/shelllistrefresh.h"
 #include "shellctl/shellnaming.h"
 
@@ -26,11 +27,6 @@ struct TItemsUpdate {
   ~TItemsUpdate() { items_.EndUpdate(); }
   TListItems& items_;
 };
-
-std::string LastPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -121,7 +117,7 @@ bool TScCustomShellList::DoAddItem(IShellFolder* Folder, PCIDL FolderPidl, uint3
   if (filter_.Active() && !(Attributes & SFGAO_FOLDER)) {
     std::string parsing;
     GetPidlDisplayName(Folder, Item, dnkForParsing, parsing);
-    allow = MatchesFilter(LastPart(parsing), false);
+    allow = MatchesFilter(ExtractFileName(parsing), false);
   }
   if (allow && OnAddItem) OnAddItem(this, Folder, FolderPidl, Item, Attributes, allow);
   return allow;

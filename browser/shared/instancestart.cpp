@@ -7,13 +7,14 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/core/paths.h"
 #include "platform/gui/msgbox.h"
 
 namespace {
 
 std::string ProgramName(char** argv) {
   std::string path = argv && argv[0] ? argv[0] : "";
-  return path.substr(path.rfind('/') + 1);
+  return ExtractFileName(path);
 }
 
 bool DisplayAvailable() {

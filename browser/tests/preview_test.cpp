@@ -6,6 +6,7 @@
 #include "browser/thumbnail.h"
 #include "formats/registration.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/canvas.h"
 #include "testsupport/testsupport.h"
@@ -91,7 +92,7 @@ TEST_F(PreviewTest, TheTypeComesFromTheNameAlone) {
     testsupport::MustRun("/usr/bin/convert -size 10x10 xc:red " + Quote("BMP3:" + dir.File(name)));
     ASSERT_TRUE(PreviewFile(panel, dir.File(name))) << name;
     EXPECT_EQ(panel.Image().Picture().Width(), 40) << "left as it was: " << name;
-    EXPECT_EQ(panel.Title(), std::string(name).substr(std::string(name).rfind('/') + 1)) << name;
+    EXPECT_EQ(panel.Title(), ExtractFileName(name)) << name;
   }
   ASSERT_TRUE(PreviewFile(panel, Make("-size 20x10 xc:blue", "b.c/pic.gif")));
   EXPECT_EQ(panel.Image().Picture().Width(), 20);

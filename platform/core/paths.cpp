@@ -19,6 +19,11 @@ size_t ExtensionStart(const std::string& Path) {
 
 std::string ExtractFilePath(const std::string& Path) { return Path.substr(0, NameStart(Path)); }
 
+std::string ExtractFileDir(const std::string& Path) {
+  const size_t start = NameStart(Path);
+  return Path.substr(0, start > 1 ? start - 1 : start);
+}
+
 std::string ExtractFileName(const std::string& Path) { return Path.substr(NameStart(Path)); }
 
 std::string ExtractFileExt(const std::string& Path) { return Path.substr(ExtensionStart(Path)); }

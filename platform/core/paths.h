@@ -6,6 +6,9 @@
 
 // The folder part, ending in '/'; "" for a bare name.
 std::string ExtractFilePath(const std::string& Path);
+// The folder part without its last '/', except for the root "/"; "" for a
+// bare name.
+std::string ExtractFileDir(const std::string& Path);
 // The part after the last '/'.
 std::string ExtractFileName(const std::string& Path);
 // From the last dot of the name part, dot included; "" when it has none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
@@ -31,10 +32,8 @@ const Registration* Find(const std::vector<Registration>& list, const std::strin
 }
 
 std::string ExtensionOf(const std::string& fileName) {
-  size_t slash = fileName.rfind('/');
-  size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return fileName.substr(dot + 1);
+  const std::string ext = ExtractFileExt(fileName);
+  return ext.empty() ? ext : ext.substr(1);
 }
 
 TGraphic::TBitmapDrawer bitmapDrawer = nullptr;

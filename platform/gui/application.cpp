@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/threads.h"
 #include "platform/graphics/screendpi.h"
@@ -34,7 +35,7 @@ std::string MessageOf(const std::exception& E) {
 TApplication::TApplication() : TComponent(nullptr) {
   Application = this;
   std::string exe = ExeName();
-  std::string name = exe.substr(exe.rfind('/') + 1);
+  std::string name = ExtractFileName(exe);
   title_ = name.substr(0, name.find('.'));
   SetDispatchExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
   SetScreenDpiProvider(PrimaryScreenDpi);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "platform/core/paths.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/filefilter.h"
 #include "platform/gui/framedraw.h"
@@ -61,13 +62,6 @@ int FilterNumber(const std::string& Filter, const QString& Shown) {
   return 0;
 }
 
-std::string FolderOf(const std::string& Path) {
-  const size_t slash = Path.rfind('/');
-  return slash == std::string::npos ? "" : Path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string NameOf(const std::string& Path) { return Path.substr(Path.rfind('/') + 1); }
-
 bool Exists(const std::string& Path) {
   struct stat st;
   return stat(Path.c_str(), &st) == 0;
@@ -86,10 +80,10 @@ public:
       for (const QString& path : selectedFiles()) {
         const std::string bytes = PathBytes(path);
         if (QFileInfo(path).isDir() || Exists(bytes)) continue;
-        const bool folderExists = Exists(FolderOf(bytes));
+        const bool folderExists = Exists(ExtractFileDir(bytes));
         if (folderExists && !(options_ & ofFileMustExist)) continue;
         if (!folderExists && !(options_ & (ofFileMustExist | ofPathMustExist))) continue;
-        ::MessageBox(0, NameOf(bytes) + (folderExists ? "\nFile not found.\nCheck the file name and try again."
+        ::MessageBox(0, ExtractFileName(bytes) + (folderExists ? "\nFile not found.\nCheck the file name and try again."
                                                       : "\nPath does not exist.\nCheck the path and try again."),
                      title_, MB_OK | MB_ICONWARNING);
         return;
@@ -181,9 +175,9 @@ void TOpenDialog::Prepare(QFileDialog& Dialog) {
     Dialog.setNameFilters(filters);
     if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) Dialog.selectNameFilter(filters[filterIndex_ - 1]);
   }
-  const std::string folder = !initialDir_.empty() ? initialDir_ : FolderOf(fileName_);
+  const std::string folder = !initialDir_.empty() ? initialDir_ : ExtractFileDir(fileName_);
   if (!folder.empty()) Dialog.setDirectory(QtPath(folder));
-  if (!fileName_.empty()) Dialog.selectFile(QtPath(NameOf(fileName_)));
+  if (!fileName_.empty()) Dialog.selectFile(QtPath(ExtractFileName(fileName_)));
 }
 
 void TOpenDialog::TakeResult(QFileDialog& Dialog) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/shell/shelltypes.h"
 #include "platform/shell/systemimagelist.h"
@@ -34,9 +35,10 @@ QMimeType MimeTypeOf(std::string_view name, uint32_t mode) {
 }
 
 std::string Extension(std::string_view name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
-  return std::string(name.substr(dot + 1));
+  // A dot file's name is no extension, nor is a trailing dot.
+  const std::string ext = ExtractFileExt(std::string(name));
+  if (ext.size() <= 1 || ext.size() == name.size()) return {};
+  return ext.substr(1);
 }
 
 FileType LookUp(std::string_view name, uint32_t mode) {

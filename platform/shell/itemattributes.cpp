@@ -6,6 +6,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "platform/core/paths.h"
 #include "platform/shell/shelltypes.h"
 #include "platform/shell/volumes.h"
 
@@ -24,15 +25,10 @@ bool CountsDirectoryLinks(const std::string& path) {
   }
 }
 
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Renaming, moving and deleting an entry needs a writable parent; in a
 // sticky parent the entry or the parent must also be the caller's own.
 bool ParentAllowsChange(const std::string& path) {
-  std::string parent = ParentOf(path);
+  std::string parent = ExtractFileDir(path);
   if (access(parent.c_str(), W_OK | X_OK) != 0) return false;
   struct stat ps {}, st {};
   if (stat(parent.c_str(), &ps) != 0 || lstat(path.c_str(), &st) != 0) return false;

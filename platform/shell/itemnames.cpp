@@ -1,8 +1,9 @@
+#include "platform/core/paths.h"
 #include "platform/shell/itemnames.h"
 
 std::string VolumeDisplayName(const std::string& root) {
   if (root == "/") return "File System";
-  return root.substr(root.rfind('/') + 1);
+  return ExtractFileName(root);
 }
 
 std::string ItemDisplayName(const ItemView& item) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/core/paths.h"
 #include "platform/core/xdgdirs.h"
 #include "platform/shell/filetypes.h"
 #include "platform/shell/finddata.h"
@@ -116,7 +117,7 @@ uintptr_t SHGetFileInfo(const void* pathOrPidl, uint32_t dwFileAttributes, SHFIL
     pidl = static_cast<PCIDL>(pathOrPidl);
   } else if (uFlags & SHGFI_USEFILEATTRIBUTES) {
     std::string path = static_cast<const char*>(pathOrPidl);
-    std::string name = path.substr(path.rfind('/') + 1);
+    std::string name = ExtractFileName(path);
     bool dir = dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     synthetic = MakeItem(dir ? ItemKind::Directory : ItemKind::File, 0, dir ? S_IFDIR : S_IFREG, 0, 0,
                          name.empty() ? "?" : name);

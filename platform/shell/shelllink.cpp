@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/shell/desktopentry.h"
 #include "platform/shell/shellapi.h"
@@ -26,8 +27,8 @@ std::string ReadText(const std::string& path, size_t limit) {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string dir = ExtractFileDir(path);
+  return dir.empty() ? "." : dir;
 }
 
 // A program name without a slash is looked up along PATH.
@@ -91,7 +92,7 @@ public:
     if (!state_.checkTarget) return S_OK;
     struct stat st {};
     if (state_.target.empty() || stat(state_.target.c_str(), &st) != 0) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    state_.findData = FindDataFromStat(st, state_.target.substr(state_.target.rfind('/') + 1));
+    state_.findData = FindDataFromStat(st, ExtractFileName(state_.target));
     return S_OK;
   }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/paths.h"
 #include "platform/shell/shelltypes.h"
 
 namespace {
@@ -87,7 +88,7 @@ bool IsRemovableDevice(const std::string& device) {
   char resolved[PATH_MAX];
   if (!realpath(device.c_str(), resolved)) return false;
   std::string name = resolved;
-  name = name.substr(name.rfind('/') + 1);
+  name = ExtractFileName(name);
   std::string sysPath = "/sys/class/block/" + name;
   if (!realpath(sysPath.c_str(), resolved)) return false;
   std::string dir = resolved;
@@ -99,7 +100,7 @@ bool IsRemovableDevice(const std::string& device) {
       close(fd);
       return removable;
     }
-    dir = dir.substr(0, dir.rfind('/'));
+    dir = ExtractFileDir(dir);
   }
   return false;
 }

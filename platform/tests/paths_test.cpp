@@ -26,6 +26,8 @@ TEST(Paths, SplitAtTheLastSlashAndTheLastDotOfTheName) {
     EXPECT_EQ(ChangeFileExt(c.path, ".bmp"), c.changed);
   }
   EXPECT_EQ(LowerCaseFileExt("/x/Photo.JPEG"), ".jpeg");
+  for (const auto& [path, dir] : {std::pair{"/a/b.c/photo", "/a/b.c"}, {"/photo", "/"}, {"photo", ""}, {"/a/", "/a"}})
+    EXPECT_EQ(ExtractFileDir(path), dir) << path;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/programfolders.h"
 #include "testsupport/testsupport.h"
 
@@ -22,7 +23,7 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
   {
     ScopedEnv env("LUMORA_PROGRAM_DIR", nullptr);
     std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(ProgramFolder(), exe.substr(0, exe.rfind('/') + 1));
+    EXPECT_EQ(ProgramFolder(), ExtractFilePath(exe));
   }
   {
     ScopedEnv env("LUMORA_PROGRAM_DIR", "/opt/My Lumora");

@@ -17,6 +17,7 @@
 #include "imaging/rasterio.h"
 #include "imaging/safesave.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/probe.h"
@@ -49,10 +50,8 @@ const ProbeCodec* FindCodec(const std::string& nameOrExt) {
 }
 
 std::string Extension(const std::string& file) {
-  size_t slash = file.rfind('/');
-  size_t dot = file.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return file.substr(dot + 1);
+  const std::string ext = ExtractFileExt(file);
+  return ext.empty() ? ext : ext.substr(1);
 }
 
 void WritePpm(const std::string& path, const TBitmap& bmp) {

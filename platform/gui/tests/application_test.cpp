@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/graphics/screendpi.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dispatch.h"
@@ -41,7 +42,7 @@ struct BoxRecorder {
 TEST(Application, TitleDefaultsToTheProgramName) {
   TApplication app;
   EXPECT_EQ(Application, &app);
-  EXPECT_EQ(app.ExeName().substr(app.ExeName().rfind('/') + 1), "platform_gui_tests");
+  EXPECT_EQ(ExtractFileName(app.ExeName()), "platform_gui_tests");
   EXPECT_EQ(app.Title(), "platform_gui_tests");
   app.SetTitle("Tavrin Glimra");
   EXPECT_EQ(app.Title(), "Tavrin Glimra");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/core/paths.h"
 #include "platform/shell/itemrecord.h"
 #include "platform/shell/shellerrors.h"
 #include "platform/shell/shellmalloc.h"
@@ -86,7 +87,7 @@ TEST_F(Namespace, PathsRoundTripThroughTheirListsWithTheirExactNames) {
     // Through the Home item, and named by its own folder as on disk.
     EXPECT_EQ(ReadItem(pidl.pidl)->kind, ItemKind::Home);
     EXPECT_EQ(NameOf(desktop_.p, pidl.pidl, SHGDN_FORPARSING), path);
-    std::string last = name.substr(name.rfind('/') + 1);
+    std::string last = ExtractFileName(name);
     EXPECT_EQ(NameOf(desktop_.p, pidl.pidl, SHGDN_INFOLDER), last);
     EXPECT_EQ(NameOf(desktop_.p, pidl.pidl, SHGDN_NORMAL), last);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/paths.h"
 #include "platform/shell/desktopentry.h"
 #include "platform/shell/shellerrors.h"
 #include "platform/shell/shelllink.h"
@@ -68,7 +69,7 @@ TEST_F(ShellLink, DesktopEntriesOfLinksAndApplications) {
   link_->GetDescription(text);
   EXPECT_EQ(text, "Pictures");
   ASSERT_EQ(Open(temp_.File("app.desktop")), S_OK);
-  EXPECT_EQ(Path().substr(Path().rfind('/')), "/sh");
+  EXPECT_EQ(ExtractFileName(Path()), "sh");
   link_->GetArguments(text);
   EXPECT_EQ(text, "-c \"echo hi\"");
   link_->GetWorkingDirectory(text);
