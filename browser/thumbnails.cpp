@@ -7,11 +7,11 @@
 #include <exception>
 
 #include "browser/shared/numberhelpers.h"
+#include "formats/imageformats.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegimage.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
-#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -76,15 +76,17 @@ bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSiz
 }  // namespace
 
 uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
-  const std::string ext = LowerCaseFileExt(PathOrExt);
-  if (ext == ".gif") return itGIF;
-  if (ext == ".jpg" || ext == ".jpeg") return itJPEG;
-  if (ext == ".bmp") return itBMP;
-  if (ext == ".png") return itPNG;
-  if (ext == ".ico") return itICO;
-  if (ext == ".cur") return itCUR;
-  if (ext == ".pcx") return itPCX;
-  return itNone;
+  const TImageFormat* format = ImageFormatOfFile(PathOrExt);
+  switch (format ? format->Kind : FileKind::None) {
+    case FileKind::GIF: return itGIF;
+    case FileKind::JPEG: return itJPEG;
+    case FileKind::BMP: return itBMP;
+    case FileKind::PNG: return itPNG;
+    case FileKind::ICO: return itICO;
+    case FileKind::CUR: return itCUR;
+    case FileKind::PCX: return itPCX;
+    default: return itNone;  // TIFF and the metafiles get no thumbnail
+  }
 }
 
 bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Code) {
