@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "platform/gui/actions.h"
 #include "platform/gui/dispatch.h"
 #include "platform/gui/qtstring.h"
 
@@ -25,8 +26,8 @@ void SetActions(QWidget& Widget, const std::vector<QAction*>& Actions) {
 
 // ---------------------------------------------------------------- TMenuItem
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), action_(std::make_unique<QAction>()) {
-  QObject::connect(action_.get(), &QAction::triggered, [this] { Triggered(); });
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), qtAction_(std::make_unique<QAction>()) {
+  QObject::connect(qtAction_.get(), &QAction::triggered, [this] { Triggered(); });
   ApplyState();
 }
 
@@ -38,9 +39,10 @@ TMenuItem::~TMenuItem() {
     child->Free();
   }
   if (parent_) parent_->Remove(this);
+  SetAction(nullptr);
   // The submenu goes first: its own action may still be shown by the parent's menu.
   menu_.reset();
-  action_.reset();
+  qtAction_.reset();
 }
 
 void TMenuItem::SetCaption(const std::string& Value) {
@@ -143,10 +145,43 @@ void TMenuItem::Clear() {
 }
 
 void TMenuItem::Click() {
-  if (enabled_ && OnClick) OnClick(this);
+  if (!enabled_) return;
+  if (OnClick)
+    OnClick(this);
+  else if (action_)
+    action_->Execute();
 }
 
-QAction* TMenuItem::Action() { return menu_ ? menu_->menuAction() : action_.get(); }
+void TMenuItem::SetAction(TAction* Value) {
+  if (Value == action_) return;
+  if (action_) action_->UnRegisterChanges(this);
+  action_ = Value;
+  if (action_) action_->RegisterChanges(this, [this](const TAction& Action) { ActionChanged(Action); });
+}
+
+void TMenuItem::ActionChanged(const TAction& Action) {
+  caption_ = Action.Caption();
+  shortCut_ = Action.ShortCut();
+  enabled_ = Action.Enabled();
+  visible_ = Action.Visible();
+  if (Action.Checked() != checked_) {
+    checked_ = Action.Checked();
+    if (checked_ && radioItem_) TurnSiblingsOff();
+  }
+  ApplyState();
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == action_) action_ = nullptr;
+}
+
+void TMenuItem::UpdateActions() {
+  for (TMenuItem* item : items_)
+    if (item->action_) item->action_->Update();
+}
+
+QAction* TMenuItem::QtAction() { return menu_ ? menu_->menuAction() : qtAction_.get(); }
 
 QMenu* TMenuItem::SubMenu() {
   if (!menu_) {
@@ -162,7 +197,7 @@ QMenu* TMenuItem::SubMenu() {
 
 std::vector<QAction*> TMenuItem::ChildActions() {
   std::vector<QAction*> actions;
-  for (TMenuItem* item : items_) actions.push_back(item->Action());
+  for (TMenuItem* item : items_) actions.push_back(item->QtAction());
   return actions;
 }
 
@@ -177,7 +212,7 @@ void TMenuItem::ChildrenChanged() {
 void TMenuItem::ApplyState() {
   QString text = ToQString(caption_);
   if (shortCut_) text += '\t' + ToQString(ShortCutToText(shortCut_));
-  for (QAction* a : {action_.get(), menu_ ? menu_->menuAction() : nullptr}) {
+  for (QAction* a : {qtAction_.get(), menu_ ? menu_->menuAction() : nullptr}) {
     if (!a) continue;
     a->setSeparator(IsLine());
     // Qt would show a separator's text as a section heading.
@@ -196,7 +231,7 @@ void TMenuItem::ApplyState() {
 
 void TMenuItem::Triggered() {
   // Qt flips a checkable action; the item keeps its own state.
-  action_->setChecked(checked_);
+  qtAction_->setChecked(checked_);
   GuardedCall([this] { Click(); });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The class library's menus over Qt's: a tree of TMenuItem under a
 // TMainMenu (a form's menu bar) or a TPopupMenu. Each item carries its
-// command's Tag and OnClick; an item with children opens a submenu, and its
-// own OnClick runs each time that submenu opens, so a menu can update its
-// items first. Captions use '&' for the access key and "-" for a separator.
-// Shortcuts are matched by the form that shows the menu, not by Qt.
+// command's Tag and OnClick, or is linked to the command's TAction and takes
+// its caption, shortcut and state from it; an item with children opens a
+// submenu, and its own OnClick runs each time that submenu opens, so a menu
+// can update its items first. Captions use '&' for the access key and "-"
+// for a separator. Shortcuts are matched by the form that shows the menu, not
+// by Qt.
 
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class TAction;
 class TMenu;
 
 class EMenuError : public Exception {
@@ -68,20 +71,33 @@ public:
   // Frees every child.
   void Clear();
 
-  // Runs OnClick when the item is enabled.
+  // When the item is enabled: runs OnClick, or else executes the action.
   virtual void Click();
   TNotifyEvent OnClick;
 
+  // The command the item shows; nullptr for none. Linking takes the action's
+  // caption, shortcut, enabled, checked and visible state, now and whenever
+  // they change.
+  TAction* Action() const { return action_; }
+  void SetAction(TAction* Value);
+  // Runs the update of each child's action; a menu that refreshes its items
+  // as it opens calls it from its OnClick.
+  void UpdateActions();
+
   // The item as Qt shows it: its action in the parent's menu (the submenu's
   // own action when it has children), and the submenu, made on demand.
-  QAction* Action();
+  QAction* QtAction();
   QMenu* SubMenu();
   // The actions of the children, in order.
   std::vector<QAction*> ChildActions();
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   friend class TMenu;
 
+  void ActionChanged(const TAction& Action);
   void ApplyState();
   void ChildrenChanged();
   void Triggered();
@@ -93,7 +109,8 @@ private:
   int groupIndex_ = 0;
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
-  std::unique_ptr<QAction> action_;
+  TAction* action_ = nullptr;
+  std::unique_ptr<QAction> qtAction_;
   std::unique_ptr<QMenu> menu_;
   // The root item tells its menu when its children change.
   std::function<void()> rootChanged_;

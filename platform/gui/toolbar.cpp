@@ -7,6 +7,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/framedraw.h"
 #include "platform/gui/imagelist.h"
 #include "platform/gui/menus.h"
@@ -25,6 +26,7 @@ TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0
 TToolButton::~TToolButton() {
   if (TToolBar* bar = Bar()) bar->RemoveButton(this);
   if (menuItem_) menuItem_->RemoveFreeNotification(this);
+  SetAction(nullptr);
 }
 
 TToolBar* TToolButton::Bar() const { return dynamic_cast<TToolBar*>(Parent()); }
@@ -72,15 +74,30 @@ void TToolButton::SetMenuItem(TMenuItem* Value) {
   if (menuItem_) menuItem_->FreeNotification(this);
 }
 
+void TToolButton::SetAction(TAction* Value) {
+  if (Value == action_) return;
+  if (action_) action_->UnRegisterChanges(this);
+  action_ = Value;
+  if (action_) action_->RegisterChanges(this, [this](const TAction& Action) { ActionChanged(Action); });
+}
+
+void TToolButton::ActionChanged(const TAction& Action) {
+  if (Action.Hint() != hint_) SetHint(Action.Hint());
+  if (Action.ImageIndex() != imageIndex_) SetImageIndex(Action.ImageIndex());
+  if (Action.Enabled() != Enabled()) SetEnabled(Action.Enabled());
+}
+
 void TToolButton::Notification(TComponent* AComponent, TOperation Operation) {
   TControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == menuItem_) menuItem_ = nullptr;
+  if (Operation == opRemove && AComponent == action_) action_ = nullptr;
 }
 
 void TToolButton::Click() {
   if (style_ == tbsSeparator || style_ == tbsDivider) return;
   if (style_ == tbsCheck) SetDown(!down_);
   if (OnClick) OnClick(this);
+  else if (action_) action_->Execute();
   else if (menuItem_) menuItem_->Click();
 }
 

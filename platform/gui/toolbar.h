@@ -1,7 +1,8 @@
 #pragma once
 // TToolBar and its TToolButton: a row of buttons showing pictures of an
 // image list, laid out left to right in the order they were placed on the
-// bar. Flat buttons show their edge only under the mouse or when down; a
+// bar. A button linked to a TAction shows the action's hint, picture and
+// enabled state and executes it when clicked. Flat buttons show their edge only under the mouse or when down; a
 // check button stays down after a click until clicked again. Edge lines at
 // the top or bottom take their room above and below the buttons.
 
@@ -11,6 +12,7 @@
 
 #include "platform/gui/control.h"
 
+class TAction;
 class TImageList;
 class TMenuItem;
 class TToolBar;
@@ -41,8 +43,13 @@ public:
   // A button with no OnClick of its own clicks this menu item.
   TMenuItem* MenuItem() const { return menuItem_; }
   void SetMenuItem(TMenuItem* Value);
+  // Linking takes the action's hint, picture and enabled state, now and
+  // whenever they change; nullptr lets go.
+  TAction* Action() const { return action_; }
+  void SetAction(TAction* Value);
 
-  // A check button toggles Down first.
+  // A check button toggles Down first. Then OnClick runs, or else the
+  // action is executed, or else the menu item clicked.
   void Click() override;
 
 protected:
@@ -56,12 +63,14 @@ private:
   friend class TToolBar;
   TToolBar* Bar() const;
   void ApplyHint();
+  void ActionChanged(const TAction& Action);
 
   int imageIndex_ = -1;
   TToolButtonStyle style_ = tbsButton;
   bool down_ = false, hot_ = false, pressed_ = false;
   std::string hint_, caption_;
   TMenuItem* menuItem_ = nullptr;
+  TAction* action_ = nullptr;
 };
 
 class TToolBar : public TWinControl {
