@@ -99,9 +99,6 @@ void TfrmMain::FirstActivation() {
   }
   starting_ = false;
   SetViewType(ViewTypeOfStoredCode(IniReadInteger(file, "General", "LastViewType", 0)).value_or(viewType_));
-  const bool thumbs = lvThumbs->Items().Count() > 0;
-  miHTMLTable->SetEnabled(thumbs);
-  tbHtmlTable->SetEnabled(thumbs);
 }
 
 void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {

@@ -7,11 +7,12 @@
 // "settings.ini" in the program folder.
 //
 // Split by topic: mainform.cpp (creation, show, first activation, closing),
-// mainform_layout.cpp (controls and panes), mainform_menus.cpp (menus and
-// tool bar), mainform_settings.cpp (position), mainform_views.cpp (view
-// types, navigation, selection, preview), mainform_commands.cpp (the command
-// table and its states), mainform_thumbs.cpp (the thumbnail build), mainform_handover.cpp
-// (second starts).
+// mainform_layout.cpp (controls and panes), mainform_menus.cpp (the command
+// table, and the menus, pop-ups and tool bar made from it),
+// mainform_settings.cpp (position), mainform_views.cpp (view types,
+// navigation, selection, preview), mainform_commands.cpp (the commands'
+// states and handlers), mainform_thumbs.cpp (the thumbnail build),
+// mainform_handover.cpp (second starts).
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/core/stringlist.h"
 #include "platform/gui/form.h"
 
+class TActionList;
 class TButton;
 class TCheckBox;
 class TCustomListView;
@@ -88,6 +90,8 @@ public:
   TProgressBar* prgBar;
   TButton* btnCancelTNLoad;
 
+  // One action per command; the items and buttons below are linked to them.
+  TActionList* ActionList1;
   TMainMenu* MainMenu1;
   TMenuItem *mnuFile, *miExit;
   TMenuItem *mnuEdit, *miSelectAll;
@@ -165,13 +169,8 @@ private:
 
   // mainform_menus.cpp
   void CreateMenus();
-  void CreatePopupMenus();
+  void CreateCommands();
   void CreateToolBar();
-  TMenuItem* AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
-                     const TNotifyEvent& Handler);
-  void AddSeparator(TMenuItem* Menu);
-  TToolButton* AddButton(int ImageIndex, const std::string& Hint, intptr_t Tag, const TNotifyEvent& Handler);
-  void AddButtonSeparator();
 
   // mainform.cpp
   void FormCreate(TObject* Sender);
@@ -196,12 +195,11 @@ private:
   std::string SelectedFolderPath();
 
   // mainform_commands.cpp
-  void ToolsClick(TObject* Sender);
+  void TakeSelection();
   void pumRightClickPopup(TObject* Sender);
   void PopupAtButton(TPopupMenu& Menu, TToolButton& Button);
   void ScShellList1DblClickOpen(TObject* Sender, bool& Handled);
   void lvThumbsDblClick(TObject* Sender);
-  void EnableWallpaper(bool Value);
   // Commands whose parts come later say so instead of acting.
   static void NotAvailableYet();
 
@@ -215,6 +213,13 @@ private:
   // that asked for it has returned.
   void BuildGridLater();
 
+  // The selection as the commands' rules see it, taken once per update:
+  // counting a large grid's selection is not free.
+  struct TSelection {
+    int Items = 0, Selected = 0;
+    bool FileSelected = false;
+  };
+  TSelection selection_;
   TStringList fileList_;
   TThumbnailBuild build_;
   std::string builtFolder_;

@@ -1,9 +1,11 @@
-// TfrmMain: the command table's handlers and the rules that enable them.
+// TfrmMain: the commands' states and the handlers the command table and the
+// lists call.
 
 #include "browser/mainform.h"
 #include "browser/shared/pathhelpers.h"
 #include "browser/shared/shellhelpers.h"
 #include "platform/core/commandline.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "platform/gui/listview.h"
 #include "platform/gui/menus.h"
@@ -11,18 +13,11 @@
 #include "platform/gui/shellexecute.h"
 #include "platform/gui/toolbar.h"
 #include "shellctl/shelllist.h"
-#include "widgets/headlabel.h"
 
 namespace {
 
-constexpr const char* kSearchHeading = "Search Results:";
 // The pop-up menus of the tool bar open this far below the window's top.
 constexpr int kPopupDrop = 80;
-
-intptr_t TagOf(TObject* Sender) {
-  auto* component = dynamic_cast<TComponent*>(Sender);
-  return component ? component->Tag() : 0;
-}
 
 }  // namespace
 
@@ -30,42 +25,16 @@ void TfrmMain::NotAvailableYet() {
   MessageBox(0, "This command is not available yet.", Application ? Application->Title() : "", MB_OK);
 }
 
-void TfrmMain::UpdateCommandStates() {
-  const int items = ItemCount();
-  miSelectAll->SetEnabled(items > 0);
-  const bool table = kzhContents->Caption() != kSearchHeading && items > 0;
-  miHTMLTable->SetEnabled(table);
-  tbHtmlTable->SetEnabled(table);
-  const bool send = !GetSelectedFile().empty();
-  for (TMenuItem* item : {miEmail, miFTP, miZip}) item->SetEnabled(send);
-  for (TToolButton* button : {tbEmail, tbFTP, tbZip}) button->SetEnabled(send);
-  EnableWallpaper(SelectedCount() == 1);
-}
+void TfrmMain::TakeSelection() { selection_ = {ItemCount(), SelectedCount(), !GetSelectedFile().empty()}; }
 
-void TfrmMain::EnableWallpaper(bool Value) {
-  tbWallpaper->SetEnabled(Value);
-  for (TMenuItem* item : {miCenteredWallpaper, miTiledWallpaper, miStretchedWallpaper, pmCenteredWallpaper,
-                          pmTiledWallpaper, pmStretchedWallpaper})
-    item->SetEnabled(Value);
+void TfrmMain::UpdateCommandStates() {
+  TakeSelection();
+  ActionList1->UpdateActions();
 }
 
 void TfrmMain::pumRightClickPopup(TObject*) {
-  const int selected = SelectedCount();
-  miRightOpen->SetEnabled(selected == 1);
-  miRightQuadrin->SetEnabled(selected == 1);
-  for (TMenuItem* item : {miRightEmail, miRightFTP, miRightZip}) item->SetEnabled(selected >= 1);
-  miRightSelectAll->SetEnabled(ItemCount() > 0);
-}
-
-void TfrmMain::ToolsClick(TObject* Sender) {
-  // The Tools menu itself comes here as it opens, with no command's Tag.
-  switch (TagOf(Sender)) {
-    case 5001:
-    case 5002:
-    case 5003:
-    case 5004: NotAvailableYet(); break;
-    default: break;
-  }
+  TakeSelection();
+  pumRightClick->Items()->UpdateActions();
 }
 
 void TfrmMain::PopupAtButton(TPopupMenu& Menu, TToolButton& Button) {

@@ -73,7 +73,6 @@ void TfrmMain::CreateComponents() {
   imgListThumbs->SetHeight(kThumbSide);
 
   CreateMenus();
-  CreatePopupMenus();
   SetClientWidth(kDesignWidth);
   SetClientHeight(kDesignHeight);
   CreateTopPanel();

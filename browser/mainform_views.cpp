@@ -4,6 +4,7 @@
 #include "browser/preview.h"
 #include "browser/shared/pathhelpers.h"
 #include "browser/thumbnail.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/listview.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/stdctrls.h"
@@ -82,12 +83,9 @@ int TfrmMain::SelectedCount() {
 }
 
 void TfrmMain::CheckViewItems() {
-  TMenuItem* const menu[] = {miThumbnail, miLargeIcons, miSmallIcons, miList, miDetails};
-  TMenuItem* const popup[] = {pmThumbnail, pmLargeIcons, pmSmallIcons, pmList, pmDetails};
-  for (uint8_t v = vtThumbnail; v <= vtDetails; ++v) {
-    menu[v]->SetChecked(v == viewType_);
-    popup[v]->SetChecked(v == viewType_);
-  }
+  // Each view's pop-up item shares the menu item's action, and so its check.
+  TMenuItem* const items[] = {miThumbnail, miLargeIcons, miSmallIcons, miList, miDetails};
+  for (uint8_t v = vtThumbnail; v <= vtDetails; ++v) items[v]->Action()->SetChecked(v == viewType_);
 }
 
 void TfrmMain::SetViewType(uint8_t Value) {

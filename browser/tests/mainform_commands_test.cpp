@@ -3,6 +3,7 @@
 // list as text and the commands of later parts.
 
 #include "browser/tests/mainformtestutil.h"
+#include "platform/gui/tests/menutestutil.h"
 
 namespace {
 
@@ -40,6 +41,30 @@ protected:
     return out;
   }
 };
+
+// Every command in its places: captions, shortcuts, Tags, lines, hints and
+// pictures of the menus, the pop-up menus and the tool bar.
+TEST_F(CommandTest, MenusPopUpsAndToolBarShowEachCommandWhereItBelongs) {
+  using V = std::vector<std::string>;
+  TfrmMain& f = Start();
+  EXPECT_EQ(menutest::Outline(*f.MainMenu1->Items()),
+            (V{"&File", "  E&xit", "&Edit", "  Se&lect All\tCtrl+A", "&View", "  &Thumbnail", "  Lar&ge Icons",
+               "  S&mall Icons", "  &List", "  &Details", "&Special", "  Build HTML &Table",
+               "  HTML Thumbnail &Frame Pages (hidden)", "  -", "  &Centered Wallpaper", "  &Tiled Wallpaper",
+               "  &Stretched Wallpaper", "&Tools", "  &Email Selected Files... #5001",
+               "  &FTP Selected Files... #5002", "  &Zip Selected Files... #5003", "  -", "  &Quadrin... #5004", "  -",
+               "  Manage &Associations... #7005", "&Help", "  Help Online...", "  &About"}));
+  EXPECT_EQ(menutest::Outline(*f.pumViews->Items()),
+            (V{"&Thumbnail", "Lar&ge Icons", "S&mall Icons", "&List", "&Details"}));
+  EXPECT_EQ(menutest::Outline(*f.WallPaperPopupMenu->Items()),
+            (V{"&Centered Wallpaper", "&Tiled Wallpaper", "&Stretched Wallpaper"}));
+  EXPECT_EQ(menutest::Outline(*f.pumRightClick->Items()),
+            (V{"&Open... (default)", "-", "&Email Selected Files... #5001", "&FTP Selected Files... #5002",
+               "&Zip Selected Files... #5003", "Quadrin... #5004", "-", "&Select All"}));
+  EXPECT_EQ(menutest::Outline(*f.ToolBar1),
+            (V{"Set Desktop Wallpaper @0", "|", "Generate HTML Table @1", "Open Quadrin #5004 @2", "|",
+               "E-mail Image(s) #5001 @3", "FTP Image(s) #5002 @4", "Zip Image(s) #5003 @5", "|", "View @6", "|"}));
+}
 
 TEST_F(CommandTest, SelectionDecidesWhatIsEnabledInBothViews) {
   for (const char* view : {"4", "0"}) {
