@@ -6,10 +6,11 @@
 // last folder in "settings.ini" in the program folder.
 //
 // Split by topic: viewerform.cpp (creation, start, close), viewerform_layout.cpp
-// (controls and menus), viewerform_open.cpp (opening and the folder walk),
+// (controls and tool bar), viewerform_menus.cpp (the command table and the
+// menus made from it), viewerform_open.cpp (opening and the folder walk),
 // viewerform_fit.cpp (fitting the window), viewerform_settings.cpp,
-// viewerform_commands.cpp (menus, tool bar, keys) and viewerform_handover.cpp
-// (second starts and dropped files).
+// viewerform_commands.cpp (the commands' handlers and keys) and
+// viewerform_handover.cpp (second starts and dropped files).
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/core/stringlist.h"
 #include "platform/gui/form.h"
 
+class TActionList;
 class TFileListBox;
 class TOpenDialog;
 class TSaveDialog;
@@ -41,6 +43,8 @@ public:
   ~TfrmViewer() override;
 
   // --- components
+  // One action per command; the items and buttons below are linked to them.
+  TActionList* ActionList1;
   TMainMenu* MainMenu1;
   TMenuItem *mnuFile, *miOpen, *miReOpen, *miSave, *miSaveAs, *miPrint, *miExit;
   TMenuItem *mnuEdit, *miUndo, *miCrop, *miDeselect, *miCopy, *miCutSel, *miDelete, *miResize, *miResample,
@@ -110,13 +114,11 @@ private:
 
   // viewerform_layout.cpp
   void CreateComponents();
-  void CreateMenus();
   void CreateToolBar();
-  TMenuItem* AddItem(TMenuItem* Menu, const std::string& Caption, intptr_t Tag, uint16_t ShortCut,
-                     const TNotifyEvent& Handler);
-  void AddSeparator(TMenuItem* Menu);
-  TToolButton* AddButton(int ImageIndex, const std::string& Hint, TMenuItem* Item);
-  void AddButtonSeparator();
+
+  // viewerform_menus.cpp
+  void CreateMenus();
+  void CreateCommands();
 
   // viewerform.cpp
   void FormCreate(TObject* Sender);
@@ -138,17 +140,9 @@ private:
   void FitViewAfterEdit(const std::function<void()>& Edit);
 
   // viewerform_commands.cpp
-  void UpdateFileMenu();
-  void UpdateEditMenu();
-  void UpdateViewMenu();
-  void UpdateToolsMenu();
-  void mnuFileClick(TObject* Sender);
-  void mnuEditClick(TObject* Sender);
-  void mnuViewClick(TObject* Sender);
-  void mnuToolsClick(TObject* Sender);
-  void mnuHelpClick(TObject* Sender);
   void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void OpenFromDialog();
+  void SaveImage();
   void SaveAsFromDialog();
   void LaunchBrowser();
   void OpenInQuadrin();

@@ -7,12 +7,105 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/tests/menutestutil.h"
+#include "platform/gui/toolbar.h"
 #include "viewer/tests/viewertestutil.h"
 
 namespace {
 
 using namespace viewertest;
 using testsupport::ReadFile;
+
+// Every command in its places: captions, shortcuts, Tags and lines of the
+// menus, hints, Tags and pictures of the tool bar.
+TEST_F(ViewerTest, MenusAndToolBarShowEachCommandWhereItBelongs) {
+  using V = std::vector<std::string>;
+  TfrmViewer& f = Start();
+  EXPECT_EQ(menutest::Outline(*f.MainMenu1->Items()),
+            (V{"&File",
+               "  &Open...\tO #1002",
+               "  &Re-Open\tShift+R #1003",
+               "  -",
+               "  &Save\tCtrl+S #1005",
+               "  Save &As...\tCtrl+Alt+S #1006",
+               "  -",
+               "  &Print",
+               "  -",
+               "  E&xit #1001",
+               "&Edit",
+               "  &Undo\tCtrl+Z #2001",
+               "  -",
+               "  Crop Selection\tCtrl+Y #2002",
+               "  Deselect Selection #2004",
+               "  -",
+               "  &Copy\tCtrl+C #2005",
+               "  Cu&t\tCtrl+X #2003",
+               "  &Delete\tDel #2006",
+               "  -",
+               "  Resize #2007",
+               "  Resample #2008",
+               "  -",
+               "  Rotate &Left\tL #3002",
+               "  Rotate &Right\tR #3003",
+               "  Flip &Vertical\tV #3004",
+               "  Flip &Horizontal\tH #3005",
+               "  -",
+               "  Convert to &Greyscale\tG #3006",
+               "  &Negative\tN #3007",
+               "  &Enhance Colors...\tCtrl+G #3008",
+               "  &Special Effects...\tX #3009",
+               "&View",
+               "  Information...\tI #3001",
+               "  -",
+               "  &Next File in Directory\tSpace #5001",
+               "  &Previous Image in Directory\tBkSp #5002",
+               "  Fir&st File in Directory\tCtrl+F #5003",
+               "  &Last File in Directory\tCtrl+L #5004",
+               "  &Random File in Directory\tCtrl+M #5005",
+               "  Refres&h\tF5 #5006",
+               "  -",
+               "  &Zoom In\t= #5007",
+               "  Zoom &Out\t- #5008",
+               "  Original S&ize\tCtrl+H #5009",
+               "&Tools",
+               "  &E-Mail Image...\tE #7001",
+               "  &FTP Image...\tF #7002",
+               "  &Zip Image...\tZ #7003",
+               "  -",
+               "  &Launch Lumora\tP #7004",
+               "  &Quadrin... #7006",
+               "  -",
+               "  Manage &Associations... #7005",
+               "&Help",
+               "  Keyboard Shortcuts... #6001",
+               "  -",
+               "  Help Online",
+               "  &About..."}));
+  EXPECT_EQ(menutest::Outline(*f.ToolBar1),
+            (V{"Open #1002 @0", "Save As... #1006 @1", "|", "Previous File In Directory #5002 @2",
+               "Next File In Directory #5001 @3", "|", "E-Mail Image #7001 @4", "FTP Image Upload #7002 @5",
+               "Zip Image #7003 @6", "Open Image in Quadrin #7006 @7", "|", "Keyboard Shortcuts #6001 @8",
+               "Launch Lumora #7004 @9"}));
+}
+
+// The tool buttons and their menu items are one command each: without a
+// file both are off, and the menu that holds them brings both back.
+TEST_F(ViewerTest, AToolButtonFollowsItsMenuItem) {
+  TfrmViewer& f = Start();
+  for (TToolButton* button : {f.tbSaveAs, f.tbPrevious, f.tbNext, f.tbEmail, f.tbFTP, f.tbZip, f.tbQuadrin})
+    EXPECT_FALSE(button->Enabled()) << button->Hint();
+  EXPECT_TRUE(f.tbOpen->Enabled());
+  EXPECT_TRUE(f.tbLumora->Enabled());
+  boxes.clear();
+  f.tbEmail->Click();
+  EXPECT_TRUE(boxes.empty()) << "a disabled button does nothing";
+
+  f.OpenImageFile(Picture("a.png", "-size 20x20 xc:red"));
+  for (TToolButton* button : {f.tbSaveAs, f.tbPrevious, f.tbNext, f.tbEmail, f.tbFTP, f.tbZip, f.tbQuadrin})
+    EXPECT_TRUE(button->Enabled()) << button->Hint();
+  f.tbEmail->Click();
+  EXPECT_EQ(LastBox(), "This command is not available yet.");
+}
 
 TEST_F(ViewerTest, ZoomStepsByTenAndStopsAtTen) {
   TfrmViewer& f = Start({Picture("a.png", "-size 40x30 xc:red")});

@@ -1,0 +1,179 @@
+// TfrmViewer: the command table and the menus made from it; the tool bar
+// takes its buttons in viewerform_layout.cpp.
+
+#include "browser/shared/commandtable.h"
+#include "browser/shared/weblinks.h"
+#include "browser/shared/shellhelpers.h"
+#include "imaging/raster.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/toolbar.h"
+#include "viewer/folderwalk.h"
+#include "viewer/viewerform.h"
+#include "viewer/viewerglyphs.h"
+#include "viewer/viewermessages.h"
+
+namespace {
+
+TShortCut Key(uint16_t Key, TShiftState Shift = {}) { return ShortCut(Key, Shift); }
+
+}  // namespace
+
+void TfrmViewer::CreateMenus() {
+  MainMenu1 = new TMainMenu(this);
+  TMenuItem* bar = MainMenu1->Items();
+  // Opening a menu updates its commands' states.
+  const TNotifyEvent update = [](TObject* Sender) { static_cast<TMenuItem*>(Sender)->UpdateActions(); };
+  mnuFile = AddMenuItem(this, bar, "&File", 0, 0, update);
+  mnuEdit = AddMenuItem(this, bar, "&Edit", 0, 0, update);
+  mnuView = AddMenuItem(this, bar, "&View", 0, 0, update);
+  mnuTools = AddMenuItem(this, bar, "&Tools", 0, 0, update);
+  mnuHelp = AddMenuItem(this, bar, "&Help");
+  ActionList1 = new TActionList(this);
+  CreateCommands();
+  // A command of a menu that updates also updates it before it runs, whether
+  // from the menu, its shortcut or its tool button.
+  for (TMenuItem* menu : {mnuFile, mnuEdit, mnuView, mnuTools})
+    for (int i = 0; i < menu->Count(); ++i)
+      if (TAction* action = menu->Items(i)->Action())
+        action->OnExecute = [menu, run = action->OnExecute](TObject* Sender) {
+          menu->UpdateActions();
+          if (run) run(Sender);
+        };
+  SetMenu(MainMenu1);
+}
+
+void TfrmViewer::CreateCommands() {
+  const auto later = [] { ShowNotAvailableYet(); };
+  const auto hasFile = [this] { return !currentFile_.empty(); };
+  const auto still = [this] { return Still(); };
+  const auto selected = [this] { return Still() && Raster1->HasSelection(); };
+  // An edit of the picture shown; nothing while there is none.
+  const auto edit = [this](std::function<void()> Run) {
+    return [this, Run] {
+      if (Still()) Run();
+    };
+  };
+  // A turn refits the window around the turned picture.
+  const auto turn = [this](int Angle) {
+    return [this, Angle] {
+      Raster1->Rotate(Angle, false);
+      FitFormToImage();
+    };
+  };
+  // A command on the current file; nothing without one.
+  const auto onFile = [this](std::function<void()> Run) {
+    return [this, Run] {
+      if (!currentFile_.empty()) Run();
+    };
+  };
+
+  MakeCommands(this, *ActionList1, {
+    {.Caption = "&Open...", .Tag = 1002, .ShortCut = Key('O'), .Execute = [this] { OpenFromDialog(); },
+     .Menu = {mnuFile, &miOpen}, .Button = {&tbOpen, vgOpen, "Open"}},
+    {.Caption = "&Re-Open", .Tag = 1003, .ShortCut = Key('R', ssShift),
+     .Execute = onFile([this] { OpenImageFile(currentFile_); }), .Enabled = hasFile, .Menu = {mnuFile, &miReOpen}},
+    MenuLine(mnuFile),
+    {.Caption = "&Save", .Tag = 1005, .ShortCut = Key('S', ssCtrl), .Execute = edit([this] { SaveImage(); }),
+     .Enabled = still, .Menu = {mnuFile, &miSave}},
+    // Saving under another name needs the file's own picture as much as Save does.
+    {.Caption = "Save &As...", .Tag = 1006, .ShortCut = Key('S', TShiftState(ssCtrl) | ssAlt),
+     .Execute = edit([this] { SaveAsFromDialog(); }), .Enabled = still, .Menu = {mnuFile, &miSaveAs},
+     .Button = {&tbSaveAs, vgSaveAs, "Save As..."}},
+    MenuLine(mnuFile),
+    {.Caption = "&Print", .Execute = later, .Enabled = still, .Menu = {mnuFile, &miPrint}},
+    MenuLine(mnuFile),
+    {.Caption = "E&xit", .Tag = 1001, .Execute = [this] { Close(); }, .Menu = {mnuFile, &miExit}},
+
+    {.Caption = "&Undo", .Tag = 2001, .ShortCut = Key('Z', ssCtrl),
+     .Execute = edit([this] { if (Raster1->CanUndo()) FitViewAfterEdit([this] { Raster1->Undo(); }); }),
+     .Enabled = [this] { return Still() && Raster1->CanUndo(); }, .Menu = {mnuEdit, &miUndo}},
+    MenuLine(mnuEdit),
+    {.Caption = "Crop Selection", .Tag = 2002, .ShortCut = Key('Y', ssCtrl),
+     .Execute = edit([this] { if (Raster1->HasSelection()) FitViewAfterEdit([this] { Raster1->Crop(); }); }),
+     .Enabled = selected, .Menu = {mnuEdit, &miCrop}},
+    {.Caption = "Deselect Selection", .Tag = 2004,
+     .Execute = edit([this] { if (Raster1->HasSelection()) Raster1->Deselect(); }), .Enabled = selected,
+     .Menu = {mnuEdit, &miDeselect}},
+    MenuLine(mnuEdit),
+    {.Caption = "&Copy", .Tag = 2005, .ShortCut = Key('C', ssCtrl), .Execute = edit([this] {
+       if (Raster1->HasSelection()) Raster1->CopySelectionToClipboard();
+       else Raster1->CopyToClipboard();
+     }),
+     .Enabled = still, .Menu = {mnuEdit, &miCopy}},
+    {.Caption = "Cu&t", .Tag = 2003, .ShortCut = Key('X', ssCtrl),
+     .Execute = edit([this] { if (Raster1->HasSelection()) Raster1->CutSelectionToClipboard(); }),
+     .Enabled = selected, .Menu = {mnuEdit, &miCutSel}},
+    {.Caption = "&Delete", .Tag = 2006, .ShortCut = Key(VK_DELETE), .Execute = [this] { DeleteCurrentFile(); },
+     .Enabled = still, .Menu = {mnuEdit, &miDelete}},
+    MenuLine(mnuEdit),
+    {.Caption = "Resize", .Tag = 2007, .Execute = edit(later), .Enabled = still, .Menu = {mnuEdit, &miResize}},
+    {.Caption = "Resample", .Tag = 2008, .Execute = edit(later), .Enabled = still, .Menu = {mnuEdit, &miResample}},
+    MenuLine(mnuEdit),
+    {.Caption = "Rotate &Left", .Tag = 3002, .ShortCut = Key('L'), .Execute = edit(turn(90)),
+     .Enabled = still, .Menu = {mnuEdit, &miRotateLeft}},
+    {.Caption = "Rotate &Right", .Tag = 3003, .ShortCut = Key('R'), .Execute = edit(turn(-90)),
+     .Enabled = still, .Menu = {mnuEdit, &miRotateRight}},
+    {.Caption = "Flip &Vertical", .Tag = 3004, .ShortCut = Key('V'), .Execute = edit([this] { Raster1->Flip(1); }),
+     .Enabled = still, .Menu = {mnuEdit, &miFilpVertical}},
+    {.Caption = "Flip &Horizontal", .Tag = 3005, .ShortCut = Key('H'), .Execute = edit([this] { Raster1->Flip(0); }),
+     .Enabled = still, .Menu = {mnuEdit, &miFlipHorizontal}},
+    MenuLine(mnuEdit),
+    {.Caption = "Convert to &Greyscale", .Tag = 3006, .ShortCut = Key('G'),
+     .Execute = edit([this] { Raster1->ConvertToGray(); }), .Enabled = still, .Menu = {mnuEdit, &miGreyscale}},
+    {.Caption = "&Negative", .Tag = 3007, .ShortCut = Key('N'), .Execute = edit([this] { Raster1->Negative(); }),
+     .Enabled = still, .Menu = {mnuEdit, &miNegative}},
+    {.Caption = "&Enhance Colors...", .Tag = 3008, .ShortCut = Key('G', ssCtrl), .Execute = edit(later),
+     .Enabled = still, .Menu = {mnuEdit, &miEnhanceColors}},
+    {.Caption = "&Special Effects...", .Tag = 3009, .ShortCut = Key('X'), .Execute = edit(later), .Enabled = still,
+     .Menu = {mnuEdit, &miEffects}},
+
+    {.Caption = "Information...", .Tag = 3001, .ShortCut = Key('I'), .Execute = onFile(later), .Enabled = hasFile,
+     .Menu = {mnuView, &miInformation}},
+    MenuLine(mnuView),
+    {.Caption = "&Next File in Directory", .Tag = 5001, .ShortCut = Key(VK_SPACE), .Execute = [this] { StepFile(true); },
+     .Enabled = hasFile, .Menu = {mnuView, &miNextImage}, .Button = {&tbNext, vgNext, "Next File In Directory"}},
+    {.Caption = "&Previous Image in Directory", .Tag = 5002, .ShortCut = Key(VK_BACK),
+     .Execute = [this] { StepFile(false); }, .Enabled = hasFile, .Menu = {mnuView, &miPreviousImage},
+     .Button = {&tbPrevious, vgPrevious, "Previous File In Directory"}},
+    {.Caption = "Fir&st File in Directory", .Tag = 5003, .ShortCut = Key('F', ssCtrl),
+     .Execute = [this] { GotoFileIndex(0); }, .Enabled = hasFile, .Menu = {mnuView, &miFirstFile}},
+    {.Caption = "&Last File in Directory", .Tag = 5004, .ShortCut = Key('L', ssCtrl),
+     .Execute = [this] { GotoFileIndex(folderFiles_.Count() - 1); }, .Enabled = hasFile,
+     .Menu = {mnuView, &miLastFile}},
+    {.Caption = "&Random File in Directory", .Tag = 5005, .ShortCut = Key('M', ssCtrl),
+     .Execute = [this] { GotoFileIndex(RandomFileIndex(folderFiles_.Count())); }, .Enabled = hasFile,
+     .Menu = {mnuView, &miRandomFile}},
+    {.Caption = "Refres&h", .Tag = 5006, .ShortCut = Key(VK_F5), .Execute = [this] { Raster1->Repaint(); },
+     .Enabled = still, .Menu = {mnuView, &miRefresh}},
+    MenuLine(mnuView),
+    {.Caption = "&Zoom In", .Tag = 5007, .ShortCut = Key(VK_OEM_PLUS), .Execute = [this] { ZoomStep(true); },
+     .Enabled = still, .Menu = {mnuView, &miZoomIn}},
+    {.Caption = "Zoom &Out", .Tag = 5008, .ShortCut = Key(VK_OEM_MINUS), .Execute = [this] { ZoomStep(false); },
+     .Enabled = still, .Menu = {mnuView, &miZoomOut}},
+    {.Caption = "Original S&ize", .Tag = 5009, .ShortCut = Key('H', ssCtrl),
+     .Execute = edit([this] { FitViewAfterEdit([this] { Raster1->SetZoom(100); }); }), .Enabled = still,
+     .Menu = {mnuView, &miOriginalSize}},
+
+    {.Caption = "&E-Mail Image...", .Tag = 7001, .ShortCut = Key('E'), .Execute = onFile(later), .Enabled = hasFile,
+     .Menu = {mnuTools, &miEmail}, .Button = {&tbEmail, vgEmail, "E-Mail Image"}},
+    {.Caption = "&FTP Image...", .Tag = 7002, .ShortCut = Key('F'), .Execute = onFile(later), .Enabled = hasFile,
+     .Menu = {mnuTools, &miFTPImage}, .Button = {&tbFTP, vgFtp, "FTP Image Upload"}},
+    {.Caption = "&Zip Image...", .Tag = 7003, .ShortCut = Key('Z'), .Execute = onFile(later), .Enabled = hasFile,
+     .Menu = {mnuTools, &miZip}, .Button = {&tbZip, vgZip, "Zip Image"}},
+    MenuLine(mnuTools),
+    {.Caption = "&Launch Lumora", .Tag = 7004, .ShortCut = Key('P'), .Execute = [this] { LaunchBrowser(); },
+     .Menu = {mnuTools, &miLaunchLumora}, .Button = {&tbLumora, vgLumora, "Launch Lumora"}},
+    {.Caption = "&Quadrin...", .Tag = 7006, .Execute = onFile([this] { OpenInQuadrin(); }), .Enabled = hasFile,
+     .Menu = {mnuTools, &miQuadrin}, .Button = {&tbQuadrin, vgQuadrin, "Open Image in Quadrin"}},
+    MenuLine(mnuTools),
+    {.Caption = "Manage &Associations...", .Tag = 7005, .Execute = later, .Menu = {mnuTools, &miManageAssociations}},
+
+    {.Caption = "Keyboard Shortcuts...", .Tag = 6001, .Execute = later, .Menu = {mnuHelp, &miKeyboardShortcuts},
+     .Button = {&tbKeyCommands, vgKeyboard, "Keyboard Shortcuts"}},
+    MenuLine(mnuHelp),
+    {.Caption = "Help Online", .Execute = [] { OpenDocument(kHelpUrl, 0); }, .Menu = {mnuHelp, &miHelpOnline}},
+    {.Caption = "&About...", .Execute = later, .Menu = {mnuHelp, &miAbout}},
+  });
+}
