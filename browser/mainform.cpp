@@ -4,11 +4,11 @@
 
 #include "browser/shared/inihelpers.h"
 #include "browser/shared/pathhelpers.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/listview.h"
-#include "platform/gui/messageloop.h"
-#include "platform/gui/stdctrls.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/listview.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/controls/toolbar.h"
+#include "platform/gui/window/messageloop.h"
 #include "shellctl/shelltree.h"
 
 namespace {

@@ -21,7 +21,7 @@
 
 #include "browser/thumbnailbuild.h"
 #include "platform/core/stringlist.h"
-#include "platform/gui/form.h"
+#include "platform/gui/window/form.h"
 
 class TActionList;
 class TButton;

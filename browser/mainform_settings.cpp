@@ -6,7 +6,7 @@
 #include "browser/mainform.h"
 #include "browser/shared/formposition.h"
 #include "browser/shared/inihelpers.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/extctrls.h"
-#include "platform/gui/image.h"
-#include "platform/gui/shape.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/image.h"
+#include "platform/gui/controls/shape.h"
 
 class TBitmap;
 class TThumbNail;

@@ -9,7 +9,7 @@
 #include "formats/jpegimage.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stretch.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 
 namespace {
 

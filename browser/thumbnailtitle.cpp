@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "browser/thumbnail.h"
-#include "platform/gui/framedraw.h"
-#include "platform/gui/qtstring.h"
+#include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/window/qtstring.h"
 
 TThumbTitle::TThumbTitle(TComponent* AOwner) : TThumbPart(AOwner) {
   font_.OnChange = [this](TObject*) { Invalidate(); };

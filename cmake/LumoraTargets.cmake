@@ -15,11 +15,13 @@ if(LUMORA_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# lumora_library(NAME DIR <dir> [DEPS ...] [PUBLIC_DEPS ...])
-# Every .cpp in DIR (not recursing, not the tests) is a source of the library.
+# lumora_library(NAME DIR <dir>... [DEPS ...] [PUBLIC_DEPS ...])
+# Every .cpp in each DIR (not recursing, not the tests) is a source of the
+# library.
 function(lumora_library name)
-  cmake_parse_arguments(L "" "DIR" "DEPS;PUBLIC_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "DIR;DEPS;PUBLIC_DEPS" ${ARGN})
+  list(TRANSFORM L_DIR APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_DEPS} PRIVATE ${L_DEPS})

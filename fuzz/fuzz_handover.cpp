@@ -11,7 +11,7 @@
 
 #include "platform/core/commandline.h"
 #include "platform/core/paramstr.h"
-#include "platform/gui/copydataframe.h"
+#include "platform/gui/system/copydataframe.h"
 
 using namespace copydataframe;
 

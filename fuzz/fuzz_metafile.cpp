@@ -10,8 +10,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/metafile.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/metafile/metafile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/dropfiles.h"
+#include "platform/gui/system/dropfiles.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "imaging/palettedialog.h"
 
 #include "imaging/base/bitmaproutines.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/customcontrol.h"
-#include "platform/gui/stdctrls.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/window/customcontrol.h"
 
 namespace {
 constexpr int kCell = 16, kSquare = 15, kColumns = 32;

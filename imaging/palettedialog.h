@@ -6,7 +6,7 @@
 
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/colors.h"
-#include "platform/gui/form.h"
+#include "platform/gui/window/form.h"
 
 class TButton;
 class TPaletteGrid;

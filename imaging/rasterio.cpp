@@ -5,7 +5,7 @@
 
 #include "imaging/rsview.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/image.h"
+#include "platform/gui/controls/image.h"
 
 TRasterIO::TRasterIO(TComponent* AOwner) : TComponent(AOwner), params_(this), twainParams_(this) {}
 

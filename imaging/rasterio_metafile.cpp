@@ -6,8 +6,8 @@
 #include "imaging/rasterio.h"
 #include "imaging/rasterio_rewrap.h"
 #include "imaging/rsview.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/metafile.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/metafile/metafile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/rasterprocselection.h"
 #include "imaging/rasterview.h"
-#include "platform/gui/image.h"
+#include "platform/gui/controls/image.h"
 
 TRasterProc::TRasterProc(TComponent* AOwner) : TComponent(AOwner) {}
 

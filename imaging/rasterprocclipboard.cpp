@@ -7,7 +7,7 @@
 #include "imaging/rasterproc.h"
 #include "imaging/rasterprocselection.h"
 #include "platform/core/exceptions.h"
-#include "platform/gui/clipboard.h"
+#include "platform/gui/system/clipboard.h"
 
 void TRasterProc::PutOnClipboard(const std::vector<uint8_t>& Dib) {
   // The block is made before the clipboard opens, so a failure leaves it closed.

@@ -6,7 +6,7 @@
 #include "imaging/base/bitmaproutines.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/linedda.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/ioparams.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/timer.h"
-#include "platform/gui/viewcursors.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/drawing/viewcursors.h"
+#include "platform/gui/window/timer.h"
 
 namespace {
 constexpr TCursor kDefaultViewCursor = 1785;  // "CROCE2"

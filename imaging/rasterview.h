@@ -17,7 +17,7 @@
 
 #include "imaging/base/resamplefilters.h"
 #include "imaging/rsview.h"
-#include "platform/gui/drawdib.h"
+#include "platform/gui/drawing/drawdib.h"
 
 class TTimer;
 

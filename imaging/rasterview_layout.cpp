@@ -5,7 +5,7 @@
 
 #include "imaging/rasterview.h"
 #include "imaging/rasterview_math.h"
-#include "platform/gui/scrollbars.h"
+#include "platform/gui/window/scrollbars.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "imaging/base/resample.h"
 #include "imaging/rasterview.h"
 #include "imaging/rasterview_math.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "imaging/rasterview.h"
 #include "imaging/rasterview_math.h"
 #include "platform/graphics/linedda.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/timer.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/window/timer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
-#include "platform/gui/customcontrol.h"
+#include "platform/gui/window/customcontrol.h"
 
 class TRsView : public TCustomControl {
 public:

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/changenotify.h"
 
 namespace {

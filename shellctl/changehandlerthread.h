@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/core/threads.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 #include "platform/shell/waitobjects.h"
 
 class TChangeHandlerThread : public TThread {

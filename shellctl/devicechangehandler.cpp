@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "platform/core/exceptions.h"
-#include "platform/gui/dispatch.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/idlist.h"
 #include "shellctl/shellnaming.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 
 using TScDeviceChangeEvent = std::function<void(TObject* Sender, TMessage& Message)>;
 

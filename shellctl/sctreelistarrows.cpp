@@ -1,6 +1,6 @@
 #include "shellctl/sctreelistarrows.h"
 
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 namespace {
 

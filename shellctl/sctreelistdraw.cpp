@@ -1,6 +1,6 @@
 #include "shellctl/sctreelistdraw.h"
 
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 TScCustomDraw::TScCustomDraw(TFont& ControlFont, NMCUSTOMDRAW* Record, LRESULT* Answer, uint8_t Kind)
     : controlFont_(ControlFont), kind_(Kind) {

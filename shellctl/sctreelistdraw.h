@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/core/object.h"
-#include "platform/gui/commctrl.h"
-#include "platform/gui/gdiobjects.h"
+#include "platform/gui/controls/commctrl.h"
+#include "platform/gui/drawing/gdiobjects.h"
 
 class TScCustomDraw {
 public:

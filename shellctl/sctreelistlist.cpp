@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/gui/drawtext.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/window/keys.h"
+#include "platform/gui/window/messageloop.h"
 #include "shellctl/sctreelistarrows.h"
 #include "shellctl/shellversion.h"
 

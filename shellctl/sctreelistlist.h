@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gui/listview.h"
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/listview.h"
+#include "platform/gui/controls/menus.h"
 #include "shellctl/sctreelistdraw.h"
 
 // The menu about to pop up for aItem (the focused item) at aPos (client

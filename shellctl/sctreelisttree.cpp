@@ -1,6 +1,6 @@
 #include "shellctl/sctreelisttree.h"
 
-#include "platform/gui/keys.h"
+#include "platform/gui/window/keys.h"
 #include "shellctl/shellversion.h"
 
 TScCustomTreeView::TScCustomTreeView(TComponent* AOwner) : TCustomTreeView(AOwner) {}

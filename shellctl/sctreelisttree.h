@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/gui/menus.h"
-#include "platform/gui/treeview.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/treeview.h"
 #include "shellctl/sctreelistdraw.h"
 
 class TScCustomTreeView;

@@ -1,6 +1,6 @@
 #include "shellctl/shellcontrolsunit.h"
 
-#include "platform/gui/clipboard.h"
+#include "platform/gui/system/clipboard.h"
 
 UINT ShellIdListFormat() {
   static const UINT format = RegisterClipboardFormat("Shell IDList Array");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/streams.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 
 // "Shell IDList Array", registered on first use.
 UINT ShellIdListFormat();

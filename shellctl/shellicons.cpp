@@ -3,7 +3,7 @@
 #include <QImage>
 #include <vector>
 
-#include "platform/gui/imagelist.h"
+#include "platform/gui/controls/imagelist.h"
 #include "platform/shell/systemimagelist.h"
 
 void ShareSystemIcons(TImageList& Images, TScImageListSize Size) {

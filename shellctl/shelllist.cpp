@@ -2,9 +2,9 @@
 
 #include "shellctl/shelllist.h"
 
-#include "platform/gui/form.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/keys.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/idlist.h"
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/scidlistarray.h"

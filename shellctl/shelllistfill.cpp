@@ -5,9 +5,9 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
-#include "platform/gui/application.h"
-#include "platform/gui/msgbox.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/screen.h"
 #include "platform/shell/idlist.h"
 #include "shellctl/pidlutils.h"
 #include "shellctl/shelllist.h"

@@ -4,18 +4,18 @@
 #include <memory>
 #include <strings.h>
 
-#include "platform/gui/keys.h"
-#include "platform/gui/popupmenu.h"
-#include "platform/gui/shortcuts.h"
+#include "platform/gui/controls/popupmenu.h"
+#include "platform/gui/window/keys.h"
+#include "platform/gui/window/messageloop.h"
+#include "platform/gui/window/screen.h"
+#include "platform/gui/window/shortcuts.h"
 #include "platform/shell/contextmenu.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/volumes.h"
-#include "platform/gui/messageloop.h"
 #include "shellctl/scidlistarray.h"
 #include "shellctl/shconsts.h"
 #include "shellctl/shelllinkdata.h"
 #include "shellctl/shelllist.h"
-#include "platform/gui/screen.h"
 #include "shellctl/shellnaming.h"
 
 namespace {

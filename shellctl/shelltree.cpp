@@ -5,9 +5,9 @@
 
 #include <QEvent>
 
-#include "platform/gui/form.h"
-#include "platform/gui/messageloop.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/messageloop.h"
+#include "platform/gui/window/screen.h"
 #include "platform/shell/shellapi.h"
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/shellicons.h"

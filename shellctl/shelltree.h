@@ -15,8 +15,8 @@
 #include <unordered_map>
 
 #include "platform/core/com.h"
-#include "platform/gui/imagelist.h"
-#include "platform/gui/timer.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/window/timer.h"
 #include "platform/shell/shellfolder.h"
 #include "shellctl/changehandlerthread.h"
 #include "shellctl/scshelllocator.h"

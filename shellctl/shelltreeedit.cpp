@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/application.h"
-#include "platform/gui/messageloop.h"
-#include "platform/gui/msgbox.h"
-#include "platform/gui/screen.h"
-#include "platform/gui/shellexecute.h"
-#include "platform/gui/shortcuts.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/system/shellexecute.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/messageloop.h"
+#include "platform/gui/window/screen.h"
+#include "platform/gui/window/shortcuts.h"
 #include "platform/shell/contextmenu.h"
 #include "platform/shell/idlist.h"
 #include "shellctl/shconsts.h"

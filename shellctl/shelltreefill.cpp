@@ -2,7 +2,7 @@
 // their order, icons and custom drawing.
 
 #include "platform/core/exceptions.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellapi.h"
 #include "platform/shell/shellmalloc.h"

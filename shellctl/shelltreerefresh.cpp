@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/shellmalloc.h"

@@ -7,11 +7,11 @@
 #include "browser/shared/pathhelpers.h"
 #include "imaging/raster.h"
 #include "platform/core/paramstr.h"
-#include "platform/gui/dialogs.h"
-#include "platform/gui/dropfiles.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/timer.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/toolbar.h"
+#include "platform/gui/dialogs/dialogs.h"
+#include "platform/gui/system/dropfiles.h"
+#include "platform/gui/window/timer.h"
 #include "viewer/viewerpaths.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/core/stringlist.h"
-#include "platform/gui/form.h"
+#include "platform/gui/window/form.h"
 
 class TActionList;
 class TFileListBox;

@@ -4,8 +4,8 @@
 
 #include "browser/shared/formposition.h"
 #include "imaging/raster.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/toolbar.h"
 #include "viewer/viewerform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // TfrmViewer: files handed over by a second start and files dropped on the window.
 
-#include "platform/gui/dropfiles.h"
+#include "platform/gui/system/dropfiles.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewermessages.h"
 #include "viewer/viewerpaths.h"

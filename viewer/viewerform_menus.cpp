@@ -2,13 +2,13 @@
 // takes its buttons in viewerform_layout.cpp.
 
 #include "browser/shared/commandtable.h"
-#include "browser/shared/weblinks.h"
 #include "browser/shared/shellhelpers.h"
+#include "browser/shared/weblinks.h"
 #include "imaging/raster.h"
-#include "platform/gui/actions.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/menus.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/actions.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/toolbar.h"
+#include "platform/gui/window/keys.h"
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerglyphs.h"

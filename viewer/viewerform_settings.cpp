@@ -2,7 +2,7 @@
 
 #include "browser/shared/formposition.h"
 #include "browser/shared/inihelpers.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 #include "viewer/viewerform.h"
 
 namespace {

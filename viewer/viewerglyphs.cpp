@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/imagelist.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/drawing/canvas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "viewer/viewermessages.h"
 
-#include "platform/gui/application.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/window/application.h"
 
 namespace {
 

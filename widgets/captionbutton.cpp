@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 void DrawCaptionButton(TCanvas& Canvas, const TRect& Rect, TCaptionGlyph Glyph) {
   if (Rect.Width() <= 0 || Rect.Height() <= 0) return;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/cmmessages.h"
-#include "platform/gui/form.h"
+#include "platform/gui/window/cmmessages.h"
+#include "platform/gui/window/form.h"
 #include "widgets/captionbutton.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/splitter.h"
+#include "platform/gui/controls/splitter.h"
 
 enum TdfsButtonStyle { bsNetscape, bsWindows };
 enum TdfsWindowButton : uint8_t { wbMin = 1, wbMax = 2, wbClose = 4 };

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <cctype>
 
-#include "platform/gui/cmmessages.h"
-#include "platform/gui/drawtext.h"
-#include "platform/gui/roundrect.h"
+#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/drawing/roundrect.h"
+#include "platform/gui/window/cmmessages.h"
 #include "widgets/transparentdraw.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/control.h"
-#include "platform/gui/gdiobjects.h"
+#include "platform/gui/drawing/gdiobjects.h"
+#include "platform/gui/window/control.h"
 
 enum TGlyphLayout { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
 enum TButtonOrientation { boHorizontal, boVertical };

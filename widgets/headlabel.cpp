@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/bitmapimage.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/drawtext.h"
-#include "platform/gui/form.h"
+#include "platform/gui/drawing/bitmapimage.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/window/form.h"
 #include "widgets/transparentdraw.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "widgets/transparentdraw.h"
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/bitmapimage.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/bitmapimage.h"
+#include "platform/gui/drawing/canvas.h"
 
 void DrawTransparent(TCanvas& Canvas, const TRect& Dest, const TBitmap& Source) {
   const int w = Dest.Width(), h = Dest.Height();

@@ -6,8 +6,8 @@
 #include "browser/shared/instancemanager.h"
 #include "browser/shared/instancestart.h"
 #include "formats/registration.h"
-#include "platform/gui/application.h"
-#include "platform/gui/sessionend.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/sessionend.h"
 
 int main(int argc, char** argv) {
   if (auto code = StartInstanceGuard(InstanceManager, argc, argv)) return *code;

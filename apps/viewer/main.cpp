@@ -8,8 +8,8 @@
 #include "browser/shared/instancestart.h"
 #include "formats/registration.h"
 #include "platform/core/paramstr.h"
-#include "platform/gui/application.h"
-#include "platform/gui/sessionend.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/sessionend.h"
 #include "viewer/viewerform.h"
 
 namespace {

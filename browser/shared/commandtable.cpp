@@ -1,8 +1,8 @@
 #include "browser/shared/commandtable.h"
 
-#include "platform/gui/actions.h"
-#include "platform/gui/menus.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/actions.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/toolbar.h"
 
 namespace {
 

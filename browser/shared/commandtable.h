@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/shortcuts.h"
+#include "platform/gui/window/shortcuts.h"
 
 class TActionList;
 class TComponent;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "browser/shared/inihelpers.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/window/screen.h"
 
 namespace {
 

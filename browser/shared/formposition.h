@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/form.h"
+#include "platform/gui/window/form.h"
 
 std::string FormPositionSection(const TComponent& Form);
 int WindowStateNumber(TWindowState State);

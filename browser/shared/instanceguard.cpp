@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/instancewindow.h"
+#include "platform/gui/system/instancewindow.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/namedmutex.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 
 struct TInstanceNames {
   std::string ClassName;  // of the instance window

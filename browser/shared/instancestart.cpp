@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/core/paths.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/shellexecute.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/system/shellexecute.h"
+#include "platform/gui/window/winapi.h"
 
 // The shell's "Open" of FileName with Parameters in Folder: above 32 on
 // success, else the shell's error code. A FileName of 256 characters or more

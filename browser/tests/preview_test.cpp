@@ -8,7 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 #include "testsupport/testsupport.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/messageloop.h"
 #include "testsupport/testsupport.h"
 
 using controltest::Host;

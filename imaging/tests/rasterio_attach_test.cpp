@@ -4,7 +4,7 @@
 
 #include "imaging/rasterio.h"
 #include "imaging/tests/rasterio_testutil.h"
-#include "platform/gui/image.h"
+#include "platform/gui/controls/image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/tests/rasterproc_testview.h"
-#include "platform/gui/image.h"
+#include "platform/gui/controls/image.h"
 
 using bitmappixels::NewBitmap;
 using bitmappixels::PixelAt;

@@ -11,7 +11,7 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/rasterproc.h"
 #include "imaging/rasterview.h"
-#include "platform/gui/clipboard.h"
+#include "platform/gui/system/clipboard.h"
 #include "testsupport/testsupport.h"
 
 namespace procview {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/tests/rasterview_testutil.h"
-#include "platform/gui/timer.h"
+#include "platform/gui/window/timer.h"
 
 using viewtest::Fill;
 using viewtest::Fixture;

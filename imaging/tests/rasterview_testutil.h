@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "imaging/rasterview.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/tests/controltestutil.h"
 
 namespace viewtest {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/com.h"
-#include "platform/gui/popupmenu.h"
+#include "platform/gui/controls/popupmenu.h"
 
 enum : uint32_t { CMF_NORMAL = 0x0, CMF_DEFAULTONLY = 0x1, CMF_EXPLORE = 0x4, CMF_CANRENAME = 0x10 };
 enum : uint32_t { GCS_VERBA = 0x0, GCS_HELPTEXTA = 0x1 };

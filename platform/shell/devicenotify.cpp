@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/volumes.h"
 
 namespace {

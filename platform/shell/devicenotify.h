@@ -3,7 +3,7 @@
 // (wParam DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE, lParam 0). The mount
 // table is watched from the GUI thread's event loop once a window registers.
 
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 
 inline constexpr UINT WM_DEVICECHANGE = 0x0219;
 enum : WPARAM { DBT_DEVICEARRIVAL = 0x8000, DBT_DEVICEREMOVECOMPLETE = 0x8004 };

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/filetypes.h"
 #include "platform/shell/idlist.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 #include "platform/shell/shellfolder.h"
 
 // The Desktop folder, one reference for the caller.

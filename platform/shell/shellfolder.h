@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/com.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 #include "platform/shell/shelltypes.h"
 
 struct IEnumIDList : IUnknown {

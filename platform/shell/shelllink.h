@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/com.h"
-#include "platform/gui/winapi.h"
+#include "platform/gui/window/winapi.h"
 #include "platform/shell/finddata.h"
 #include "platform/shell/shelltypes.h"
 

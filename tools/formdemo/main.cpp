@@ -8,15 +8,15 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/application.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/form.h"
-#include "platform/gui/imagelist.h"
-#include "platform/gui/menus.h"
-#include "platform/gui/statusbar.h"
-#include "platform/gui/stdctrls.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/statusbar.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/controls/toolbar.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/form.h"
 
 namespace {
 

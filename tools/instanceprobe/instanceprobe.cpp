@@ -30,7 +30,7 @@
 #include "browser/shared/instancemanager.h"
 #include "browser/shared/instancestart.h"
 #include "platform/core/namedmutex.h"
-#include "platform/gui/instancewindow.h"
+#include "platform/gui/system/instancewindow.h"
 
 namespace {
 

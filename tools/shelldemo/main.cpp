@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gui/application.h"
-#include "platform/gui/form.h"
-#include "platform/gui/splitter.h"
+#include "platform/gui/controls/splitter.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/form.h"
 #include "shellctl/pidlutils.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shellnaming.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gui/imagelist.h"
+#include "platform/gui/controls/imagelist.h"
 #include "shellctl/sctreelist.h"
 #include "shellctl/shellicons.h"
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "platform/gui/dialogs.h"
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/toolbar.h"
+#include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/tests/menutestutil.h"
-#include "platform/gui/toolbar.h"
 #include "viewer/tests/viewertestutil.h"
 
 namespace {

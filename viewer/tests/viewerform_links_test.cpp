@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/menus.h"
 #include "viewer/tests/viewertestutil.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The main window opening a picture: what it shows, how it fits, and what a
 // failed load leaves behind.
 
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/menus.h"
 #include "viewer/tests/viewertestutil.h"
 #include "viewer/viewerpaths.h"
 

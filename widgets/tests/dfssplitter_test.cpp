@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/form.h"
+#include "platform/gui/controls/extctrls.h"
 #include "platform/gui/tests/formtestutil.h"
+#include "platform/gui/window/form.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/gui/canvas.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/form.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/form.h"
 
 using controltest::Host;
 

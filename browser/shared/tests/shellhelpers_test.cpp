@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "browser/shared/shellhelpers.h"
-#include "platform/gui/msgbox.h"
-#include "platform/gui/shellexecute.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/system/shellexecute.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ReadFile;

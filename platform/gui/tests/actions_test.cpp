@@ -3,13 +3,13 @@
 #include <QAction>
 #include <vector>
 
-#include "platform/gui/actions.h"
-#include "platform/gui/form.h"
-#include "platform/gui/imagelist.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/actions.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/toolbar.h"
 #include "platform/gui/tests/formtestutil.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/keys.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/screendpi.h"
-#include "platform/gui/application.h"
-#include "platform/gui/dispatch.h"
-#include "platform/gui/messageloop.h"
-#include "platform/gui/msgbox.h"
-#include "platform/gui/screen.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/drawing/viewcursors.h"
 #include "platform/gui/tests/controltestutil.h"
-#include "platform/gui/timer.h"
-#include "platform/gui/viewcursors.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/messageloop.h"
+#include "platform/gui/window/screen.h"
+#include "platform/gui/window/timer.h"
 
 using controltest::PumpFor;
 using controltest::PumpUntil;

@@ -1,4 +1,4 @@
-#include "platform/gui/clipboard.h"
+#include "platform/gui/system/clipboard.h"
 
 #include <gtest/gtest.h>
 

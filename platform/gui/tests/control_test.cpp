@@ -9,11 +9,11 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
-#include "platform/gui/application.h"
-#include "platform/gui/customcontrol.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/customcontrol.h"
+#include "platform/gui/window/keys.h"
 
 using controltest::Host;
 using controltest::PumpUntil;

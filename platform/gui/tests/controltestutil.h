@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/messageloop.h"
 
 // Qt's entry for input from the platform plugin, exported for test tools:
 // the event takes Qt's whole path (double-click detection, implicit grab).

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/dialogs.h"
-#include "platform/gui/filefilter.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/dialogs.h"
+#include "platform/gui/dialogs/filefilter.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "testsupport/testsupport.h"
 

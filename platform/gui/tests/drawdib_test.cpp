@@ -1,4 +1,4 @@
-#include "platform/gui/drawdib.h"
+#include "platform/gui/drawing/drawdib.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/customcontrol.h"
-#include "platform/gui/dropfiles.h"
-#include "platform/gui/form.h"
+#include "platform/gui/system/dropfiles.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/customcontrol.h"
+#include "platform/gui/window/form.h"
 
 using controltest::PumpUntil;
 

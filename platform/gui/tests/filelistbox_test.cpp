@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/filelistbox.h"
+#include "platform/gui/controls/filelistbox.h"
 #include "testsupport/testsupport.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/application.h"
-#include "platform/gui/customcontrol.h"
-#include "platform/gui/extctrls.h"
-#include "platform/gui/form.h"
-#include "platform/gui/keys.h"
-#include "platform/gui/menus.h"
-#include "platform/gui/screen.h"
-#include "platform/gui/statusbar.h"
-#include "platform/gui/stdctrls.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/statusbar.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/controls/toolbar.h"
 #include "platform/gui/tests/formtestutil.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/customcontrol.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/keys.h"
+#include "platform/gui/window/screen.h"
 
 using controltest::PumpUntil;
 using formtest::Click;

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/image.h"
+#include "platform/gui/controls/image.h"
 #include "platform/gui/tests/controltestutil.h"
 
 using controltest::Host;

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "platform/core/uniquefd.h"
-#include "platform/gui/copydataframe.h"
-#include "platform/gui/instancewindow.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/system/copydataframe.h"
+#include "platform/gui/system/instancewindow.h"
+#include "platform/gui/window/messageloop.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ScopedEnv;

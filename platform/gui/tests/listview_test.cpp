@@ -1,4 +1,4 @@
-#include "platform/gui/listview.h"
+#include "platform/gui/controls/listview.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
-#include "platform/gui/imagelist.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/tests/viewtestutil.h"
 
 namespace {

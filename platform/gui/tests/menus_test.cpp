@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/keys.h"
-#include "platform/gui/menus.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/window/keys.h"
 
 namespace {
 

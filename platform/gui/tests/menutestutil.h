@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/menus.h"
-#include "platform/gui/toolbar.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/toolbar.h"
 
 namespace menutest {
 

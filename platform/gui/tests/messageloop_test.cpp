@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
-#include "platform/gui/dispatch.h"
-#include "platform/gui/messageloop.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/messageloop.h"
 
 namespace {
 

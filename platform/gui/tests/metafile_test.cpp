@@ -1,4 +1,4 @@
-#include "platform/gui/metafile.h"
+#include "platform/gui/metafile/metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/canvas.h"
+#include "platform/gui/drawing/canvas.h"
 #include "testsupport/testsupport.h"
 
 namespace {

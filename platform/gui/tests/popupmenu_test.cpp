@@ -1,4 +1,4 @@
-#include "platform/gui/popupmenu.h"
+#include "platform/gui/controls/popupmenu.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/messageloop.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/messageloop.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/gui/canvas.h"
-#include "platform/gui/printer.h"
+#include "platform/gui/dialogs/printer.h"
+#include "platform/gui/drawing/canvas.h"
 #include "testsupport/testsupport.h"
 
 namespace {

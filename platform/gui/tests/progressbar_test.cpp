@@ -3,7 +3,7 @@
 #include <QImage>
 #include <climits>
 
-#include "platform/gui/comctrls.h"
+#include "platform/gui/controls/comctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 
 namespace {

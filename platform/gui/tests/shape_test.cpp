@@ -1,11 +1,11 @@
-#include "platform/gui/shape.h"
+#include "platform/gui/controls/shape.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <vector>
 
-#include "platform/gui/extctrls.h"
+#include "platform/gui/controls/extctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/shellexecute.h"
+#include "platform/gui/system/shellexecute.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "testsupport/testsupport.h"
 

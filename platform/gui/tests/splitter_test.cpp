@@ -1,11 +1,11 @@
-#include "platform/gui/splitter.h"
+#include "platform/gui/controls/splitter.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <vector>
 
-#include "platform/gui/extctrls.h"
+#include "platform/gui/controls/extctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 
 using controltest::Host;

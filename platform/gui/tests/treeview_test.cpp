@@ -1,4 +1,4 @@
-#include "platform/gui/treeview.h"
+#include "platform/gui/controls/treeview.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/stdctrls.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/viewtestutil.h"
 
 namespace {

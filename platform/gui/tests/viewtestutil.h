@@ -10,10 +10,10 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/gui/control.h"
-#include "platform/gui/menus.h"
-#include "platform/gui/popupmenu.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/popupmenu.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/control.h"
 
 namespace viewtest {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/shell/itemrecord.h"
 #include "platform/shell/shellerrors.h"
 #include "shelltestenv.h"

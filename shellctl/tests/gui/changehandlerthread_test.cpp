@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/changehandlerthread.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
-#include "platform/gui/dispatch.h"
-#include "platform/gui/messageloop.h"
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/devicechangehandler.h"

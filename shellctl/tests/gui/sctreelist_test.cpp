@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/framedraw.h"
-#include "platform/gui/ownerdraw.h"
-#include "platform/gui/qtstring.h"
+#include "platform/gui/controls/ownerdraw.h"
+#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/qtstring.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/form.h"
-#include "platform/gui/msgbox.h"
-#include "platform/gui/stdctrls.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/formtestutil.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/form.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shellnaming.h"

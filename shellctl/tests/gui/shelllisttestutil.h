@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/gui/listview.h"
+#include "platform/gui/controls/listview.h"
 #include "testsupport/testsupport.h"
 
 inline std::multiset<std::string> CaptionsOf(TCustomListView& List) {

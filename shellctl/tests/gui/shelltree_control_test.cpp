@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/keys.h"
-#include "platform/gui/msgbox.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/keys.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/shellmalloc.h"
 #include "platform/shell/tests/shelltestenv.h"

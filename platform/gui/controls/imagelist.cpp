@@ -1,0 +1,146 @@
+#include "platform/gui/controls/imagelist.h"
+
+#include <algorithm>
+
+#include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/gui/drawing/bitmapimage.h"
+#include "platform/gui/drawing/canvas.h"
+#include "platform/gui/drawing/framedraw.h"
+
+namespace {
+
+// Transparent where Mask is not black.
+QImage MaskOf(const TBitmap* Mask, const QSize& Size) {
+  QImage transparent(Size, QImage::Format_Grayscale8);
+  transparent.fill(0);
+  if (!Mask) return transparent;
+  const QImage mask = BitmapToImage(*Mask);
+  for (int y = 0; y < std::min(Size.height(), mask.height()); ++y)
+    for (int x = 0; x < std::min(Size.width(), mask.width()); ++x)
+      if ((mask.pixel(x, y) & 0xFFFFFF) != 0) transparent.setPixel(x, y, 255);
+  return transparent;
+}
+
+// Pixels light enough to vanish into a button's highlight stay out of the engraving.
+bool Dark(QRgb Pixel) { return qGray(Pixel) < 0xC0; }
+
+}  // namespace
+
+TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TImageList::SetWidth(int Value) {
+  width_ = std::max(1, Value);
+  Clear();
+}
+
+void TImageList::SetHeight(int Value) {
+  height_ = std::max(1, Value);
+  Clear();
+}
+
+int TImageList::Add(const TBitmap& Image, const TBitmap* Mask) {
+  const QImage pixels = BitmapToImage(Image);
+  return AddSlices(pixels, MaskOf(Mask, pixels.size()));
+}
+
+int TImageList::AddMasked(const TBitmap& Image, TColor MaskColor) {
+  const QImage pixels = BitmapToImage(Image);
+  const QRgb key = QtColor(MaskColor).rgb();
+  QImage transparent(pixels.size(), QImage::Format_Grayscale8);
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x) transparent.setPixel(x, y, pixels.pixel(x, y) == key ? 255 : 0);
+  return AddSlices(pixels, transparent);
+}
+
+int TImageList::AddSlices(const QImage& Pixels, const QImage& Transparent) {
+  if (Pixels.width() < width_ || Pixels.height() < height_) throw EInvalidOperation("Invalid image size");
+  const int first = Count();
+  for (int left = 0; left + width_ <= Pixels.width(); left += width_) {
+    QImage image(width_, height_, QImage::Format_ARGB32);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const bool clear = Transparent.pixelColor(left + x, y).value() != 0;
+        image.setPixel(x, y, clear ? 0u : Pixels.pixel(left + x, y) | 0xFF000000u);
+      }
+    images_.push_back(std::move(image));
+  }
+  Changed();
+  return first;
+}
+
+void TImageList::Delete(int Index) {
+  At(Index);
+  if (shared_.Count) throw EInvalidOperation("Invalid ImageList Index");  // the store's pictures are not ours
+  images_.erase(images_.begin() + Index);
+  for (int& image : overlays_)
+    if (image == Index) image = -1;
+    else if (image > Index) --image;
+  Changed();
+}
+
+void TImageList::Clear() {
+  if (images_.empty()) return;
+  images_.clear();
+  overlays_.fill(-1);
+  Changed();
+}
+
+void TImageList::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+int TImageList::Count() const {
+  return shared_.Count ? shared_.Count() : static_cast<int>(images_.size());
+}
+
+QImage TImageList::At(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EInvalidOperation("Invalid ImageList Index");
+  if (shared_.Image) return shared_.Image(Index).convertToFormat(QImage::Format_ARGB32);
+  return images_[static_cast<size_t>(Index)];
+}
+
+bool TImageList::Overlay(int ImageIndex, int Overlay) {
+  if (Overlay < 0 || Overlay >= static_cast<int>(overlays_.size()) || ImageIndex < 0 || ImageIndex >= Count())
+    return false;
+  overlays_[static_cast<size_t>(Overlay)] = ImageIndex;
+  Changed();
+  return true;
+}
+
+int TImageList::OverlayImage(int Overlay) const {
+  if (shared_.OverlayImage) return shared_.OverlayImage(Overlay);
+  return Overlay < 0 || Overlay >= static_cast<int>(overlays_.size()) ? -1 : overlays_[static_cast<size_t>(Overlay)];
+}
+
+void TImageList::ShareImages(TSharedImages Store) {
+  images_.clear();
+  overlays_.fill(-1);
+  shared_ = std::move(Store);
+  Changed();
+}
+
+QImage TImageList::Image(int Index, bool Enabled) const {
+  const QImage image = At(Index);
+  if (Enabled) return image;
+  QImage engraved(image.size(), QImage::Format_ARGB32);
+  engraved.fill(0);
+  const QRgb highlight = QtColor(clBtnHighlight).rgb(), shadow = QtColor(clBtnShadow).rgb();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) && Dark(image.pixel(x, y)) && x + 1 < image.width() && y + 1 < image.height())
+        engraved.setPixel(x + 1, y + 1, highlight);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) && Dark(image.pixel(x, y))) engraved.setPixel(x, y, shadow);
+  return engraved;
+}
+
+void TImageList::Draw(TCanvas& Canvas, int X, int Y, int Index, bool Enabled) const {
+  const QImage image = Image(Index, Enabled);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qAlpha(p)) Canvas.SetPixels(X + x, Y + y, RGB(qRed(p), qGreen(p), qBlue(p)));
+    }
+}

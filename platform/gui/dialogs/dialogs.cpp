@@ -1,0 +1,206 @@
+#include "platform/gui/dialogs/dialogs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <memory>
+
+#include "platform/core/paths.h"
+#include "platform/gui/dialogs/filefilter.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/qtstring.h"
+
+namespace {
+
+TOpenDialog::TExecuteHook& FileHook() {
+  static TOpenDialog::TExecuteHook hook;
+  return hook;
+}
+
+TColorDialog::TExecuteHook& ColorHook() {
+  static TColorDialog::TExecuteHook hook;
+  return hook;
+}
+
+QString QtPath(const std::string& Path) { return QFile::decodeName(QByteArray(Path.data(), static_cast<qsizetype>(Path.size()))); }
+
+struct DirCloser {
+  void operator()(DIR* Dir) const { closedir(Dir); }
+};
+
+// The bytes of a path the dialog hands back. Qt decodes names as UTF-8, so
+// a name that is not UTF-8 comes back changed; it is found again as the
+// entry of its folder that Qt shows under the same text.
+std::string PathBytes(const QString& Path) {
+  const QByteArray encoded = QFile::encodeName(Path);
+  const std::string bytes(encoded.constData(), static_cast<size_t>(encoded.size()));
+  struct stat st;
+  const qsizetype slash = Path.lastIndexOf('/');
+  if (lstat(bytes.c_str(), &st) == 0 || slash < 0) return bytes;
+  const std::string folder = slash == 0 ? std::string() : PathBytes(Path.left(slash));
+  const QString name = Path.mid(slash + 1);
+  if (std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str())); dir)
+    while (const dirent* entry = readdir(dir.get()))
+      if (QFile::decodeName(entry->d_name) == name) return folder + "/" + entry->d_name;
+  const QByteArray tail = QFile::encodeName(name);
+  return folder + "/" + std::string(tail.constData(), static_cast<size_t>(tail.size()));
+}
+
+// The dialog names the filter shown by its description alone (the patterns
+// are hidden); 1 for the first, 0 for none.
+int FilterNumber(const std::string& Filter, const QString& Shown) {
+  const std::vector<TFileFilter> filters = ParseFileFilter(Filter);
+  for (size_t i = 0; i < filters.size(); ++i)
+    if (ToQString(filters[i].Description) == Shown || QtNameFilter(filters[i]) == Shown) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool Exists(const std::string& Path) {
+  struct stat st;
+  return stat(Path.c_str(), &st) == 0;
+}
+
+// Qt checks that an opened file exists by its decoded name, which fails for
+// names that are not UTF-8; the check is ours, on the bytes, with the
+// platform's messages, and the dialog stays while a name is refused.
+class TCheckedFileDialog : public QFileDialog {
+public:
+  TCheckedFileDialog(QWidget* Parent, TOpenOptions Options, const QString& Title)
+      : QFileDialog(Parent), options_(Options), title_(FromQString(Title)) {}
+
+  void accept() override {
+    if (acceptMode() == AcceptOpen)
+      for (const QString& path : selectedFiles()) {
+        const std::string bytes = PathBytes(path);
+        if (QFileInfo(path).isDir() || Exists(bytes)) continue;
+        const bool folderExists = Exists(ExtractFileDir(bytes));
+        if (folderExists && !(options_ & ofFileMustExist)) continue;
+        if (!folderExists && !(options_ & (ofFileMustExist | ofPathMustExist))) continue;
+        ::MessageBox(0, ExtractFileName(bytes) + (folderExists ? "\nFile not found.\nCheck the file name and try again."
+                                                      : "\nPath does not exist.\nCheck the path and try again."),
+                     title_, MB_OK | MB_ICONWARNING);
+        return;
+      }
+    QFileDialog::accept();
+  }
+
+private:
+  TOpenOptions options_;
+  std::string title_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ TCommonDialog
+
+void TCommonDialog::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCommonDialog::DoClose() {
+  if (OnClose) OnClose(this);
+}
+
+// -------------------------------------------------------------- TOpenDialog
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TOpenDialog(AOwner, false) {}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner, bool IsSave) : TCommonDialog(AOwner), isSave_(IsSave) {}
+
+TOpenDialog::~TOpenDialog() = default;
+
+void TOpenDialog::SetExecuteHook(TExecuteHook Hook) { FileHook() = std::move(Hook); }
+
+void TOpenDialog::DoSelectionChange() {
+  if (OnSelectionChange) OnSelectionChange(this);
+}
+
+void TOpenDialog::DoFolderChange() {
+  if (OnFolderChange) OnFolderChange(this);
+}
+
+void TOpenDialog::DoTypeChange() {
+  if (OnTypeChange) OnTypeChange(this);
+}
+
+bool TOpenDialog::Execute() {
+  if (FileHook()) return FileHook()(*this);
+  TCheckedFileDialog dialog(QApplication::activeWindow(), options_,
+                           title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_));
+  Prepare(dialog);
+  const std::string before = fileName_;
+  QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& Path) {
+    fileName_ = PathBytes(Path);
+    GuardedCall([this] { DoSelectionChange(); });
+  });
+  QObject::connect(&dialog, &QFileDialog::filterSelected, [this](const QString& Shown) {
+    if (const int number = FilterNumber(filter_, Shown)) filterIndex_ = number;
+    GuardedCall([this] { DoTypeChange(); });
+  });
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, [this] { GuardedCall([this] { DoFolderChange(); }); });
+  // The dialog is reachable exactly while it runs, however the run ends.
+  struct Running {
+    TOpenDialog& owner;
+    ~Running() { owner.dialog_ = nullptr; }
+  } running{*this};
+  dialog_ = &dialog;
+  DoShow();
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  DoClose();
+  if (chosen) TakeResult(dialog);
+  else fileName_ = before;
+  return chosen;
+}
+
+void TOpenDialog::Prepare(QFileDialog& Dialog) {
+  Dialog.setOption(QFileDialog::DontUseNativeDialog);
+  Dialog.setOption(QFileDialog::HideNameFilterDetails);
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite, !(options_ & ofOverwritePrompt));
+  Dialog.setWindowTitle(title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_));
+  Dialog.setAcceptMode(isSave_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Qt's own existence check works on decoded names; several files need its mode even so.
+  Dialog.setFileMode(!isSave_ && (options_ & ofAllowMultiSelect) ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+  if (!defaultExt_.empty()) Dialog.setDefaultSuffix(ToQString(defaultExt_));
+
+  QStringList filters;
+  for (const TFileFilter& f : ParseFileFilter(filter_)) filters << QtNameFilter(f);
+  if (!filters.isEmpty()) {
+    Dialog.setNameFilters(filters);
+    if (filterIndex_ >= 1 && filterIndex_ <= filters.size()) Dialog.selectNameFilter(filters[filterIndex_ - 1]);
+  }
+  const std::string folder = !initialDir_.empty() ? initialDir_ : ExtractFileDir(fileName_);
+  if (!folder.empty()) Dialog.setDirectory(QtPath(folder));
+  if (!fileName_.empty()) Dialog.selectFile(QtPath(ExtractFileName(fileName_)));
+}
+
+void TOpenDialog::TakeResult(QFileDialog& Dialog) {
+  files_.Clear();
+  for (const QString& path : Dialog.selectedFiles()) files_.Add(PathBytes(path));
+  fileName_ = files_.Count() > 0 ? files_[0] : "";
+  if (const int number = FilterNumber(filter_, Dialog.selectedNameFilter())) filterIndex_ = number;
+}
+
+// ------------------------------------------------------------- TColorDialog
+
+void TColorDialog::SetExecuteHook(TExecuteHook Hook) { ColorHook() = std::move(Hook); }
+
+bool TColorDialog::Execute() {
+  if (ColorHook()) return ColorHook()(*this);
+  QColorDialog dialog(QtColor(color_), QApplication::activeWindow());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  DoShow();
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  DoClose();
+  if (chosen) {
+    const QColor c = dialog.selectedColor();
+    color_ = RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+  }
+  return chosen;
+}

@@ -1,0 +1,65 @@
+#include "platform/gui/dialogs/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+std::function<int(const TMessageBoxCall&)>& Hook() {
+  static std::function<int(const TMessageBoxCall&)> hook;
+  return hook;
+}
+
+QMessageBox::Icon IconFor(UINT type) {
+  switch (type & 0xF0) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void SetMessageBoxHook(std::function<int(const TMessageBoxCall&)> hook) { Hook() = std::move(hook); }
+
+int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT Type) {
+  TMessageBoxCall call{Text, Caption, Type};
+  if (Hook()) return Hook()(call);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
+
+  QMessageBox box(IconFor(Type), QString::fromStdString(Caption), QString::fromStdString(Text));
+  struct Choice {
+    const char* label;
+    int id;
+    QMessageBox::ButtonRole role;
+  };
+  std::vector<Choice> choices;
+  switch (Type & 0xF) {
+    case MB_OKCANCEL: choices = {{"OK", IDOK, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}}; break;
+    case MB_ABORTRETRYIGNORE:
+      choices = {{"&Abort", IDABORT, QMessageBox::RejectRole}, {"&Retry", IDRETRY, QMessageBox::AcceptRole},
+                 {"&Ignore", IDIGNORE, QMessageBox::AcceptRole}};
+      break;
+    case MB_YESNOCANCEL:
+      choices = {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole},
+                 {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+      break;
+    case MB_YESNO: choices = {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole}}; break;
+    case MB_RETRYCANCEL:
+      choices = {{"&Retry", IDRETRY, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+      break;
+    default: choices = {{"OK", IDOK, QMessageBox::AcceptRole}}; break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> buttons;
+  for (const auto& c : choices) buttons.emplace_back(box.addButton(QString::fromUtf8(c.label), c.role), c.id);
+  size_t def = (Type & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+  box.setDefaultButton(static_cast<QPushButton*>(buttons[def].first));
+  box.exec();
+  for (const auto& [button, id] : buttons)
+    if (box.clickedButton() == button) return id;
+  // Closed with Escape or the window's close button.
+  return (Type & 0xF) == MB_OK ? IDOK : ((Type & 0xF) == MB_YESNO ? IDNO : IDCANCEL);
+}

@@ -1,0 +1,294 @@
+#include "platform/gui/window/messageloop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/core/sysutils.h"
+#include "platform/core/threads.h"
+#include "platform/gui/window/dispatch.h"
+
+bool IsGuiThread() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+namespace {
+
+struct WindowEntry {
+  TWndMethod method;
+};
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_map<HWND, std::shared_ptr<WindowEntry>>& Windows() {
+  static std::unordered_map<HWND, std::shared_ptr<WindowEntry>> w;
+  return w;
+}
+
+std::atomic<HWND> nextHandle{1};
+
+std::shared_ptr<WindowEntry> Lookup(HWND wnd) {
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  auto it = Windows().find(wnd);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+void Deliver(HWND wnd, TMessage& msg) {
+  if (auto entry = Lookup(wnd)) GuardedCall([&] { entry->method(msg); });
+}
+
+const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kSentMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kSynchronize = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kTimersChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct PostedMessageEvent : QEvent {
+  PostedMessageEvent(HWND w, const TMessage& m) : QEvent(kPostedMessage), wnd(w), msg(m) {}
+  HWND wnd;
+  TMessage msg;
+};
+
+// A message another thread waits on. The waiter gets an answer, 0, even when
+// the event is dropped undelivered (the application object ending first).
+struct SentMessageEvent : QEvent {
+  SentMessageEvent(HWND w, const TMessage& m) : QEvent(kSentMessage), wnd(w), msg(m) {}
+  ~SentMessageEvent() override {
+    if (!answered) reply.set_value(0);
+  }
+  void Answer(LRESULT result) {
+    answered = true;
+    reply.set_value(result);
+  }
+  HWND wnd;
+  TMessage msg;
+  std::promise<LRESULT> reply;
+  bool answered = false;
+};
+
+// Window timers. What SetTimer asked for is kept under a lock so that any
+// thread may set and kill timers; the Qt timers that run them belong to the
+// GUI thread and are only made and destroyed there.
+struct TimerKey {
+  HWND wnd;
+  uintptr_t id;
+  bool operator<(const TimerKey& o) const { return wnd != o.wnd ? wnd < o.wnd : id < o.id; }
+};
+
+struct TimerSpec {
+  UINT elapse;
+  TIMERPROC func;
+  uint64_t serial;  // a new SetTimer for the same key restarts the timer
+};
+
+struct TimerTable {
+  std::mutex mutex;
+  std::map<TimerKey, TimerSpec> specs;
+  uint64_t nextSerial = 0;
+  uintptr_t nextId = 0x7FFF0000;
+  std::atomic<bool> syncPosted{false};
+};
+
+TimerTable& Timers() {
+  static TimerTable t;
+  return t;
+}
+
+struct RunningTimer {
+  uint64_t serial;
+  std::unique_ptr<QTimer> timer;
+};
+
+// GUI thread only.
+std::map<TimerKey, RunningTimer>& RunningTimers() {
+  static std::map<TimerKey, RunningTimer> r;
+  return r;
+}
+
+void FireTimer(TimerKey key, uint64_t serial) {
+  TIMERPROC func;
+  {
+    // Killed from another thread a moment ago: the Qt timer goes at the next sync.
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    auto it = Timers().specs.find(key);
+    if (it == Timers().specs.end() || it->second.serial != serial) return;
+    func = it->second.func;
+  }
+  if (func) {
+    GuardedCall([&] { func(key.wnd, WM_TIMER, key.id, GetTickCount()); });
+    return;
+  }
+  TMessage m{WM_TIMER, key.id, 0, 0};
+  Deliver(key.wnd, m);
+}
+
+// On the GUI thread: makes the running Qt timers match what was asked for.
+void SyncTimers() {
+  TimerTable& table = Timers();
+  table.syncPosted = false;
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto& running = RunningTimers();
+  for (auto it = running.begin(); it != running.end();) {
+    auto spec = table.specs.find(it->first);
+    it = spec == table.specs.end() || spec->second.serial != it->second.serial ? running.erase(it) : std::next(it);
+  }
+  for (const auto& [key, spec] : table.specs) {
+    if (running.count(key)) continue;
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(static_cast<int>(std::clamp<UINT>(spec.elapse, 1, INT_MAX)));
+    QObject::connect(timer.get(), &QTimer::timeout, [key = key, serial = spec.serial] { FireTimer(key, serial); });
+    timer->start();
+    running[key] = RunningTimer{spec.serial, std::move(timer)};
+  }
+}
+
+class Dispatcher : public QObject {
+public:
+  bool event(QEvent* e) override {
+    if (e->type() == kPostedMessage) {
+      auto* p = static_cast<PostedMessageEvent*>(e);
+      Deliver(p->wnd, p->msg);
+      return true;
+    }
+    if (e->type() == kSentMessage) {
+      auto* s = static_cast<SentMessageEvent*>(e);
+      Deliver(s->wnd, s->msg);
+      s->Answer(s->msg.Result);
+      return true;
+    }
+    if (e->type() == kSynchronize) {
+      GuardedCall([] { CheckSynchronize(0); });
+      return true;
+    }
+    if (e->type() == kTimersChanged) {
+      SyncTimers();
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+std::atomic<Dispatcher*> theDispatcher{nullptr};
+
+// Lives on the GUI thread as a child of the application object; the first
+// window is always made on the GUI thread, so that is where it is created.
+Dispatcher* TheDispatcher() {
+  Dispatcher* d = theDispatcher;
+  if (!d && QCoreApplication::instance() && IsGuiThread()) {
+    d = new Dispatcher;
+    d->setParent(QCoreApplication::instance());
+    QObject::connect(d, &QObject::destroyed, [] { theDispatcher = nullptr; });
+    theDispatcher = d;
+    Timers().syncPosted = false;
+    SetWakeMainThread([] {
+      if (Dispatcher* disp = TheDispatcher()) QCoreApplication::postEvent(disp, new QEvent(kSynchronize));
+    });
+  }
+  return d;
+}
+
+// The GUI thread syncs at once; another thread has it done there, once for
+// any number of changes made before the sync runs.
+void TimersChanged() {
+  if (IsGuiThread()) {
+    SyncTimers();
+    return;
+  }
+  Dispatcher* d = TheDispatcher();
+  if (d && !Timers().syncPosted.exchange(true)) QCoreApplication::postEvent(d, new QEvent(kTimersChanged));
+}
+
+}  // namespace
+
+HWND AllocateHWnd(TWndMethod Method) {
+  TheDispatcher();
+  HWND h = nextHandle++;
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  Windows()[h] = std::make_shared<WindowEntry>(WindowEntry{std::move(Method)});
+  return h;
+}
+
+void DeallocateHWnd(HWND Wnd) {
+  {
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Windows().erase(Wnd);
+  }
+  bool hadTimers = false;
+  {
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    auto& specs = Timers().specs;
+    const auto first = specs.lower_bound(TimerKey{Wnd, 0}), last = specs.upper_bound(TimerKey{Wnd, UINTPTR_MAX});
+    hadTimers = first != last;
+    specs.erase(first, last);
+  }
+  if (hadTimers) TimersChanged();
+}
+
+bool IsWindow(HWND Wnd) { return Wnd != 0 && Lookup(Wnd) != nullptr; }
+
+bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  Dispatcher* d = TheDispatcher();
+  if (!d || !IsWindow(Wnd)) return false;
+  QCoreApplication::postEvent(d, new PostedMessageEvent(Wnd, TMessage{Msg, WParam, LParam, 0}));
+  return true;
+}
+
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage m{Msg, WParam, LParam, 0};
+  if (IsGuiThread() || !QCoreApplication::instance()) {
+    Deliver(Wnd, m);
+    return m.Result;
+  }
+  Dispatcher* d = TheDispatcher();
+  if (!d || !IsWindow(Wnd)) return 0;
+  auto* sent = new SentMessageEvent(Wnd, m);
+  auto result = sent->reply.get_future();
+  QCoreApplication::postEvent(d, sent);
+  return result.get();
+}
+
+uintptr_t SetTimer(HWND Wnd, uintptr_t IdEvent, UINT Elapse, TIMERPROC TimerFunc) {
+  if (!TheDispatcher()) return 0;
+  {
+    // The window is checked under the timer lock, so a DeallocateHWnd running
+    // meanwhile either comes first or removes this timer with the window's.
+    TimerTable& table = Timers();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (Wnd != 0 && !IsWindow(Wnd)) return 0;
+    if (Wnd == 0) IdEvent = ++table.nextId;
+    table.specs[TimerKey{Wnd, IdEvent}] = TimerSpec{Elapse, TimerFunc, ++table.nextSerial};
+  }
+  TimersChanged();
+  // Success is a nonzero result, also for a window's timer number 0.
+  return IdEvent != 0 ? IdEvent : 1;
+}
+
+bool KillTimer(HWND Wnd, uintptr_t IdEvent) {
+  bool killed;
+  {
+    std::lock_guard<std::mutex> lock(Timers().mutex);
+    killed = Timers().specs.erase(TimerKey{Wnd, IdEvent}) > 0;
+  }
+  if (killed) TimersChanged();
+  return killed;
+}
+
+void ProcessPendingMessages() {
+  if (!QCoreApplication::instance()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  GuardedCall([] { CheckSynchronize(0); });
+}

@@ -1,0 +1,63 @@
+#include "platform/gui/window/widgetcontrol.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/gui/window/dispatch.h"
+#include "platform/gui/window/keymessages.h"
+
+class TNativeKeyFilter : public QObject {
+public:
+  explicit TNativeKeyFilter(TWidgetControl& Control) : control_(Control) {}
+
+protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease) return false;
+    bool used = false;
+    GuardedCall([&] { used = control_.NativeKey(*static_cast<QKeyEvent*>(Event)); });
+    return used;
+  }
+
+private:
+  TWidgetControl& control_;
+};
+
+TWidgetControl::TWidgetControl(TComponent* AOwner, QWidget* Native)
+    : TWinControl(AOwner), native_(Native), keyFilter_(std::make_unique<TNativeKeyFilter>(*this)) {
+  native_->setParent(Widget());
+  native_->show();
+  native_->installEventFilter(keyFilter_.get());
+  Widget()->setFocusProxy(native_);
+}
+
+TWidgetControl::~TWidgetControl() {
+  // Before the derived control is gone: nothing the widget emits on its way may reach it.
+  native_->removeEventFilter(keyFilter_.get());
+  delete native_;
+}
+
+void TWidgetControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_COMMAND) Click();
+  else TWinControl::WndProc(Message);
+}
+
+bool TWidgetControl::WidgetEvent(QEvent* Event) {
+  const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
+  QWidget* focus = QApplication::focusWidget();
+  if (key && focus && (focus == native_ || native_->isAncestorOf(focus))) return true;
+  return TWinControl::WidgetEvent(Event);
+}
+
+void TWidgetControl::BoundsChanged() {
+  TWinControl::BoundsChanged();
+  const TRect client = ClientRect();
+  native_->setGeometry(ClientEdge(), ClientEdge(), client.Right, client.Bottom);
+}
+
+void TWidgetControl::WidgetReplaced(QWidget& Old) {
+  TWinControl::WidgetReplaced(Old);
+  Widget()->setFocusProxy(native_);
+}
+
+bool TWidgetControl::NativeKey(QKeyEvent& Event) { return SendKeyMessages(*this, Event); }

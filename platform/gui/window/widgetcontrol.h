@@ -1,0 +1,41 @@
+#pragma once
+// A window control shown by one of Qt's standard widgets (a push button, a
+// line edit, a list), which fills the control's client area and takes its
+// focus. Keys reach the control's OnKeyDown, OnKeyPress and OnKeyUp before
+// the Qt widget; a key set to 0 goes no further.
+
+#include <memory>
+
+#include "platform/gui/window/control.h"
+
+class QKeyEvent;
+class QObject;
+
+class TWidgetControl : public TWinControl {
+public:
+  ~TWidgetControl() override;
+
+protected:
+  // Takes Native over; it lives as long as the control.
+  TWidgetControl(TComponent* AOwner, QWidget* Native);
+  QWidget* Native() const { return native_; }
+
+  // The Qt widget was clicked: runs Click through the window procedure (as
+  // the platform's WM_COMMAND), so a handler's exception stops at the
+  // dispatch boundary.
+  void NativeClicked() { Dispatch(WM_COMMAND, 0, 0); }
+
+  void WndProc(TMessage& Message) override;
+  // Keys the Qt widget hands on to its parent were the control's already.
+  bool WidgetEvent(QEvent* Event) override;
+  void BoundsChanged() override;
+  void WidgetReplaced(QWidget& Old) override;
+
+private:
+  friend class TNativeKeyFilter;
+  // True when a handler used the key up.
+  bool NativeKey(QKeyEvent& Event);
+
+  QWidget* native_;
+  std::unique_ptr<QObject> keyFilter_;
+};
