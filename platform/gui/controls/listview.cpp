@@ -24,15 +24,6 @@ TRect ToTRect(const QRect& R) { return TRect{R.left(), R.top(), R.right() + 1, R
 // label's text, and the inset of report texts in their columns.
 constexpr int kIconCellWidth = 75, kLabelPadding = 2, kColumnTextInset = 6, kDefaultLargeIcon = 32;
 
-int CompareTextIgnoringCase(const std::string& A, const std::string& B) {
-  const size_t n = std::min(A.size(), B.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int a = std::tolower(static_cast<unsigned char>(A[i])), b = std::tolower(static_cast<unsigned char>(B[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
-
 UINT AlignmentFormat(TAlignment Alignment) {
   switch (Alignment) {
     case taRightJustify: return DT_RIGHT;

@@ -9,15 +9,6 @@
 
 namespace {
 
-int CompareTextIgnoringCase(const std::string& A, const std::string& B) {
-  const size_t n = std::min(A.size(), B.size());
-  for (size_t i = 0; i < n; ++i) {
-    const int a = std::tolower(static_cast<unsigned char>(A[i])), b = std::tolower(static_cast<unsigned char>(B[i]));
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
-}
-
 [[noreturn]] void IndexError(int Index) { throw EListError(Format(SysConst::SListIndexError, Index)); }
 
 }  // namespace
