@@ -272,7 +272,7 @@ TEST_F(GifCodec, CutAndDamagedFilesGiveAnErrorOrAPartialImage) {
 
 TEST_F(GifCodec, FrameWithoutColumnsIsAnEmptyPicture) {
   // A black and white frame of 0 x 1521 pixels.
-  Read(testsupport::SourceDir() + "/../shared/testdata/fuzz-findings/gif-zero-width-frame.gif");
+  Read(testsupport::SourceDir() + "/fuzz/corpus/gif/zero-width-frame.gif");
   EXPECT_EQ(count_, 1);
   EXPECT_EQ(params_->Width, 0);
   EXPECT_EQ(bitmap_.Width(), 0);
