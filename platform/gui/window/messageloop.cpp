@@ -88,7 +88,7 @@ struct TimerKey {
   bool operator<(const TimerKey& o) const { return wnd != o.wnd ? wnd < o.wnd : id < o.id; }
 };
 
-struct TimerSpec {
+struct TimerRequest {
   UINT elapse;
   TIMERPROC func;
   uint64_t serial;  // a new SetTimer for the same key restarts the timer
@@ -96,7 +96,7 @@ struct TimerSpec {
 
 struct TimerTable {
   std::mutex mutex;
-  std::map<TimerKey, TimerSpec> specs;
+  std::map<TimerKey, TimerRequest> requests;
   uint64_t nextSerial = 0;
   uintptr_t nextId = 0x7FFF0000;
   std::atomic<bool> syncPosted{false};
@@ -123,8 +123,8 @@ void FireTimer(TimerKey key, uint64_t serial) {
   {
     // Killed from another thread a moment ago: the Qt timer goes at the next sync.
     std::lock_guard<std::mutex> lock(Timers().mutex);
-    auto it = Timers().specs.find(key);
-    if (it == Timers().specs.end() || it->second.serial != serial) return;
+    auto it = Timers().requests.find(key);
+    if (it == Timers().requests.end() || it->second.serial != serial) return;
     func = it->second.func;
   }
   if (func) {
@@ -142,16 +142,16 @@ void SyncTimers() {
   std::lock_guard<std::mutex> lock(table.mutex);
   auto& running = RunningTimers();
   for (auto it = running.begin(); it != running.end();) {
-    auto spec = table.specs.find(it->first);
-    it = spec == table.specs.end() || spec->second.serial != it->second.serial ? running.erase(it) : std::next(it);
+    auto request = table.requests.find(it->first);
+    it = request == table.requests.end() || request->second.serial != it->second.serial ? running.erase(it) : std::next(it);
   }
-  for (const auto& [key, spec] : table.specs) {
+  for (const auto& [key, request] : table.requests) {
     if (running.count(key)) continue;
     auto timer = std::make_unique<QTimer>();
-    timer->setInterval(static_cast<int>(std::clamp<UINT>(spec.elapse, 1, INT_MAX)));
-    QObject::connect(timer.get(), &QTimer::timeout, [key = key, serial = spec.serial] { FireTimer(key, serial); });
+    timer->setInterval(static_cast<int>(std::clamp<UINT>(request.elapse, 1, INT_MAX)));
+    QObject::connect(timer.get(), &QTimer::timeout, [key = key, serial = request.serial] { FireTimer(key, serial); });
     timer->start();
-    running[key] = RunningTimer{spec.serial, std::move(timer)};
+    running[key] = RunningTimer{request.serial, std::move(timer)};
   }
 }
 
@@ -229,10 +229,10 @@ void DeallocateHWnd(HWND Wnd) {
   bool hadTimers = false;
   {
     std::lock_guard<std::mutex> lock(Timers().mutex);
-    auto& specs = Timers().specs;
-    const auto first = specs.lower_bound(TimerKey{Wnd, 0}), last = specs.upper_bound(TimerKey{Wnd, UINTPTR_MAX});
+    auto& requests = Timers().requests;
+    const auto first = requests.lower_bound(TimerKey{Wnd, 0}), last = requests.upper_bound(TimerKey{Wnd, UINTPTR_MAX});
     hadTimers = first != last;
-    specs.erase(first, last);
+    requests.erase(first, last);
   }
   if (hadTimers) TimersChanged();
 }
@@ -269,7 +269,7 @@ uintptr_t SetTimer(HWND Wnd, uintptr_t IdEvent, UINT Elapse, TIMERPROC TimerFunc
     std::lock_guard<std::mutex> lock(table.mutex);
     if (Wnd != 0 && !IsWindow(Wnd)) return 0;
     if (Wnd == 0) IdEvent = ++table.nextId;
-    table.specs[TimerKey{Wnd, IdEvent}] = TimerSpec{Elapse, TimerFunc, ++table.nextSerial};
+    table.requests[TimerKey{Wnd, IdEvent}] = TimerRequest{Elapse, TimerFunc, ++table.nextSerial};
   }
   TimersChanged();
   // Success is a nonzero result, also for a window's timer number 0.
@@ -280,7 +280,7 @@ bool KillTimer(HWND Wnd, uintptr_t IdEvent) {
   bool killed;
   {
     std::lock_guard<std::mutex> lock(Timers().mutex);
-    killed = Timers().specs.erase(TimerKey{Wnd, IdEvent}) > 0;
+    killed = Timers().requests.erase(TimerKey{Wnd, IdEvent}) > 0;
   }
   if (killed) TimersChanged();
   return killed;
