@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/core/paths.h"
 #include "platform/core/tempfile.h"
 #include "platform/core/uniquefd.h"
 
@@ -58,9 +59,8 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = ExtractFileDir(path);
+  return folder.empty() ? "." : folder;
 }
 
 bool SyncFolder(const std::string& folder) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/uniquefd.h"
 
@@ -48,7 +49,7 @@ void MakePrivate(const std::string& folder) {
 std::string ProgramFolder() {
   if (const char* dir = std::getenv("LUMORA_PROGRAM_DIR"); dir && *dir) return WithTrailingSlash(dir);
   std::string exe = ExecutablePath();
-  return exe.substr(0, exe.rfind('/') + 1);
+  return ExtractFilePath(exe);
 }
 
 std::string RuntimeFolder() {

@@ -1,3 +1,4 @@
+#include "platform/core/paths.h"
 #include "platform/core/tempfile.h"
 
 #include <fcntl.h>
@@ -53,9 +54,8 @@ std::string RandomName(const TNamePattern& Pattern) {
 }  // namespace
 
 TUniqueFd CreateTempFileBeside(const std::string& Target, std::string& TempName) {
-  const size_t nameStart = Target.rfind('/') == std::string::npos ? 0 : Target.rfind('/') + 1;
-  const std::string folder = Target.substr(0, nameStart);
-  const std::string name = Target.substr(nameStart);
+  const std::string folder = ExtractFilePath(Target);
+  const std::string name = ExtractFileName(Target);
   if (name.empty()) {
     errno = EISDIR;
     return TUniqueFd();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/paths.h"
 #include "platform/core/userdirs.h"
 
 namespace {
@@ -49,8 +50,8 @@ std::string XdgDesktopDir() {
 bool ForcePrivateDirectories(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !ForcePrivateDirectories(path.substr(0, slash))) return false;
+  const std::string parent = ExtractFileDir(path);
+  if (!parent.empty() && parent != "/" && !ForcePrivateDirectories(parent)) return false;
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
