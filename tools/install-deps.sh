@@ -10,7 +10,7 @@ packages=(
   python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase
   xvfb xauth
 )
-[ "${1:-}" = bench ] && packages+=(libvips-tools time)
+[ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
