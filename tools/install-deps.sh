@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick netpbm libtiff-tools pngcheck giflib-tools libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
   python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase
-  xvfb xauth
+  xvfb xauth xdg-utils desktop-file-utils
 )
 [ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time)
 missing=()
