@@ -153,7 +153,7 @@ TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
 void TBitmap::Allocate(int width, int height, TPixelFormat format, std::unique_ptr<uint8_t[]>& bits,
-                       int& rowBytes) const {
+                       int& rowBytes, bool cleared) const {
   width = std::max(width, 0);
   height = std::max(height, 0);
   int64_t rb = ((static_cast<int64_t>(width) * StorageBits(format) + 31) / 32) * 4;
@@ -164,7 +164,7 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, std::unique_p
     bits.reset();
     return;
   }
-  bits.reset(new (std::nothrow) uint8_t[total]());
+  bits.reset(cleared ? new (std::nothrow) uint8_t[total]() : new (std::nothrow) uint8_t[total]);
   if (!bits) throw EOutOfResources(SysConst::SOutOfResources);
 }
 
@@ -188,6 +188,33 @@ void TBitmap::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
   Changed();
+}
+
+void TBitmap::SetSizeForWriting(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  // A block of the same size is simply reused: its pixels are overwritten.
+  if (width != width_ || height != height_ || !bits_) {
+    std::unique_ptr<uint8_t[]> bits;
+    int rowBytes;
+    Allocate(width, height, format_, bits, rowBytes, false);
+    bits_ = std::move(bits);
+    rowBytes_ = rowBytes;
+    width_ = width;
+    height_ = height;
+  }
+  // Padding (and the unused bits of a last part byte) is no pixel a decoder
+  // writes, and files copy whole rows.
+  const int64_t whole = static_cast<int64_t>(width) * BitsPerPixel() / 8;
+  if (whole < rowBytes_)
+    for (int y = 0; y < height; ++y) std::memset(ScanLine(y) + whole, 0, static_cast<size_t>(rowBytes_ - whole));
+  Changed();
+}
+
+void TBitmap::ClearRowsFrom(int first) {
+  first = std::max(first, 0);
+  // Rows first..Height-1 lie together at the start of the bottom-up block.
+  if (first < height_) std::memset(bits_.get(), 0, static_cast<size_t>(height_ - first) * rowBytes_);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

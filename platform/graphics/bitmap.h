@@ -38,6 +38,14 @@ public:
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
+  // For a decoder that writes every pixel: drops the old pixels and leaves the
+  // new block uncleared (only the row padding is zeroed), saving a pass over
+  // memory the decoder overwrites. Rows it does not write must be cleared
+  // with ClearRows.
+  void SetSizeForWriting(int width, int height);
+  // Zeroes rows first..Height-1 (counted from the top), what a decoder that
+  // stopped early has not written.
+  void ClearRowsFrom(int first);
   bool Empty() const override { return width_ == 0 || height_ == 0; }
 
   TPixelFormat PixelFormat() const { return format_; }
@@ -81,7 +89,8 @@ public:
   static void SetStreamHooks(LoadHook load, SaveHook save);
 
 private:
-  void Allocate(int width, int height, TPixelFormat format, std::unique_ptr<uint8_t[]>& bits, int& rowBytes) const;
+  void Allocate(int width, int height, TPixelFormat format, std::unique_ptr<uint8_t[]>& bits, int& rowBytes,
+                bool cleared = true) const;
 
   int width_ = 0, height_ = 0;
   TPixelFormat format_ = pf24bit;
