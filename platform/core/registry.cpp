@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/core/classesdesktop.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 
@@ -16,6 +17,15 @@ namespace {
 }
 
 bool IsString(uint32_t type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+// The hive as reads see it: in the classes root, a top-level key the hive
+// lacks may come from the desktop.
+THive LoadForReading(HKEY root, const std::vector<std::string>& path) {
+  THive hive = LoadHive();
+  THiveKey* top = hive.Root(root);
+  if (root == HKEY_CLASSES_ROOT && top && !path.empty() && !top->FindSubKey(path[0])) AddDesktopClass(*top, path[0]);
+  return hive;
+}
 
 std::string LittleEndian32(int32_t value) {
   std::string data(4, '\0');
@@ -57,7 +67,7 @@ bool TRegistry::Open(const std::string& Key, bool CanCreate, bool ReadOnly) {
   std::vector<std::string> path;
   if (!Resolve(Key, path)) return false;
   bool found = CanCreate ? ModifyHive([&](THive& hive) { return hive.Create(rootKey_, path) != nullptr; })
-                         : LoadHive().Find(rootKey_, path) != nullptr;
+                         : LoadForReading(rootKey_, path).Find(rootKey_, path) != nullptr;
   if (!found) return false;
   key_ = TKeyState{true, ReadOnly, std::move(path)};
   return true;
@@ -85,11 +95,11 @@ bool TRegistry::DeleteKey(const std::string& Key) {
 
 bool TRegistry::KeyExists(const std::string& Key) const {
   std::vector<std::string> path;
-  return Resolve(Key, path) && LoadHive().Find(rootKey_, path) != nullptr;
+  return Resolve(Key, path) && LoadForReading(rootKey_, path).Find(rootKey_, path) != nullptr;
 }
 
 bool TRegistry::FindValue(const std::string& Name, THiveValue& value) const {
-  THive hive = LoadHive();
+  THive hive = LoadForReading(rootKey_, key_.path);
   const THiveKey* key = hive.Find(rootKey_, key_.path);
   const THiveValue* found = key ? key->FindValue(Name) : nullptr;
   if (found) value = *found;
@@ -110,21 +120,21 @@ bool TRegistry::DeleteValue(const std::string& Name) {
 }
 
 bool TRegistry::HasSubKeys() const {
-  THive hive = LoadHive();
+  THive hive = LoadForReading(rootKey_, key_.path);
   const THiveKey* key = hive.Find(rootKey_, key_.path);
   return key && !key->SubKeys.empty();
 }
 
 void TRegistry::GetKeyNames(std::vector<std::string>& Strings) const {
   Strings.clear();
-  THive hive = LoadHive();
+  THive hive = LoadForReading(rootKey_, key_.path);
   if (const THiveKey* key = hive.Find(rootKey_, key_.path))
     for (const auto& sub : key->SubKeys) Strings.push_back(sub->Name);
 }
 
 void TRegistry::GetValueNames(std::vector<std::string>& Strings) const {
   Strings.clear();
-  THive hive = LoadHive();
+  THive hive = LoadForReading(rootKey_, key_.path);
   if (const THiveKey* key = hive.Find(rootKey_, key_.path))
     for (const THiveValue& v : key->Values) Strings.push_back(v.Name);
 }
@@ -182,6 +192,7 @@ void TRegistry::PutValue(const std::string& Name, uint32_t Type, std::string Dat
     return key != nullptr;
   });
   if (!written) RaiseSetDataFailed(Name);
+  if (rootKey_ == HKEY_CLASSES_ROOT && Name.empty()) PublishClassesWrite(LoadHive(), key_.path);
 }
 
 void TRegistry::WriteString(const std::string& Name, const std::string& Value) { PutValue(Name, REG_SZ, Value); }

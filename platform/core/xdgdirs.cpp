@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,19 @@ std::string AbsoluteEnv(const char* name) {
   return v && v[0] == '/' ? std::string(v) : std::string();
 }
 
+// A colon-separated list of folders; relative entries are ignored as above.
+std::vector<std::string> AbsoluteEnvList(const char* name, std::vector<std::string> fallback) {
+  const char* v = std::getenv(name);
+  std::vector<std::string> dirs;
+  for (const char* p = v ? v : ""; *p;) {
+    const char* end = std::strchr(p, ':');
+    if (!end) end = p + std::strlen(p);
+    if (*p == '/') dirs.emplace_back(p, end);
+    p = *end ? end + 1 : end;
+  }
+  return dirs.empty() ? fallback : dirs;
+}
+
 }  // namespace
 
 std::string HomeDirectory() { return HomeDir(); }
@@ -38,6 +52,12 @@ std::string XdgConfigHome() {
 std::string XdgDataHome() {
   std::string v = AbsoluteEnv("XDG_DATA_HOME");
   return v.empty() ? HomeDir() + "/.local/share" : v;
+}
+
+std::vector<std::string> XdgConfigDirs() { return AbsoluteEnvList("XDG_CONFIG_DIRS", {"/etc/xdg"}); }
+
+std::vector<std::string> XdgDataDirs() {
+  return AbsoluteEnvList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
 }
 
 std::string XdgDesktopDir() {

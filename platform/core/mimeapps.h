@@ -1,0 +1,21 @@
+#pragma once
+// The desktop's MIME types of file extensions and its default application
+// for a type (the mimeapps.list files of the freedesktop rules).
+
+#include <string>
+#include <vector>
+
+// The MIME type of an extension (".png"): the common picture types from a
+// table, others from the shared MIME database's globs2 files; "" when unknown.
+std::string MimeTypeForExtension(const std::string& Extension);
+
+// The mimeapps.list files in lookup order: the config folders, then the
+// applications folders, each with the current desktops' own lists first.
+std::vector<std::string> MimeAppsLists();
+// The default application's desktop ID for the type: the first one listed in
+// [Default Applications] of the lists, in order, whose entry exists; "" when none.
+std::string DefaultApplication(const std::string& MimeType);
+// Makes Id the type's default in XdgConfigHome()/mimeapps.list. The type's
+// line is changed in place or added, every other line is kept, and the file
+// is replaced through a temporary file. False when it cannot be written.
+bool SetDefaultApplication(const std::string& MimeType, const std::string& Id);
