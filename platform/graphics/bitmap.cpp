@@ -211,10 +211,11 @@ void TBitmap::SetSizeForWriting(int width, int height) {
   Changed();
 }
 
-void TBitmap::ClearRowsFrom(int first) {
+void TBitmap::ClearRows(int first, int last) {
   first = std::max(first, 0);
-  // Rows first..Height-1 lie together at the start of the bottom-up block.
-  if (first < height_) std::memset(bits_.get(), 0, static_cast<size_t>(height_ - first) * rowBytes_);
+  last = std::min(last, height_);
+  // Bottom-up, rows first..last-1 lie together, row last-1 lowest.
+  if (first < last) std::memset(ScanLine(last - 1), 0, static_cast<size_t>(last - first) * rowBytes_);
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

@@ -43,9 +43,9 @@ public:
   // memory the decoder overwrites. Rows it does not write must be cleared
   // with ClearRows.
   void SetSizeForWriting(int width, int height);
-  // Zeroes rows first..Height-1 (counted from the top), what a decoder that
-  // stopped early has not written.
-  void ClearRowsFrom(int first);
+  // Zeroes rows first..last-1 (counted from the top, limited to the image):
+  // what a decoder that stopped early has not written.
+  void ClearRows(int first, int last);
   bool Empty() const override { return width_ == 0 || height_ == 0; }
 
   TPixelFormat PixelFormat() const { return format_; }

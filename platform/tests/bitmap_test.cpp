@@ -79,22 +79,23 @@ TEST(Bitmap, ResizingToAZeroSideKeepsNothingAndStaysUsable) {
   EXPECT_EQ(b.ScanLine(1)[0], 0);
 }
 
-TEST(Bitmap, SizingForWritingClearsOnlyPaddingAndClearRowsFromEndsTheBlock) {
+TEST(Bitmap, SizingForWritingClearsOnlyPaddingAndClearRowsTheRowsAsked) {
   for (TPixelFormat f : {pf1bit, pf24bit}) {
     TBitmap b;
     b.SetPixelFormat(f);
-    b.SetSize(13, 3);
+    b.SetSize(13, 4);
     std::memset(b.Bits(), 0xAB, b.ImageSize());
-    b.SetSizeForWriting(13, 3);
+    b.SetSizeForWriting(13, 4);
     const int whole = 13 * StorageBits(f) / 8;
-    for (int y = 0; y < 3; ++y) {
+    for (int y = 0; y < 4; ++y) {
       for (int i = 0; i < whole; ++i) b.ScanLine(y)[i] = 0xCD;
       for (int i = whole; i < b.RowBytes(); ++i) ASSERT_EQ(b.ScanLine(y)[i], 0) << f << " padding of row " << y;
     }
-    b.ClearRowsFrom(1);
-    EXPECT_EQ(b.ScanLine(0)[0], 0xCD) << f << " rows above the first cleared one stay";
-    for (int y = 1; y < 3; ++y)
-      for (int i = 0; i < b.RowBytes(); ++i) ASSERT_EQ(b.ScanLine(y)[i], 0) << f << " row " << y;
+    b.ClearRows(1, 3);
+    b.ClearRows(5, 9);
+    for (int y = 0; y < 4; ++y)
+      EXPECT_EQ(b.ScanLine(y)[0], y == 1 || y == 2 ? 0 : 0xCD) << f << " row " << y;
+    for (int i = 0; i < b.RowBytes(); ++i) ASSERT_EQ(b.ScanLine(2)[i], 0) << f;
     b.SetSizeForWriting(40, 2);
     EXPECT_EQ(b.Width(), 40);
     EXPECT_EQ(b.ImageSize(), static_cast<size_t>(b.RowBytes()) * 2);
