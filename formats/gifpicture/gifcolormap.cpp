@@ -1,0 +1,276 @@
+#include "formats/gifpicture/gifcolormap.h"
+
+#include <algorithm>
+
+#include "formats/gifpicture/gifpicture.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/dib.h"
+
+namespace {
+
+constexpr TGIFColor ColorOf(TColor Color) {
+  return TGIFColor{GetRValue(static_cast<uint32_t>(Color)), GetGValue(static_cast<uint32_t>(Color)),
+                   GetBValue(static_cast<uint32_t>(Color))};
+}
+
+// Decreasing count. The partition order fixes the order of equal counts.
+void QuickSortByCount(std::vector<TUsageCount>& a, int lo, int hi) {
+  while (lo < hi) {
+    int i = lo, j = hi;
+    const int pivot = a[static_cast<size_t>((lo + hi) / 2)].Count;
+    do {
+      while (a[static_cast<size_t>(i)].Count > pivot) ++i;
+      while (a[static_cast<size_t>(j)].Count < pivot) --j;
+      if (i <= j) {
+        std::swap(a[static_cast<size_t>(i)], a[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) QuickSortByCount(a, lo, j);
+    lo = i;
+  }
+}
+
+}  // namespace
+
+int BitsForColors(int Count) {
+  if (Count <= 0) return 0;
+  int bits = 1;
+  while ((1 << bits) < Count) ++bits;
+  return bits;
+}
+
+void TGIFColorMap::SetColors(int Index, const TGIFColor& Color) {
+  if (Index < 0 || Index >= count_) RaiseGIFError(sInvalidColor);
+  table_[static_cast<size_t>(Index)] = Color;
+  ColorsChanged();
+}
+
+void TGIFColorMap::RemoveAll() {
+  table_.clear();
+  table_.shrink_to_fit();
+  count_ = 0;
+  sortedByUse_ = false;
+}
+
+void TGIFColorMap::Reserve(int n) {
+  if (n < Capacity()) return;
+  const int capacity = n <= 16 ? 16 : std::min((n + 31) / 32 * 32, kMaxColors);
+  table_.resize(static_cast<size_t>(capacity));
+}
+
+void TGIFColorMap::ReadTable(TStream& Stream, int n) {
+  RemoveAll();
+  Reserve(n);
+  ReadExactly(Stream, table_.data(), int64_t{n} * 3);
+  count_ = n;
+}
+
+void TGIFColorMap::WriteTable(TStream& Stream) const {
+  if (count_ == 0) return;
+  Stream.WriteBuffer(table_.data(), int64_t{count_} * 3);
+  const int padding = (1 << BitDepth()) - count_;
+  if (padding > 0) {
+    const std::vector<uint8_t> zeros(static_cast<size_t>(padding) * 3, 0);
+    Stream.WriteBuffer(zeros.data(), static_cast<int64_t>(zeros.size()));
+  }
+}
+
+int TGIFColorMap::FindColor(TColor Color) const {
+  const TGIFColor c = ColorOf(Color);
+  if (sortedByUse_) {
+    for (int i = 0; i < count_; ++i)
+      if (table_[static_cast<size_t>(i)] == c) return i;
+  } else {
+    for (int i = count_ - 1; i >= 0; --i)
+      if (table_[static_cast<size_t>(i)] == c) return i;
+  }
+  return -1;
+}
+
+int TGIFColorMap::AppendColor(TColor Color) {
+  if (count_ >= kMaxColors) RaiseGIFError("Color table overflow");
+  Reserve(count_ + 1);
+  table_[static_cast<size_t>(count_)] = ColorOf(Color);
+  sortedByUse_ = false;
+  ++count_;
+  ColorsChanged();
+  return count_ - 1;
+}
+
+int TGIFColorMap::AppendUniqueColor(TColor Color) {
+  const int i = FindColor(Color);
+  return i >= 0 ? i : AppendColor(Color);
+}
+
+void TGIFColorMap::RemoveColor(int Index) {
+  if (Index < 0 || Index >= count_) RaiseGIFError(sInvalidColor);
+  std::copy(table_.begin() + Index + 1, table_.begin() + count_, table_.begin() + Index);
+  --count_;
+  sortedByUse_ = false;
+  ColorsChanged();
+}
+
+TColor TGIFColorMap::ColorAt(int Index) {
+  if (Index < 0 || Index >= count_) {
+    Warning(1, sInvalidColor);
+    if (count_ == 0) RaiseGIFError("Color table is empty");
+    Index = 0;
+  }
+  const TGIFColor& c = table_[static_cast<size_t>(Index)];
+  return RGB(c.Red, c.Green, c.Blue);
+}
+
+void TGIFColorMap::FromPalette(const HPALETTE& Palette) {
+  RemoveAll();
+  if (!Palette) return;
+  const int n = std::min(static_cast<int>(Palette->entries.size()), kMaxColors);
+  Reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const TPaletteEntry& e = Palette->entries[static_cast<size_t>(i)];
+    table_[static_cast<size_t>(i)] = TGIFColor{e.peRed, e.peGreen, e.peBlue};
+  }
+  count_ = n;
+}
+
+void TGIFColorMap::FromRGBQuads(const TRGBQuad* Quads, int n) {
+  RemoveAll();
+  n = std::clamp(n, 0, kMaxColors);
+  Reserve(n);
+  for (int i = 0; i < n; ++i) table_[static_cast<size_t>(i)] = TGIFColor{Quads[i].rgbRed, Quads[i].rgbGreen, Quads[i].rgbBlue};
+  count_ = n;
+}
+
+void TGIFColorMap::FromRGBTable(const TGIFColor* Table, int n) {
+  const std::vector<TGIFColor> copy(Table, Table + std::clamp(n, 0, kMaxColors));  // may be our own table
+  RemoveAll();
+  Reserve(static_cast<int>(copy.size()));
+  std::copy(copy.begin(), copy.end(), table_.begin());
+  count_ = static_cast<int>(copy.size());
+}
+
+HPALETTE TGIFColorMap::ToPalette() const {
+  if (count_ == 0) return nullptr;
+  TLogPalette pal;
+  pal.palVersion = 0x300;
+  pal.entries.resize(static_cast<size_t>(count_));
+  for (int i = 0; i < count_; ++i) {
+    const TGIFColor& c = table_[static_cast<size_t>(i)];
+    pal.entries[static_cast<size_t>(i)] = TPaletteEntry{c.Red, c.Green, c.Blue, 0x04 /* no collapse */};
+  }
+  return CreatePalette(pal);
+}
+
+void TGIFColorMap::Assign(const TPersistent& Source) {
+  const auto* map = dynamic_cast<const TGIFColorMap*>(&Source);
+  if (!map) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (map == this) return;
+  table_.assign(static_cast<size_t>(map->Capacity()), TGIFColor{});
+  std::copy(map->table_.begin(), map->table_.begin() + map->count_, table_.begin());
+  count_ = map->count_;
+  sortedByUse_ = map->sortedByUse_;
+  ColorsChanged();
+}
+
+void TGIFColorMap::Warning(int, const std::string&) {}
+void TGIFColorMap::CountUsage(std::vector<TUsageCount>& Counts) {
+  for (int i = 0; i < count_; ++i) Counts[static_cast<size_t>(i)] = TUsageCount{0, i};
+}
+void TGIFColorMap::RemapPixels(const std::vector<int>&) {}
+
+bool TGIFColorMap::SortByUsage() {
+  if (count_ < 2 || !HasUsers()) return false;
+  sortedByUse_ = true;
+  std::vector<TUsageCount> counts(static_cast<size_t>(count_));
+  CountUsage(counts);
+  QuickSortByCount(counts, 0, count_ - 1);
+  bool sameOrder = true;
+  for (int i = 0; i < count_; ++i)
+    if (counts[static_cast<size_t>(i)].Index != i) sameOrder = false;
+  if (sameOrder) return true;
+
+  std::vector<int> oldToNew(static_cast<size_t>(count_));
+  std::vector<TGIFColor> reordered(table_.size());
+  int used = count_;
+  for (int i = 0; i < count_; ++i) {
+    const TUsageCount& u = counts[static_cast<size_t>(i)];
+    oldToNew[static_cast<size_t>(u.Index)] = i;
+    reordered[static_cast<size_t>(i)] = table_[static_cast<size_t>(u.Index)];
+    if (u.Count == 0 && used == count_) used = i;
+  }
+  RemapPixels(oldToNew);
+  table_ = std::move(reordered);
+  count_ = used;
+  ColorsChanged();
+  return true;
+}
+
+// Global table: the frames without a local table of their own.
+
+void TGIFGlobalColorMap::Warning(int Severity, const std::string& Message) { header_->Warning(Severity, Message); }
+
+bool TGIFGlobalColorMap::HasUsers() const { return header_->Image() && header_->Image()->Frames.Count() > 0; }
+
+void TGIFGlobalColorMap::CountUsage(std::vector<TUsageCount>& Counts) {
+  TGIFColorMap::CountUsage(Counts);
+  if (!header_->Image()) return;
+  for (const auto& frame : header_->Image()->Frames)
+    if (&frame->ActiveColors() == this) CountFramePixels(*frame, *this, Counts);
+}
+
+void TGIFGlobalColorMap::RemapPixels(const std::vector<int>& OldToNew) {
+  if (!header_->Image()) return;
+  for (const auto& frame : header_->Image()->Frames)
+    if (&frame->ActiveColors() == this) RemapFramePixels(*frame, OldToNew);
+}
+
+void TGIFGlobalColorMap::ColorsChanged() {
+  if (header_->Image()) header_->Image()->SetPalette(nullptr);
+}
+
+// Local table: its own frame.
+
+void TGIFLocalColorMap::Warning(int Severity, const std::string& Message) { frame_->Warning(Severity, Message); }
+
+void TGIFLocalColorMap::CountUsage(std::vector<TUsageCount>& Counts) {
+  TGIFColorMap::CountUsage(Counts);
+  CountFramePixels(*frame_, *this, Counts);
+}
+
+void TGIFLocalColorMap::RemapPixels(const std::vector<int>& OldToNew) { RemapFramePixels(*frame_, OldToNew); }
+
+void TGIFLocalColorMap::ColorsChanged() { frame_->SetFramePalette(nullptr); }
+
+void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsageCount>& Counts) {
+  if (Frame.IsEmpty()) return;
+  const int n = static_cast<int>(Counts.size());
+  bool warned = false;
+  const uint8_t* p = Frame.Data();
+  for (int64_t i = 0; i < Frame.DataSize(); ++i) {
+    int index = p[i];
+    if (index >= n) {
+      if (!warned) Map.Warning(1, sColorNotInTable);
+      warned = true;
+      index = 0;
+    }
+    ++Counts[static_cast<size_t>(index)].Count;
+  }
+}
+
+void RemapFramePixels(TGIFSubImage& Frame, const std::vector<int>& OldToNew) {
+  uint8_t map[256];
+  for (int i = 0; i < 256; ++i)
+    map[i] = static_cast<uint8_t>(i < static_cast<int>(OldToNew.size()) ? OldToNew[static_cast<size_t>(i)] : OldToNew[0]);
+  if (!Frame.IsEmpty()) {
+    uint8_t* p = Frame.Data();
+    for (int64_t i = 0; i < Frame.DataSize(); ++i) p[i] = map[p[i]];
+  }
+  if (Frame.IsTransparent && Frame.GraphicControl)
+    Frame.GraphicControl->GCEBlock.TransparentColorIndex = map[Frame.GraphicControl->TransparentColorIndex()];
+  Frame.FreeFrameBitmap();
+  Frame.FreeMask();
+}

@@ -1,0 +1,206 @@
+// The library's LZW decoder: a frame's image data into its pixel buffer.
+// Every code is checked against the table built so far, so a crafted stream
+// can neither loop nor overrun the pixel stack; it only ends decoding early.
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/gifpicture/gifpicture.h"
+#include "formats/gifpicture/gifsubimage.h"
+#include "platform/core/streams.h"
+
+namespace {
+
+constexpr int kTableSize = 4096;
+
+// The bits of the data sub-blocks, lowest first.
+class TCodeReader {
+public:
+  TCodeReader(TStream& Stream, TGIFSubImage& Frame) : stream_(Stream), frame_(Frame) {}
+
+  // A code of Width bits; -1 when the data or the stream end first.
+  int ReadCode(int Width) {
+    while (bits_ < Width) {
+      if (pos_ == len_ && !Refill()) {
+        if (terminated_ && bits_ == 0) frame_.Warning(1, "Decoder bit buffer under-run");
+        return -1;
+      }
+      acc_ |= static_cast<uint32_t>(buf_[pos_++]) << bits_;
+      bits_ += 8;
+    }
+    const int code = static_cast<int>(acc_ & ((1u << Width) - 1));
+    acc_ >>= Width;
+    bits_ -= Width;
+    return code;
+  }
+
+  // Passes over what is left of the data, up to and with the terminator.
+  void SkipRest() {
+    pos_ = len_;
+    while (Refill()) pos_ = len_;
+  }
+
+private:
+  bool Refill() {
+    if (terminated_ || ended_) return false;
+    const int length = ReadByteOrEnd(stream_);
+    if (length < 0) {
+      ended_ = true;
+      return false;
+    }
+    if (length == 0) {
+      terminated_ = true;
+      return false;
+    }
+    int64_t take = length;
+    const int64_t left = BytesLeft(stream_);
+    if (take > left) {
+      frame_.Warning(1, sPrematureEnd);
+      take = left;
+      ended_ = true;
+    }
+    len_ = static_cast<int>(stream_.Read(buf_, take));
+    pos_ = 0;
+    return len_ > 0;
+  }
+
+  TStream& stream_;
+  TGIFSubImage& frame_;
+  uint8_t buf_[256];
+  int pos_ = 0, len_ = 0;
+  uint32_t acc_ = 0;
+  int bits_ = 0;
+  bool terminated_ = false, ended_ = false;
+};
+
+class TLZWDecoder {
+public:
+  TLZWDecoder(TCodeReader& Reader, TGIFSubImage& Frame, int MinCodeSize)
+      : reader_(Reader), frame_(Frame), m_(MinCodeSize), clear_(1 << MinCodeSize), end_(clear_ + 1) {
+    for (int i = 0; i < kTableSize; ++i) {
+      prefix_[i] = 0;
+      suffix_[i] = static_cast<uint8_t>(i < clear_ ? i : 0);
+    }
+    ResetTable();
+  }
+
+  // The next pixel; negative once the data end (-2 at the end code).
+  int NextPixel() { return sp_ > 0 ? stack_[--sp_] : DecodeNext(); }
+
+private:
+  void ResetTable() {
+    width_ = m_ + 1;
+    largest_ = 2 * clear_;
+    nextFree_ = clear_ + 2;
+    sp_ = 0;
+    needLiteral_ = true;
+  }
+
+  int Invalid() {
+    frame_.Warning(1, "Invalid code in image data");
+    return -1;
+  }
+
+  int DecodeNext() {
+    int code = reader_.ReadCode(width_);
+    if (code < 0) return code;
+    if (code == clear_ || needLiteral_) {
+      // The data start as after a clear code; the code after one must be a colour.
+      while (code == clear_) {
+        ResetTable();
+        if ((code = reader_.ReadCode(width_)) < 0) return code;
+      }
+      if (code == end_) return -2;
+      if (code > clear_) return Invalid();
+      needLiteral_ = false;
+      prev_ = first_ = code;
+      return code;
+    }
+    if (code == end_) return -2;
+    if (code > nextFree_) return Invalid();
+    const int in = code;
+    if (code == nextFree_) {  // the string just being defined
+      stack_[sp_++] = static_cast<uint8_t>(first_);
+      code = prev_;
+    }
+    // Each entry's prefix is an older entry, so the walk ends within the table.
+    while (code >= clear_) {
+      if (sp_ >= kTableSize || prefix_[code] == code) RaiseGIFError("Circular decoder table entry");
+      stack_[sp_++] = suffix_[code];
+      code = prefix_[code];
+    }
+    first_ = code;
+    stack_[sp_++] = static_cast<uint8_t>(first_);
+    if (nextFree_ < kTableSize) {
+      prefix_[nextFree_] = static_cast<uint16_t>(prev_);
+      suffix_[nextFree_] = static_cast<uint8_t>(first_);
+      if (++nextFree_ >= largest_ && largest_ < kTableSize) {
+        largest_ *= 2;
+        ++width_;
+      }
+    }
+    prev_ = in;
+    return stack_[--sp_];
+  }
+
+  TCodeReader& reader_;
+  TGIFSubImage& frame_;
+  const int m_, clear_, end_;
+  int width_ = 0, largest_ = 0, nextFree_ = 0;
+  int prev_ = 0, first_ = 0;
+  bool needLiteral_ = true;
+  uint16_t prefix_[kTableSize];
+  uint8_t suffix_[kTableSize];
+  uint8_t stack_[kTableSize + 1];
+  int sp_ = 0;
+};
+
+// Row order of an interlaced frame: four passes.
+constexpr int kPassStart[4] = {0, 4, 2, 1};
+constexpr int kPassStep[4] = {8, 8, 4, 2};
+
+// Largest count of pixels the rest of the stream can code: each code takes
+// at least 2 bits and codes no more pixels than one more than the codes
+// before it, and never more than the table holds.
+int64_t MostPixelsIn(int64_t Bytes) {
+  const int64_t codes = Bytes * 4 + 1;
+  return codes > 2 * kTableSize ? codes * kTableSize : codes * (codes + 3) / 2;
+}
+
+}  // namespace
+
+void ReadFrameData(TGIFSubImage& Frame, TStream& Stream) {
+  const int64_t pixels = Frame.CheckedPixelCount();
+  if (pixels > MostPixelsIn(BytesLeft(Stream))) RaiseGIFError("Image is too large for its data");
+  Frame.AllocatePixels();
+  if (pixels == 0) return;
+  const int fill = Frame.TransparentIndex();
+  if (fill > 0) std::memset(Frame.Data(), fill, static_cast<size_t>(pixels));
+
+  const int m = ReadByteOrEnd(Stream);
+  if (m < 0) return;
+  if (m < 1 || m > 11) RaiseGIFError("Invalid LZW code size");
+  TCodeReader reader(Stream, Frame);
+  auto decoder = std::make_unique<TLZWDecoder>(reader, Frame, m);
+  const int w = Frame.Width(), h = Frame.Height();
+  auto decodeRow = [&](int y) {
+    uint8_t* row = Frame.Data() + int64_t{y} * w;
+    for (int x = 0; x < w; ++x) {
+      const int v = decoder->NextPixel();
+      if (v < 0) return false;
+      row[x] = static_cast<uint8_t>(v);
+    }
+    return true;
+  };
+  bool more = true;
+  if (Frame.Interlaced()) {
+    for (int pass = 0; pass < 4 && more; ++pass)
+      for (int y = kPassStart[pass]; y < h && more; y += kPassStep[pass]) more = decodeRow(y);
+  } else {
+    for (int y = 0; y < h && more; ++y) more = decodeRow(y);
+  }
+  // An end code right after the last pixel is taken; whatever else is left
+  // of the data is passed over, so the next block is read where it starts.
+  if (more) decoder->NextPixel();
+  reader.SkipRest();
+}

@@ -1,0 +1,328 @@
+#include "formats/gifpicture/gifpicture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/gifpicture/gifpalettes.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+// Progress start and end around one operation, the end also when it raises.
+class TProgressBracket {
+public:
+  TProgressBracket(TGIFPicture& Image, const char* Msg, bool RedrawAtEnd)
+      : image_(Image), msg_(Msg), redraw_(RedrawAtEnd), exceptions_(std::uncaught_exceptions()) {
+    image_.Progress(&image_, psStarting, 0, false, msg_);
+  }
+  ~TProgressBracket() noexcept(false) {
+    const bool failed = std::uncaught_exceptions() > exceptions_;
+    try {
+      image_.Progress(&image_, psEnding, failed ? 0 : 100, redraw_, msg_);
+    } catch (...) {
+      if (!failed) throw;
+    }
+  }
+  TProgressBracket(const TProgressBracket&) = delete;
+  TProgressBracket& operator=(const TProgressBracket&) = delete;
+
+private:
+  TGIFPicture& image_;
+  const char* msg_;
+  bool redraw_;
+  int exceptions_;
+};
+
+// Pixels beyond their colour table would be written as indices the table
+// does not have; refuse before the first byte is written.
+void CheckFramesWritable(const TGIFPicture& Image) {
+  for (const auto& frame : Image.Frames) {
+    if (frame->IsEmpty()) continue;
+    int limit = 256;
+    if (frame->LocalColors.Count() > 0)
+      limit = frame->LocalColors.Count();
+    else if (Image.MaxBitsPerPixel() > 0)
+      limit = 1 << Image.MaxBitsPerPixel();
+    if (limit >= 256) continue;
+    const uint8_t* p = frame->Data();
+    for (int64_t i = 0; i < frame->DataSize(); ++i)
+      if (p[i] >= limit) RaiseGIFError(sColorNotInTable);
+  }
+}
+
+}  // namespace
+
+TGIFPicture::TGIFPicture()
+    : PaintFlags(DefaultPaintFlags),
+      ReductionMethod(DefaultReductionMethod),
+      ReductionBits(DefaultReductionBits),
+      DitherKind(DefaultDitherKind),
+      CompressionKind(DefaultCompressionKind),
+      PainterLevel(DefaultPainterLevel),
+      AnimationSpeed(DefaultAnimationSpeed) {
+  Reset();
+}
+
+TGIFPicture::~TGIFPicture() {
+  // Frames refer to the header's table; they go first.
+  Frames.FreeAll();
+}
+
+void TGIFPicture::Reset() {
+  DropBitmap();
+  Frames.FreeAll();
+  Header.ColorMap.RemoveAll();
+  Header.LogicalWidth = Header.LogicalHeight = 0;
+  Header.ComposeScreenFlags();
+  SetPalette(nullptr);
+}
+
+// Loading and saving
+
+void TGIFPicture::LoadFromStream(TStream& Stream) {
+  TProgressBracket progress(*this, "Loading...", true);
+  Reset();
+  const int64_t start = Stream.Position();
+  try {
+    Header.LoadFromStream(Stream);
+    Frames.LoadFromStream(Stream, this);
+    TGIFTrailer trailer(this);
+    trailer.LoadFromStream(Stream);
+  } catch (...) {
+    Stream.SetPosition(start);
+    throw;
+  }
+}
+
+void TGIFPicture::SaveToStream(TStream& Stream) const {
+  // Saving brings the descriptor bytes up to date, as the file will hold them.
+  auto& self = const_cast<TGIFPicture&>(*this);
+  if (FileVersion() == gvUnknown) RaiseGIFError("Unsupported GIF version");
+  CheckFramesWritable(*this);
+  TProgressBracket progress(self, "Saving...", true);
+  self.Header.SaveToStream(Stream);
+  self.Frames.SaveToStream(Stream);
+  TGIFTrailer trailer(&self);
+  trailer.SaveToStream(Stream);
+}
+
+std::unique_ptr<TGraphic> TGIFPicture::Clone() const {
+  auto copy = std::make_unique<TGIFPicture>();
+  copy->Assign(*this);
+  return copy;
+}
+
+void TGIFPicture::Assign(const TPersistent& Source) {
+  if (&Source == this) return;
+  const auto* source = dynamic_cast<const TGIFPicture*>(&Source);
+  if (!source) return TGraphic::Assign(Source);
+  Reset();
+  // The source's handlers hear about the copy; ours are kept for afterwards.
+  TGIFWarning ownWarning = std::move(OnWarning);
+  TGIFProgressEvent ownProgress = std::move(OnProgress);
+  OnWarning = source->OnWarning;
+  OnProgress = source->OnProgress;
+  try {
+    TProgressBracket progress(*this, "Copying...", false);
+    Header.Assign(source->Header);
+    PainterLevel = source->PainterLevel;
+    BackgroundColor = source->BackgroundColor;
+    PaintFlags = source->PaintFlags;
+    ReductionMethod = source->ReductionMethod;
+    DitherKind = source->DitherKind;
+    const int count = source->Frames.Count();
+    for (int i = 0; i < count; ++i) {
+      auto frame = std::make_unique<TGIFSubImage>(this);
+      frame->Assign(*source->Frames[i]);
+      AddFrame(std::move(frame));
+      Progress(this, psRunning, static_cast<uint8_t>((i + 1) * 100 / count), false, "Copying...");
+    }
+  } catch (...) {
+    OnWarning = std::move(ownWarning);
+    OnProgress = std::move(ownProgress);
+    throw;
+  }
+  OnWarning = std::move(ownWarning);
+  OnProgress = std::move(ownProgress);
+}
+
+void TGIFPicture::AssignTo(TPersistent& Dest) {
+  auto* bitmap = dynamic_cast<TBitmap*>(&Dest);
+  if (!bitmap) throw EConvertError("Cannot assign a TGIFPicture to this object");
+  if (TBitmap* picture = GetBitmap())
+    bitmap->Assign(*picture);
+  else
+    bitmap->SetSize(0, 0);
+}
+
+const TBitmap* TGIFPicture::DrawingBitmap() const { return const_cast<TGIFPicture*>(this)->GetBitmap(); }
+
+int TGIFPicture::AddFrame(std::unique_ptr<TGIFSubImage> Frame) {
+  const int index = Frames.Add(std::move(Frame));
+  DropBitmap();
+  Changed();
+  return index;
+}
+
+// Size
+
+void TGIFPicture::SetWidth(int Value) {
+  for (const auto& frame : Frames)
+    if (Value < frame->Left() + frame->Width()) RaiseGIFError("Image width too small for contained frames");
+  if (Value == Header.LogicalWidth) return;
+  Header.LogicalWidth = static_cast<uint16_t>(Value);
+  DropBitmap();
+  Changed();
+}
+
+void TGIFPicture::SetHeight(int Value) {
+  for (const auto& frame : Frames)
+    if (Value < frame->Top() + frame->Height()) RaiseGIFError("Image height too small for contained frames");
+  if (Value == Header.LogicalHeight) return;
+  Header.LogicalHeight = static_cast<uint16_t>(Value);
+  DropBitmap();
+  Changed();
+}
+
+// The picture as a bitmap
+
+TBitmap* TGIFPicture::GetBitmap() {
+  if (Empty() || Width() == 0 || Height() == 0) return nullptr;
+  if (bitmap_) return bitmap_.get();
+  PrepareBitmap();
+  RenderFirstFrame(*bitmap_);
+  return bitmap_.get();
+}
+
+void TGIFPicture::PrepareBitmap() {
+  if (bitmap_) return;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  bitmap->SetSize(Width(), Height());
+  bitmap->OnChange = [this](TObject*) { Changed(); };
+  bitmap_ = std::move(bitmap);
+}
+
+void TGIFPicture::DropBitmap() { bitmap_.reset(); }
+
+// Frame 0 lands at its place on the logical screen through its mask, so that
+// what it leaves uncovered or transparent shows the fill colour rather than
+// whatever its colour table holds at the transparent index.
+void TGIFPicture::RenderFirstFrame(TBitmap& Bitmap) {
+  const uint32_t fill = ColorToRGB(FillColor());
+  for (int y = 0; y < Bitmap.Height(); ++y) {
+    uint8_t* row = Bitmap.ScanLine(y);
+    for (int x = 0; x < Bitmap.Width(); ++x) {
+      row[3 * x] = GetBValue(fill);
+      row[3 * x + 1] = GetGValue(fill);
+      row[3 * x + 2] = GetRValue(fill);
+    }
+  }
+  Frames[0]->DrawFrame(Bitmap, Rect(0, 0, Bitmap.Width(), Bitmap.Height()), false, true);
+}
+
+TColor TGIFPicture::FillColor() {
+  if (BackgroundColor != clNone) return BackgroundColor;
+  if (Header.ColorMap.Count() == 0) return clWindow;
+  return ScreenBackground();
+}
+
+// Palettes
+
+HPALETTE TGIFPicture::GetPalette() {
+  if (inGetPalette_) RaiseGIFError("No global or local color table defined");
+  inGetPalette_ = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{inGetPalette_};
+  if (bitmap_ && bitmap_->Palette()) return bitmap_->Palette();
+  if (paletteHandle_) return paletteHandle_;
+  if (WantsDither()) {
+    paletteHandle_ = Cube216Palette();
+  } else if (Header.ColorMap.Count() > 0) {
+    paletteHandle_ = Header.ColorMap.ToPalette();
+  } else if (Frames.Count() > 0 && Frames[0]->LocalColors.Count() > 0) {
+    return Frames[0]->FramePaletteHandle();  // not kept here
+  } else {
+    // No table anywhere: the file leaves the colours to us.
+    paletteHandle_ = DefaultPalette();
+  }
+  return paletteHandle_;
+}
+
+HPALETTE TGIFPicture::DefaultPalette() {
+  bool twoColors = true;
+  for (const auto& frame : Frames)
+    if (!frame->IsEmpty() && std::any_of(frame->Data(), frame->Data() + frame->DataSize(), [](uint8_t v) { return v > 1; }))
+      twoColors = false;
+  TLogPalette pal;
+  pal.entries.resize(twoColors ? 2 : 256);
+  const int last = static_cast<int>(pal.entries.size()) - 1;
+  for (int i = 0; i <= last; ++i) {
+    const auto grey = static_cast<uint8_t>(i * 255 / last);
+    pal.entries[static_cast<size_t>(i)] = TPaletteEntry{grey, grey, grey, 0};
+  }
+  return CreatePalette(pal);
+}
+
+void TGIFPicture::SetPalette(const HPALETTE& Value) {
+  if (Value == paletteHandle_) return;
+  const bool differs = bitmap_ && bitmap_->Palette() != Value;
+  paletteHandle_ = Value;
+  if (differs) {
+    DropBitmap();
+    paletteModified_ = true;
+    Changed();
+  }
+}
+
+// Reports
+
+void TGIFPicture::Warning(TObject* Sender, int Severity, const std::string& Message) {
+  if (OnWarning) OnWarning(Sender, Severity, Message);
+}
+
+void TGIFPicture::Progress(TObject* Sender, TProgressStage Stage, uint8_t PercentDone, bool RedrawNow,
+                           const std::string& Msg) {
+  if (OnProgress) OnProgress(Sender, Stage, PercentDone, RedrawNow, TRect{}, Msg);
+}
+
+// Facts about the image
+
+int TGIFPicture::FileVersion() const {
+  int version = gvUnknown;
+  for (const auto& frame : Frames) {
+    version = std::max(version, frame->FormatVersion());
+    if (version >= gv89a) break;
+  }
+  return version;
+}
+
+int TGIFPicture::MaxColorResolution() const {
+  int result = Header.ColorMap.BitDepth() - 1;
+  for (const auto& frame : Frames) result = std::max(result, frame->LocalColors.BitDepth() - 1);
+  return result;
+}
+
+int TGIFPicture::MaxBitsPerPixel() const {
+  int result = Header.ColorMap.BitDepth();
+  for (const auto& frame : Frames) result = std::max(result, frame->LocalColors.BitDepth());
+  return result;
+}
+
+TColor TGIFPicture::ScreenBackground() { return Header.BackgroundColor(); }
+
+bool TGIFPicture::WantsDither() const {
+  return (PaintFlags & gpDither) && (!(PaintFlags & gpDitherOnPaletteDisplay) || PaletteDisplay);
+}
+
+int TGIFPicture::LoopCount() const {
+  for (const auto& frame : Frames)
+    for (const auto& extension : frame->ExtensionBlocks)
+      if (const auto* loop = dynamic_cast<const TGIFAppExtNSLoop*>(extension.get())) return loop->LoopCount;
+  return -1;
+}
+
+std::unique_ptr<TGraphic> NewGIFPicture() { return std::make_unique<TGIFPicture>(); }

@@ -1,0 +1,281 @@
+// The block model: what loads, what warns, what raises, and what a save
+// writes back byte for byte.
+
+#include <gtest/gtest.h>
+
+#include "formats/gifpicture/gifpicture.h"
+#include "formats/gifpicture/tests/giffixtures.h"
+#include "platform/graphics/bitmap.h"
+
+using namespace giftest;
+
+namespace {
+
+Bytes TwoColorGif(const Bytes& between = {}) {
+  Bytes b = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(b, between);
+  Append(b, Image(0, 0, 2, 1, {0, 1}));
+  Append(b, {';'});
+  return b;
+}
+
+}  // namespace
+
+TEST(GifBlocks, LoadsTheBlocksAndSavesThemBack) {
+  Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(file, Gce(2, 7, 1));
+  Append(file, {0x21, 0xFF, 11});
+  AppendText(file, "NETSCAPE2.0");
+  Append(file, {3, 1, 5, 0, 0});
+  Append(file, Image(0, 0, 2, 1, {0, 1}));
+  Append(file, {0x21, 0xFE, 5});
+  AppendText(file, "hello");
+  Append(file, {0, ';'});
+
+  TGIFPicture gif;
+  auto s = StreamOf(file);
+  gif.LoadFromStream(s);
+  ASSERT_EQ(gif.Frames.Count(), 2) << "the comment after the last image is a frame of its own";
+  TGIFSubImage& frame = *gif.Frames[0];
+  EXPECT_EQ(frame.Width(), 2);
+  EXPECT_EQ(frame.PixelAt(1, 0), 1);
+  ASSERT_NE(frame.GraphicControl, nullptr);
+  EXPECT_EQ(frame.GraphicControl->Delay(), 7);
+  EXPECT_EQ(frame.GraphicControl->Disposal(), 2);
+  EXPECT_EQ(frame.TransparentIndex(), 1);
+  EXPECT_EQ(gif.LoopCount(), 5);
+  EXPECT_TRUE(gif.Frames[1]->IsEmpty());
+  auto* comment = dynamic_cast<TGIFCommentExtension*>(gif.Frames[1]->ExtensionBlocks[0]);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Lines[0], "hello");
+
+  // Saved and loaded again, every block is there in the same order.
+  TGIFPicture again;
+  auto saved = StreamOf(Save(gif));
+  again.LoadFromStream(saved);
+  ASSERT_EQ(again.Frames.Count(), 2);
+  EXPECT_EQ(again.Frames[0]->ExtensionBlocks.Count(), 2);
+  EXPECT_EQ(again.Frames[0]->GraphicControl->Delay(), 7);
+  EXPECT_EQ(again.LoopCount(), 5);
+  EXPECT_EQ(again.Frames[0]->PixelAt(0, 0), 0);
+  EXPECT_EQ(again.Frames[0]->PixelAt(1, 0), 1);
+  EXPECT_EQ(Save(again), Save(gif)) << "a second round changes nothing";
+}
+
+TEST(GifBlocks, OddButReadableFilesLoad) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    int frames;
+    const char* warning;  // nullptr: none
+  };
+  Bytes prefixed = {'A', 'B', 'C', 'D'};
+  Append(prefixed, TwoColorGif());
+  Bytes noTrailer = TwoColorGif();
+  noTrailer.pop_back();
+  Bytes zeroInside = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(zeroInside, Gce(0, 0, -1));
+  Append(zeroInside, {0});
+  Append(zeroInside, Image(0, 0, 2, 1, {0, 1}));
+  Append(zeroInside, {';'});
+  Bytes shortGce = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(shortGce, {0x21, 0xF9, 4, 0});
+  Bytes version = TwoColorGif();
+  version[3] = 'x';
+  const std::vector<Case> cases = {
+      {"four bytes before the signature", prefixed, 1, nullptr},
+      {"no trailer", noTrailer, 1, nullptr},
+      {"zero byte between extension and image", zeroInside, 2, "Invalid extension introducer"},
+      {"graphic control cut by the end", shortGce, 1, sPrematureEnd},
+      {"any version text", version, 1, nullptr},
+      {"zero bytes before a frame", TwoColorGif({0, 0, 0}), 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGIFPicture gif;
+    Warnings w;
+    w.Attach(gif);
+    auto s = StreamOf(c.file);
+    gif.LoadFromStream(s);
+    EXPECT_EQ(gif.Frames.Count(), c.frames);
+    if (c.warning)
+      EXPECT_TRUE(w.Has(c.warning));
+    else
+      EXPECT_TRUE(w.list.empty()) << w.list.front();
+  }
+}
+
+TEST(GifBlocks, FailedLoadRestoresThePositionAndKeepsWholeFrames) {
+  Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
+  for (int i = 0; i < 3; ++i) Append(file, Image(0, 0, 2, 1, {0, 1}));
+  Append(file, {0x21, 0x77, 0});  // a label nobody knows
+  TGIFPicture gif;
+  TMemoryStream s;
+  s.Write("xyz", 3);
+  s.Write(file.data(), static_cast<int64_t>(file.size()));
+  s.SetPosition(3);
+  EXPECT_THROW(gif.LoadFromStream(s), GIFException);
+  EXPECT_EQ(s.Position(), 3);
+  EXPECT_EQ(gif.Frames.Count(), 3);
+
+  struct Bad {
+    const char* name;
+    Bytes file;
+    const char* message;
+  };
+  Bytes badApp = Header(1, 1, {0, 0xFFFFFF});
+  Append(badApp, {0x21, 0xFF, 9, 1, 2, 3});
+  Bytes badLoop = Header(1, 1, {0, 0xFFFFFF});
+  Append(badLoop, {0x21, 0xFF, 11});
+  AppendText(badLoop, "NETSCAPE2.0");
+  Append(badLoop, {2, 1, 0, 0});
+  for (const Bad& b : std::vector<Bad>{{"not a GIF", {'G', 'I', 'X', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0}, "Invalid GIF signature"},
+                                       {"cut in the header", {'G', 'I', 'F', '8'}, sPrematureEnd},
+                                       {"application block of 9", badApp, "Unsupported Application Extension block size"},
+                                       {"loop sub-block too short", badLoop, "Invalid GIF data"}}) {
+    SCOPED_TRACE(b.name);
+    TGIFPicture bad;
+    auto bs = StreamOf(b.file);
+    try {
+      bad.LoadFromStream(bs);
+      ADD_FAILURE() << "loaded";
+    } catch (const GIFException& e) {
+      EXPECT_STREQ(e.what(), b.message);
+    }
+    EXPECT_EQ(bs.Position(), 0);
+  }
+}
+
+TEST(GifBlocks, ScreenFlagsAndTablesFollowTheTables) {
+  // A 4-colour global table and a frame with 256 local colours.
+  Bytes file = Header(2, 1, {0, 0xFF0000, 0x00FF00, 0x0000FF});
+  Bytes local = Image(0, 0, 2, 1, {0, 255}, 0x87);
+  Bytes image(local.begin(), local.begin() + 10);
+  for (int i = 0; i < 256; ++i) Append(image, {i, i, i});
+  image.insert(image.end(), local.begin() + 10, local.end());
+  Append(file, image);
+  Append(file, {';'});
+  TGIFPicture gif;
+  auto s = StreamOf(file);
+  gif.LoadFromStream(s);
+  const Bytes saved = Save(gif);
+  EXPECT_EQ(saved[10], 0xF1) << "global table of 4, colour resolution 7";
+  EXPECT_EQ(saved[13 + 12], ',') << "four triples of global table";
+  EXPECT_EQ(saved[13 + 12 + 9], 0x87) << "a local table of 256";
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 6), "GIF87a") << "nothing that needs 89a";
+}
+
+TEST(GifBlocks, InterlaceIsKeptOnlyWithoutALocalTable) {
+  const Bytes rows = {0, 1, 1, 0, 0, 1};
+  for (bool local : {false, true}) {
+    SCOPED_TRACE(local ? "local table" : "global table");
+    Bytes file = Header(2, 3, {0, 0xFFFFFF});
+    Bytes image = Image(0, 0, 2, 3, {0, 1, 0, 1, 1, 0}, local ? 0xC0 : 0x40);  // rows 0, 2, 1
+    if (local) image.insert(image.begin() + 10, {0, 0, 0, 255, 255, 255});
+    Append(file, image);
+    Append(file, {';'});
+    TGIFPicture gif;
+    auto s = StreamOf(file);
+    gif.LoadFromStream(s);
+    const Bytes pixels(gif.Frames[0]->Data(), gif.Frames[0]->Data() + 6);
+    EXPECT_EQ(pixels, rows) << "interlaced rows in their places";
+    TGIFPicture again;
+    auto saved = StreamOf(Save(gif));
+    again.LoadFromStream(saved);
+    EXPECT_EQ(again.Frames[0]->Interlaced(), !local);
+    EXPECT_EQ(Bytes(again.Frames[0]->Data(), again.Frames[0]->Data() + 6), rows);
+  }
+}
+
+TEST(GifBlocks, CommentsAndUnknownApplicationsComeBackByteForByte) {
+  Bytes file = Header(1, 1, {0, 0xFFFFFF});
+  Bytes app = {0x21, 0xFF, 11};
+  AppendText(app, "ABCDEFGHXYZ");
+  Append(app, {2, 7, 8, 3, 1, 2, 3, 0});
+  Append(file, app);
+  Append(file, Image(0, 0, 1, 1, {1}));
+  Append(file, {';'});
+  TGIFPicture gif;
+  auto s = StreamOf(file);
+  gif.LoadFromStream(s);
+  auto* comment = new TGIFCommentExtension(gif.Frames[0]);
+  comment->Lines.Add(std::string(600, 'c'));
+  comment->Lines.Add("");
+  gif.Frames[0]->ExtensionBlocks.Add(std::unique_ptr<TGIFExtension>(comment));
+  const Bytes saved = Save(gif);
+  EXPECT_NE(std::search(saved.begin(), saved.end(), app.begin(), app.end()), saved.end());
+  Bytes head = {0x21, 0xFE, 255};
+  auto at = std::search(saved.begin(), saved.end(), head.begin(), head.end());
+  ASSERT_NE(at, saved.end());
+  EXPECT_EQ(at[2 + 1 + 255], 255);
+  EXPECT_EQ(at[2 + 2 * 256], 90);
+  EXPECT_EQ(at[2 + 2 * 256 + 91], 0) << "the empty line writes nothing";
+
+  TGIFPicture again;
+  auto back = StreamOf(saved);
+  again.LoadFromStream(back);
+  auto* read = dynamic_cast<TGIFCommentExtension*>(again.Frames[0]->ExtensionBlocks[1]);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Lines.Count(), 3);
+}
+
+TEST(GifBlocks, SavingAnEmptyPictureRaises) {
+  TGIFPicture gif;
+  TMemoryStream s;
+  EXPECT_THROW(gif.SaveToStream(s), GIFException);
+  EXPECT_EQ(s.Size(), 0);
+}
+
+TEST(GifBlocks, OrderingByUseBoundsPixelsBeyondTheTable) {
+  Bytes file = Header(3, 1, {0xFF0000, 0x00FF00});
+  Bytes image = Image(0, 0, 3, 1, {1, 1, 7}, 0x81);
+  image.insert(image.begin() + 10, {10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40});
+  Append(file, image);
+  Append(file, {';'});
+  TGIFPicture gif;
+  Warnings w;
+  w.Attach(gif);
+  auto s = StreamOf(file);
+  gif.LoadFromStream(s);
+  TGIFSubImage& frame = *gif.Frames[0];
+  EXPECT_TRUE(frame.LocalColors.SortByUsage());
+  EXPECT_TRUE(w.Has(sColorNotInTable));
+  ASSERT_EQ(frame.LocalColors.Count(), 2) << "the two colours in use";
+  EXPECT_EQ(frame.LocalColors.Colors(0).Red, 20);
+  EXPECT_EQ(frame.LocalColors.Colors(1).Red, 10);
+  EXPECT_EQ(frame.PixelAt(0, 0), 0);
+  EXPECT_EQ(frame.PixelAt(2, 0), 1) << "the stray index went where entry 0 went";
+}
+
+TEST(GifPictureClass, CopyKeepsOurHandlersAndFrames) {
+  auto s = StreamOf(TwoColorGif());
+  TGIFPicture source;
+  source.LoadFromStream(s);
+  source.AnimationSpeed = 50;
+  source.PaintFlags = gpTile;
+  TGIFPicture copy;
+  int ours = 0;
+  copy.OnWarning = [&](TObject*, int, const std::string&) { ++ours; };
+  copy.Assign(source);
+  ASSERT_TRUE(copy.OnWarning);
+  copy.Warning(&copy, 1, "x");
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(copy.Frames.Count(), 1);
+  EXPECT_EQ(copy.PaintFlags, gpTile);
+  EXPECT_EQ(copy.AnimationSpeed, 100) << "not copied";
+  EXPECT_EQ(Save(copy), Save(source));
+}
+
+TEST(GifPictureClass, SizeCannotCutFrames) {
+  auto s = StreamOf(TwoColorGif());
+  TGIFPicture gif;
+  gif.LoadFromStream(s);
+  int changes = 0;
+  gif.OnChange = [&](TObject*) { ++changes; };
+  EXPECT_THROW(gif.SetWidth(1), GIFException);
+  EXPECT_EQ(gif.Width(), 2);
+  gif.SetWidth(2);
+  EXPECT_EQ(changes, 0);
+  gif.SetWidth(5);
+  EXPECT_EQ(changes, 1);
+}
