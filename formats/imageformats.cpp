@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/avireader.h"
 #include "formats/bmp.h"
 #include "formats/gifcodec.h"
 #include "formats/ico.h"
@@ -142,6 +143,12 @@ constexpr const char* kWmfExtensions[] = {".wmf"};
 constexpr const char* kEmfExtensions[] = {".emf"};
 constexpr TLoadFailure kMetafileFailure = {"unrecognized WMF or EMF", true};
 
+// AVI: the frames of a video, read only by the multi-frame loader; no
+// single picture and no file kind of its own.
+
+constexpr const char* kAviExtensions[] = {".avi"};
+constexpr TSignature kAviSignatures[] = {{13, 12, 12, [](const uint8_t* h, TStream&) { return IsAviHeader(h); }}};
+
 constexpr TImageFormat kFormats[] = {
     {.Kind = FileKind::TIFF,
      .Extensions = kTiffExtensions,
@@ -207,6 +214,7 @@ constexpr TImageFormat kFormats[] = {
      .LoadedBackground = PngBackground},
     {.Kind = FileKind::WMF, .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
     {.Kind = FileKind::EMF, .Extensions = kEmfExtensions, .Failure = kMetafileFailure},
+    {.Kind = FileKind::None, .Extensions = kAviExtensions, .Signatures = kAviSignatures, .CountImages = AviFileFrameCount},
 };
 
 }  // namespace
@@ -218,6 +226,7 @@ bool IsBlockHeader(const uint8_t* Bytes, const char* Letters) {
 std::span<const TImageFormat> ImageFormats() { return kFormats; }
 
 const TImageFormat* ImageFormatOfKind(FileKind Kind) {
+  if (Kind == FileKind::None) return nullptr;
   for (const TImageFormat& format : kFormats)
     if (format.Kind == Kind) return &format;
   return nullptr;

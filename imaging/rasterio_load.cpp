@@ -11,7 +11,8 @@
 void TRasterIO::LoadFromFile(const std::string& FileName) {
   if (!currentBitmap_) return;
   const TImageFormat* format = ImageFormatOfFile(FileName);
-  if (!format) {
+  // A format without a kind (video frames) is not loaded as one picture.
+  if (!format || format->Kind == FileKind::None) {
     params_.FileName.clear();
     params_.FileType = FileKind::None;
   } else if (format->Read) {
