@@ -1,0 +1,246 @@
+// The newer socket against real peers on loopback.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QCryptographicHash>
+
+#include "platform/net/netsocket.h"
+#include "platform/net/tests/nettestutil.h"
+
+namespace {
+
+using NetSocket::TNetSocket;
+
+// A socket with every event recorded.
+struct TRecorder {
+  explicit TRecorder(TNetSocket& s) {
+    s.OnSessionConnected = [this](TObject*, uint16_t e) { connected.push_back(e); };
+    s.OnSessionClosed = [this](TObject*, uint16_t e) { closed.push_back(e); };
+    s.OnDataSent = [this](TObject*, uint16_t e) { sent.push_back(e); };
+    s.OnSendData = [this](TObject*, int n) { chunks.push_back(n); };
+    s.OnDataAvailable = [this, &s](TObject*, uint16_t) {
+      char buf[65536];
+      int n = s.Receive(buf, sizeof buf);
+      if (n > 0) received.append(buf, static_cast<size_t>(n));
+    };
+    s.OnDnsLookupDone = [this](TObject*, uint16_t e) { lookups.push_back(e); };
+  }
+  std::vector<uint16_t> connected, closed, sent, lookups;
+  std::vector<int> chunks;
+  std::string received;
+};
+
+void ConnectTo(TNetSocket& s, int port) {
+  s.SetAddr("127.0.0.1");
+  s.SetPort(std::to_string(port));
+  s.Connect();
+}
+
+std::string Pattern(size_t n) {
+  std::string data(n, '\0');
+  uint32_t x = 12345;
+  for (char& c : data) c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+  return data;
+}
+
+TEST(NetSocketPeers, EchoSendsInChunksAndGetsEveryByteBack) {
+  TScriptedPeer echo({"echo"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  ConnectTo(s, echo.Port());
+  EXPECT_EQ(s.State(), wsConnecting);
+  ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+  EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
+  EXPECT_EQ(s.State(), wsConnected);
+  PumpFor(20);
+  r.chunks.clear();
+  r.sent.clear();
+  const std::string data = Pattern(5000);
+  EXPECT_EQ(s.Send(data.data(), 5000), 5000);
+  EXPECT_EQ(r.chunks, (std::vector<int>{1514, 1514, 1514, 458}));
+  EXPECT_TRUE(r.sent.empty()) << "OnDataSent comes from the message loop, never from inside Send";
+  ASSERT_TRUE(PumpUntil([&] { return r.received.size() >= data.size(); }));
+  EXPECT_EQ(r.received, data);
+  EXPECT_EQ(r.sent, std::vector<uint16_t>{0});
+  EXPECT_EQ(s.GetPeerAddr(), "127.0.0.1");
+  EXPECT_EQ(s.GetPeerPort(), echo.PortText());
+
+  // An empty send still reports the queue sent once, later.
+  r.sent.clear();
+  EXPECT_EQ(s.Send(nullptr, 0), 0);
+  EXPECT_TRUE(r.sent.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !r.sent.empty(); }));
+  PumpFor(20);
+  EXPECT_EQ(r.sent.size(), 1u);
+
+  // Settings are refused while connected.
+  std::string error;
+  try {
+    s.SetPort("21");
+  } catch (const NetSocket::ESocketException& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, "Cannot change Port if not closed");
+  EXPECT_EQ(s.Port(), echo.PortText());
+
+  s.Close();
+  EXPECT_EQ(s.State(), wsClosed);
+  EXPECT_EQ(r.closed, std::vector<uint16_t>{0});
+  // After a close the same address and port must be assigned again, and that counts.
+  ConnectTo(s, echo.Port());
+  EXPECT_EQ(s.State(), wsConnecting);
+}
+
+TEST(NetSocketPeers, BackPressureWaitsForTheWriteNotificationWithoutSpinning) {
+  const std::string data = Pattern(20 << 20);
+  TScriptedPeer sink({"sink", "2"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  ConnectTo(s, sink.Port());
+  ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+  PumpFor(20);
+  r.sent.clear();
+  s.Send(data.data(), static_cast<int>(data.size()));
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  PumpFor(1000);  // the sink reads nothing yet
+  getrusage(RUSAGE_SELF, &after);
+  const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6 +
+                     (after.ru_stime.tv_sec - before.ru_stime.tv_sec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6;
+  EXPECT_LT(cpu, 0.5);
+  EXPECT_TRUE(r.sent.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !r.sent.empty(); }, 30000));
+  s.Shutdown(SHUT_WR);
+  const std::string digest = QCryptographicHash::hash(QByteArray::fromRawData(data.data(), static_cast<int>(data.size())),
+                                                      QCryptographicHash::Sha256).toHex().toStdString();
+  EXPECT_EQ(sink.ReadLine(30000), std::to_string(data.size()) + " " + digest);
+  EXPECT_EQ(r.sent, std::vector<uint16_t>{0});
+}
+
+TEST(NetSocketPeers, RefusedResetAndSilentPeersEndWithTheirErrors) {
+  {
+    TNetSocket s(nullptr);
+    TRecorder r(s);
+    ConnectTo(s, FreePort());
+    ASSERT_TRUE(PumpUntil([&] { return s.State() == wsClosed; }));
+    EXPECT_EQ(r.connected, std::vector<uint16_t>{ws::WSAECONNREFUSED});
+  }
+  {
+    TScriptedPeer reset({"reset"});
+    TNetSocket s(nullptr);
+    TRecorder r(s);
+    ConnectTo(s, reset.Port());
+    ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+    s.SendStr("hello");
+    ASSERT_TRUE(PumpUntil([&] { return s.State() == wsClosed; }));
+    PumpFor(50);
+    EXPECT_EQ(r.closed, std::vector<uint16_t>{ws::WSAECONNRESET});
+  }
+  {
+    TScriptedPeer silent({"silent"});
+    TNetSocket s(nullptr);
+    TRecorder r(s);
+    ConnectTo(s, silent.Port());
+    bool replied = false;
+    s.SetTimeout(300);
+    s.OnDataAvailable = [&](TObject*, uint16_t) { replied = true; };
+    EXPECT_EQ(s.WaitUntilReady(replied), 12001);
+    EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
+  }
+}
+
+TEST(NetSocketPeers, LookupsAnswerFromTheMessageLoopAndCanBeCancelled) {
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  s.DnsLookup("127.0.0.1");
+  EXPECT_EQ(r.lookups, std::vector<uint16_t>{0}) << "a dotted address answers at once";
+  EXPECT_EQ(s.DnsResult(), "127.0.0.1");
+  EXPECT_EQ(s.DnsResultList().Count(), 0);
+
+  r.lookups.clear();
+  s.DnsLookup("localhost");
+  EXPECT_TRUE(r.lookups.empty());
+  ASSERT_TRUE(PumpUntil([&] { return !r.lookups.empty(); }));
+  EXPECT_EQ(r.lookups, std::vector<uint16_t>{0});
+  EXPECT_EQ(s.DnsResult(), "127.0.0.1");
+
+  r.lookups.clear();
+  s.DnsLookup("x.invalid");
+  ASSERT_TRUE(PumpUntil([&] { return !r.lookups.empty(); }, 20000));
+  EXPECT_EQ(r.lookups, std::vector<uint16_t>{ws::WSAHOST_NOT_FOUND});
+
+  r.lookups.clear();
+  s.DnsLookup("localhost");
+  s.CancelDnsLookup();
+  EXPECT_EQ(r.lookups, std::vector<uint16_t>{ws::WSAEINTR});
+  PumpFor(300);
+  EXPECT_EQ(r.lookups.size(), 1u);
+  EXPECT_EQ(s.DnsResult(), "");
+
+  r.lookups.clear();
+  s.DnsLookupAddr("127.0.0.1");
+  ASSERT_TRUE(PumpUntil([&] { return !r.lookups.empty(); }));
+  EXPECT_EQ(r.lookups, std::vector<uint16_t>{0});
+  EXPECT_FALSE(s.DnsResult().empty());
+}
+
+TEST(NetSocketPeers, ListenAcceptAndDup) {
+  TNetSocket listener(nullptr), server(nullptr);
+  bool available = false;
+  listener.OnSessionAvailable = [&](TObject*, uint16_t) { available = true; };
+  listener.SetAddr("127.0.0.1");
+  listener.SetPort("0");
+  listener.Listen();
+  ASSERT_EQ(listener.State(), wsListening);
+  const std::string port = listener.GetBoundPort();
+  ASSERT_NE(port, "error");
+
+  TNetSocket client(nullptr);
+  TRecorder c(client);
+  ConnectTo(client, std::stoi(port));
+  ASSERT_TRUE(PumpUntil([&] { return available; }));
+  const ws::SOCKET accepted = listener.Accept();
+  ASSERT_NE(accepted, ws::INVALID_SOCKET);
+  listener.Close();
+  TRecorder sr(server);
+  server.Dup(accepted);
+  EXPECT_EQ(server.State(), wsConnected);
+  ASSERT_TRUE(PumpUntil([&] { return !c.connected.empty(); }));
+  server.SendStr("from the server");
+  ASSERT_TRUE(PumpUntil([&] { return c.received == "from the server"; }));
+  client.SendStr("and back");
+  ASSERT_TRUE(PumpUntil([&] { return sr.received == "and back"; }));
+}
+
+TEST(NetSocketPeers, LineModeDeliversLineByLineAndThePartialLastOneAtTheClose) {
+  TScriptedPeer peer({"lines", "a\\r\\nb\\r\\nc"});
+  TNetSocket s(nullptr);
+  std::vector<std::string> lines;
+  bool closed = false;
+  s.SetLineMode(true);
+  s.OnDataAvailable = [&](TObject*, uint16_t) {
+    std::string line = s.ReceiveStr();
+    if (!line.empty()) lines.push_back(line);
+  };
+  s.OnSessionClosed = [&](TObject*, uint16_t) {
+    closed = true;
+    EXPECT_EQ(lines.size(), 3u) << "the last line comes before the close";
+  };
+  ConnectTo(s, peer.Port());
+  ASSERT_TRUE(PumpUntil([&] { return closed; }));
+  EXPECT_EQ(lines, (std::vector<std::string>{"a\r\n", "b\r\n", "c"}));
+}
+
+TEST(NetSocketPeers, AHandlerThatReadsNothingDoesNotSpin) {
+  TScriptedPeer peer({"lines", "unread data"});
+  TNetSocket s(nullptr);
+  int offers = 0;
+  s.OnDataAvailable = [&](TObject*, uint16_t) { ++offers; };
+  ConnectTo(s, peer.Port());
+  PumpFor(300);
+  EXPECT_GE(offers, 1);
+  EXPECT_LE(offers, 3);
+}
+
+}  // namespace
