@@ -279,3 +279,39 @@ TEST(GifPictureClass, SizeCannotCutFrames) {
   gif.SetWidth(5);
   EXPECT_EQ(changes, 1);
 }
+
+TEST(GifPictureClass, BitmapIsTheFirstFrameOnTheScreenWithTheBackgroundColour) {
+  // Frame 0 smaller than the screen, and an opaque square in a transparent
+  // frame; the screen's background is entry 1.
+  Bytes small = Header(20, 20, {0xFF0000, 0x0000FF});
+  small[11] = 1;
+  Append(small, Image(5, 5, 10, 10, Bytes(100, 0)));
+  Bytes clear = Header(20, 20, {0xFF0000, 0x00FF00, 0x000000});
+  clear[11] = 1;
+  Append(clear, Gce(0, 0, 2));
+  Bytes square(400, 2);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 15; ++x) square[static_cast<size_t>(y * 20 + x)] = 0;
+  Append(clear, Image(0, 0, 20, 20, square));
+  struct Case {
+    Bytes file;
+    uint32_t background;
+  };
+  for (const Case& c : {Case{small, RGB(0, 0, 255)}, Case{clear, RGB(0, 255, 0)}}) {
+    TGIFPicture gif;
+    auto s = StreamOf(c.file);
+    gif.LoadFromStream(s);
+    const TBitmap* bitmap = gif.GetBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_EQ(bitmap->Width(), 20);
+    ASSERT_EQ(bitmap->Height(), 20);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const uint8_t* p = bitmap->ScanLine(y) + 3 * x;
+        const bool inside = x >= 5 && x < 15 && y >= 5 && y < 15;
+        ASSERT_EQ(static_cast<uint32_t>(RGB(p[2], p[1], p[0])), inside ? static_cast<uint32_t>(RGB(255, 0, 0)) : c.background)
+            << x << "," << y;
+      }
+    EXPECT_EQ(gif.GetBitmap(), bitmap) << "made once";
+  }
+}
