@@ -3,7 +3,8 @@
 Usage: peers.py MODE [ARG]. Prints the listening port on the first line of
 standard output, then serves until killed.
 
-  echo          sends back everything, closes after the client's half-close
+  echo [COUNT]  sends back everything, closes after the client's half-close
+                (or after COUNT bytes)
   sink DELAY    reads nothing for DELAY seconds, then everything; prints
                 "<bytes> <sha256>" when the client closes
   reset         accepts, reads a little, then resets the connection
@@ -44,9 +45,13 @@ def recv_all(conn):
         yield data
 
 
-def echo(conn):
+def echo(conn, count=None):
+    total = 0
     for data in recv_all(conn):
         conn.sendall(data)
+        total += len(data)
+        if count is not None and total >= count:
+            break
     conn.close()
 
 
@@ -113,7 +118,7 @@ def main():
     mode = sys.argv[1]
     arg = sys.argv[2] if len(sys.argv) > 2 else None
     handlers = {
-        "echo": lambda: echo,
+        "echo": lambda: (lambda conn: echo(conn, int(arg))) if arg else echo,
         "sink": lambda: sink(float(arg)),
         "reset": lambda: reset,
         "silent": lambda: silent,

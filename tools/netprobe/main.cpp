@@ -1,0 +1,155 @@
+// netprobe: the socket layer from the command line.
+//
+//   netprobe tcp HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] [--timeout SECONDS]
+//       connects, sends standard input, prints what arrives until the peer
+//       closes; gives up after the time-out (60 s) with 12001. A direct
+//       connection is half-closed once the input is sent, so that the peer
+//       sees its end; one through a proxy is not, since a proxy such as
+//       microsocks ends the whole connection on a half-close.
+//   netprobe lookup NAME
+//       prints the addresses of NAME, one a line.
+//
+// A failure prints "error N: text" on standard error and exits with the
+// layer's error number N (the shell sees its low byte; never 0).
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/netsocket.h"
+
+namespace {
+
+int Fail(int code, const std::string& text) {
+  std::fprintf(stderr, "error %d: %s\n", code, text.c_str());
+  return (code & 0xFF) != 0 ? code : 1;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: netprobe tcp HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] "
+               "[--timeout SECONDS]\n       netprobe lookup NAME\n");
+  return 2;
+}
+
+std::string ReadStandardInput() {
+  std::string data;
+  char chunk[65536];
+  ssize_t n;
+  while ((n = ::read(0, chunk, sizeof chunk)) > 0) data.append(chunk, static_cast<size_t>(n));
+  return data;
+}
+
+struct TSocksOption {
+  std::string level, server, port, user, pass;
+};
+
+int Tcp(const std::string& host, const std::string& port, const std::optional<TSocksOption>& socks, int timeoutSeconds) {
+  const std::string input = ReadStandardInput();
+  NetSocket::TNetSocket s(nullptr);
+  bool done = false, sendStarted = false, halfClosed = false;
+  int error = 0;
+  std::string errorText;
+  auto finish = [&](int code, const std::string& text) {
+    if (done) return;
+    done = true;
+    error = code;
+    errorText = text;
+  };
+  s.OnSocksError = [&](TObject*, int code, const std::string& msg) { finish(code, msg); };
+  s.OnSessionConnected = [&](TObject*, uint16_t e) {
+    if (e != 0) return finish(e, NetSocket::WinsockErrorText(e));
+    sendStarted = true;
+    s.Send(input.data(), static_cast<int>(input.size()));
+  };
+  s.OnDataSent = [&](TObject*, uint16_t) {
+    // Everything is out: the peer learns that no more comes.
+    if (sendStarted && !halfClosed && !socks) {
+      halfClosed = true;
+      s.Shutdown(SHUT_WR);
+    }
+  };
+  s.OnDataAvailable = [&](TObject*, uint16_t) {
+    const std::string data = s.ReceiveStr();
+    std::fwrite(data.data(), 1, data.size(), stdout);
+  };
+  s.OnSessionClosed = [&](TObject*, uint16_t e) { finish(e, NetSocket::WinsockErrorText(e)); };
+  try {
+    if (socks) {
+      s.SetSocksLevel(socks->level);
+      s.SetSocksServer(socks->server);
+      s.SetSocksPort(socks->port);
+      if (!socks->user.empty() || !socks->pass.empty()) {
+        s.SetSocksAuthentication(socksAuthenticateUsercode);
+        s.SetSocksUsercode(socks->user);
+        s.SetSocksPassword(socks->pass);
+      }
+    }
+    s.SetAddr(host);
+    s.SetPort(port);
+    s.Connect();
+    s.SetTimeout(timeoutSeconds * 1000);
+    if (s.WaitUntilReady(done) != 0) finish(WAIT_TIMED_OUT_ERROR, "no answer within the time-out");
+  } catch (const Exception& e) {
+    finish(s.LastError() != 0 ? s.LastError() : ws::WSAEINVAL, e.Message());
+  }
+  std::fflush(stdout);
+  return error == 0 ? 0 : Fail(error, errorText);
+}
+
+int Lookup(const std::string& name) {
+  NetSocket::TNetSocket s(nullptr);
+  bool done = false;
+  int error = 0;
+  s.OnDnsLookupDone = [&](TObject*, uint16_t e) {
+    error = e;
+    done = true;
+  };
+  try {
+    s.DnsLookup(name);
+  } catch (const Exception& e) {
+    return Fail(ws::WSAEINVAL, e.Message());
+  }
+  s.WaitUntilReady(done);
+  if (error != 0) return Fail(error, NetSocket::WinsockErrorText(error));
+  if (s.DnsResultList().Count() == 0) std::printf("%s\n", s.DnsResult().c_str());
+  for (int i = 0; i < s.DnsResultList().Count(); ++i) std::printf("%s\n", s.DnsResultList()[i].c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "lookup") return Lookup(args[1]);
+  if (args.size() < 3 || args[0] != "tcp") return Usage();
+  std::optional<TSocksOption> socks;
+  int timeoutSeconds = 60;
+  for (size_t i = 3; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if ((a == "--socks4" || a == "--socks4a" || a == "--socks5") && hasValue) {
+      const std::string& proxy = args[++i];
+      const size_t colon = proxy.rfind(':');
+      if (colon == std::string::npos) return Usage();
+      socks = TSocksOption{a == "--socks4" ? "4" : a == "--socks4a" ? "4A" : "5", proxy.substr(0, colon),
+                           proxy.substr(colon + 1), {}, {}};
+    } else if (a == "--user" && hasValue && socks) {
+      socks->user = args[++i];
+    } else if (a == "--pass" && hasValue && socks) {
+      socks->pass = args[++i];
+    } else if (a == "--timeout" && hasValue) {
+      timeoutSeconds = std::atoi(args[++i].c_str());
+    } else {
+      return Usage();
+    }
+  }
+  return Tcp(args[1], args[2], socks, timeoutSeconds);
+}
