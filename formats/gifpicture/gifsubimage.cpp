@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/gifpicture/gifcolorlookup.h"
 #include "formats/gifpicture/gifdib.h"
+#include "formats/gifpicture/gifdither.h"
 #include "formats/gifpicture/gifpalettes.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/core/byteorder.h"
@@ -14,6 +16,27 @@
 namespace {
 
 constexpr const char* sBadPixel = "Invalid pixel coordinates";
+
+// The 1-bit mask of a frame's transparent pixels, kept only when one is set.
+class TMaskBuilder {
+public:
+  TMaskBuilder(int Width, int Height, bool Wanted) {
+    if (!Wanted) return;
+    mask_ = std::make_unique<TBitmap>();
+    mask_->SetPixelFormat(pf1bit);
+    mask_->SetSize(Width, Height);
+  }
+  bool Wanted() const { return mask_ != nullptr; }
+  void Set(int x, int y) {
+    mask_->ScanLine(y)[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    any_ = true;
+  }
+  std::unique_ptr<TBitmap> Take() { return any_ ? std::move(mask_) : nullptr; }
+
+private:
+  std::unique_ptr<TBitmap> mask_;
+  bool any_ = false;
+};
 
 }  // namespace
 
@@ -253,7 +276,10 @@ TBitmap* TGIFSubImage::RenderedBitmap() {
   if (image_) image_->Progress(this, psStarting, 0, false, "Rendering...");
   bool ok = false;
   try {
-    RenderPlain();
+    if (image_ && image_->WantsDither())
+      RenderDithered();
+    else
+      RenderPlain();
     ok = true;
   } catch (const EAbort&) {
     // An abort from a progress handler leaves what was made.
@@ -271,16 +297,9 @@ TBitmap* TGIFSubImage::RenderedBitmap() {
 void TGIFSubImage::RenderPlain() {
   auto bitmap = std::make_unique<TBitmap>();
   const int w = Width(), h = Height();
-  const bool makeMask = maskPending_ && IsTransparent && !mask_;
+  const int transparent = maskPending_ && !mask_ ? TransparentIndex() : -1;
   maskPending_ = false;
-  const int transparent = makeMask ? TransparentIndex() : -1;
-  std::unique_ptr<TBitmap> mask;
-  bool anyMasked = false;
-  if (transparent >= 0) {
-    mask = std::make_unique<TBitmap>();
-    mask->SetPixelFormat(pf1bit);
-    mask->SetSize(w, h);
-  }
+  TMaskBuilder mask(w, h, transparent >= 0);
   {
     TDIBWriter writer(*bitmap, FramePaletteHandle(), h, w, pf8bit);
     for (int y = 0; y < h; ++y) {
@@ -288,16 +307,56 @@ void TGIFSubImage::RenderPlain() {
         image_->Progress(this, psRunning, static_cast<uint8_t>(int64_t{y} * 100 / h), false, "Rendering...");
       const uint8_t* src = pixels_.get() + int64_t{y} * w;
       std::memcpy(writer.ScanLine(y), src, static_cast<size_t>(w));
-      if (!mask) continue;
-      uint8_t* bits = mask->ScanLine(y);
-      for (int x = 0; x < w; ++x)
-        if (src[x] == transparent) {
-          bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-          anyMasked = true;
-        }
+      if (mask.Wanted())
+        for (int x = 0; x < w; ++x)
+          if (src[x] == transparent) mask.Set(x, y);
     }
   }
-  if (anyMasked) mask_ = std::move(mask);
+  mask_ = mask.Take();
+  frameBitmap_ = std::move(bitmap);
+}
+
+// For a palette display: every colour dithered to the 216-colour cube.
+void TGIFSubImage::RenderDithered() {
+  auto bitmap = std::make_unique<TBitmap>();
+  const int w = Width(), h = Height();
+  const int transparent = maskPending_ && !mask_ ? TransparentIndex() : -1;
+  maskPending_ = false;
+  TMaskBuilder mask(w, h, transparent >= 0);
+  TGIFColorMap& colors = ActiveColors();
+  auto colorOf = [&](int index) {
+    if (index < colors.Count()) return colors.Colors(index);
+    return colors.Count() > 0 ? colors.Colors(0) : TGIFColor{};  // beyond the table: entry 0
+  };
+  uint8_t fill = 0;
+  if (transparent >= 0) {
+    const TGIFColor c = colorOf(transparent);
+    // The cube entry near the transparent colour, kept inside the cube.
+    fill = static_cast<uint8_t>(std::clamp(c.Blue / 51 + MulDiv(6, c.Green, 51) + MulDiv(36, c.Red, 51) + 1, 0, 215));
+  }
+  {
+    TDIBWriter writer(*bitmap, FramePaletteHandle(), h, w, pf8bit);
+    TNetscapeColorLookup lookup;
+    TFloydSteinbergDitherer ditherer(w, lookup);
+    for (int y = 0; y < h; ++y) {
+      if (image_ && y % 32 == 0 && y > 0)
+        image_->Progress(this, psRunning, static_cast<uint8_t>(int64_t{y} * 100 / h), false, "Rendering...");
+      const uint8_t* src = pixels_.get() + int64_t{y} * w;
+      uint8_t* dst = writer.ScanLine(y);
+      if (mask.Wanted()) std::memset(dst, fill, static_cast<size_t>(w));
+      for (int x = ditherer.ScanColumn(); x >= 0 && x < w; x = ditherer.ScanColumn()) {
+        if (mask.Wanted() && src[x] == transparent) {
+          mask.Set(x, y);
+          ditherer.Advance();
+          continue;
+        }
+        const TGIFColor c = colorOf(src[x]);
+        dst[x] = static_cast<uint8_t>(ditherer.Quantize(c.Red, c.Green, c.Blue));
+      }
+      ditherer.EndRow();
+    }
+  }
+  mask_ = mask.Take();
   frameBitmap_ = std::move(bitmap);
 }
 

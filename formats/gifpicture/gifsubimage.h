@@ -102,6 +102,7 @@ private:
   friend class TGIFGraphicControlExtension;
   void ReadImage(TStream& Stream);
   void RenderPlain();
+  void RenderDithered();
   void BlitFrame(TBitmap& Target, const TRect& Dest, bool Transparent);
   // The frame's pixel count in 64 bits, refused above kMaxFramePixels.
   int64_t CheckedPixelCount() const;

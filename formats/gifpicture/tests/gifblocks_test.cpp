@@ -315,3 +315,24 @@ TEST(GifPictureClass, BitmapIsTheFirstFrameOnTheScreenWithTheBackgroundColour) {
     EXPECT_EQ(gif.GetBitmap(), bitmap) << "made once";
   }
 }
+
+TEST(GifPictureClass, OnAPaletteDisplayFramesAreDitheredToTheCube) {
+  Bytes file = Header(4, 1, {0xFF0066, 0x000000, 0xFFFFFF, 0x336699});
+  Append(file, Gce(0, 0, 3));
+  Append(file, Image(0, 0, 4, 1, {0, 1, 2, 3}));
+  TGIFPicture gif;
+  auto s = StreamOf(file);
+  gif.LoadFromStream(s);
+  PaletteDisplay = true;
+  TBitmap* bitmap = gif.Frames[0]->RenderedBitmap();
+  PaletteDisplay = false;
+  ASSERT_NE(bitmap, nullptr);
+  const uint8_t* row = bitmap->ScanLine(0);
+  EXPECT_EQ(row[0], 5 * 36 + 0 + 2);
+  EXPECT_EQ(row[1], 0);
+  EXPECT_EQ(row[2], 215);
+  EXPECT_EQ(row[3], 1 * 36 + 2 * 6 + 3 + 1) << "the transparent pixel keeps the fill index";
+  EXPECT_EQ(bitmap->ColorTable()[182], (TRGBQuad{102, 0, 255, 0}));
+  ASSERT_NE(gif.Frames[0]->Mask(), nullptr);
+  EXPECT_EQ(gif.Frames[0]->Mask()->ScanLine(0)[0], 0x10);
+}
