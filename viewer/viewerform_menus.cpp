@@ -1,6 +1,7 @@
 // TfrmViewer: the command table and the menus made from it; the tool bar
 // takes its buttons in viewerform_layout.cpp.
 
+#include "browser/shared/associateform.h"
 #include "browser/shared/commandtable.h"
 #include "browser/shared/shellhelpers.h"
 #include "browser/shared/weblinks.h"
@@ -9,7 +10,11 @@
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/toolbar.h"
 #include "platform/gui/window/keys.h"
+#include "viewer/aboutform.h"
 #include "viewer/folderwalk.h"
+#include "viewer/keyboardform.h"
+#include "viewer/resizeform.h"
+#include "viewer/viewerassociate.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerglyphs.h"
 #include "viewer/viewermessages.h"
@@ -108,8 +113,10 @@ void TfrmViewer::CreateCommands() {
     {.Caption = "&Delete", .Tag = 2006, .ShortCut = Key(VK_DELETE), .Execute = [this] { DeleteCurrentFile(); },
      .Enabled = still, .Menu = {mnuEdit, &miDelete}},
     MenuLine(mnuEdit),
-    {.Caption = "Resize", .Tag = 2007, .Execute = edit(later), .Enabled = still, .Menu = {mnuEdit, &miResize}},
-    {.Caption = "Resample", .Tag = 2008, .Execute = edit(later), .Enabled = still, .Menu = {mnuEdit, &miResample}},
+    {.Caption = "Resize", .Tag = 2007, .Execute = edit([this] { ResizeViewerImage(*this, false); }),
+     .Enabled = still, .Menu = {mnuEdit, &miResize}},
+    {.Caption = "Resample", .Tag = 2008, .Execute = edit([this] { ResizeViewerImage(*this, true); }),
+     .Enabled = still, .Menu = {mnuEdit, &miResample}},
     MenuLine(mnuEdit),
     {.Caption = "Rotate &Left", .Tag = 3002, .ShortCut = Key('L'), .Execute = edit(turn(90)),
      .Enabled = still, .Menu = {mnuEdit, &miRotateLeft}},
@@ -168,12 +175,15 @@ void TfrmViewer::CreateCommands() {
     {.Caption = "&Quadrin...", .Tag = 7006, .Execute = onFile([this] { OpenInQuadrin(); }), .Enabled = hasFile,
      .Menu = {mnuTools, &miQuadrin}, .Button = {&tbQuadrin, vgQuadrin, "Open Image in Quadrin"}},
     MenuLine(mnuTools),
-    {.Caption = "Manage &Associations...", .Tag = 7005, .Execute = later, .Menu = {mnuTools, &miManageAssociations}},
+    {.Caption = "Manage &Associations...", .Tag = 7005,
+     .Execute = [] { ShowAssociateDialog(ViewerProgramPath(), AppPath() + "associate.ini"); },
+     .Menu = {mnuTools, &miManageAssociations}},
 
-    {.Caption = "Keyboard Shortcuts...", .Tag = 6001, .Execute = later, .Menu = {mnuHelp, &miKeyboardShortcuts},
+    {.Caption = "Keyboard Shortcuts...", .Tag = 6001, .Execute = [this] { ShowKeyboardShortcuts(this); },
+     .Menu = {mnuHelp, &miKeyboardShortcuts},
      .Button = {&tbKeyCommands, vgKeyboard, "Keyboard Shortcuts"}},
     MenuLine(mnuHelp),
     {.Caption = "Help Online", .Execute = [] { OpenDocument(kHelpUrl, 0); }, .Menu = {mnuHelp, &miHelpOnline}},
-    {.Caption = "&About...", .Execute = later, .Menu = {mnuHelp, &miAbout}},
+    {.Caption = "&About...", .Execute = [] { ShowAboutViewer(); }, .Menu = {mnuHelp, &miAbout}},
   });
 }

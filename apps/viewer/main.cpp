@@ -10,6 +10,8 @@
 #include "platform/core/paramstr.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/sessionend.h"
+#include "viewer/keyboardform.h"
+#include "viewer/viewerassociate.h"
 #include "viewer/viewerform.h"
 
 namespace {
@@ -23,6 +25,9 @@ int RunViewer(int argc, char** argv) {
   HandleSessionEnd();
   TfrmViewer* frmViewer = nullptr;
   application.CreateForm(frmViewer);
+  // Made at start and never shown: Help shows a window of its own.
+  TfrmKeyboard* frmKeyboard = nullptr;
+  application.CreateForm(frmKeyboard);
   frmViewer->Show();
   application.Run();
   return 0;
@@ -34,10 +39,10 @@ int main(int argc, char** argv) {
   // A second start hands its argument to the running viewer and ends here.
   if (auto code = StartInstanceGuard(InstanceManagerViewer, argc, argv)) return *code;
   SetCommandLine(argc, argv);
-  // "ASSOCIATE" runs without a display and ends without a window. Recording
-  // the handlers it replaces comes with the association components; until
-  // then the command records nothing.
-  const int result = ParamStr(1) == "ASSOCIATE" ? 0 : RunViewer(argc, argv);
+  // "ASSOCIATE" runs without a display and ends without a window.
+  const bool associate = ParamStr(1) == "ASSOCIATE";
+  if (associate) RememberViewerFileTypes();
+  const int result = associate ? 0 : RunViewer(argc, argv);
   InstanceManagerViewer.DoneInstanceManager();
   return result;
 }

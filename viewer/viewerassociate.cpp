@@ -1,0 +1,17 @@
+#include "viewer/viewerassociate.h"
+
+#include "browser/shared/fileassociate.h"
+#include "browser/shared/pathhelpers.h"
+
+std::string ViewerProgramPath() { return AppFolder() + "viewer"; }
+
+void RememberViewerFileTypes() {
+  TVQFileAssociate associate(nullptr);
+  associate.IniFileName = AppFolder() + "associate.ini";
+  associate.OpenWith = ViewerProgramPath();
+  associate.ExtDescription = "TavrinImage";
+  associate.FileDescription = "Tavrin Image";
+  associate.ParamString = "%1";
+  for (const char* ext : kAssociatedExtensions) associate.Extensions.Add(ext);
+  associate.RememberExtensions();
+}
