@@ -47,6 +47,10 @@ using TRsImageIDRequestEvent = std::function<void(TObject* Sender, int ID, TBitm
 using TRsImageDrawEvent = std::function<void(TObject* Sender, int idx, int Left, int Top, TCanvas& Canvas)>;
 using TRsImageSelectEvent = std::function<void(TObject* Sender, int idx)>;
 
+// W x H scaled to fit the room keeping its proportions (sizes truncated);
+// 0 x 0 for an empty picture or room.
+void FitThumbSize(int32_t W, int32_t H, int32_t RoomWidth, int32_t RoomHeight, int32_t& FitW, int32_t& FitH);
+
 class TRasterMView : public TRsView {
 public:
   explicit TRasterMView(TComponent* AOwner);
@@ -223,7 +227,7 @@ private:
   TColor selectionColor_ = clRed;
   uint8_t mouseInteract_ = mmiSelect;
   uint8_t keyInteract_ = mkiMoveSelected;
-  bool playing_ = false, timerActive_ = false, loop_ = true, inPlayStep_ = false;
+  bool playing_ = false, timerActive_ = false, inPlayStep_ = false;
   int32_t playFrame_ = 0;
   TRsMDisplayMode savedDisplayMode_ = mdGrid;
   int32_t savedSelected_ = -1;

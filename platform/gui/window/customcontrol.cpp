@@ -68,6 +68,11 @@ void TCustomControl::Invalidate() {
   Widget()->update(OnWidget(client));
 }
 
+void TCustomControl::Validate() {
+  paintPending_ = false;
+  invalid_ = TRect{};
+}
+
 void TCustomControl::InvalidateRect(const TRect& Area) {
   if (Area.IsEmpty()) return;
   paintPending_ = true;

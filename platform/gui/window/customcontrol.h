@@ -22,6 +22,8 @@ public:
   QImage SurfaceImage();
 
   void Invalidate() override;
+  // Drops the pending Paint: what was drawn on the canvas meanwhile stands.
+  void Validate();
 
 protected:
   // Draws the control on Canvas, clipped to what was invalid; the canvas is

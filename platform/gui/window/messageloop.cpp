@@ -286,6 +286,12 @@ bool KillTimer(HWND Wnd, uintptr_t IdEvent) {
   return killed;
 }
 
+UINT TimerRequestInterval(HWND Wnd, uintptr_t IdEvent) {
+  std::lock_guard<std::mutex> lock(Timers().mutex);
+  const auto it = Timers().requests.find(TimerKey{Wnd, IdEvent});
+  return it == Timers().requests.end() ? 0 : it->second.elapse;
+}
+
 void ProcessPendingMessages() {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::sendPostedEvents();

@@ -25,6 +25,9 @@ using TIMERPROC = void (*)(HWND Wnd, UINT Msg, uintptr_t IdEvent, uint32_t Time)
 // timer 0), or with Wnd 0 a new id. 0 on failure.
 uintptr_t SetTimer(HWND Wnd, uintptr_t IdEvent, UINT Elapse, TIMERPROC TimerFunc = nullptr);
 bool KillTimer(HWND Wnd, uintptr_t IdEvent);
+// The interval the running timer IdEvent of Wnd was asked for; 0 when there
+// is none. Lets tests check timings without waiting for them.
+UINT TimerRequestInterval(HWND Wnd, uintptr_t IdEvent);
 
 // Runs posted messages, timers and thread synchronisation that are due, without waiting.
 void ProcessPendingMessages();

@@ -1,0 +1,143 @@
+// TRasterMIO's loads: the frames of GIF files, the images of TIFF files and
+// the frames of AVI videos, one view item each.
+
+#include <algorithm>
+
+#include "formats/avireader.h"
+#include "formats/gifcodec.h"
+#include "formats/tiff.h"
+#include "imaging/base/bitmaproutines.h"
+#include "imaging/rastermio.h"
+#include "imaging/rastermview.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+
+namespace {
+
+constexpr int32_t kFirstGifDelay = 10;   // ms, for leading frames without a delay
+constexpr int32_t kTiffImageDelay = 100;  // ms
+
+}  // namespace
+
+void TRasterMIO::LoadGIFFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmOpenRead);
+  LoadGIFStream(stream);
+}
+
+void TRasterMIO::LoadTIFFFile(const std::string& FileName) {
+  TFileStream stream(FileName, fmOpenRead);
+  LoadTIFFStream(stream);
+}
+
+void TRasterMIO::LoadGIFStream(TStream& Stream) {
+  if (!attachedMView_) return;
+  const int64_t start = Stream.Position();
+  int32_t index = std::max(attachedMView_->Selected(), 0);
+  int32_t lastDelay = kFirstGifDelay;
+  int32_t count = 0;
+  // The count is known after the first read.
+  for (int32_t i = 0; i == 0 || i < count; ++i) {
+    attachedMView_->InsertImage(index);
+    TIOParamsVals scratch;
+    TIOParamsVals& params = ItemParams(index) ? *ItemParams(index) : scratch;
+    Stream.SetPosition(start);
+    params.GifPictureIndex = i;
+    TBitmap bitmap;
+    TFilterProgress progress = NullProgress;
+    GifReadStream(Stream, bitmap, count, params, progress, false);
+    params.GifPictureIndex = params.TiffImageIndex = index;
+    params.FileType = FileKind::GIF;
+    params.FileName.clear();
+    if (count > 0) {
+      attachedMView_->SetItemBitmap(index, bitmap);
+      attachedMView_->SetItemBackground(index, TripleToColor(PackTriple(params.GifBackgroundColor)));
+      if (params.GifDelay > 0) lastDelay = params.GifDelay * 10;
+      attachedMView_->SetItemDelay(index, lastDelay);
+    } else {
+      attachedMView_->RemoveItem(index);
+    }
+    Progress(i, count);
+    ++index;
+  }
+  ImageChanged();
+}
+
+void TRasterMIO::LoadTIFFStream(TStream& Stream) {
+  if (!attachedMView_) return;
+  const int64_t start = Stream.Position();
+  int32_t index = std::max(attachedMView_->Selected(), 0);
+  int32_t count = 0;
+  for (int32_t i = 0; i == 0 || i < count; ++i) {
+    attachedMView_->InsertImage(index);
+    TIOParamsVals scratch;
+    TIOParamsVals& params = ItemParams(index) ? *ItemParams(index) : scratch;
+    Stream.SetPosition(start);
+    params.TiffImageIndex = i;
+    TBitmap bitmap;
+    TFilterProgress progress = NullProgress;
+    TiffReadStream(bitmap, Stream, count, params, progress, false);
+    params.GifPictureIndex = params.TiffImageIndex = index;
+    params.FileType = FileKind::TIFF;
+    params.FileName.clear();
+    if (count > 0) {
+      attachedMView_->SetItemBitmap(index, bitmap);
+      attachedMView_->SetItemDelay(index, kTiffImageDelay);
+    } else {
+      attachedMView_->RemoveItem(index);
+    }
+    Progress(i, count);
+    ++index;
+  }
+  ImageChanged();
+}
+
+void TRasterMIO::LoadAVIFile(const std::string& FileName) {
+  if (!attachedMView_) return;
+  std::unique_ptr<TFileStream> stream;
+  try {
+    stream = std::make_unique<TFileStream>(FileName, fmOpenRead);
+  } catch (const EFOpenError&) {
+    std::throw_with_nested(EInvalidGraphic("unable to open AVI file"));
+  }
+  TAviReader reader(*stream);
+  const int32_t count = reader.FrameCount(), frameTime = reader.FrameTime();
+  int32_t index = std::max(attachedMView_->Selected(), 0);
+  for (int32_t k = 0; k < count; ++k) {
+    attachedMView_->InsertImage(index);
+    TBitmap bitmap;
+    int32_t bits = 0;
+    try {
+      bits = PackedDibToBitmap(reader.FrameDib(k), bitmap);
+    } catch (const EInvalidGraphic&) {
+      // The frames before stay; the empty item goes.
+      attachedMView_->RemoveItem(index);
+      ImageChanged();
+      throw;
+    }
+    attachedMView_->SetItemBitmap(index, bitmap);
+    attachedMView_->SetItemDelay(index, frameTime);
+    if (TIOParamsVals* params = ItemParams(index)) {
+      params->GifDelay = frameTime;
+      static constexpr struct {
+        int32_t Bits, BitsPerSample, SamplesPerPixel;
+      } kDepths[] = {{1, 1, 1}, {4, 4, 1}, {8, 8, 1}, {15, 5, 3}, {16, 8, 3}, {24, 8, 3}, {32, 8, 3}};
+      for (const auto& d : kDepths)
+        if (d.Bits == bits) {
+          params->BitsPerSample = d.BitsPerSample;
+          params->SamplesPerPixel = d.SamplesPerPixel;
+        }
+      params->GifPictureIndex = params->TiffImageIndex = index;
+      params->DpiX = ScreenDpiX();
+      params->DpiY = ScreenDpiY();
+      params->Width = bitmap.Width();
+      params->Height = bitmap.Height();
+      params->FileName = FileName;
+      params->FileType = FileKind::None;
+      params->ColorMap.clear();
+    }
+    Progress(k, count);
+    ++index;
+  }
+  ImageChanged();
+}
