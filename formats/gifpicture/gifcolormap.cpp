@@ -34,7 +34,7 @@ void QuickSortByCount(std::vector<TUsageCount>& a, int lo, int hi) {
 
 }  // namespace
 
-int BitsForColors(int Count) {
+int TGIFColorMap::BitsForColors(int Count) {
   if (Count <= 0) return 0;
   int bits = 1;
   while ((1 << bits) < Count) ++bits;

@@ -22,9 +22,6 @@ struct TGIFColor {
 
 inline constexpr int kMaxColors = 256;
 
-// 0 for 0 colours, else the smallest b >= 1 with 2^b >= Count.
-int BitsForColors(int Count);
-
 // How often one entry is used, for ordering by use.
 struct TUsageCount {
   int Count = 0;
@@ -52,6 +49,8 @@ public:
   // The entries, then black up to 2^BitDepth entries.
   void WriteTable(TStream& Stream) const;
   int BitDepth() const { return BitsForColors(count_); }
+  // 0 for 0 colours, else the smallest b >= 1 with 2^b >= Count.
+  static int BitsForColors(int Count);
   // With SortedByUse the first match, else the last; -1 when none.
   int FindColor(TColor Color) const;
   int AppendColor(TColor Color);
