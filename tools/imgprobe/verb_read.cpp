@@ -1,11 +1,17 @@
 // imgprobe read FILE OUT.ppm [--index N]: reads as the programs do and prints the
-// parameters the reader set.
+// parameters the reader set. Frame or page N of a GIF, TIFF or AVI file is
+// read through the multi-frame loader, as the programs list frames.
 
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
+#include "imaging/rastermio.h"
+#include "imaging/rastermview.h"
+#include "platform/core/paths.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
@@ -52,11 +58,47 @@ void PrintImageChain(const std::string& file, const TIOParamsVals& p) {
   }
 }
 
+void WriteAsPpm(const std::string& out, TBitmap& bmp) {
+  if (bmp.PixelFormat() != pf1bit) bmp.SetPixelFormat(pf24bit);
+  WritePpm(out, bmp);
+}
+
+bool HoldsFrames(const std::string& file) {
+  const std::string ext = LowerCaseFileExt(file);
+  return ext == ".gif" || ext == ".tif" || ext == ".tiff" || ext == ".avi";
+}
+
+// Every frame into a multi-image view (a window, so on a headless screen), then item Index.
+int ReadFrame(int argc, char** argv, const std::string& file, const std::string& out, int32_t index) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  TRasterMView view(nullptr);
+  TRasterMIO io(nullptr);
+  io.SetAttachedMView(&view);
+  io.LoadFromFile(file);
+  if (index < 0 || index >= view.ImageCount())
+    throw EInvalidGraphic("no image " + std::to_string(index) + " among " + std::to_string(view.ImageCount()));
+  view.SelectItem(index);
+  if (!view.GetBitmap()) throw EInvalidGraphic("image " + std::to_string(index) + " is empty");
+  TBitmap bmp;
+  bmp.Assign(*view.GetBitmap());
+  WriteAsPpm(out, bmp);
+  std::printf("ImageCount=%d\n", view.ImageCount());
+  std::printf("Delay=%d\n", view.ItemDelay(index));
+  const TIOParamsVals& params = *io.ItemParams(index);
+  PrintImageChain(file, params);
+  PrintParams(params);
+  return 0;
+}
+
 // Reads the way the programs do: through the I/O component, by extension.
 int ReadVerb(int argc, char** argv) {
   if (argc < 4) return Usage();
   std::string file = argv[2], out = argv[3];
   auto opts = ParseOptions(argc, argv, 4);
+  // Videos have no single picture to read.
+  if (HoldsFrames(file) && (opts.count("index") || LowerCaseFileExt(file) == ".avi"))
+    return ReadFrame(argc, argv, file, out, opts.count("index") ? StrToInt(opts["index"]) : 0);
   TBitmap bmp;
   TRasterIO io(nullptr);
   io.AttachBitmap(&bmp);
@@ -73,8 +115,7 @@ int ReadVerb(int argc, char** argv) {
     if (params.TiffImageIndex < 0 || params.TiffImageIndex >= count)
       throw EInvalidGraphic("no image " + std::to_string(params.TiffImageIndex) + " among " + std::to_string(count));
   }
-  if (bmp.PixelFormat() != pf1bit) bmp.SetPixelFormat(pf24bit);
-  WritePpm(out, bmp);
+  WriteAsPpm(out, bmp);
   PrintImageChain(file, params);
   PrintParams(params);
   return 0;
