@@ -1,0 +1,28 @@
+// AVI files from anywhere: opening either finds frames or raises
+// EInvalidGraphic, and every frame found decodes to a packed DIB that the
+// bitmap routines read back at the stream's size, or raises EInvalidGraphic.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "formats/avireader.h"
+#include "fuzz/fuzzsupport.h"
+#include "imaging/base/bitmaproutines.h"
+#include "platform/graphics/bitmap.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InputStream stream(data, size);
+  std::unique_ptr<TAviReader> reader;
+  if (!fuzz::Reads([&] { reader = std::make_unique<TAviReader>(stream); })) return 0;
+  // A few frames are enough to reach every coding; more only repeat them.
+  const int32_t frames = std::min(reader->FrameCount(), 4);
+  for (int32_t i = 0; i < frames; ++i) {
+    fuzz::Reads([&] {
+      TBitmap bitmap;
+      PackedDibToBitmap(reader->FrameDib(i), bitmap);
+      if (bitmap.Width() != reader->Format().biWidth) __builtin_trap();
+    });
+  }
+  return 0;
+}
