@@ -544,7 +544,7 @@ void TCustomNetSocketT<G>::InternalClose(bool Shut, uint16_t Error) {
   const auto alive = alive_;
   SetSocketState(wsClosed);
   if (!*alive) return;
-  if (!Destroying() && !closeReported_) {
+  if (!IsDestroying() && !closeReported_) {
     closeReported_ = true;
     DoSessionClosed(Error);
     if (!*alive) return;
@@ -855,7 +855,7 @@ void TCustomNetSocketT<G>::CancelDnsLookup() {
   const int result = Ws().WSACancelAsyncRequest(lookupHandle_);
   lookupHandle_ = 0;
   if (result != 0) return ReportSocketError("WSACancelAsyncRequest");
-  if (!Destroying()) DoDnsLookupDone(ws::WSAEINTR);
+  if (!IsDestroying()) DoDnsLookupDone(ws::WSAEINTR);
 }
 
 // ---- addresses ----

@@ -174,7 +174,7 @@ protected:
   void NoteRead() { ++reads_; }
   // Whether the socket still exists after an event that may have freed it.
   std::shared_ptr<bool> AliveToken() const { return alive_; }
-  bool Destroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
 
   HWND window_ = 0;
   ws::SOCKET hSocket_ = ws::INVALID_SOCKET;

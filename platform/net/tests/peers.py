@@ -11,6 +11,7 @@ standard output, then serves until killed.
   silent        accepts and never answers
   lines TEXT    sends TEXT (with \\r\\n escapes) and closes
   acceptclose   accepts and closes every connection at once
+  udpecho       a UDP socket that sends every datagram back
   socks5open    a SOCKS 5 proxy that asks for no authentication, answers a
                 connect with a bound address of type 3 and echoes afterwards
   socks4 REPLY  a SOCKS 4 proxy: records the request bytes in hex on standard
@@ -114,8 +115,19 @@ def socks5_open(conn):
     echo(conn)
 
 
+def udp_echo():
+    server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    server.bind(("127.0.0.1", 0))
+    print(server.getsockname()[1], flush=True)
+    while True:
+        data, sender = server.recvfrom(65536)
+        server.sendto(data, sender)
+
+
 def main():
     mode = sys.argv[1]
+    if mode == "udpecho":
+        return udp_echo()
     arg = sys.argv[2] if len(sys.argv) > 2 else None
     handlers = {
         "echo": lambda: (lambda conn: echo(conn, int(arg))) if arg else echo,

@@ -213,6 +213,31 @@ TEST(NetSocketPeers, ListenAcceptAndDup) {
   ASSERT_TRUE(PumpUntil([&] { return sr.received == "and back"; }));
 }
 
+TEST(NetSocketPeers, DatagramsGoToTheAddressWithoutConnecting) {
+  TScriptedPeer echo({"udpecho"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  s.SetProto("udp");
+  ConnectTo(s, echo.Port());
+  EXPECT_EQ(s.State(), wsConnected) << "a datagram socket is connected at once";
+  EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
+  s.SendStr("one datagram");
+  ASSERT_TRUE(PumpUntil([&] { return r.received == "one datagram"; }));
+}
+
+TEST(NetSocketPeers, AbortClosesOnceAndReportsTheCloseOnce) {
+  TScriptedPeer echo({"echo"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  ConnectTo(s, echo.Port());
+  ASSERT_TRUE(PumpUntil([&] { return s.State() == wsConnected; }));
+  s.Abort();
+  EXPECT_EQ(s.State(), wsClosed);
+  s.Close();
+  PumpFor(100);
+  EXPECT_EQ(r.closed, std::vector<uint16_t>{0});
+}
+
 TEST(NetSocketPeers, LineModeDeliversLineByLineAndThePartialLastOneAtTheClose) {
   TScriptedPeer peer({"lines", "a\\r\\nb\\r\\nc"});
   TNetSocket s(nullptr);
