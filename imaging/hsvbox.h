@@ -50,6 +50,8 @@ private:
   enum TDragMode { dmNone, dmSquare, dmHue };
 
   int SquareWidth() const { return back_.Width() - 25; }
+  // Gives the back bitmap the client's size, drawn anew, when it differs.
+  void FitBack();
   void DrawSquare();
   void DrawGapAndBar();
   // Inverts the marker pixels; twice restores them.
