@@ -1,7 +1,7 @@
 #include "platform/core/classesdesktop.h"
 
 #include "platform/core/commandline.h"
-#include "platform/core/desktopentry.h"
+#include "platform/core/applicationentry.h"
 #include "platform/core/lockedfile.h"
 #include "platform/core/mimeapps.h"
 #include "platform/core/paths.h"
@@ -47,8 +47,8 @@ bool AddExtension(THiveKey& root, const std::string& ext) {
 }
 
 bool AddType(THiveKey& root, const std::string& type) {
-  TDesktopEntry entry;
-  if (!FindDesktopEntry(type + kDesktopSuffix, entry)) return false;
+  TApplicationEntry entry;
+  if (!FindApplicationEntry(type + kDesktopSuffix, entry)) return false;
   THiveKey& key = root.AddSubKey(type);
   key.SetValue("", REG_SZ, entry.Name);
   const std::vector<std::string> args = ExecArguments(entry.Exec, kFileArgument);
@@ -63,7 +63,7 @@ bool WriteOwnEntry(const std::string& id, const std::string& type, const std::st
   const std::string folder = XdgDataHome() + "/applications";
   if (!ForcePrivateDirectories(folder)) return false;
   return ReplaceFileLocked(folder + "/" + id, TReplaceOptions{0644, false}, [&](std::string& content, bool) {
-    const TDesktopEntry before = ParseDesktopEntry(content);
+    const TApplicationEntry before = ParseApplicationEntry(content);
     if (!content.empty() && !before.Ours()) return false;  // appeared meanwhile: someone else's
     std::string types;
     bool listed = false;
@@ -88,12 +88,12 @@ void Publish(const THiveKey& root, const std::string& ext) {
   // An application the desktop knows under this type name (one restored) is
   // made the default again as it stands.
   std::string id = type + kDesktopSuffix;
-  TDesktopEntry found;
-  if (!FindDesktopEntry(id, found) || found.Ours()) {
+  TApplicationEntry found;
+  if (!FindApplicationEntry(id, found) || found.Ours()) {
     // Our programs' entries are named after the program, others' after the type.
     const std::string& program = args[0];
     std::string own = (ExtractFilePath(program) == ProgramFolder() ? ExtractFileName(program) : type) + kDesktopSuffix;
-    if (FindDesktopEntry(own, found) && !found.Ours()) own = id;
+    if (FindApplicationEntry(own, found) && !found.Ours()) own = id;
     if (!ValidDesktopId(own) || !WriteOwnEntry(own, type, DefaultString(typeKey), args, mime)) return;
     id = own;
   }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/desktopentry.h"
+#include "platform/core/applicationentry.h"
 #include "platform/core/initext.h"
 #include "platform/core/lockedfile.h"
 #include "platform/core/sysutils.h"
@@ -85,8 +85,8 @@ std::string DefaultApplication(const std::string& MimeType) {
     for (size_t start = 0; start < value.size();) {
       size_t end = std::min(value.find(';', start), value.size());
       const std::string id = Trim(value.substr(start, end - start));
-      TDesktopEntry entry;
-      if (FindDesktopEntry(id, entry)) return id;
+      TApplicationEntry entry;
+      if (FindApplicationEntry(id, entry)) return id;
       start = end + 1;
     }
   }

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "platform/core/desktopentry.h"
+#include "platform/core/applicationentry.h"
 #include "platform/core/mimeapps.h"
 #include "platform/core/registry.h"
 #include "testsupport/testsupport.h"
@@ -147,7 +147,7 @@ TEST_F(ClassesDesktopTest, AHandlerTheDesktopDoesNotKnowGetsAnEntryOfOursNamedAf
   EXPECT_EQ(ReadDefault("\\jpegfile\\Shell\\Open\\Command"), "\"" + root_.File("my prog") + "\" -a \"%1\"");
 }
 
-TEST(DesktopEntry, ExecLinesGiveTheirArgumentsBack) {
+TEST(ApplicationEntry, ExecLinesGiveTheirArgumentsBack) {
   const std::vector<std::vector<std::string>> cases = {
       {"/usr/bin/app", "%1"},
       {"/opt/my app/bin", "--title=a \"quoted\" word", "%1"},
@@ -158,7 +158,7 @@ TEST(DesktopEntry, ExecLinesGiveTheirArgumentsBack) {
     const std::string line = ExecLine(args, "%1");
     // The file as a desktop reads it: the string escapes first, then the quoting.
     const std::string text = "[Desktop Entry]\nExec=" + line + "\n";
-    EXPECT_EQ(ExecArguments(ParseDesktopEntry(text).Exec, "%1"), args) << line;
+    EXPECT_EQ(ExecArguments(ParseApplicationEntry(text).Exec, "%1"), args) << line;
   }
   EXPECT_EQ(ExecLine({"/usr/bin/app", "%1"}, "%1"), "/usr/bin/app %f");
   EXPECT_EQ(ExecArguments("app %F %c %k --x=%%", "F"), (std::vector<std::string>{"app", "F", "--x=%"}));

@@ -1,12 +1,12 @@
 #pragma once
-// Desktop entry files of the freedesktop rules: finding an application's entry
+// Applications' desktop entry files of the freedesktop rules: finding one
 // by its ID in the applications folders, reading its main group, and turning
 // its Exec line into arguments and back.
 
 #include <string>
 #include <vector>
 
-struct TDesktopEntry {
+struct TApplicationEntry {
   std::string Path;       // the file found
   std::string Name, Exec;  // escapes undone
   std::vector<std::string> MimeTypes;
@@ -22,9 +22,9 @@ std::vector<std::string> ApplicationFolders();
 bool ValidDesktopId(const std::string& Id);
 // The first entry with that ID in lookup order; false when there is none or
 // that first one is hidden (which hides the ID).
-bool FindDesktopEntry(const std::string& Id, TDesktopEntry& Entry);
+bool FindApplicationEntry(const std::string& Id, TApplicationEntry& Entry);
 // The main group of an entry's text.
-TDesktopEntry ParseDesktopEntry(const std::string& Text);
+TApplicationEntry ParseApplicationEntry(const std::string& Text);
 
 // Exec's arguments with quoting undone; the file codes (%f %F %u %U) become
 // FileArgument, %% a percent sign, the other codes go. Empty when the line is

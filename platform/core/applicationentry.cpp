@@ -1,4 +1,4 @@
-#include "platform/core/desktopentry.h"
+#include "platform/core/applicationentry.h"
 
 #include <fstream>
 #include <iterator>
@@ -72,8 +72,8 @@ bool ValidDesktopId(const std::string& Id) {
          Id.find('/') == std::string::npos && Id[0] != '.';
 }
 
-TDesktopEntry ParseDesktopEntry(const std::string& Text) {
-  TDesktopEntry entry;
+TApplicationEntry ParseApplicationEntry(const std::string& Text) {
+  TApplicationEntry entry;
   bool inMain = false;
   for (size_t pos = 0; pos < Text.size();) {
     size_t nl = std::min(Text.find('\n', pos), Text.size());
@@ -98,13 +98,13 @@ TDesktopEntry ParseDesktopEntry(const std::string& Text) {
   return entry;
 }
 
-bool FindDesktopEntry(const std::string& Id, TDesktopEntry& Entry) {
+bool FindApplicationEntry(const std::string& Id, TApplicationEntry& Entry) {
   if (!ValidDesktopId(Id)) return false;
   for (const std::string& folder : ApplicationFolders()) {
     bool found = false;
     const std::string text = ReadWholeFile(folder + "/" + Id, found);
     if (!found) continue;
-    Entry = ParseDesktopEntry(text);
+    Entry = ParseApplicationEntry(text);
     Entry.Path = folder + "/" + Id;
     return !Entry.Hidden;
   }
