@@ -3,7 +3,9 @@
 
 #include "browser/mainform.h"
 #include "browser/mainformglyphs.h"
+#include "browser/shared/associateform.h"
 #include "browser/shared/commandtable.h"
+#include "browser/shared/pathhelpers.h"
 #include "browser/shared/shellhelpers.h"
 #include "browser/shared/weblinks.h"
 #include "platform/gui/controls/actions.h"
@@ -93,7 +95,10 @@ void TfrmMain::CreateCommands() {
     {.Caption = "&Quadrin...", .Tag = 5004, .Execute = later, .Menu = {mnuTools, &miQuadrin},
      .Button = {&tbQuadrin, bgQuadrin, "Open Quadrin"}},
     MenuLine(mnuTools),
-    {.Caption = "Manage &Associations...", .Tag = 7005, .Execute = later, .Menu = {mnuTools, &miManageAssociations}},
+    // The viewer, not the browser, takes the picture types.
+    {.Caption = "Manage &Associations...", .Tag = 7005,
+     .Execute = [] { ShowAssociateDialog(AppFolder() + "viewer", AppFolder() + "associate.ini"); },
+     .Menu = {mnuTools, &miManageAssociations}},
 
     {.Caption = "Help Online...", .Execute = [this] { OpenDocument(kHelpUrl, Handle()); },
      .Menu = {mnuHelp, &miHelpOnline}},

@@ -2,7 +2,12 @@
 // selection, the context menu, the tool bar's pop-ups, Select All, the file
 // list as text and the commands of later parts.
 
+#include <QTimer>
+
+#include "browser/shared/associateform.h"
 #include "browser/tests/mainformtestutil.h"
+#include "platform/core/registry.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/menutestutil.h"
 
 namespace {
@@ -148,8 +153,8 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
 TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miZip, f.miQuadrin, f.miManageAssociations, f.miHTMLTable,
-                          f.miTiledWallpaper, f.miAbout, f.miRightEmail}) {
+  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miZip, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout,
+                          f.miRightEmail}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
@@ -162,6 +167,33 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   f.editSearchFor->SetFocus();
   formtest::PressKey(*f.Window(), Qt::Key_Return, Qt::NoModifier, "\r");
   EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
+}
+
+// The association dialog makes the viewer beside the browser the handler.
+TEST_F(CommandTest, ManageAssociationsGivesThePictureTypesToTheViewer) {
+  ScopedEnv configDirs("XDG_CONFIG_DIRS", home.File("etc").c_str());
+  ScopedEnv dataDirs("XDG_DATA_DIRS", home.File("share").c_str());
+  TfrmMain& f = StartWithPictures("0");
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    TfrmAssociate* d = nullptr;
+    controltest::PumpUntil([&] {
+      for (int i = 0; !d && i < Application->ComponentCount(); ++i)
+        d = dynamic_cast<TfrmAssociate*>(Application->Components(i));
+      return d && d->Active();
+    });
+    if (!(shown = d != nullptr)) return;
+    EXPECT_EQ(d->IniFileName, program.File("associate.ini"));
+    d->chkBMP->SetChecked(true);
+    d->btnAssociate->Click();
+    formtest::PressKey(*d->Window(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  });
+  f.miManageAssociations->Click();
+  ASSERT_TRUE(shown);
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(reg.OpenKey("\\TavrinImage\\Shell\\Open\\Command", false));
+  EXPECT_EQ(reg.ReadString(""), "\"" + program.File("viewer") + "\" \"%1\"");
 }
 
 // Help Online goes to the desktop's opener; when that cannot open the page
@@ -202,7 +234,7 @@ TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
 // again when the selection moves on from it.
 TEST_F(CommandTest, ABrokenFileSelectedShowsOneBox) {
   for (const char* name : {"a.png", "c.bmp"}) Picture(pictures, name, "-size 20x20 xc:red");
-  testsupport::WriteFile(pictures.File("b.gif"), "just some text\n");
+  testsupport::WriteFile(pictures.File("b.pcx"), "just some text\n");
   WriteIni("Folders", "Last", pictures.Path());
   TfrmMain& f = Start();
   ASSERT_EQ(f.ItemCount(), 3);
@@ -215,13 +247,13 @@ TEST_F(CommandTest, ABrokenFileSelectedShowsOneBox) {
   };
   ClickItem(list, *item("a.png"));
   EXPECT_EQ(f.tnPreview->Title(), "a.png");
-  ClickItem(list, *item("b.gif"));
+  ClickItem(list, *item("b.pcx"));
   EXPECT_EQ(boxes.size(), 1u);
   ClickItem(list, *item("c.bmp"));
   EXPECT_EQ(boxes.size(), 1u) << "leaving the broken file";
   EXPECT_EQ(f.tnPreview->Title(), "c.bmp");
   // Chosen again, it fails again, once.
-  ClickItem(list, *item("b.gif"));
+  ClickItem(list, *item("b.pcx"));
   ClickItem(list, *item("a.png"));
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(f.tnPreview->Title(), "a.png");
