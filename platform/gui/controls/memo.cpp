@@ -49,6 +49,7 @@ void TMemo::ApplyLook() {
   palette.setColor(QPalette::Base, QtColor(Color()));
   palette.setColor(QPalette::Text, QtColor(font_.Color()));
   edit_->setPalette(palette);
-  // The platform's tab stops: every eight average characters.
-  edit_->setTabStopDistance(8 * QFontMetricsF(font).averageCharWidth());
+  // The platform's tab stops: every eight characters (of a fixed-pitch font;
+  // the average width can be off by enough to pull a column apart).
+  edit_->setTabStopDistance(8 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')));
 }
