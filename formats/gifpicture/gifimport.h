@@ -1,0 +1,19 @@
+#pragma once
+// Building a GIF frame from a platform bitmap or another graphic: indexed
+// bitmaps keep their colours, others are reduced with the image's reduction
+// settings, and a mask becomes a transparent colour index.
+
+class TBitmap;
+class TGraphic;
+class TPersistent;
+class TGIFSubImage;
+
+// From a TBitmap, a TPicture's graphic, or a graphic that shows as a bitmap.
+// Another frame is the frame's own Assign; anything else raises.
+void AssignGraphicToFrame(TGIFSubImage& Frame, const TPersistent& Source);
+void AssignBitmapToFrame(TGIFSubImage& Frame, const TBitmap& Source);
+
+// Pixels whose mask pixel is not 0 take a new black entry as the frame's
+// transparent colour. A table that is empty or full after dropping unused
+// colours gets no transparency.
+void TransparencyFromMask(TGIFSubImage& Frame, const TBitmap& Mask);
