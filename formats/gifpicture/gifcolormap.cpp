@@ -229,7 +229,13 @@ void TGIFGlobalColorMap::RemapPixels(const std::vector<int>& OldToNew) {
 }
 
 void TGIFGlobalColorMap::ColorsChanged() {
-  if (header_->Image()) header_->Image()->SetPalette(nullptr);
+  TGIFPicture* image = header_->Image();
+  if (!image) return;
+  image->SetPalette(nullptr);
+  // Frames drawn in these colours are drawn again.
+  for (const auto& frame : image->Frames)
+    if (frame->LocalColors.Count() == 0) frame->FreeFrameBitmap();
+  image->DropBitmap();
 }
 
 // Local table: its own frame.

@@ -269,7 +269,8 @@ HPALETTE TGIFPicture::DefaultPalette() {
 
 void TGIFPicture::SetPalette(const HPALETTE& Value) {
   if (Value == paletteHandle_) return;
-  const bool differs = bitmap_ && bitmap_->Palette() != Value;
+  // The cached bitmap is 24 bits: any other palette changes its colours.
+  const bool differs = bitmap_ != nullptr;
   paletteHandle_ = Value;
   if (differs) {
     DropBitmap();

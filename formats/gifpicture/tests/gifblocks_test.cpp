@@ -5,7 +5,9 @@
 
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/tests/giffixtures.h"
+#include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
+#include "testsupport/testsupport.h"
 
 using namespace giftest;
 
@@ -335,4 +337,30 @@ TEST(GifPictureClass, OnAPaletteDisplayFramesAreDitheredToTheCube) {
   EXPECT_EQ(bitmap->ColorTable()[182], (TRGBQuad{102, 0, 255, 0}));
   ASSERT_NE(gif.Frames[0]->Mask(), nullptr);
   EXPECT_EQ(gif.Frames[0]->Mask()->ScanLine(0)[0], 0x10);
+}
+
+TEST(GifPictureClass, RegisteredForGifFilesAndTheClipboard) {
+  RegisterImageFormats();
+  testsupport::TempDir dir;
+  const Bytes file = TwoColorGif();
+  testsupport::WriteFile(dir.File("a.GIF"), std::string(file.begin(), file.end()));
+  TPicture picture;
+  picture.LoadFromFile(dir.File("a.GIF"));
+  ASSERT_NE(dynamic_cast<TGIFPicture*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 2);
+  const TBitmap* pixels = picture.Graphic()->DrawingBitmap();
+  ASSERT_NE(pixels, nullptr) << "shown as its first frame until it is drawn itself";
+  EXPECT_EQ(pixels->ScanLine(0)[2], 255);
+  EXPECT_NE(dynamic_cast<TGIFPicture*>(TPicture::CreateForClipboardFormat("GIF Image").get()), nullptr);
+}
+
+TEST(GifPictureClass, ChangingAColourDrawsTheFramesAgain) {
+  auto s = StreamOf(TwoColorGif());
+  TGIFPicture gif;
+  gif.LoadFromStream(s);
+  EXPECT_EQ(gif.GetBitmap()->ScanLine(0)[2], 255) << "red";
+  gif.GlobalColorMap().SetColors(0, TGIFColor{0, 255, 0});
+  const uint8_t* p = gif.GetBitmap()->ScanLine(0);
+  EXPECT_EQ(p[1], 255);
+  EXPECT_EQ(p[2], 0);
 }

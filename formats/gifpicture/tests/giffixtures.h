@@ -23,8 +23,7 @@ inline void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.beg
 // "GIF89a", a screen of w x h and a global table of the given colours
 // (padded to a power of two), background index 0.
 inline Bytes Header(int w, int h, std::initializer_list<uint32_t> colors) {
-  Bytes b;
-  AppendText(b, "GIF89a");
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
   int bits = 1;
   while ((1u << bits) < colors.size()) ++bits;
   Append(b, {w & 0xFF, w >> 8, h & 0xFF, h >> 8, colors.size() ? 0x80 | ((bits - 1) << 4) | (bits - 1) : 0, 0, 0});
