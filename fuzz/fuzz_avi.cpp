@@ -1,6 +1,7 @@
 // AVI files from anywhere: opening either finds frames or raises
 // EInvalidGraphic, and every frame found decodes to a packed DIB that the
-// bitmap routines read back at the stream's size, or raises EInvalidGraphic.
+// bitmap routines read back, or raises EInvalidGraphic. Uncompressed and
+// RLE8 frames have the stream's size; Motion-JPEG frames carry their own.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Reads([&] {
       TBitmap bitmap;
       PackedDibToBitmap(reader->FrameDib(i), bitmap);
-      if (bitmap.Width() != reader->Format().biWidth) __builtin_trap();
+      const bool ownSize = reader->Format().biCompression > BI_RLE8;
+      if (!ownSize && bitmap.Width() != reader->Format().biWidth) __builtin_trap();
     });
   }
   return 0;
