@@ -129,9 +129,10 @@ void TRasterMView::DoViewChange(int Change) {
 void TRasterMView::SetScrollBars(TScrollStyle Value) {
   scrollBars_ = Value;
   if (!Parent() && !Widget()->parentWidget()) return;
-  // The layout shows the bars again where they are needed.
-  if (ShowsVertical(Value)) ShowScrollBar(SB_VERT, false);
-  if (ShowsHorizontal(Value)) ShowScrollBar(SB_HORZ, false);
+  // Both go, also those of axes no longer enabled; the layout shows the
+  // enabled ones again where they are needed.
+  ShowScrollBar(SB_VERT, false);
+  ShowScrollBar(SB_HORZ, false);
   Update();
 }
 

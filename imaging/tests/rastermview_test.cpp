@@ -68,6 +68,30 @@ TEST(RasterMView, LaysCellsOutInOneRowAFittedGridOrOnePlace) {
   EXPECT_EQ(v.ItemOrigin(9), (TPoint{0, 4}));
 }
 
+// Bars show where the cells outgrow the client; the thumb position is taken
+// whole, beyond the 16 bits of the message's own field.
+TEST(RasterMView, ScrollBarsFollowTheExtentAndTheWholeThumbPosition) {
+  Fixture f(300, 200);
+  TRasterMView& v = *f.view;
+  for (int i = 0; i < 700; ++i) v.InsertImage(i);
+  v.SetScrollBars(ssBoth);
+  ASSERT_NE(f.Bar(Qt::Horizontal), nullptr);
+  EXPECT_TRUE(f.Bar(Qt::Horizontal)->isVisible());
+  EXPECT_FALSE(f.Bar(Qt::Vertical) && f.Bar(Qt::Vertical)->isVisible());  // one row fits
+  const HWND wnd = v.Handle();
+  SendMessage(wnd, WM_HSCROLL, SB_THUMBTRACK, 70000);
+  EXPECT_EQ(v.ViewX(), 70000);
+  SendMessage(wnd, WM_HSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(v.ViewX(), 70000 - 100);
+  SendMessage(wnd, WM_HSCROLL, SB_BOTTOM, 0);
+  int32_t maxX = 0, maxY = 0;
+  v.GetMaxViewXY(maxX, maxY);
+  EXPECT_EQ(v.ViewX(), maxX);
+  EXPECT_EQ(maxX, 4 + 104 * 700 - v.ClientWidth());
+  v.SetScrollBars(ssNone);
+  EXPECT_FALSE(f.Bar(Qt::Horizontal)->isVisible());
+}
+
 TEST(RasterMView, DeletesKeepTheSelectionOnTheSamePicture) {
   Fixture f;
   TRasterMView& v = *f.view;
