@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/avireader.h"
+#include "formats/imageformats.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpeghuffman.h"
 #include "imaging/base/bitmaproutines.h"
@@ -134,7 +135,12 @@ TEST(AviReader, FramesOfFfmpegVideosMatchFfmpegsDecode) {
       else
         EXPECT_GE(Psnr(frame, expected[i]), 40.0) << "frame " << i;
     }
-    EXPECT_EQ(AviFileFrameCount(path), kFrames);
+    // The format table knows the file by its name and its first bytes, and counts its frames.
+    const TImageFormat* format = ImageFormatOfFile(path);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->CountImages(path), kFrames);
+    stream.SetPosition(0);
+    EXPECT_EQ(DetectImageFormat(stream), format);
   }
 }
 
