@@ -6,6 +6,7 @@
 #include "formats/gifpicture/gifcolorlookup.h"
 #include "formats/gifpicture/gifdib.h"
 #include "formats/gifpicture/gifdither.h"
+#include "formats/gifpicture/gifimport.h"
 #include "formats/gifpicture/gifpalettes.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/core/byteorder.h"
@@ -204,7 +205,7 @@ void TGIFSubImage::SaveToStream(TStream& Stream) {
 
 void TGIFSubImage::Assign(const TPersistent& Source) {
   const auto* frame = dynamic_cast<const TGIFSubImage*>(&Source);
-  if (!frame) return TGIFItem::Assign(Source);
+  if (!frame) return AssignGraphicToFrame(*this, Source);
   if (frame == this) return;
   ResetFrame();
   Descriptor = frame->Descriptor;

@@ -32,7 +32,8 @@ public:
   void SaveToStream(TStream& Stream) override;
   void LoadFromStream(TStream& Stream) override;
   int FormatVersion() const override;
-  // From another frame: descriptor, pixels, local table and extensions.
+  // From another frame: descriptor, pixels, local table and extensions; from
+  // a bitmap or picture through the import (gifimport.h).
   void Assign(const TPersistent& Source) override;
 
   void ResetFrame();

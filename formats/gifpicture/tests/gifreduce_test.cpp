@@ -145,7 +145,6 @@ TEST_F(GifReducePeer, EveryDitherKindStaysNearImageMagick) {
     for (int kind = dkNearest; kind <= dkBurkes; ++kind) {
       auto out = ReduceBitmapColors(bmp, rmPalette, static_cast<TDitherKind>(kind), pal, 8);
       const double ours = MeanError(in, Expand(*out));
-      std::printf("colours %d kind %d: ours %.2f magick %.2f\n", colours, kind, ours, magick);
       EXPECT_LT(ours, magick * 1.5 + 1) << colours << " colours, kind " << kind;
     }
   }
