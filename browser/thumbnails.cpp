@@ -97,7 +97,12 @@ bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Cod
       case itBMP:
         LoadPicture(FileName, Bitmap);
         return true;
-      case itGIF:  // the first frame, until a GIF picture class is registered
+      case itGIF:  // the first frame on the logical screen, by the GIF picture class once registered
+        if (TPicture::SupportsExtension("gif"))
+          LoadPicture(FileName, Bitmap);
+        else
+          LoadThroughRasterIO(FileName, Bitmap);
+        return true;
       case itPNG:
       case itICO:
       case itCUR:

@@ -9,6 +9,7 @@
 #include "formats/avireader.h"
 #include "formats/bmp.h"
 #include "formats/gifcodec.h"
+#include "formats/gifpicture/gifpicture.h"
 #include "formats/ico.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegimage.h"
@@ -166,7 +167,8 @@ constexpr TImageFormat kFormats[] = {
      .Write = GifWriteStream,
      .CountImages = CountGifFrames,
      .Failure = {"unrecognized GIF", true, true},
-     .LoadedBackground = GifBackground},
+     .LoadedBackground = GifBackground,
+     .Picture = {sGIFImage, NewGIFPicture, sGIFImage}},
     {.Kind = FileKind::JPEG,
      .Extensions = kJpegExtensions,
      .Signatures = kJpegSignatures,

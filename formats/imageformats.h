@@ -58,6 +58,8 @@ struct TLoadFailure {
 struct TPictureClass {
   const char* Description = nullptr;
   std::unique_ptr<TGraphic> (*Create)() = nullptr;
+  // The clipboard format name the class is also registered under; none: none.
+  const char* ClipboardFormat = nullptr;
 };
 
 struct TImageFormat {

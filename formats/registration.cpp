@@ -13,6 +13,8 @@ void RegisterImageFormats() {
     if (!format.Picture.Create) continue;
     for (const char* extension : format.Extensions)
       TPicture::RegisterFileFormat(extension + 1, format.Picture.Description, format.Picture.Create);
+    if (format.Picture.ClipboardFormat)
+      TPicture::RegisterClipboardFormat(format.Picture.ClipboardFormat, format.Picture.Create);
   }
   GifLzwDecodeHook = GifLzwDecode;
   GifLzwEncodeHook = GifLzwEncode;

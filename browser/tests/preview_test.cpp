@@ -4,6 +4,7 @@
 
 #include "browser/preview.h"
 #include "browser/thumbnail.h"
+#include "formats/gifpicture/gifpicture.h"
 #include "formats/registration.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
@@ -102,7 +103,7 @@ TEST_F(PreviewTest, TheTypeComesFromTheNameAlone) {
 // Formats the panel does not read itself pass through a temporary BMP that is
 // gone afterwards; a broken file keeps the previous picture.
 TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
-  for (const char* name : {"p.png", "i.ico", "c.gif", "x.pcx"}) {
+  for (const char* name : {"p.png", "i.ico", "x.pcx"}) {
     std::string path = Make("-size 40x30 xc:lime", name);
     ASSERT_TRUE(PreviewFile(panel, path)) << name;
     EXPECT_EQ(panel.Image().Picture().Width(), 40) << name;
@@ -118,6 +119,23 @@ TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
   std::string badPng = dir.File("bad.png");
   testsupport::MustRun("printf 'not a png' > " + Quote(badPng));
   EXPECT_THROW(PreviewFile(panel, badPng), Exception);
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+// GIF files load as GIF pictures, shown by their first frame on the screen,
+// a transparent one with the background colour through it.
+TEST_F(PreviewTest, GifFilesLoadAsGifPictures) {
+  std::string path = Make("-size 40x30 xc:lime -fill red -draw 'rectangle 0,0 9,29' -transparent red", "c.gif");
+  ASSERT_TRUE(PreviewFile(panel, path));
+  auto* gif = dynamic_cast<TGIFPicture*>(panel.Image().Picture().Graphic());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_EQ(gif->Width(), 40);
+  const TBitmap* pixels = gif->DrawingBitmap();
+  ASSERT_NE(pixels, nullptr);
+  const uint32_t background = ColorToRGB(gif->ScreenBackground());
+  const uint8_t* row = pixels->ScanLine(15);
+  EXPECT_EQ(RGB(row[2], row[1], row[0]), static_cast<TColor>(background)) << "transparent part";
+  EXPECT_EQ(RGB(row[3 * 20 + 2], row[3 * 20 + 1], row[3 * 20]), clLime);
   EXPECT_EQ(TempFiles(), 0u);
 }
 
