@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/rasterio.h"
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
 #include "imaging/tests/rasterio_testutil.h"
@@ -147,6 +148,16 @@ TEST(RasterMIO, AviFramesLoadAsItemsOfTheFrameTime) {
     EXPECT_EQ(std::string(item.rgb.begin(), item.rgb.end()), frames.substr(size_t{64} * 48 * 3 * i, size_t{64} * 48 * 3));
   }
   l.ExpectInStep();
+
+  // A video is no single picture: the I/O component loads nothing from it.
+  TBitmap single;
+  viewtest::Fill(single, 3, 2, clRed);
+  TRasterIO one(nullptr);
+  one.AttachBitmap(&single);
+  one.Params().FileType = FileKind::BMP;
+  one.LoadFromFile(raw);
+  EXPECT_EQ(one.Params().FileType, FileKind::None);
+  EXPECT_EQ(single.Width(), 3);
 
   l.view->Clear();
   l.io.LoadFromFile(video("pal.avi", "-c:v rawvideo -pix_fmt pal8"));
