@@ -1,0 +1,434 @@
+// The FTP client's data connection: PORT/PASV, receiving (RETR, LIST, NLST)
+// and sending (STOR, APPE) in paced blocks, resume offsets, progress and the
+// statistics line.
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "ftp/ftpclient.h"
+#include "platform/core/sysutils.h"
+#include "platform/gui/window/messageloop.h"
+
+namespace {
+
+constexpr int kSendBlock = 1514;
+constexpr int kReceiveBlock = 2048;
+
+// The port of a 227 reply: the fifth and sixth numbers after "(". False when
+// the reply is malformed. The address numbers are not used.
+bool PassivePort(const std::string& Reply, int& Port) {
+  size_t at = Reply.find('(');
+  if (at == std::string::npos) return false;
+  for (int i = 0; i < 4; ++i) {
+    at = Reply.find(',', at + 1);
+    if (at == std::string::npos) return false;
+  }
+  const size_t comma = Reply.find(',', at + 1);
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  const long p1 = std::strtol(Reply.c_str() + at + 1, &end, 10);
+  if (end != Reply.c_str() + comma) return false;
+  const long p2 = std::strtol(Reply.c_str() + comma + 1, &end, 10);
+  if (end == Reply.c_str() + comma + 1 || *end != ')') return false;
+  Port = static_cast<int>(((p1 * 256 + p2) % 65536 + 65536) % 65536);
+  return true;
+}
+
+}  // namespace
+
+int64_t LocalFileSize(const std::string& FileName) {
+  struct stat st {};
+  if (FileName.empty() || ::stat(FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+void TCustomFtpClient::CloseLocalStream() {
+  localStream_.reset();
+}
+
+void TCustomFtpClient::CloseData() {
+  if (data_ && data_->State() != wsClosed) data_->Close();
+}
+
+// ---- the Port step ----
+
+void TCustomFtpClient::PortCmd() {
+  data_->OnSessionAvailable = nullptr;
+  data_->OnSessionClosed = nullptr;
+  data_->OnDataAvailable = nullptr;
+  data_->OnSessionConnected = nullptr;
+  data_->OnDataSent = nullptr;
+  data_->SetProto("tcp");
+  data_->SetAddr("0.0.0.0");
+  data_->SetPort("0");
+  std::string cmd = "PASV";
+  if (!passive_) {
+    data_->SetLingerOnOff(wsLingerOn);
+    data_->SetLingerTimeout(10);
+    data_->Listen();
+    sockaddr_in listening{}, local{};
+    int len = sizeof listening;
+    data_->GetSockName(listening, len);
+    len = sizeof local;
+    control_->GetSockName(local, len);
+    const int port = ntohs(listening.sin_port);
+    const uint32_t addr = ntohl(local.sin_addr.s_addr);
+    if (control_->GetPeerAddr() == "127.0.0.1")
+      cmd = Format("PORT 127,0,0,1,%d,%d", port >> 8, port & 255);
+    else
+      cmd = Format("PORT %d,%d,%d,%d,%d,%d", addr >> 24, (addr >> 16) & 255, (addr >> 8) & 255, addr & 255, port >> 8,
+                   port & 255);
+  }
+  byteCount_ = 0;
+  lastStep_ = stepPort;
+  ExecAsync(ftpPortAsync, cmd, {200, 227}, nullptr);
+}
+
+// The data connection goes to the control connection's peer, whatever
+// address the 227 reply names; false when the reply gives no port.
+bool TCustomFtpClient::SetDataAddress() {
+  int port = 0;
+  if (!PassivePort(pasvResponse_, port)) return false;
+  data_->SetPort(IntToStr(port));
+  data_->SetAddr(control_->Addr());
+  data_->SetLingerOnOff(wsLingerOff);
+  data_->SetLingerTimeout(0);
+  return true;
+}
+
+void TCustomFtpClient::DataConnectFailed(uint16_t Error) {
+  CloseLocalStream();
+  FailRequest(550, "Unable to establish data connection, error #" + IntToStr(Error), false);
+}
+
+// ---- progress ----
+
+bool TCustomFtpClient::DoProgress() {
+  bool abort = false;
+  const int64_t count = byteCount_ + resumeAt_;
+  if (OnProgress) OnProgress(this, static_cast<int>(std::min<int64_t>(count, INT32_MAX)), abort);
+  if (abort) {
+    DoDisplay("! Abort requested");
+    CloseData();
+  }
+  return !abort;
+}
+
+void TCustomFtpClient::TransferStats() {
+  stopTicks_ = GetTickCount();
+  const uint32_t elapsed = stopTicks_ - startTicks_;
+  std::string text = IntToStr(byteCount_) + " bytes received/sent in " + IntToStr(elapsed / 1000) + " seconds";
+  if (elapsed != 0) {
+    const int64_t rate = byteCount_ < 32768 ? byteCount_ * 1000 / elapsed : byteCount_ / elapsed * 1000;
+    text += " (" + IntToStr(rate) + " Bytes/sec)";
+  }
+  DoDisplay("! " + text);
+}
+
+void TCustomFtpClient::TransferComplete(bool Closed) {
+  if (!serverDone_ || !Closed) return;
+  TransferStats();
+  resumeAt_ = 0;
+  requestResult_ = dataError_;
+  RequestDone(dataError_);
+}
+
+// ---- receiving ----
+
+void TCustomFtpClient::Get() { StartReceive(ftpGetAsync); }
+void TCustomFtpClient::Dir() { StartReceive(ftpDirAsync); }
+void TCustomFtpClient::Ls() { StartReceive(ftpLsAsync); }
+
+void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
+  if (!connected_) return DoError(dataCommand_ + ": not connected");
+  if (LocalFileName.empty() && !DisplayFileFlag) return DoError("LocalFileName empty");
+  if (!highLevel_) requestType_ = Rq;
+  lastStep_ = Rq == ftpDirAsync ? stepDir : Rq == ftpLsAsync ? stepLs : stepGet;
+  dataCommand_ = Rq == ftpDirAsync ? "LIST" : Rq == ftpLsAsync ? "NLST" : "RETR";
+  serverDone_ = receiveClosed_ = requestDoneFlag_ = false;
+  byteCount_ = 0;
+  dataError_ = 0;
+  data_->OnSessionAvailable = [this](TObject*, uint16_t) { ReceiveAccepted(); };
+  if (!DisplayFileFlag) {
+    CloseLocalStream();
+    try {
+      if (resumeAt_ > 0) {
+        localStream_ = std::make_unique<TFileStream>(LocalFileName, fmOpenWrite | shareMode_);
+        localStream_->Seek(resumeAt_, TSeekOrigin::soBeginning);
+      } else {
+        localStream_ = std::make_unique<TFileStream>(LocalFileName, fmCreate);
+      }
+    } catch (const Exception&) {
+      localStream_.reset();
+      return FailRequest(550, "Unable to open local file " + LocalFileName, false);
+    }
+  }
+  if (passive_) {
+    data_->OnSessionConnected = [this](TObject*, uint16_t e) { ReceiveConnected(e); };
+    if (!SetDataAddress()) return DataConnectFailed(ws::WSAEADDRNOTAVAIL);
+    try {
+      data_->Connect();
+    } catch (const Exception& E) {
+      CloseLocalStream();
+      return FailRequest(550, "550 " + FtpExceptionClassName(E) + ": " + E.Message(), false);
+    }
+  }
+  SetState(ftpWaitingResponse);
+  next_ = &TCustomFtpClient::ReceiveReply;
+  SendCommand(HostFileName.empty() ? dataCommand_ : dataCommand_ + " " + HostFileName);
+}
+
+void TCustomFtpClient::ReceiveAccepted() {
+  const ws::SOCKET accepted = data_->Accept();
+  data_->Close();
+  data_->OnSessionClosed = [this](TObject*, uint16_t e) { ReceiveClosed(e); };
+  data_->OnDataAvailable = [this](TObject*, uint16_t) { ReceiveData(); };
+  data_->OnDataSent = nullptr;
+  data_->Dup(accepted);
+  startTicks_ = GetTickCount();
+}
+
+void TCustomFtpClient::ReceiveConnected(uint16_t Error) {
+  data_->OnSessionClosed = [this](TObject*, uint16_t e) { ReceiveClosed(e); };
+  data_->OnDataAvailable = [this](TObject*, uint16_t) { ReceiveData(); };
+  data_->OnDataSent = nullptr;
+  startTicks_ = GetTickCount();
+  if (Error != 0) DataConnectFailed(Error);
+}
+
+void TCustomFtpClient::ReceiveData() {
+  if (!DoProgress()) return;
+  char buffer[kReceiveBlock];
+  const int n = data_->Receive(buffer, kReceiveBlock);
+  if (n > 0) {
+    byteCount_ += n;
+    if (localStream_ && localStream_->Write(buffer, n) != n) {
+      DoDisplay("! Error writing local file");
+      data_->Shutdown(SHUT_RDWR);
+    }
+    if (DisplayFileFlag) {
+      size_t i = 0;
+      if (buffer[0] == '\r' || buffer[0] == '\n') DoDisplayFile("");
+      while (i < static_cast<size_t>(n)) {
+        while (i < static_cast<size_t>(n) && (buffer[i] == '\r' || buffer[i] == '\n')) ++i;
+        const size_t start = i;
+        while (i < static_cast<size_t>(n) && buffer[i] != '\r' && buffer[i] != '\n') ++i;
+        if (i > start) DoDisplayFile(std::string(buffer + start, i - start));
+      }
+    }
+  } else if (n < 0 && data_->State() == wsConnected && data_->LastError() != ws::WSAEWOULDBLOCK) {
+    DoDisplay("! Data: Receive error " + IntToStr(data_->LastError()));
+    data_->Shutdown(SHUT_RDWR);
+  }
+}
+
+void TCustomFtpClient::ReceiveReply() {
+  DoDisplay("< " + lastResponse_);
+  statusCode_ = std::atoi(lastResponse_.c_str());
+  if (statusCode_ == 150 || statusCode_ == 125) {
+    next_ = &TCustomFtpClient::FinalReceiveReply;
+    return;
+  }
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  next_ = nullptr;
+  CloseData();
+  CloseLocalStream();
+  resumeAt_ = 0;
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
+void TCustomFtpClient::FinalReceiveReply() {
+  DoDisplay("< " + lastResponse_);
+  statusCode_ = std::atoi(lastResponse_.c_str());
+  if (statusCode_ == 125 || statusCode_ == 226 || statusCode_ == 250) {
+    serverDone_ = true;
+    return TransferComplete(receiveClosed_);
+  }
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  CloseLocalStream();
+  CloseData();
+  DoDisplay("! RETR/LIST/NLST Failed");
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
+void TCustomFtpClient::ReceiveClosed(uint16_t Error) {
+  CloseLocalStream();
+  receiveClosed_ = true;
+  dataError_ = Error;
+  // The last read may have ended the data: progress ends at the total.
+  bool abort = false;
+  if (OnProgress) OnProgress(this, static_cast<int>(std::min<int64_t>(byteCount_ + resumeAt_, INT32_MAX)), abort);
+  TransferComplete(receiveClosed_);
+}
+
+// ---- sending ----
+
+void TCustomFtpClient::Put() {
+  append_ = false;
+  if (!highLevel_) requestType_ = ftpPutAsync;
+  lastStep_ = stepPut;
+  StartSend();
+}
+
+void TCustomFtpClient::Append() {
+  append_ = true;
+  if (!highLevel_) requestType_ = ftpAppendAsync;
+  lastStep_ = stepAppend;
+  StartSend();
+}
+
+void TCustomFtpClient::StartSend() {
+  if (!connected_) return DoError("STOR/APPE: not connected");
+  if (LocalFileName.empty()) return DoError("LocalFileName empty");
+  serverDone_ = sendClosed_ = requestDoneFlag_ = putSessionOpened_ = storAnswerReceived_ = false;
+  startTicks_ = 0;
+  byteCount_ = 0;
+  dataError_ = 0;
+  bool cancel = false;
+  DoReadyToTransmit(cancel);
+  if (cancel) return FailRequest(426, "426 Transmit cancelled by application", true);
+  data_->OnSessionAvailable = [this](TObject*, uint16_t) { SendAccepted(); };
+  CloseLocalStream();
+  try {
+    localStream_ = std::make_unique<TFileStream>(LocalFileName, fmOpenRead | shareMode_);
+    eof_ = false;
+    if (resumeAt_ > 0) localStream_->Seek(resumeAt_, TSeekOrigin::soBeginning);
+  } catch (const Exception&) {
+    localStream_.reset();
+    return FailRequest(426, "426 Unable to open local file " + LocalFileName, true);
+  }
+  const std::string cmd = (append_ ? "APPE " : "STOR ") + HostFileName;
+  if (passive_) {
+    data_->OnSessionConnected = [this](TObject*, uint16_t e) { SendConnected(e); };
+    if (!SetDataAddress()) return DataConnectFailed(ws::WSAEADDRNOTAVAIL);
+    try {
+      data_->Connect();
+    } catch (const Exception& E) {
+      CloseLocalStream();
+      return FailRequest(426, "426 " + FtpExceptionClassName(E) + ": " + E.Message(), false);
+    }
+    return;  // the command goes once the data connection is made
+  }
+  SetState(ftpWaitingResponse);
+  next_ = &TCustomFtpClient::SendReply;
+  SendCommand(cmd);
+}
+
+void TCustomFtpClient::SendConnected(uint16_t Error) {
+  data_->OnSessionClosed = [this](TObject*, uint16_t e) { SendClosed(e); };
+  data_->OnDataAvailable = nullptr;
+  data_->OnDataSent = nullptr;
+  putSessionOpened_ = true;
+  startTicks_ = GetTickCount();
+  if (Error != 0) return DataConnectFailed(Error);
+  SetState(ftpWaitingResponse);
+  next_ = &TCustomFtpClient::SendReply;
+  SendCommand((append_ ? "APPE " : "STOR ") + HostFileName);
+}
+
+void TCustomFtpClient::SendAccepted() {
+  const ws::SOCKET accepted = data_->Accept();
+  data_->Close();
+  data_->OnSessionClosed = [this](TObject*, uint16_t e) { SendClosed(e); };
+  data_->OnDataAvailable = [this](TObject*, uint16_t) {
+    char drop[kReceiveBlock];
+    data_->Receive(drop, sizeof drop);
+  };
+  data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
+  data_->Dup(accepted);
+  int size = 0, len = sizeof size;
+  if (NetSocket::WSocket_getsockopt(data_->HSocket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<char*>(&size), &len) != 0)
+    DoError("winsock.getsockopt(SO_SNDBUF) failed");
+  data_->SetLingerOnOff(wsLingerOff);
+  data_->SetLingerTimeout(10);
+  data_->SetLingerOption();
+  putSessionOpened_ = true;
+  if (storAnswerReceived_ && startTicks_ == 0) PostMessage(window_, WM_FTP_SENDDATA, 0, 0);
+}
+
+void TCustomFtpClient::SendReply() {
+  DoDisplay("< " + lastResponse_);
+  statusCode_ = std::atoi(lastResponse_.c_str());
+  if (statusCode_ == 150 || statusCode_ == 125) {
+    storAnswerReceived_ = true;
+    next_ = &TCustomFtpClient::FinalSendReply;
+    if (passive_) {
+      data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
+      SendNextBlock(0);
+    } else if (putSessionOpened_ && startTicks_ == 0) {
+      PostMessage(window_, WM_FTP_SENDDATA, 0, 0);
+    }
+    return;
+  }
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  next_ = nullptr;
+  CloseData();
+  CloseLocalStream();
+  resumeAt_ = 0;
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
+void TCustomFtpClient::SendNextBlock(uint16_t Error) {
+  if (!localStream_ || !DoProgress()) return;
+  if (Error != 0) {
+    DoDisplay("! Error #" + IntToStr(Error) + " sending data");
+    return CloseData();
+  }
+  if (eof_ || !storAnswerReceived_ || !putSessionOpened_) return;
+  char block[kSendBlock];
+  int64_t n = 0;
+  try {
+    n = localStream_->Read(block, kSendBlock);
+  } catch (const Exception&) {
+    DoDisplay("! Error reading file");
+    return CloseData();
+  }
+  if (n <= 0) {
+    eof_ = true;
+    return CloseData();
+  }
+  byteCount_ += n;
+  data_->Send(block, static_cast<int>(n));
+}
+
+void TCustomFtpClient::FinalSendReply() {
+  DoDisplay("< " + lastResponse_);
+  statusCode_ = std::atoi(lastResponse_.c_str());
+  if (statusCode_ == 226 || statusCode_ == 250) {
+    serverDone_ = true;
+    return TransferComplete(sendClosed_);
+  }
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  CloseLocalStream();
+  CloseData();
+  DoDisplay("! STOR Failed");
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
+void TCustomFtpClient::SendClosed(uint16_t Error) {
+  CloseLocalStream();
+  sendClosed_ = true;
+  dataError_ = Error;
+  TransferComplete(sendClosed_);
+}
+
+// ---- resume ----
+
+void TCustomFtpClient::Rest() {
+  lastStep_ = stepRest;
+  if (requestType_ != ftpRestPutAsync && requestType_ != ftpRestartPutAsync && !(Options & ftpNoAutoResumeAt))
+    resumeAt_ = LocalFileSize(LocalFileName);
+  if (resumeAt_ <= 0) {
+    requestDoneFlag_ = false;
+    next_ = &TCustomFtpClient::HandleReply;
+    done_ = nullptr;
+    return RequestDone(0);
+  }
+  ExecAsync(ftpRestAsync, "REST " + IntToStr(resumeAt_), {}, nullptr);
+}
