@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formats/decodedrows.h"
 #include "imaging/base/rsutils.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -142,7 +143,7 @@ void TDibRowDecoder::Decode(const uint8_t* Row, uint8_t* Target, int32_t Width) 
 }
 
 void SizeDibBitmap(TBitmap& B, TPixelFormat Format, int32_t Width, int32_t Height, int64_t StreamBytes,
-                   const std::string& Message) {
+                   const std::string& Message, bool Uncleared) {
   // Small images always; larger ones only when the stream could fill them at
   // the best run-length ratio, so a forged header cannot claim a gigabyte.
   constexpr int64_t kAlwaysAllowed = int64_t{32} << 20;
@@ -156,7 +157,8 @@ void SizeDibBitmap(TBitmap& B, TPixelFormat Format, int32_t Width, int32_t Heigh
   B.SetSize(0, 0);
   B.SetPixelFormat(Format);
   try {
-    B.SetSize(Width, Height);
+    if (Uncleared) B.SetSizeForWriting(Width, Height);
+    else B.SetSize(Width, Height);
   } catch (const EOutOfResources&) {
     throw EInvalidGraphic(Message);
   }
@@ -167,6 +169,7 @@ void ReadDibRows(TStream& S, TBitmap& B, const TDibRowDecoder& D, int Bits, bool
   if (width == 0 || height == 0) return;
   const int64_t rowSize = DibRowSize(width, Bits);
   std::vector<uint8_t> row(static_cast<size_t>(rowSize));
+  DecodedRows written(B, !TopDown);
   G.PercentPerRow = 100.0 / height;
   for (int32_t i = 0; i < height; ++i) {
     G.RowCounter = i;
@@ -175,6 +178,7 @@ void ReadDibRows(TStream& S, TBitmap& B, const TDibRowDecoder& D, int Bits, bool
     if (got <= 0) return;
     std::fill(row.begin() + got, row.end(), 0);
     D.Decode(row.data(), B.ScanLine(TopDown ? i : height - 1 - i), width);
+    written.SetWritten(i + 1);
     if (got < rowSize) return;
   }
 }

@@ -69,6 +69,7 @@ bool SetDibSampleLayout(TIOParamsVals& P, int Bits);
 
 // Makes the bitmap Width x Height in the format. Sizes that the stream cannot
 // back (StreamBytes available from the image's start) and sizes the bitmap
-// cannot hold raise EInvalidGraphic with Message.
+// cannot hold raise EInvalidGraphic with Message. Uncleared leaves the pixels
+// for ReadDibRows to write (it clears the rows a short stream leaves).
 void SizeDibBitmap(TBitmap& B, TPixelFormat Format, int32_t Width, int32_t Height, int64_t StreamBytes,
-                   const std::string& Message);
+                   const std::string& Message, bool Uncleared = false);

@@ -130,7 +130,8 @@ void BmpReadStream(TStream& S, TBitmap& B, int64_t BlockSize, TIOParamsVals& P, 
 
   TDibRowDecoder decoder(L.Bits, P.ColorMap, L.HasMasks ? L.Masks : DefaultDibMasks(L.Bits));
   TPixelFormat format = IsRle(L) ? pf24bit : decoder.TargetFormat();
-  SizeDibBitmap(B, format, L.Width, L.Height, std::max<int64_t>(S.Size() - start, 0), kUnrecognized);
+  SizeDibBitmap(B, format, L.Width, L.Height, std::max<int64_t>(S.Size() - start, 0), kUnrecognized,
+                IsPlainRows(L) && !IsRle(L));
   if (IsRle(L)) ReadRleData(S, B, L, dataSize, P, G);
   else if (IsPlainRows(L)) ReadDibRows(S, B, decoder, L.Bits, L.TopDown, G);
 }

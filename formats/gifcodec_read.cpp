@@ -71,7 +71,8 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
                 const GifColorTable& Table, bool OneBit) {
   B.SetSize(1, 1);
   B.SetPixelFormat(OneBit ? pf1bit : pf24bit);
-  B.SetSize(Width, Height);
+  // Every row is written below.
+  B.SetSizeForWriting(Width, Height);
   // A frame without columns is an empty picture: its rows have no bytes.
   if (Width == 0) return;
   for (int32_t y = 0; y < Height; ++y) {

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "formats/decodedrows.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegglue.h"
 #include "platform/core/exceptions.h"
@@ -64,11 +66,13 @@ void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, int width) {
   }
 }
 
-void PrepareBitmap(TBitmap& B, int width, int height) {
+// The decoder writes every row, so the bitmap is not cleared first.
+std::optional<DecodedRows> PrepareBitmap(TBitmap& B, int width, int height) {
   try {
     B.SetSize(0, 0);
     B.SetPixelFormat(pf24bit);
-    B.SetSize(width, height);
+    B.SetSizeForWriting(width, height);
+    return std::optional<DecodedRows>(std::in_place, B);
   } catch (const EOutOfResources&) {
     RaiseJpegError(JERR_OUT_OF_MEMORY);
   } catch (const std::bad_alloc&) {
@@ -77,7 +81,7 @@ void PrepareBitmap(TBitmap& B, int width, int height) {
 }
 
 // Reads every row (or those before an abort) into the bitmap.
-void ReadRows(JpegDecompressor& d, TBitmap& B, bool cmyk, TFilterProgress& G) {
+void ReadRows(JpegDecompressor& d, TBitmap& B, DecodedRows& written, bool cmyk, TFilterProgress& G) {
   jpeg_decompress_struct& c = d.cinfo;
   const int width = static_cast<int>(c.output_width), height = static_cast<int>(c.output_height);
   const int batch = std::max(1, c.rec_outbuf_height);
@@ -95,6 +99,7 @@ void ReadRows(JpegDecompressor& d, TBitmap& B, bool cmyk, TFilterProgress& G) {
     d.Run([&] { got = jpeg_read_scanlines(&c, rows.data(), static_cast<JDIMENSION>(count)); });
     if (cmyk)
       for (JDIMENSION i = 0; i < got; ++i) CmykToBgr(rows[i], B.ScanLine(first + static_cast<int>(i)), width);
+    written.SetWritten(first + static_cast<int>(got));
     if (got == 0) break;
   }
   d.Run([&] { jpeg_finish_decompress(&c); });
@@ -136,9 +141,9 @@ void JpegReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G
   const uint64_t area = uint64_t{c.image_width} * c.image_height;
   if (area > kAreaWithoutCheck && area / kPixelsPerByte > static_cast<uint64_t>(available))
     RaiseJpegError(JERR_IMAGE_TOO_BIG);
-  PrepareBitmap(B, P.Width, P.Height);
+  std::optional<DecodedRows> written = PrepareBitmap(B, P.Width, P.Height);
   d.Run([&] { jpeg_start_decompress(&c); });
-  ReadRows(d, B, cmyk, G);
+  ReadRows(d, B, *written, cmyk, G);
 }
 
 void LoadBitmapFromJpegStream(TBitmap& B, TStream& S) {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "formats/decodedrows.h"
 #include "formats/pngcodec.h"
 #include "formats/pngcomposite.h"
 #include "formats/pngglue.h"
@@ -131,7 +133,7 @@ void Invert(uint8_t* row, size_t bytes) {
 // Rows of every pass, top down, until the end or an abort. Interlaced alpha
 // images keep all their alpha rows, since later passes fill in earlier rows.
 void ReadRows(PngReadSession& r, const Header& h, RowKind kind, int passes, const PngBackdrop& under, TBitmap& B,
-              TFilterProgress& G) {
+              DecodedRows* written, TFilterProgress& G) {
   const size_t rowBytes = RowBytes(kind, h.width);
   const bool alpha = kind == RowKind::Bgra8 || kind == RowKind::Bgra16;
   const bool keepAll = alpha && passes > 1;
@@ -151,6 +153,7 @@ void ReadRows(PngReadSession& r, const Header& h, RowKind kind, int passes, cons
       if (kind == RowKind::InvertedBits) Invert(row, rowBytes);
       if (kind == RowKind::Bgra8) CompositeRow8(row, line, width, under);
       if (kind == RowKind::Bgra16) CompositeRow16(row, line, width, under);
+      if (written) written->SetWritten(y + 1);
     }
   }
   r.Run([&] { png_read_end(r.png, nullptr); });
@@ -202,8 +205,12 @@ void PngReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G,
   try {
     B.SetSize(0, 0);
     B.SetPixelFormat(kind == RowKind::Bits || kind == RowKind::InvertedBits ? pf1bit : pf24bit);
-    B.SetSize(P.Width, P.Height);
-    ReadRows(r, h, kind, passes, under, B, G);
+    // Each row of a plain image is read whole; an interlaced one fills in its
+    // rows over the passes, so it starts cleared.
+    std::optional<DecodedRows> written;
+    if (passes > 1) B.SetSize(P.Width, P.Height);
+    else B.SetSizeForWriting(P.Width, P.Height), written.emplace(B);
+    ReadRows(r, h, kind, passes, under, B, written ? &*written : nullptr, G);
   } catch (const EOutOfResources&) {
     PngReadSession::Fail();
   } catch (const std::bad_alloc&) {
