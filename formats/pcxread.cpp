@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <span>
 #include <new>
+#include <span>
 #include <vector>
 
+#include "formats/decodedrows.h"
 #include "formats/pcx.h"
 #include "formats/pcxheader.h"
 #include "formats/pcxrle.h"
@@ -45,6 +45,9 @@ class TPcxRowWriter {
 public:
   TPcxRowWriter(const TPcxHeader& h, const TColorTable& table)
       : h_(h), table_(table), width_(h.Width()), bilevel_(BilevelKind(table)) {}
+
+  // Depths without a decoding (2 bits) write nothing into the rows.
+  bool WritesPixels() const { return h_.Planes == 3 || h_.BitsPerPixel == 1 || h_.BitsPerPixel == 4 || h_.BitsPerPixel == 8; }
 
   TPixelFormat Format() const {
     return h_.Planes == 1 && h_.BitsPerPixel == 1 && bilevel_ != TBilevel::Coloured ? pf1bit : pf24bit;
@@ -128,12 +131,16 @@ void SetParams(const TPcxHeader& h, const TColorTable& table, TIOParamsVals& P) 
   P.ColorMap.assign(table.begin(), table.begin() + static_cast<ptrdiff_t>(entries));
 }
 
-void DecodeRows(const TPcxHeader& h, const TColorTable& table, std::span<const uint8_t> data, TBitmap& B,
+void DecodeRows(const TPcxHeader& h, const TColorTable& table, TPcxLineDecoder& decoder, TBitmap& B,
                 TFilterProgress& G) {
   TPcxRowWriter writer(h, table);
   B.SetPixelFormat(writer.Format());
-  B.SetSize(h.Width(), h.Height());
-  TPcxLineDecoder decoder(data, h.Encoding == 1);
+  if (!writer.WritesPixels()) {
+    B.SetSize(h.Width(), h.Height());
+    return;
+  }
+  B.SetSizeForWriting(h.Width(), h.Height());
+  DecodedRows written(B);
   std::vector<uint8_t> lines(size_t{h.Planes} * h.BytesPerLine);
   G.PercentPerRow = 100.0 / h.Height();
   for (int32_t y = 0; y < h.Height(); ++y) {
@@ -143,6 +150,7 @@ void DecodeRows(const TPcxHeader& h, const TColorTable& table, std::span<const u
     for (size_t plane = 0; plane < h.Planes; ++plane)
       complete = decoder.Decode(std::span(lines).subspan(plane * h.BytesPerLine, h.BytesPerLine)) && complete;
     writer.Write(lines.data(), B.ScanLine(y));
+    written.SetWritten(y + 1);
     if (!complete) return;  // a short file shows the rows it holds
   }
 }
@@ -170,10 +178,8 @@ void PcxReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, int64_t Size, TFilt
     const int64_t bitmapBytes = int64_t{h.Width()} * h.Height() * 3;
     if (codedBytes > expressible && bitmapBytes > kUncheckedBitmapBytes) Unrecognized();
 
-    // Left uninitialised: Read overwrites what the decoder will see.
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(dataBytes));
-    const int64_t got = std::max<int64_t>(S.Read(data.get(), dataBytes), 0);
-    DecodeRows(h, table, std::span<const uint8_t>(data.get(), static_cast<size_t>(got)), B, G);
+    TPcxLineDecoder decoder(S, dataBytes, h.Encoding == 1);
+    DecodeRows(h, table, decoder, B, G);
   } catch (const EInvalidGraphic&) {
     throw;
   } catch (const Exception&) {

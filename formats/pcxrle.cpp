@@ -2,29 +2,48 @@
 
 #include <algorithm>
 
+#include "platform/core/streams.h"
+
 namespace {
 constexpr uint8_t kCountFlag = 0xC0;
 constexpr uint32_t kMaxRun = 63;
+constexpr int64_t kBufferBytes = 64 * 1024;
 }  // namespace
+
+TPcxLineDecoder::TPcxLineDecoder(TStream& Stream, int64_t Size, bool Coded)
+    : stream_(Stream), left_(std::max<int64_t>(Size, 0)), coded_(Coded),
+      buffer_(static_cast<size_t>(std::min(left_, kBufferBytes))) {}
+
+bool TPcxLineDecoder::Refill() {
+  if (left_ <= 0) return false;
+  const int64_t got = stream_.Read(buffer_.data(), std::min<int64_t>(left_, static_cast<int64_t>(buffer_.size())));
+  // A stream that ends early ends the data.
+  left_ = got > 0 ? left_ - got : 0;
+  pos_ = 0;
+  end_ = static_cast<size_t>(std::max<int64_t>(got, 0));
+  return end_ > 0;
+}
 
 bool TPcxLineDecoder::Decode(std::span<uint8_t> Line) {
   size_t done = 0;
   if (!coded_) {
-    done = std::min(Line.size(), data_.size() - pos_);
-    std::copy_n(data_.begin() + static_cast<ptrdiff_t>(pos_), done, Line.begin());
-    pos_ += done;
+    while (done < Line.size() && (pos_ < end_ || Refill())) {
+      const size_t n = std::min(Line.size() - done, end_ - pos_);
+      std::copy_n(buffer_.begin() + static_cast<ptrdiff_t>(pos_), n, Line.begin() + static_cast<ptrdiff_t>(done));
+      pos_ += n;
+      done += n;
+    }
   } else {
     while (done < Line.size()) {
       if (runCount_ == 0) {
-        if (pos_ >= data_.size()) break;
-        uint8_t code = data_[pos_++];
+        uint8_t code = 0;
+        if (!NextByte(code)) break;
         if ((code & kCountFlag) != kCountFlag) {
           Line[done++] = code;
           continue;
         }
-        if (pos_ >= data_.size()) break;
+        if (!NextByte(runValue_)) break;
         runCount_ = code & ~kCountFlag;
-        runValue_ = data_[pos_++];
       }
       size_t n = std::min<size_t>(runCount_, Line.size() - done);
       std::fill_n(Line.begin() + static_cast<ptrdiff_t>(done), n, runValue_);

@@ -6,18 +6,32 @@
 #include <span>
 #include <vector>
 
-// Decodes plane lines one after the other from a buffered block. A run may
-// reach past the end of a line; its remainder opens the next line.
+class TStream;
+
+// Decodes plane lines one after the other from the next Size bytes of a
+// stream, read through a buffer of a fixed size so that memory does not grow
+// with the file. A run may reach past the end of a line; its remainder opens
+// the next line.
 class TPcxLineDecoder {
 public:
-  TPcxLineDecoder(std::span<const uint8_t> Data, bool Coded) : data_(Data), coded_(Coded) {}
+  TPcxLineDecoder(TStream& Stream, int64_t Size, bool Coded);
   // Fills Line; false when the data ended first (the rest of Line is zero).
   bool Decode(std::span<uint8_t> Line);
 
 private:
-  std::span<const uint8_t> data_;
+  // False when the data is used up.
+  bool Refill();
+  bool NextByte(uint8_t& Byte) {
+    if (pos_ == end_ && !Refill()) return false;
+    Byte = buffer_[pos_++];
+    return true;
+  }
+
+  TStream& stream_;
+  int64_t left_;  // bytes of the block not yet read from the stream
   bool coded_;
-  size_t pos_ = 0;
+  std::vector<uint8_t> buffer_;
+  size_t pos_ = 0, end_ = 0;
   uint32_t runCount_ = 0;
   uint8_t runValue_ = 0;
 };
