@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -145,6 +146,49 @@ TEST(Resample, SameSizeTriangleReproducesTheImage) {
   for (const Routine& r : kRoutines) {
     Resample(r.run, source, target, 31, 17, rfTriangle);
     EXPECT_EQ(Pixels(target), Pixels(source)) << r.name;
+  }
+}
+
+// The two passes as stated, in double precision, each sum rounded half to
+// even and clamped into the byte: the model the resampler's single-precision
+// weights must stay within 1 of.
+std::vector<uint8_t> ReferenceResample(const TBitmap& source, int width, int height, TResampleFilter filter) {
+  auto clamp = [](double sum) { return static_cast<uint8_t>(sum > 255 ? 255 : sum >= 0 ? std::nearbyint(sum) : 0); };
+  const TResampleFilterEntry& f = ResampleFilterEntry(filter);
+  const TContributorLists across = ComputeContributors(source.Width(), width, f);
+  const TContributorLists down = ComputeContributors(source.Height(), height, f);
+  std::vector<uint8_t> work(static_cast<size_t>(width) * source.Height() * 3), out(size_t{3} * width * height);
+  for (int y = 0; y < source.Height(); ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) {
+        double sum = 0;
+        for (const TContributor& c : across[x]) sum += c.Weight * source.ScanLine(y)[3 * c.Pixel + k];
+        work[(static_cast<size_t>(y) * width + x) * 3 + k] = clamp(sum);
+      }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < 3; ++k) {
+        double sum = 0;
+        for (const TContributor& c : down[y]) sum += c.Weight * work[(static_cast<size_t>(c.Pixel) * width + x) * 3 + k];
+        // Red first, as Pixels() gives them.
+        out[(static_cast<size_t>(y) * width + x) * 3 + 2 - k] = clamp(sum);
+      }
+  return out;
+}
+
+TEST(Resample, EveryFilterStaysWithinOneOfTheDoublePrecisionSums) {
+  TBitmap source, target;
+  RandomBitmap(source, 97, 61, 3);
+  const int sizes[][2] = {{13, 9}, {40, 200}, {250, 30}, {97, 61}, {31, 61}};
+  for (TResampleFilter filter : kFilters) {
+    for (const auto& size : sizes) {
+      Resample(ResampleBitmapWithProgress, source, target, size[0], size[1], filter);
+      const std::vector<uint8_t> ours = Pixels(target), model = ReferenceResample(source, size[0], size[1], filter);
+      ASSERT_EQ(ours.size(), model.size());
+      int worst = 0;
+      for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - model[i]));
+      EXPECT_LE(worst, 1) << "filter " << filter << " to " << size[0] << "x" << size[1];
+    }
   }
 }
 
