@@ -1,7 +1,10 @@
 #include "formats/neuquant.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "imaging/base/pixelmath.h"
@@ -34,10 +37,27 @@ using TNeuron = std::array<int32_t, 4>;
 
 }  // namespace
 
+// The colour cube in cells of 4 x 4 x 4 colours, red, green, blue from the
+// top bits of the index.
+constexpr int32_t kCellShift = 2;
+constexpr int32_t kCellSide = 1 << kCellShift;
+constexpr int32_t kCellBits = 8 - kCellShift;  // per channel
+constexpr size_t kCellMask = (size_t{1} << kCellBits) - 1;
+constexpr size_t kCells = size_t{1} << (3 * kCellBits);
+
 struct TNeuQuantState {
   std::vector<TNeuron> Network;  // sorted by green once trained
   std::array<int32_t, 256> NetIndex{};
   int32_t SamplingFactor = 1;
+  // Per cell, made on the first look-up that falls into it: the neurons that
+  // can be nearest to one of its colours, so that a look-up measures a few
+  // neurons and never walks the network. Mostly that is one neuron, whose
+  // index the cell then holds itself (kOnly set); otherwise the cell holds
+  // where its list starts in Lists: the count, then the sorted positions.
+  mutable std::vector<uint32_t> Cells = std::vector<uint32_t>(kCells, kUnbuilt);
+  mutable std::vector<int32_t> Lists;
+  static constexpr uint32_t kUnbuilt = UINT32_MAX;
+  static constexpr uint32_t kOnly = uint32_t{1} << 31;
 };
 
 namespace {
@@ -207,46 +227,80 @@ TNeuQuantHandle NeuQuantCreate(const TBitmap& Bitmap, std::vector<TRsRGB>& Color
   return state;
 }
 
+namespace {
+
+// Distance of a neuron's channel to the nearest and the farthest value of lo..lo + side - 1.
+int32_t NearestGap(int32_t v, int32_t lo) { return std::max({0, lo - v, v - (lo + kCellSide - 1)}); }
+int32_t FarthestGap(int32_t v, int32_t lo) { return std::max(std::abs(v - lo), std::abs(v - (lo + kCellSide - 1))); }
+
+// The order in which a walk outward from sorted position start meets
+// position i: start, start - 1, start + 1, start - 2...
+int32_t WalkStep(int32_t i, int32_t start) { return i >= start ? 2 * (i - start) : 2 * (start - 1 - i) + 1; }
+
+// The nearest neuron by the sum of channel distances; of equally near ones
+// the first a walk outward from the green start meets (upward first), which
+// is the one the search over the green-sorted network finds: its index
+// before sorting, or -1 when none is nearer than 1000.
+int32_t Nearest(const TNeuQuantState& state, const int32_t* candidates, int32_t count, int32_t b, int32_t g,
+                int32_t r) {
+  const int32_t start = state.NetIndex[static_cast<size_t>(g)];
+  int32_t bestDist = 1000, best = -1, bestStep = 0;
+  for (int32_t c = 0; c < count; ++c) {
+    const int32_t i = candidates[c];
+    const TNeuron& p = state.Network[static_cast<size_t>(i)];
+    const int32_t dist = std::abs(p[kB] - b) + std::abs(p[kG] - g) + std::abs(p[kR] - r);
+    if (dist > bestDist) continue;
+    const int32_t step = WalkStep(i, start);
+    if (dist < bestDist || (best >= 0 && step < bestStep)) {
+      bestDist = dist;
+      best = i;
+      bestStep = step;
+    }
+  }
+  return best < 0 ? -1 : state.Network[static_cast<size_t>(best)][kIndex];
+}
+
+// Only neurons whose nearest distance to the cell is within the smallest
+// farthest distance of any neuron can win or tie for one of its colours.
+uint32_t BuildCell(const TNeuQuantState& state, size_t cell) {
+  const int32_t lo[3] = {static_cast<int32_t>(cell & kCellMask) << kCellShift,
+                         static_cast<int32_t>((cell >> kCellBits) & kCellMask) << kCellShift,
+                         static_cast<int32_t>(cell >> (2 * kCellBits)) << kCellShift};  // blue, green, red
+  int32_t reach = INT32_MAX;
+  for (const TNeuron& p : state.Network)
+    reach = std::min(reach, FarthestGap(p[kB], lo[0]) + FarthestGap(p[kG], lo[1]) + FarthestGap(p[kR], lo[2]));
+  const size_t start = state.Lists.size();
+  state.Lists.push_back(0);
+  for (size_t i = 0; i < state.Network.size(); ++i) {
+    const TNeuron& p = state.Network[i];
+    if (NearestGap(p[kB], lo[0]) + NearestGap(p[kG], lo[1]) + NearestGap(p[kR], lo[2]) <= reach)
+      state.Lists.push_back(static_cast<int32_t>(i));
+  }
+  const auto count = static_cast<int32_t>(state.Lists.size() - start - 1);
+  uint32_t entry;
+  if (count == 1) {
+    entry = TNeuQuantState::kOnly | static_cast<uint32_t>(state.Network[static_cast<size_t>(state.Lists[start + 1])][kIndex]);
+    state.Lists.resize(start);
+  } else {
+    state.Lists[start] = count;
+    entry = static_cast<uint32_t>(start);
+  }
+  state.Cells[cell] = entry;
+  return entry;
+}
+
+}  // namespace
+
 int32_t NeuQuantColorIndex(const TNeuQuantState& State, uint32_t Packed) {
   const int32_t b = static_cast<int32_t>(Packed & 0xFF), g = static_cast<int32_t>((Packed >> 8) & 0xFF),
                 r = static_cast<int32_t>((Packed >> 16) & 0xFF);
-  const auto& net = State.Network;
-  const int32_t n = static_cast<int32_t>(net.size());
-  int32_t bestDist = 1000, best = -1;
-  int32_t up = State.NetIndex[static_cast<size_t>(g)], down = up - 1;
-  // Walks outward from the green start while the green distance alone can still win.
-  auto consider = [&](const TNeuron& p, int32_t greenDist) {
-    int32_t dist = greenDist + std::abs(p[kB] - b);
-    if (dist >= bestDist) return;
-    dist += std::abs(p[kR] - r);
-    if (dist < bestDist) {
-      bestDist = dist;
-      best = p[kIndex];
-    }
-  };
-  while (up < n || down >= 0) {
-    if (up < n) {
-      const TNeuron& p = net[static_cast<size_t>(up)];
-      int32_t dist = p[kG] - g;
-      if (dist >= bestDist) {
-        up = n;
-      } else {
-        ++up;
-        consider(p, std::abs(dist));
-      }
-    }
-    if (down >= 0) {
-      const TNeuron& p = net[static_cast<size_t>(down)];
-      int32_t dist = g - p[kG];
-      if (dist >= bestDist) {
-        down = -1;
-      } else {
-        --down;
-        consider(p, std::abs(dist));
-      }
-    }
-  }
-  return best;
+  const size_t cell = (static_cast<size_t>(r >> kCellShift) << (2 * kCellBits)) |
+                      (static_cast<size_t>(g >> kCellShift) << kCellBits) | static_cast<size_t>(b >> kCellShift);
+  uint32_t entry = State.Cells[cell];
+  if (entry == TNeuQuantState::kUnbuilt) entry = BuildCell(State, cell);
+  if (entry & TNeuQuantState::kOnly) return static_cast<int32_t>(entry & ~TNeuQuantState::kOnly);
+  const int32_t* list = State.Lists.data() + entry;
+  return Nearest(State, list + 1, list[0], b, g, r);
 }
 
 void NeuQuantFree(TNeuQuantState* State) { delete State; }
