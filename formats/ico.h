@@ -4,6 +4,7 @@
 #include "imaging/base/ioparams.h"
 
 class TBitmap;
+class TIcon;
 class TStream;
 
 // Read the image IcoImageIndex (CurImageIndex) of the file at the stream's
@@ -16,3 +17,6 @@ void CurReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, bool H);
 // Whether the stream holds an icon (cursor) directory; the position is restored.
 bool IcoProbe(TStream& S);
 bool CurProbe(TStream& S);
+
+// The first image of ICO data with its AND mask: TIcon's stream hook.
+void LoadIconFromIcoStream(TIcon& Icon, TStream& S);

@@ -2,13 +2,16 @@
 
 #include "formats/bmp.h"
 #include "formats/giflzw.h"
+#include "formats/ico.h"
 #include "formats/imageformats.h"
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/icon.h"
 
 void RegisterImageFormats() {
   TBitmap::SetStreamHooks(LoadBitmapFromBmpStream, SaveBitmapToBmpStream);
+  TIcon::SetStreamHook(LoadIconFromIcoStream);
   for (const TImageFormat& format : ImageFormats()) {
     if (!format.Picture.Create) continue;
     for (const char* extension : format.Extensions)

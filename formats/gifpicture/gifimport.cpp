@@ -10,6 +10,7 @@
 #include "formats/gifpicture/gifsubimage.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/icon.h"
 
 namespace {
 
@@ -166,6 +167,11 @@ void AssignGraphicToFrame(TGIFSubImage& Frame, const TPersistent& Source) {
   if (!graphic) throw EConvertError("Cannot assign this object to a TGIFSubImage");
   Frame.ResetFrame();
   if (graphic->Empty()) return;
+  if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {
+    AssignBitmapToFrame(Frame, icon->Image);
+    if (!icon->Mask.Empty()) TransparencyFromMask(Frame, icon->Mask);
+    return;
+  }
   if (const TBitmap* pixels = graphic->DrawingBitmap()) return AssignBitmapToFrame(Frame, *pixels);
   // Drawing a graphic that draws itself (a metafile) needs a canvas, which
   // this library has not: the bitmap's own Assign decides.

@@ -8,7 +8,8 @@ class TGraphic;
 class TPersistent;
 class TGIFSubImage;
 
-// From a TBitmap, a TPicture's graphic, or a graphic that shows as a bitmap.
+// From a TBitmap, a TPicture's graphic, an icon (its mask becoming the
+// transparent colour) or another graphic that shows as a bitmap.
 // Another frame is the frame's own Assign; anything else raises.
 void AssignGraphicToFrame(TGIFSubImage& Frame, const TPersistent& Source);
 void AssignBitmapToFrame(TGIFSubImage& Frame, const TBitmap& Source);

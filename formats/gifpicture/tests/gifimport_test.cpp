@@ -4,7 +4,11 @@
 
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifreduce.h"
+#include "formats/ico.h"
+#include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/icon.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -107,6 +111,40 @@ TEST(GifImport, MaskedPixelsTakeAnAddedBlackTransparentEntry) {
   mask.SetSize(256, 1);
   TransparencyFromMask(*full, mask);
   EXPECT_FALSE(full->Transparent());
+}
+
+}  // namespace
+
+namespace {
+
+// An icon made by ImageMagick: a red square inside a transparent border.
+TEST(GifImport, AnIconsMaskBecomesTheTransparentColour) {
+  ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
+  testsupport::TempDir dir;
+  const std::string file = dir.File("icon.ico");
+  testsupport::MustRun("/usr/bin/convert -size 16x16 xc:none -fill red -draw 'rectangle 4,4 11,11' " +
+                       testsupport::Quote(file));
+  TIcon icon;
+  TFileStream stream(file, fmOpenRead);
+  LoadIconFromIcoStream(icon, stream);
+  ASSERT_EQ(icon.Width(), 16);
+  ASSERT_FALSE(icon.Mask.Empty());
+
+  TGIFPicture gif;
+  gif.ReductionMethod = rmNone;
+  TGIFSubImage frame(&gif);
+  frame.Assign(icon);
+  ASSERT_TRUE(frame.Transparent());
+  const int t = frame.TransparentIndex();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= 4 && x <= 11 && y >= 4 && y <= 11;
+      const uint8_t p = frame.RowAddress(y)[x];
+      if (inside)
+        EXPECT_EQ(frame.LocalColors.Colors(p), (TGIFColor{255, 0, 0})) << x << "," << y;
+      else
+        EXPECT_EQ(p, t) << x << "," << y;
+    }
 }
 
 }  // namespace
