@@ -117,12 +117,21 @@ bool THashTable::Put(uint32_t Key, int Code) {
 }
 
 int THashTable::Get(uint32_t Key) const {
+  int slot;
+  return Find(Key, slot);
+}
+
+int THashTable::Find(uint32_t Key, int& Slot) const {
   int h = HashOf(Key);
   for (int probes = 0; probes < kSize; ++probes, h = Rehash(h)) {
-    const uint32_t slot = slots_[static_cast<size_t>(h)];
-    if ((slot >> 12) == 0xFFFFF) return -1;
-    if ((slot >> 12) == Key) return static_cast<int>(slot & 0xFFF);
+    const uint32_t entry = slots_[static_cast<size_t>(h)];
+    if ((entry >> 12) == 0xFFFFF) {
+      Slot = h;
+      return -1;
+    }
+    if ((entry >> 12) == Key) return static_cast<int>(entry & 0xFFF);
   }
+  Slot = -1;
   return -1;
 }
 
@@ -153,17 +162,20 @@ void TLZWEncoder::CompressPixels() {
   while (NextPixel()) {
     const int pixel = CurrentPixel();
     const auto key = static_cast<uint32_t>((prefix_ << 8) | pixel);
-    const int code = hash_->Get(key);
+    int slot;
+    const int code = hash_->Find(key, slot);
     if (code >= 0) {
       prefix_ = code;
       continue;
     }
     EmitCode(prefix_);
     prefix_ = pixel;
-    if (nextFree_ > 4094 || !hash_->Put(key, nextFree_))
+    if (nextFree_ > 4094 || slot < 0) {
       EmitClear();
-    else
+    } else {
+      hash_->PutAt(slot, key, nextFree_);
       ++nextFree_;
+    }
   }
   EmitCode(prefix_);
   hash_.reset();

@@ -78,6 +78,10 @@ public:
   bool Put(uint32_t Key, int Code);
   // The code stored for Key, or -1.
   int Get(uint32_t Key) const;
+  // One probe for both: the code stored for Key, or -1 with Slot the empty
+  // slot Put would take (-1 when the probe found none).
+  int Find(uint32_t Key, int& Slot) const;
+  void PutAt(int Slot, uint32_t Key, int Code) { slots_[static_cast<size_t>(Slot)] = (Key << 12) | static_cast<uint32_t>(Code); }
 
 private:
   static int HashOf(uint32_t Key) { return static_cast<int>((Key ^ (Key >> 4)) % kSize); }
