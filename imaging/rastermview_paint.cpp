@@ -1,9 +1,9 @@
 // TRasterMView: painting the cells, their pictures and the selection frame.
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
-#include "imaging/base/bitmaproutines.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rastermview.h"
 #include "platform/gui/drawing/canvas.h"
@@ -68,19 +68,22 @@ void TRasterMView::PaintItem(TCanvas& ACanvas, int32_t Index, const TRect& Clien
   }
   if (record.Dib.empty() && !bitmaps_[Index]) LoadItemData(Index);
   const int32_t roomHeight = thumbHeight_ - bottomGap_ - upperGap_;
-  // The decoded bitmap draws as it stands; a packed one through a bitmap made for the paint.
-  TBitmap unpacked;
-  const TBitmap* picture = bitmaps_[Index].get();
-  if (!picture && !record.Dib.empty()) {
-    PackedDibToBitmap(record.Dib, unpacked);
-    picture = &unpacked;
+  // The decoded bitmap draws as it stands, a packed one from its block.
+  TBitmapInfoHeader header;
+  const uint8_t* bits = nullptr;
+  if (const TBitmap* picture = bitmaps_[Index].get()) {
+    header = DibHeader(*picture);
+    bits = picture->Bits();
+  } else if (record.Dib.size() >= TBitmapInfoHeader::kSize) {
+    // Blocks made by the view: 24 bits, or 1 bit with its two colours.
+    header = TBitmapInfoHeader::Load(record.Dib.data());
+    bits = record.Dib.data() + TBitmapInfoHeader::kSize + (header.biBitCount == 1 ? 8 : 0);
   }
   int32_t w = 0, h = 0;
-  if (picture) FitThumbSize(picture->Width(), picture->Height(), thumbWidth_, roomHeight, w, h);
+  if (bits) FitThumbSize(header.biWidth, std::abs(header.biHeight), thumbWidth_, roomHeight, w, h);
   if (w > 0 && h > 0) {
     const int32_t x = left + (thumbWidth_ - w) / 2, y = top + upperGap_ + (roomHeight - h) / 2;
-    DrawDibDraw(drawDib_, ACanvas, x, y, w, h, DibHeader(*picture), picture->Bits(), 0, 0, picture->Width(),
-                picture->Height());
+    DrawDibDraw(drawDib_, ACanvas, x, y, w, h, header, bits, 0, 0, header.biWidth, std::abs(header.biHeight));
     Fill(ACanvas, record.Background, TRect{cell.Left, cell.Top, cell.Right, y});
     Fill(ACanvas, record.Background, TRect{cell.Left, y + h, cell.Right, cell.Bottom});
     Fill(ACanvas, record.Background, TRect{cell.Left, y, x, y + h});

@@ -220,6 +220,17 @@ TEST(RasterMView, PaintsPicturesCentredInTheirCellsAndFramesTheSelection) {
   EXPECT_EQ(f.Pixel(4 + 75, 50), clYellow);
   EXPECT_EQ(f.Pixel(150, 200 - 1), clWhite);
 
+  // A packed 1-bit picture draws 0 black and 1 white.
+  v.InsertImage(2);
+  TBitmap bilevel;
+  bilevel.SetPixelFormat(pf1bit);
+  bilevel.SetSize(16, 16);
+  for (int y = 0; y < 16; ++y) bilevel.ScanLine(y)[0] = 0xFF;  // the left half white
+  v.SetItemBitmap(2, bilevel);
+  v.SelectItem(1);
+  EXPECT_EQ(f.Pixel(212 + 10, 50), clWhite);
+  EXPECT_EQ(f.Pixel(212 + 60, 50), clBlack);
+
   // Rings around the selected cell (108..207, 4..103): three with the
   // focus, one without.
   auto ringsLeftOf = [&] {
