@@ -68,7 +68,7 @@ std::vector<Operation> Operations() {
       {"reduce to 2 colours (dither)", proc([](TRasterProc& p) { p.ReduceColors(2); }), "-ordered-dither o8x8"},
       {"colour count", proc([](TRasterProc& p) { benchmark::DoNotOptimize(p.CountColors()); }), "-format %k -write info:/dev/null"},
       {"histogram", proc([](TRasterProc& p) { THistogramArray h; p.ComputeHistogram(h); benchmark::DoNotOptimize(h); }),
-       "-format %c -write histogram:info:/dev/null"},
+       "-define histogram:unique-colors=false -write histogram:" + bench::ScratchFolder() + "/histogram.miff"},
       {"average colour",
        [](TBitmap& b) { int32_t r, g, bl; AverageColor(b, r, g, bl); benchmark::DoNotOptimize(r + g + bl); },
        "-format %[fx:mean] -write info:/dev/null"},
