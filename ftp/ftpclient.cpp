@@ -256,8 +256,11 @@ void TCustomFtpClient::InterpretReply(TFtpStep Step) {
 void TCustomFtpClient::RequestDone(int Error) {
   if (requestDoneFlag_) return;
   requestDoneFlag_ = true;
-  if (Error == 0 && sequencing_) {
+  // Inside a high-level request every step's end goes to the sequencer, a
+  // failing one too, so that QUIT still ends the session.
+  if (sequencing_) {
     if (state_ != ftpAbort) SetState(ftpInternalReady);
+    stepError_ = Error;
     NextStep();
     return;
   }
@@ -294,6 +297,7 @@ void TCustomFtpClient::HighLevelAsync(TFtpRequest Rq, uint32_t Steps) {
   steps_ = Steps;
   lastStep_ = stepNone;
   highLevelResult_ = 0;
+  stepError_ = 0;
   highLevel_ = true;
   lastResponse_.clear();
   errorMessage_.clear();
@@ -307,11 +311,14 @@ void TCustomFtpClient::NextStep() {
     errorMessage_ = "426 Operation aborted.";
   }
   sequencing_ = true;
-  if (requestResult_ != 0) {
-    highLevelResult_ = requestResult_;
+  if (state_ != ftpAbort && (requestResult_ != 0 || stepError_ != 0)) {
+    // The first failure is the request's; a later one (a QUIT answered
+    // badly) does not replace it.
+    if (highLevelResult_ == 0) highLevelResult_ = stepError_ != 0 ? stepError_ : requestResult_;
     steps_ = lastStep_ != stepQuit && (steps_ & Bit(stepQuit)) ? Bit(stepQuit) : 0;
   }
   if (requestResult_ == 0) InterpretReply(lastStep_);
+  stepError_ = 0;
   const TFtpStep previous = lastStep_;
   for (TFtpStep step : kStepOrder) {
     if (!(steps_ & Bit(step))) continue;

@@ -232,6 +232,7 @@ protected:
   uint32_t steps_ = 0;
   TFtpStep lastStep_ = stepNone;
   int highLevelResult_ = 0;
+  int stepError_ = 0;  // what the step that just ended reported
   bool highLevel_ = false;
   std::unique_ptr<TFileStream> localStream_;
   TFtpRequest requestType_ = ftpNone;
@@ -251,7 +252,7 @@ protected:
   std::vector<int> okResponses_;
   bool sequencing_ = false;
   bool serverDone_ = false, receiveClosed_ = false, sendClosed_ = false, eof_ = false, storAnswerReceived_ = false,
-       putSessionOpened_ = false, passive_ = false;
+       putSessionOpened_ = false, passive_ = false, abortRequested_ = false, earlyAccept_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -55,7 +55,6 @@ void TCustomFtpClient::CloseData() {
 // ---- the Port step ----
 
 void TCustomFtpClient::PortCmd() {
-  data_->OnSessionAvailable = nullptr;
   data_->OnSessionClosed = nullptr;
   data_->OnDataAvailable = nullptr;
   data_->OnSessionConnected = nullptr;
@@ -64,6 +63,10 @@ void TCustomFtpClient::PortCmd() {
   data_->SetAddr("0.0.0.0");
   data_->SetPort("0");
   std::string cmd = "PASV";
+  // Some servers (pyftpdlib) connect as soon as PORT is answered, before the
+  // transfer command: that connection is taken once the transfer starts.
+  earlyAccept_ = false;
+  data_->OnSessionAvailable = [this](TObject*, uint16_t) { earlyAccept_ = true; };
   if (!passive_) {
     data_->SetLingerOnOff(wsLingerOn);
     data_->SetLingerTimeout(10);
@@ -110,6 +113,7 @@ bool TCustomFtpClient::DoProgress() {
   const int64_t count = byteCount_ + resumeAt_;
   if (OnProgress) OnProgress(this, static_cast<int>(std::min<int64_t>(count, INT32_MAX)), abort);
   if (abort) {
+    abortRequested_ = true;
     DoDisplay("! Abort requested");
     CloseData();
   }
@@ -131,6 +135,12 @@ void TCustomFtpClient::TransferComplete(bool Closed) {
   if (!serverDone_ || !Closed) return;
   TransferStats();
   resumeAt_ = 0;
+  // The server may well confirm the part it got: a transfer the program
+  // stopped is still no success.
+  if (abortRequested_ && dataError_ == 0) {
+    dataError_ = 426;
+    errorMessage_ = "426 Operation aborted.";
+  }
   requestResult_ = dataError_;
   RequestDone(dataError_);
 }
@@ -147,7 +157,7 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
   if (!highLevel_) requestType_ = Rq;
   lastStep_ = Rq == ftpDirAsync ? stepDir : Rq == ftpLsAsync ? stepLs : stepGet;
   dataCommand_ = Rq == ftpDirAsync ? "LIST" : Rq == ftpLsAsync ? "NLST" : "RETR";
-  serverDone_ = receiveClosed_ = requestDoneFlag_ = false;
+  serverDone_ = receiveClosed_ = requestDoneFlag_ = abortRequested_ = false;
   byteCount_ = 0;
   dataError_ = 0;
   data_->OnSessionAvailable = [this](TObject*, uint16_t) { ReceiveAccepted(); };
@@ -165,6 +175,7 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
       return FailRequest(550, "Unable to open local file " + LocalFileName, false);
     }
   }
+  if (earlyAccept_) ReceiveAccepted();
   if (passive_) {
     data_->OnSessionConnected = [this](TObject*, uint16_t e) { ReceiveConnected(e); };
     if (!SetDataAddress()) return DataConnectFailed(ws::WSAEADDRNOTAVAIL);
@@ -181,6 +192,7 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
 }
 
 void TCustomFtpClient::ReceiveAccepted() {
+  earlyAccept_ = false;
   const ws::SOCKET accepted = data_->Accept();
   data_->Close();
   data_->OnSessionClosed = [this](TObject*, uint16_t e) { ReceiveClosed(e); };
@@ -284,7 +296,7 @@ void TCustomFtpClient::Append() {
 void TCustomFtpClient::StartSend() {
   if (!connected_) return DoError("STOR/APPE: not connected");
   if (LocalFileName.empty()) return DoError("LocalFileName empty");
-  serverDone_ = sendClosed_ = requestDoneFlag_ = putSessionOpened_ = storAnswerReceived_ = false;
+  serverDone_ = sendClosed_ = requestDoneFlag_ = putSessionOpened_ = storAnswerReceived_ = abortRequested_ = false;
   startTicks_ = 0;
   byteCount_ = 0;
   dataError_ = 0;
@@ -301,6 +313,7 @@ void TCustomFtpClient::StartSend() {
     localStream_.reset();
     return FailRequest(426, "426 Unable to open local file " + LocalFileName, true);
   }
+  if (earlyAccept_) SendAccepted();
   const std::string cmd = (append_ ? "APPE " : "STOR ") + HostFileName;
   if (passive_) {
     data_->OnSessionConnected = [this](TObject*, uint16_t e) { SendConnected(e); };
@@ -331,6 +344,7 @@ void TCustomFtpClient::SendConnected(uint16_t Error) {
 }
 
 void TCustomFtpClient::SendAccepted() {
+  earlyAccept_ = false;
   const ws::SOCKET accepted = data_->Accept();
   data_->Close();
   data_->OnSessionClosed = [this](TObject*, uint16_t e) { SendClosed(e); };

@@ -1,0 +1,220 @@
+"""FTP servers on loopback for the FTP client's tests.
+
+Usage: ftpservers.py MODE [ARG]. Prints the control port on the first line of
+standard output; then every command the server gets as "CMD <line>" (the
+password as sent), and what the mode records; serves until killed.
+
+  pyftpd DIR [OTHERHOST]  pyftpdlib, user "u" password "p", full rights in DIR
+                          except the folder "ro" (read only); with OTHERHOST
+                          its PASV replies name that address
+  nobanner                accepts and never answers
+  endless                 sends a banner line that never ends
+  user230                 logs in at USER, answers everything else 200
+  disorder                answers USER with 226, before the command is due
+  multiline               replies of several lines, one with an inner "NNN " line
+  refuseddata             offers a passive port that nothing listens on
+  closemid                a passive RETR or STOR whose connections close mid-transfer
+  passiveaddr             a PASV reply naming 10.255.255.1; records the
+                          address the data connection came from as "DATA <addr>"
+"""
+import socket
+import sys
+import threading
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def pyftpd(root, other_host=None):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
+    import logging
+    logging.basicConfig(level=logging.CRITICAL)
+
+    class Handler(FTPHandler):
+        def pre_process_command(self, line, cmd, arg):
+            say("CMD " + line)
+            return super().pre_process_command(line, cmd, arg)
+
+    import os
+    os.makedirs(root + "/ro", exist_ok=True)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user("u", "p", root, perm="elradfmwMT")
+    authorizer.override_perm("u", root + "/ro", perm="elr", recursive=True)
+    Handler.authorizer = authorizer
+    if other_host:
+        Handler.masquerade_address = other_host
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    say(server.address[1])
+    server.serve_forever()
+
+
+def listener():
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", 0))
+    s.listen(8)
+    return s
+
+
+def serve(session):
+    server = listener()
+    say(server.getsockname()[1])
+    while True:
+        conn, _ = server.accept()
+        threading.Thread(target=session, args=(conn,), daemon=True).start()
+
+
+class Control:
+    def __init__(self, conn):
+        self.conn = conn
+        self.pending = b""
+
+    def send(self, text):
+        self.conn.sendall(text.encode())
+
+    def line(self):
+        while b"\n" not in self.pending:
+            data = self.conn.recv(4096)
+            if not data:
+                return None
+            self.pending += data
+        line, self.pending = self.pending.split(b"\n", 1)
+        line = line.rstrip(b"\r").decode()
+        say("CMD " + line)
+        return line
+
+
+def pasv_reply(port, host="127,0,0,1"):
+    return "227 Entering passive mode (%s,%d,%d).\r\n" % (host, port >> 8, port & 255)
+
+
+def scripted(answers):
+    """A server that answers each command by its verb from ANSWERS
+    (a function of the Control, the verb and the argument)."""
+    def session(conn):
+        c = Control(conn)
+        c.send("220 ready\r\n")
+        while True:
+            line = c.line()
+            if line is None:
+                return
+            verb, _, arg = line.partition(" ")
+            if not answers(c, verb.upper(), arg):
+                conn.close()
+                return
+    return session
+
+
+def nobanner(conn):
+    threading.Event().wait()
+
+
+def endless(conn):
+    try:
+        while True:
+            conn.sendall(b"220" + b"x" * 65536)
+    except OSError:
+        pass
+
+
+def user230(c, verb, arg):
+    c.send({"USER": "230 logged in\r\n", "QUIT": "221 bye\r\n"}.get(verb, "200 ok\r\n"))
+    return verb != "QUIT"
+
+
+def disorder(c, verb, arg):
+    if verb == "USER":
+        c.send("226 Transfer complete\r\n")
+    else:
+        c.send("221 bye\r\n")
+    return verb != "QUIT"
+
+
+def multiline(c, verb, arg):
+    if verb == "PWD":
+        c.send('257-first line\r\n continued\r\n257-"/not/this"\r\n257 "/a""b" is current\r\n')
+    elif verb == "SYST":
+        c.send("215-first\r\n215 inner line ends it early\r\n215 the real end\r\n")
+    else:
+        c.send({"USER": "331 pass\r\n", "PASS": "230 in\r\n", "QUIT": "221 bye\r\n"}.get(verb, "200 ok\r\n"))
+    return verb != "QUIT"
+
+
+def login(c, verb):
+    answer = {"USER": "331 pass\r\n", "PASS": "230 in\r\n", "TYPE": "200 ok\r\n", "CWD": "250 ok\r\n",
+              "QUIT": "221 bye\r\n"}.get(verb)
+    if answer:
+        c.send(answer)
+    return answer is not None
+
+
+def refuseddata(c, verb, arg):
+    if login(c, verb):
+        return verb != "QUIT"
+    if verb == "PASV":
+        probe = listener()
+        port = probe.getsockname()[1]
+        probe.close()
+        c.send(pasv_reply(port))
+    elif verb in ("RETR", "STOR", "LIST"):
+        c.send("425 Can't open data connection\r\n")
+    else:
+        c.send("502 no\r\n")
+    return True
+
+
+def with_data(c, verb, arg, transfer, host="127,0,0,1"):
+    if login(c, verb):
+        return verb != "QUIT"
+    if verb == "PASV":
+        c.data = listener()
+        c.send(pasv_reply(c.data.getsockname()[1], host))
+    elif verb in ("RETR", "STOR", "LIST"):
+        conn, peer = c.data.accept()
+        c.data.close()
+        say("DATA " + peer[0])
+        c.send("150 Opening data connection\r\n")
+        return transfer(c, verb, conn)
+    else:
+        c.send("502 no\r\n")
+    return True
+
+
+def close_mid_transfer(c, verb, conn):
+    if verb == "STOR":
+        conn.recv(1000)
+    else:
+        conn.sendall(b"x" * 1000)
+    conn.close()
+    return False  # the control connection goes too, without a final reply
+
+
+def closemid(c, verb, arg):
+    return with_data(c, verb, arg, close_mid_transfer)
+
+
+def send_listing(c, verb, conn):
+    conn.sendall(b"line one\r\nline two\r\n")
+    conn.close()
+    c.send("226 done\r\n")
+    return True
+
+
+def passiveaddr(c, verb, arg):
+    return with_data(c, verb, arg, send_listing, "10,255,255,1")
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "pyftpd":
+        return pyftpd(*sys.argv[2:])
+    sessions = {"nobanner": nobanner, "endless": endless}
+    if mode in sessions:
+        return serve(sessions[mode])
+    serve(scripted(globals()[mode]))
+
+
+main()
