@@ -44,6 +44,7 @@ def pyftpd(root, other_host=None):
     authorizer.add_user("u", "p", root, perm="elradfmwMT")
     authorizer.override_perm("u", root + "/ro", perm="elr", recursive=True)
     Handler.authorizer = authorizer
+    Handler.auth_failed_timeout = 0  # a wrong password answers at once
     if other_host:
         Handler.masquerade_address = other_host
     server = FTPServer(("127.0.0.1", 0), Handler)
