@@ -7,7 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libzip-dev qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick netpbm libtiff-tools pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
-  python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase microsocks
+  python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
   xvfb xauth xdg-utils desktop-file-utils
 )
 [ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time)
