@@ -144,10 +144,11 @@ TEST(FtpControl, RequestsAndTheirFailuresAgainstPyftpdlib) {
   EXPECT_FALSE(wrong.c.RunSync(&TCustomFtpClient::Pwd));
 }
 
-// Binary files made by ImageMagick go up and come back byte for byte in both modes.
-TEST(FtpTransfer, BinaryFilesBothWaysInActiveAndPassiveMode) {
-  testsupport::TempDir root, local;
-  TFtpServer server({"pyftpd", root.Path()});
+// Binary files made by ImageMagick go up and come back byte for byte, in
+// active and passive mode, each mode in a folder of its own; then a listing,
+// a resumed upload and a deletion. The server's files are in ServerRoot.
+void RoundTrip(const std::string& Port, const std::string& User, const std::string& Pass, const std::string& ServerRoot) {
+  testsupport::TempDir local;
   std::vector<std::string> files;
   for (const char* ext : {"png", "tiff", "pcx", "ico"}) {
     const std::string name = std::string("rose.") + ext;
@@ -161,10 +162,17 @@ TEST(FtpTransfer, BinaryFilesBothWaysInActiveAndPassiveMode) {
   files.push_back("big.bin");
 
   for (bool passive : {true, false}) {
-    SCOPED_TRACE(passive ? "passive" : "active");
-    TClient t(server.Port(), passive);
-    ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0);
+    const std::string folder = passive ? "passive" : "active";
+    SCOPED_TRACE(folder);
+    TClient t(Port, passive);
+    t.c.UserName = User;
+    t.c.PassWord = Pass;
+    ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0) << t.c.ErrorMessage();
     ASSERT_EQ(t.Run(&TCustomFtpClient::TypeBinary), 0);
+    t.c.HostFileName = t.c.HostDirName = folder;
+    ASSERT_EQ(t.Run(&TCustomFtpClient::Mkd), 0) << t.c.ErrorMessage();
+    ASSERT_EQ(t.Run(&TCustomFtpClient::Cwd), 0) << t.c.ErrorMessage();
+    const std::string there = ServerRoot + "/" + folder + "/";
     for (const std::string& name : files) {
       SCOPED_TRACE(name);
       const std::string data = testsupport::ReadFile(local.File(name));
@@ -172,7 +180,7 @@ TEST(FtpTransfer, BinaryFilesBothWaysInActiveAndPassiveMode) {
       t.c.HostFileName = name;
       ASSERT_EQ(t.Run(&TCustomFtpClient::PutAsync), 0) << t.c.ErrorMessage();
       EXPECT_EQ(t.done[0].first, ftpPutAsync);
-      EXPECT_TRUE(testsupport::ReadFile(root.File(name)) == data);
+      EXPECT_TRUE(testsupport::ReadFile(there + name) == data);
       EXPECT_EQ(t.c.ByteCount(), static_cast<int>(data.size()));
       ASSERT_FALSE(t.progress.empty());
       EXPECT_EQ(t.progress.back(), static_cast<int>(data.size()));
@@ -188,20 +196,45 @@ TEST(FtpTransfer, BinaryFilesBothWaysInActiveAndPassiveMode) {
     t.c.DisplayFileFlag = true;
     t.c.HostFileName.clear();
     ASSERT_EQ(t.Run(&TCustomFtpClient::DirAsync), 0);
-    EXPECT_EQ(t.lines.size(), files.size() + 1) << testing::PrintToString(t.lines);  // and "ro"
+    EXPECT_EQ(t.lines.size(), files.size()) << testing::PrintToString(t.lines);
     for (const std::string& name : files) {
       EXPECT_TRUE(std::any_of(t.lines.begin(), t.lines.end(), [&](const std::string& l) {
         return l.size() > name.size() && l.compare(l.size() - name.size(), name.size(), name) == 0;
       })) << name;
     }
     t.c.DisplayFileFlag = false;
+
+    // The server's copy of big.bin cut short, then resumed where it ends.
+    const std::string big = testsupport::ReadFile(local.File("big.bin"));
+    testsupport::WriteFile(there + "big.bin", big.substr(0, 250000));
+    t.c.LocalFileName = local.File("big.bin");
+    t.c.HostFileName = "big.bin";
+    t.c.SetResumeAt(250000);
+    ASSERT_EQ(t.Run(&TCustomFtpClient::RestPutAsync), 0) << t.c.ErrorMessage();
+    EXPECT_TRUE(testsupport::ReadFile(there + "big.bin") == big);
+    EXPECT_EQ(t.c.ByteCount(), 700000 - 250000);
+
     t.c.HostFileName = "rose.png";
     EXPECT_EQ(t.Run(&TCustomFtpClient::Dele), 0);
+    EXPECT_NE(access((there + "rose.png").c_str(), F_OK), 0);
     EXPECT_EQ(t.Run(&TCustomFtpClient::Quit), 0);
-    testsupport::WriteFile(root.File("rose.png"), "");  // there again for the next round's listing
   }
+}
+
+TEST(FtpTransfer, RoundTripWithPyftpdlib) {
+  testsupport::TempDir root;
+  TFtpServer server({"pyftpd", root.Path()});
+  RoundTrip(server.Port(), "u", "p", root.Path());
   EXPECT_TRUE(server.Logged("CMD PORT 127,0,0,1,"));
   EXPECT_TRUE(server.Logged("CMD PASV"));
+}
+
+TEST(FtpTransfer, RoundTripWithVsftpd) {
+  testsupport::TempDir root, conf;
+  TFtpServer server({"vsftpd", root.Path(), conf.Path()});
+  ASSERT_TRUE(WaitListening(std::atoi(server.Port().c_str())));
+  // Anonymous users are in at USER: the sequencer skips PASS.
+  RoundTrip(server.Port(), "anonymous", "guest", root.Path());
 }
 
 TEST(FtpTransfer, ResumeAppendRefusalAndAbort) {
@@ -213,19 +246,11 @@ TEST(FtpTransfer, ResumeAppendRefusalAndAbort) {
   ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0);
   ASSERT_EQ(t.Run(&TCustomFtpClient::TypeBinary), 0);
 
-  // An upload resumed where the server's copy ends.
-  testsupport::WriteFile(root.File("part"), data.substr(0, 100000));
-  t.c.LocalFileName = local.File("whole");
-  t.c.HostFileName = "part";
-  t.c.SetResumeAt(100000);
-  ASSERT_EQ(t.Run(&TCustomFtpClient::RestPutAsync), 0) << t.c.ErrorMessage();
-  EXPECT_TRUE(testsupport::ReadFile(root.File("part")) == data);
-  EXPECT_TRUE(server.Logged("CMD REST 100000"));
-  EXPECT_EQ(t.progress.back(), 300000);
-
   // A download resumed at the local file's size.
+  testsupport::WriteFile(root.File("part"), data);
   testsupport::WriteFile(local.File("got"), data.substr(0, 12345));
   t.c.LocalFileName = local.File("got");
+  t.c.HostFileName = "part";
   ASSERT_EQ(t.Run(&TCustomFtpClient::RestGetAsync), 0) << t.c.ErrorMessage();
   EXPECT_TRUE(testsupport::ReadFile(local.File("got")) == data);
   EXPECT_EQ(t.c.ByteCount(), 300000 - 12345);

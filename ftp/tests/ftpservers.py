@@ -4,6 +4,9 @@ Usage: ftpservers.py MODE [ARG]. Prints the control port on the first line of
 standard output; then every command the server gets as "CMD <line>" (the
 password as sent), and what the mode records; serves until killed.
 
+  vsftpd DIR CONFDIR      vsftpd, anonymous login with full rights in DIR,
+                          its configuration written into CONFDIR (prints no
+                          commands)
   pyftpd DIR [OTHERHOST]  pyftpdlib, user "u" password "p", full rights in DIR
                           except the folder "ro" (read only); with OTHERHOST
                           its PASV replies name that address
@@ -50,6 +53,48 @@ def pyftpd(root, other_host=None):
     server = FTPServer(("127.0.0.1", 0), Handler)
     say(server.address[1])
     server.serve_forever()
+
+
+VSFTPD_CONFIG = """listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=%d
+background=NO
+anonymous_enable=YES
+no_anon_password=YES
+local_enable=NO
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+anon_root=%s
+allow_writeable_chroot=YES
+run_as_launching_user=YES
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+connect_from_port_20=NO
+secure_chroot_dir=%s
+idle_session_timeout=30
+data_connection_timeout=30
+xferlog_enable=NO
+"""
+
+
+def vsftpd(root, confdir):
+    """Runs in the foreground as this process, so that killing it ends the server."""
+    import os
+    probe = listener()
+    port = probe.getsockname()[1]
+    probe.close()
+    config = os.path.join(confdir, "vsftpd.conf")
+    empty = os.path.join(confdir, "empty")
+    os.mkdir(empty)
+    with open(config, "w") as f:
+        f.write(VSFTPD_CONFIG % (port, root, empty))
+    say(port)
+    os.execv("/usr/sbin/vsftpd", ["/usr/sbin/vsftpd", config])
 
 
 def listener():
@@ -212,6 +257,8 @@ def main():
     mode = sys.argv[1]
     if mode == "pyftpd":
         return pyftpd(*sys.argv[2:])
+    if mode == "vsftpd":
+        return vsftpd(sys.argv[2], sys.argv[3])
     sessions = {"nobanner": nobanner, "endless": endless}
     if mode in sessions:
         return serve(sessions[mode])
