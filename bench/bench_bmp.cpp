@@ -2,12 +2,16 @@
 // rows, 8-bit palettes raw and run-length coded. No library among the
 // project's peers reads BMP, so the floor shown beside is a fresh bitmap
 // filled by a plain copy of the file: what the decoder costs over moving the
-// data into new pixel memory.
+// data into new pixel memory. As whole processes, imgprobe's decode (through
+// the I/O component) runs beside netpbm's bmptopnm on the same 24-megapixel
+// files, its output to /dev/null.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -97,6 +101,35 @@ void BM_BmpEncode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BmpEncode)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+
+// The 24-megapixel file of a depth, written once into the scratch folder.
+std::string FileOnDisk(int depth) {
+  const std::string path = bench::ScratchFolder() + "/photo" + std::to_string(depth) + ".bmp";
+  TMemoryStream& s = File(6000, 4000, depth);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(s.Memory(), 1, static_cast<size_t>(s.Size()), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+std::string ProcessWork(int depth) {
+  return "BMP decode 6000x4000 " + std::string(depth == 24 ? "24-bit" : depth == 8 ? "8-bit" : "8-bit RLE") +
+         " (process)";
+}
+
+void BM_ImgprobeDecode(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  bench::TimeProcess(state, ProcessWork(depth), bench::Side::Ours, "",
+                     bench::SiblingProgram("imgprobe") + " decode " + FileOnDisk(depth));
+}
+void BM_Bmptopnm(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  bench::TimeProcess(state, ProcessWork(depth), bench::Side::Peer, "netpbm bmptopnm",
+                     "/usr/bin/bmptopnm " + FileOnDisk(depth) + " > /dev/null 2>&1");
+}
+BENCHMARK(BM_ImgprobeDecode)->Arg(24)->Arg(8)->Arg(-8)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bmptopnm)->Arg(24)->Arg(8)->Arg(-8)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,15 @@
 // JPEG decoding and encoding: our codec beside libjpeg-turbo doing the same
 // work on the same data (blue, green, red rows, islow DCT, quality 50), at a
-// few sizes up to 24 megapixels. Each of our runs reports "ours/lib", its
-// time over the library's.
+// few sizes up to 24 megapixels. Decoding is timed per run (median) with its
+// peak memory and set beside the library's in the table at the end; each
+// encoding run of ours reports "ours/lib", its time over the library's.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -34,11 +37,13 @@ enum Work { kDecode, kEncode };
   std::exit(1);
 }
 
+std::string DecodeWork(int w, int h) { return "JPEG decode " + std::to_string(w) + "x" + std::to_string(h); }
+
+// The library decoding into a buffer of its own, rows padded as a bitmap's.
 void BM_LibraryDecode(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const auto& file = File(w, h);
-  const double start = CpuSeconds();
-  for (auto _ : state) {
+  bench::TimeInProcess(state, DecodeWork(w, h), bench::Side::Peer, "libjpeg-turbo", [&] {
     jpeg_decompress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -49,16 +54,17 @@ void BM_LibraryDecode(benchmark::State& state) {
     c.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&c);
     const size_t rowBytes = (size_t{c.output_width} * 3 + 3) & ~size_t{3};
-    std::vector<uint8_t> pixels(rowBytes * c.output_height);
+    // Not cleared first: the library writes every row, as our decoder does.
+    auto pixels = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * c.output_height);
     while (c.output_scanline < c.output_height) {
       JSAMPROW row = &pixels[rowBytes * c.output_scanline];
       jpeg_read_scanlines(&c, &row, 1);
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
-    benchmark::DoNotOptimize(pixels.data());
-  }
-  bench::ReportBesidePeer(state, kDecode, true, start);
+    benchmark::DoNotOptimize(pixels.get());
+  });
+  state.SetItemsProcessed(state.iterations() * int64_t{w} * h);
 }
 
 void BM_OursDecode(benchmark::State& state) {
@@ -66,14 +72,13 @@ void BM_OursDecode(benchmark::State& state) {
   const auto& file = File(w, h);
   TMemoryStream s;
   s.Write(file.data(), static_cast<int64_t>(file.size()));
-  const double start = CpuSeconds();
-  for (auto _ : state) {
+  bench::TimeInProcess(state, DecodeWork(w, h), bench::Side::Ours, "", [&] {
     s.SetPosition(0);
     TBitmap b;
     LoadBitmapFromJpegStream(b, s);
     benchmark::DoNotOptimize(b.Bits());
-  }
-  bench::ReportBesidePeer(state, kDecode, false, start);
+  });
+  state.SetItemsProcessed(state.iterations() * int64_t{w} * h);
 }
 
 void BM_LibraryEncode(benchmark::State& state) {

@@ -1,10 +1,14 @@
 // PCX decoding and encoding of synthetic pictures at a few sizes: 24-bit
-// planes and 8-bit palettes, run-length coded and raw. No library reads PCX,
-// so there is no peer to measure beside.
+// planes and 8-bit palettes, run-length coded and raw. No library reads PCX;
+// as whole processes, imgprobe's decode (through the I/O component) runs
+// beside netpbm's pcxtoppm on the same 24-megapixel files, its output to
+// /dev/null, with the peak memory of each.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -73,6 +77,43 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_PcxDecode)->Apply(Sizes);
 BENCHMARK(BM_PcxEncode)->Apply(Sizes);
+
+// Args: samples (1 palette, 3 planes), coded; the file at 6000 x 4000.
+std::string FileOnDisk(int samples, bool rle) {
+  const std::string path =
+      bench::ScratchFolder() + "/photo" + std::to_string(samples) + (rle ? "rle" : "raw") + ".pcx";
+  TMemoryStream& s = File(6000, 4000, samples, rle);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(s.Memory(), 1, static_cast<size_t>(s.Size()), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+std::string ProcessWork(int samples, bool rle) {
+  return std::string("PCX decode 6000x4000 ") + (samples == 3 ? "24-bit" : "8-bit") + (rle ? " RLE" : " raw") +
+         " (process)";
+}
+
+void BM_ImgprobeDecode(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  const bool rle = state.range(1) != 0;
+  bench::TimeProcess(state, ProcessWork(samples, rle), bench::Side::Ours, "",
+                     bench::SiblingProgram("imgprobe") + " decode " + FileOnDisk(samples, rle));
+}
+void BM_Pcxtoppm(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  const bool rle = state.range(1) != 0;
+  bench::TimeProcess(state, ProcessWork(samples, rle), bench::Side::Peer, "netpbm pcxtoppm",
+                     "/usr/bin/pcxtoppm " + FileOnDisk(samples, rle) + " > /dev/null 2>&1");
+}
+void ProcessCases(benchmark::internal::Benchmark* b) {
+  for (int samples : {3, 1})
+    for (int coded : {1, 0}) b->Args({samples, coded});
+  b->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_ImgprobeDecode)->Apply(ProcessCases);
+BENCHMARK(BM_Pcxtoppm)->Apply(ProcessCases);
 
 }  // namespace
 

@@ -1,14 +1,19 @@
-// Filtered resampling of a 24-megapixel image beside ImageMagick's
-// "-filter X -resize" on one core, and the stretches that repaint a zoomed
-// image. ImageMagick runs as a process on a PPM file written at start-up; its
-// time includes reading that file, so its bare read time is measured too and
-// the ratio is given both against the whole run and against the run less the
-// read.
+// Filtered resampling of a 24-megapixel image beside libvips' resize with the
+// same kernel in this process (Triangle as linear, Lanczos 3, Mitchell; the
+// other kernels libvips lacks), and beside ImageMagick's "-filter X -resize"
+// on one core, and the stretches that repaint a zoomed image. libvips reduces
+// with the kernel over the whole scale (gap 0, the work we do) and, as its
+// resize does by default, after a box shrink (gap 2). ImageMagick runs as a
+// process on a PPM file written at start-up; its time includes reading that
+// file, so its bare read time is measured too and the ratio is given both
+// against the whole run and against the run less the read.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <vips/vips.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "imaging/base/resample.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stretch.h"
@@ -33,10 +39,14 @@ struct Case {
   const char* name;
   TResampleFilter filter;
   const char* imageMagickFilter;
+  int vipsKernel;  // -1: libvips has no such kernel
 };
-const Case kCases[] = {{"Triangle", rfTriangle, "Triangle"}, {"Hermite", rfHermite, "Hermite"},
-                       {"Bell", rfBell, "Quadratic"},        {"BSpline", rfBSpline, "Spline"},
-                       {"Lanczos3", rfLanczos3, "Lanczos"},  {"Mitchell", rfMitchell, "Mitchell"}};
+const Case kCases[] = {{"Triangle", rfTriangle, "Triangle", VIPS_KERNEL_LINEAR},
+                       {"Hermite", rfHermite, "Hermite", -1},
+                       {"Bell", rfBell, "Quadratic", -1},
+                       {"BSpline", rfBSpline, "Spline", -1},
+                       {"Lanczos3", rfLanczos3, "Lanczos", VIPS_KERNEL_LANCZOS3},
+                       {"Mitchell", rfMitchell, "Mitchell", VIPS_KERNEL_MITCHELL}};
 
 // Smooth areas, edges and fine texture, the same on every run.
 void Paint(TBitmap& bitmap, int width, int height) {
@@ -102,18 +112,64 @@ std::map<std::string, double>& Seconds() {
   return seconds;
 }
 
-void Ours(benchmark::State& state, TResampleFilter filter, bool enlarge, const std::string& key) {
+std::string TableWork(const char* filter, bool enlarge) {
+  return std::string("resample ") + filter + (enlarge ? " 1500x1000 up 2x" : " 6000x4000 to 800x600");
+}
+
+void Ours(benchmark::State& state, const Case& c, bool enlarge, const std::string& key) {
   const TBitmap& source = enlarge ? TheInputs().crop : TheInputs().whole;
   TBitmap target;
   target.SetSize(enlarge ? 2 * kCropWidth : 800, enlarge ? 2 * kCropHeight : 600);
   double total = 0;
-  for (auto _ : state) {
+  bench::TimeInProcess(state, TableWork(c.name, enlarge), bench::Side::Ours, "", [&] {
     auto start = std::chrono::steady_clock::now();
-    ResampleBitmapWithProgress(source, target, filter, nullptr, nullptr);
+    ResampleBitmapWithProgress(source, target, c.filter, nullptr, nullptr);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(target.ScanLine(0));
-  }
+  });
   Seconds()[key] = total / static_cast<double>(state.iterations());
+}
+
+// The picture as libvips holds it in memory: blue, green, red rows without
+// padding (the band order does not change the work).
+struct VipsInput {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  explicit VipsInput(const TBitmap& b) : pixels(static_cast<size_t>(b.Width()) * b.Height() * 3),
+                                         width(b.Width()), height(b.Height()) {
+    for (int y = 0; y < height; ++y)
+      std::copy_n(b.ScanLine(y), size_t{3} * width, pixels.data() + size_t{3} * width * y);
+  }
+};
+
+const VipsInput& VipsSource(bool enlarge) {
+  static VipsInput whole(TheInputs().whole), crop(TheInputs().crop);
+  return enlarge ? crop : whole;
+}
+
+// libvips' resize of the in-memory picture into a new buffer of its own.
+void Vips(benchmark::State& state, const Case& c, bool enlarge, double gap) {
+  const VipsInput& in = VipsSource(enlarge);
+  const double hscale = enlarge ? 2.0 : 800.0 / kWidth, vscale = enlarge ? 2.0 : 600.0 / kHeight;
+  // Gap 2 shrinks by whole factors with a box before the kernel: less work than ours.
+  const std::string who = gap > 0 ? "libvips resize (gap 2)" : "libvips resize (gap 0)";
+  const std::string work = TableWork(c.name, enlarge);
+  bench::TimeInProcess(state, work, bench::Side::Peer, who, [&] {
+    VipsImage* image = vips_image_new_from_memory(in.pixels.data(), in.pixels.size(), in.width, in.height, 3,
+                                                  VIPS_FORMAT_UCHAR);
+    VipsImage* out = nullptr;
+    if (!image || vips_resize(image, &out, hscale, "vscale", vscale, "kernel", c.vipsKernel, "gap", gap, nullptr)) {
+      state.SkipWithError(vips_error_buffer());
+      if (image) g_object_unref(image);
+      return;
+    }
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(out, &size);
+    benchmark::DoNotOptimize(pixels);
+    g_free(pixels);
+    g_object_unref(out);
+    g_object_unref(image);
+  });
 }
 
 void ImageMagick(benchmark::State& state, const std::string& arguments, bool enlarge, const std::string& key) {
@@ -147,8 +203,13 @@ void RegisterResampling() {
         ->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
     for (const Case& c : kCases) {
       std::string ours = Key("Ours", c.name, enlarge), theirs = Key("ImageMagick", c.name, enlarge);
-      benchmark::RegisterBenchmark(ours.c_str(), Ours, c.filter, enlarge, ours)
+      benchmark::RegisterBenchmark(ours.c_str(), Ours, c, enlarge, ours)
           ->Iterations(3)->Unit(benchmark::kMillisecond);
+      if (c.vipsKernel >= 0)
+        for (double gap : {0.0, 2.0})
+          benchmark::RegisterBenchmark((Key("Vips", c.name, enlarge) + "/gap" + std::to_string(int(gap))).c_str(), Vips,
+                                       c, enlarge, gap)
+              ->Iterations(3)->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(theirs.c_str(), ImageMagick,
                                    std::string("-filter ") + c.imageMagickFilter + " -resize " + size + "!", enlarge,
                                    theirs)
@@ -193,6 +254,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s is missing\n", kConvert);
     return 1;
   }
+  if (VIPS_INIT(argv[0])) return 1;
+  // One thread and no cache of results: every run does the whole work on one core.
+  vips_concurrency_set(1);
+  vips_cache_set_max(0);
   benchmark::Initialize(&argc, argv);
   RegisterResampling();
   benchmark::RegisterBenchmark("StretchHalftone/6000x4000to1500x1000", HalftoneZoomOut)->Unit(benchmark::kMillisecond);
@@ -200,5 +265,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   PrintRatios();
   benchmark::Shutdown();
+  vips_shutdown();
   return 0;
 }

@@ -1,8 +1,10 @@
 // Thumbnails of a folder of photos made by ImageMagick at run time: ours
-// (decode, shrink into the 80x80 square) beside ImageMagick's
-// `-thumbnail 80x80` and vipsthumbnail when installed, over the same files.
-// Wall time per thumbnail and peak memory; the peers run as one process over
-// the folder. LUMORA_BENCH_PHOTOS sets a smaller folder for a quick look.
+// (decode, shrink into the 80x80 square) beside libvips' thumbnail in this
+// process, ImageMagick's `-thumbnail 80x80` with `-define jpeg:size=160x160`
+// (the quick way a user makes them) on one thread, and vipsthumbnail, over
+// the same files. Processor time per folder and peak memory; the command-line
+// peers run as one process over the folder. LUMORA_BENCH_PHOTOS sets the
+// folder's size (200 by default; the memory should stay flat from 50 to 800).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <vips/vips.h>
+
+#include "bench/benchsupport.h"
 #include "browser/thumbnails.h"
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
@@ -61,73 +66,75 @@ Folder& Photos() {
   return folder;
 }
 
-void Report(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kPhotos);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
-}
+std::string Work() { return "thumbnails 80x80 of " + std::to_string(kPhotos) + " photos of 12 MP"; }
 
 void BM_OurThumbnails(benchmark::State& state) {
   RegisterImageFormats();
   Folder& f = Photos();
   TBitmap picture, work, thumb;
   TSize fullSize{};
-  for (auto _ : state) {
+  bench::TimeInProcess(state, Work(), bench::Side::Ours, "", [&] {
     for (const auto& path : f.files) {
       if (!LoadThumbnailPicture(path, ImageTypeOfFile(path), 80, picture, fullSize))
         state.SkipWithError("load failed");
       MakeThumbnail(picture, fullSize, work, thumb, 80);
       benchmark::DoNotOptimize(thumb.Bits());
     }
-  }
-  Report(state);
-}
-
-// Runs command through the shell under /usr/bin/time, which reports the peak
-// resident memory of the command alone (a child of this process would carry
-// this process's own peak over fork and exec); in MB, -1 on failure.
-double RunMeasured(const std::string& command, const fs::path& report) {
-  std::string timed = "/usr/bin/time -f %M -o '" + report.string() + "' /bin/sh -c \"" + command + "\"";
-  if (std::system(timed.c_str()) != 0) return -1;
-  std::ifstream in(report);
-  double kilobytes = -1;
-  in >> kilobytes;
-  return kilobytes < 0 ? -1 : kilobytes / 1024;
-}
-
-void RunPeer(benchmark::State& state, const std::string& command) {
-  Photos();
-  double peak = 0;
-  for (auto _ : state) {
-    double used = RunMeasured(command, Photos().dir / "peak.txt");
-    if (used < 0) state.SkipWithError(command.c_str());
-    peak = std::max(peak, used);
-  }
+  });
   state.SetItemsProcessed(state.iterations() * kPhotos);
-  state.counters["peak_rss_MB"] = peak;
+}
+
+// libvips' thumbnail of each file (shrinking on load), into memory.
+void BM_VipsThumbnailInProcess(benchmark::State& state) {
+  Folder& f = Photos();
+  bench::TimeInProcess(state, Work(), bench::Side::Peer, "libvips thumbnail", [&] {
+    for (const auto& path : f.files) {
+      VipsImage* out = nullptr;
+      if (vips_thumbnail(path.c_str(), &out, 80, "height", 80, nullptr)) {
+        state.SkipWithError(vips_error_buffer());
+        return;
+      }
+      size_t size = 0;
+      void* pixels = vips_image_write_to_memory(out, &size);
+      benchmark::DoNotOptimize(pixels);
+      g_free(pixels);
+      g_object_unref(out);
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * kPhotos);
 }
 
 void BM_ImageMagickThumbnail(benchmark::State& state) {
   Folder& f = Photos();
-  RunPeer(state, "cd '" + f.dir.string() + "' && /usr/bin/mogrify -path out -format bmp -thumbnail 80x80 p*.jpg");
+  bench::TimeProcess(state, Work(), bench::Side::Peer, "ImageMagick mogrify",
+                     "cd '" + f.dir.string() +
+                         "' && MAGICK_THREAD_LIMIT=1 /usr/bin/mogrify -path out -format bmp -define jpeg:size=160x160 "
+                         "-thumbnail 80x80 p*.jpg");
+  state.SetItemsProcessed(state.iterations() * kPhotos);
 }
 
 void BM_VipsThumbnail(benchmark::State& state) {
   Folder& f = Photos();
-  if (!fs::exists("/usr/bin/vipsthumbnail")) {
-    state.SkipWithError("vipsthumbnail is not installed");
-    for (auto _ : state) {
-    }
-    return;
-  }
-  RunPeer(state, "cd '" + f.dir.string() + "' && /usr/bin/vipsthumbnail -s 80x80 -o out/%s.v.jpg p*.jpg");
+  bench::TimeProcess(state, Work(), bench::Side::Peer, "vipsthumbnail",
+                     "cd '" + f.dir.string() + "' && VIPS_CONCURRENCY=1 /usr/bin/vipsthumbnail -s 80x80 -o out/%s.v.jpg p*.jpg");
+  state.SetItemsProcessed(state.iterations() * kPhotos);
 }
 
 }  // namespace
 
-BENCHMARK(BM_OurThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_ImageMagickThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Ours first, so that its peak memory is its own.
+BENCHMARK(BM_OurThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImageMagickThumbnail)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VipsThumbnailInProcess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (VIPS_INIT(argv[0])) return 1;
+  vips_concurrency_set(1);
+  vips_cache_set_max(0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  vips_shutdown();
+  return 0;
+}

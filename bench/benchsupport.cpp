@@ -1,9 +1,18 @@
 #include "bench/benchsupport.h"
 
+#include <sys/resource.h>
+#include <sys/time.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace bench {
@@ -64,6 +73,170 @@ void ReportBesidePeer(benchmark::State& state, int work, bool library, double st
 void PhotoSizes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{640, 480}, std::pair{2000, 1500}, std::pair{6000, 4000}}) b->Args({w, h});
   b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+}
+
+void ResetPeakMemory() {
+  // Writing 5 resets the peak the kernel keeps (VmHWM) to the present use.
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
+std::string SiblingProgram(const std::string& name) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
+namespace {
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char pattern[] = "/tmp/lumora-bench.XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    path = pattern;
+  }
+  ~Scratch() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static Scratch scratch;
+  return scratch.path;
+}
+
+double ResidentMemoryMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
+namespace {
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+bool RunProcess(const std::string& command, ProcessRun& run) {
+  // A child of this process would carry this process's own peak over fork
+  // and exec; /usr/bin/time reports the command's alone.
+  char report[] = "/tmp/lumora-bench-time.XXXXXX";
+  const int fd = mkstemp(report);
+  if (fd < 0) return false;
+  close(fd);
+  std::string quoted;
+  for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  const double before = ChildrenCpuSeconds();
+  const int status = std::system(("/usr/bin/time -f %M -o " + std::string(report) + " /bin/sh -c '" + quoted + "'").c_str());
+  run.seconds = ChildrenCpuSeconds() - before;
+  double kilobytes = -1;
+  std::ifstream(report) >> kilobytes;
+  std::remove(report);
+  run.peakMB = kilobytes / 1024;
+  return status == 0 && kilobytes >= 0;
+}
+
+void TimeProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who,
+                 const std::string& command) {
+  IterationTimes times;
+  double peak = 0;
+  for (auto _ : state) {
+    ProcessRun run;
+    if (!RunProcess(command, run)) {
+      state.SkipWithError(("failed: " + command).c_str());
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    times.Add(run.seconds);
+    peak = std::max(peak, run.peakMB);
+  }
+  state.counters["median_ms"] = times.Median() * 1e3;
+  state.counters["peak_MB"] = peak;
+  RecordForTable(work, side, who, times.Median(), peak);
+}
+
+double IterationTimes::Median() const {
+  if (seconds_.empty()) return 0;
+  std::vector<double> sorted = seconds_;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t n = sorted.size();
+  return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+namespace {
+
+struct Measured {
+  std::string who;
+  double seconds = 0, peakMB = 0;
+};
+
+struct TableRow {
+  Measured ours;
+  std::vector<Measured> peers;
+};
+
+// One line per peer of a work that ours has done too.
+class Table {
+public:
+  ~Table() {
+    if (rows_.empty()) return;
+    std::printf("\n%-52s %10s %-26s %10s %7s %9s %9s\n", "work", "ours ms", "peer", "peer ms", "ratio", "ours MB",
+                "peer MB");
+    for (const std::string& work : order_) {
+      const TableRow& row = rows_[work];
+      if (row.ours.seconds <= 0) continue;
+      for (const Measured& peer : row.peers)
+        if (peer.seconds > 0)
+          std::printf("%-52s %10.2f %-26s %10.2f %7.2f %9.1f %9.1f\n", work.c_str(), row.ours.seconds * 1e3,
+                      peer.who.c_str(), peer.seconds * 1e3, row.ours.seconds / peer.seconds, row.ours.peakMB,
+                      peer.peakMB);
+    }
+    std::printf("(processor time, median of the runs; in-process memory is the peak above the resting process)\n");
+    std::fflush(stdout);
+  }
+  void Record(const std::string& work, Side side, const std::string& who, double seconds, double peakMB) {
+    if (!rows_.count(work)) order_.push_back(work);
+    TableRow& row = rows_[work];
+    if (side == Side::Ours) {
+      row.ours = {who, seconds, peakMB};
+      return;
+    }
+    // A later run of the same peer (a benchmark called again) replaces the earlier one.
+    auto same = std::find_if(row.peers.begin(), row.peers.end(), [&](const Measured& m) { return m.who == who; });
+    if (same != row.peers.end()) *same = {who, seconds, peakMB};
+    else row.peers.push_back({who, seconds, peakMB});
+  }
+
+private:
+  std::map<std::string, TableRow> rows_;
+  std::vector<std::string> order_;  // as first recorded
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+}  // namespace
+
+void RecordForTable(const std::string& work, Side side, const std::string& who, double seconds, double peakMB) {
+  TheTable().Record(work, side, who, seconds, peakMB);
 }
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/streams.h"
@@ -37,5 +38,67 @@ void ReportBesidePeer(benchmark::State& state, int work, bool library, double st
 
 // 640 x 480 to 24 megapixels, named w and h, in milliseconds.
 void PhotoSizes(benchmark::internal::Benchmark* b);
+
+// Peak resident memory of this process since the last reset, in MB; the
+// reset lets each in-process run report its own peak.
+void ResetPeakMemory();
+double PeakMemoryMB();
+
+// Runs a shell command as a whole process and measures it: processor time
+// of the command (user and system, its children included) and its own peak
+// resident memory, reported by /usr/bin/time. False when it failed.
+struct ProcessRun {
+  double seconds = 0, peakMB = 0;
+};
+bool RunProcess(const std::string& command, ProcessRun& run);
+
+// Processor seconds of each iteration, for the median.
+class IterationTimes {
+public:
+  void Add(double seconds) { seconds_.push_back(seconds); }
+  double Median() const;
+
+private:
+  std::vector<double> seconds_;
+};
+
+// The table `make bench` shows after each binary: per work, our median time
+// and the peer's, their ratio and the peak memory of each. Ours and the peer
+// record under the same work; the table is printed when the program ends.
+enum class Side { Ours, Peer };
+void RecordForTable(const std::string& work, Side side, const std::string& who, double seconds, double peakMB);
+
+// Resident memory of this process now, in MB.
+double ResidentMemoryMB();
+
+// Runs Work once per iteration in this process, timing each by processor
+// time, and records the median and the peak memory the work took above what
+// the process held before it.
+template <class Work>
+void TimeInProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who, Work&& run) {
+  IterationTimes times;
+  const double resting = ResidentMemoryMB();
+  ResetPeakMemory();
+  for (auto _ : state) {
+    const double start = CpuSeconds();
+    run();
+    times.Add(CpuSeconds() - start);
+  }
+  const double peak = PeakMemoryMB() - resting;
+  state.counters["median_ms"] = times.Median() * 1e3;
+  state.counters["peak_MB"] = peak;
+  RecordForTable(work, side, who, times.Median(), peak);
+}
+
+// A program built beside the benchmarks (imgprobe), by its full path.
+std::string SiblingProgram(const std::string& name);
+
+// A folder of its own under /tmp, removed with its files when the program ends.
+const std::string& ScratchFolder();
+
+// The same for a whole process per iteration; a failed run ends the benchmark
+// with an error.
+void TimeProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who,
+                 const std::string& command);
 
 }  // namespace bench
