@@ -232,9 +232,8 @@ TEST_F(ViewerTest, OpenShowsTheChosenFile) {
 
 TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
   TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
-  for (TMenuItem* item : {f.miPrint, f.miResize, f.miResample, f.miEnhanceColors, f.miEffects, f.miInformation,
-                          f.miEmail, f.miFTPImage, f.miZip, f.miManageAssociations, f.miKeyboardShortcuts,
-                          f.miAbout}) {
+  for (TMenuItem* item : {f.miPrint, f.miEnhanceColors, f.miEffects, f.miInformation, f.miEmail, f.miFTPImage,
+                          f.miZip}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
