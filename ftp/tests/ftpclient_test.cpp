@@ -230,6 +230,8 @@ TEST(FtpTransfer, RoundTripWithPyftpdlib) {
 }
 
 TEST(FtpTransfer, RoundTripWithVsftpd) {
+  // Its anonymous sessions chroot, which takes root.
+  if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root here";
   testsupport::TempDir root, conf;
   TFtpServer server({"vsftpd", root.Path(), conf.Path()});
   ASSERT_TRUE(WaitListening(std::atoi(server.Port().c_str())));
@@ -276,6 +278,18 @@ TEST(FtpTransfer, ResumeAppendRefusalAndAbort) {
   EXPECT_TRUE(t.Shown("! Abort requested"));
   t.abortAt = 0;
 
+  // Aborting the client during a transfer.
+  t.done.clear();
+  t.progress.clear();
+  t.c.PutAsync();
+  ASSERT_TRUE(PumpUntil([&] { return !t.progress.empty() || !t.done.empty(); }));
+  t.c.Abort();
+  ASSERT_TRUE(PumpUntil([&] { return !t.done.empty(); }));
+  EXPECT_EQ(t.done[0].second, 426);
+  EXPECT_EQ(t.c.ErrorMessage(), "426 Operation aborted.");
+  EXPECT_FALSE(t.c.Connected());
+  ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0);
+
   // Cancelled before any connection.
   t.c.OnReadyToTransmit = [](TObject*, bool& cancel) { cancel = true; };
   EXPECT_EQ(t.Run(&TCustomFtpClient::PutAsync), 426);
@@ -295,6 +309,8 @@ TEST(FtpHostile, EveryCaseEndsWithAnErrorNumber) {
       {"disorder", &TCustomFtpClient::ConnectAsync, 226},
       {"refuseddata", &TCustomFtpClient::DirectoryAsync, 550},
       {"refuseddata", &TCustomFtpClient::TransmitAsync, 550},
+      {"badpasv", &TCustomFtpClient::DirectoryAsync, 550},
+      {"badpasv", &TCustomFtpClient::TransmitAsync, 550},
       {"closemid", &TCustomFtpClient::ReceiveAsync, 0},
       {"closemid", &TCustomFtpClient::TransmitAsync, 0},
   };

@@ -16,6 +16,7 @@ password as sent), and what the mode records; serves until killed.
   disorder                answers USER with 226, before the command is due
   multiline               replies of several lines, one with an inner "NNN " line
   refuseddata             offers a passive port that nothing listens on
+  badpasv                 a 227 reply without an address
   closemid                a passive RETR or STOR whose connections close mid-transfer
   passiveaddr             a PASV reply naming 10.255.255.1; records the
                           address the data connection came from as "DATA <addr>"
@@ -209,6 +210,13 @@ def refuseddata(c, verb, arg):
         c.send("425 Can't open data connection\r\n")
     else:
         c.send("502 no\r\n")
+    return True
+
+
+def badpasv(c, verb, arg):
+    if login(c, verb):
+        return verb != "QUIT"
+    c.send("227 Entering passive mode 127,0,0,1\r\n" if verb == "PASV" else "425 no data connection\r\n")
     return True
 
 
