@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/gifpicture/gifpainter.h"
 #include "formats/gifpicture/gifpalettes.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
@@ -65,11 +66,13 @@ TGIFPicture::TGIFPicture()
 }
 
 TGIFPicture::~TGIFPicture() {
+  StopAnimation();
   // Frames refer to the header's table; they go first.
   Frames.FreeAll();
 }
 
 void TGIFPicture::Reset() {
+  StopAnimation();
   DropBitmap();
   Frames.FreeAll();
   Header.ColorMap.RemoveAll();
@@ -204,7 +207,119 @@ void TGIFPicture::PrepareBitmap() {
   bitmap_ = std::move(bitmap);
 }
 
-void TGIFPicture::DropBitmap() { bitmap_.reset(); }
+void TGIFPicture::DropBitmap() {
+  // The painter Draw started draws into the bitmap.
+  StopPainter(CurrentPainter);
+  bitmap_.reset();
+}
+
+// Drawing and animating
+
+void TGIFPicture::Draw(TCanvas& Canvas, const TRect& Rect) const {
+  auto& self = const_cast<TGIFPicture&>(*this);
+  if (painting_ || Empty()) return;
+  self.painting_ = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{self.painting_};
+  if (Frames.Count() == 1 || !(PaintFlags & gpAnimate)) {
+    if (Rect.IsEmpty()) return;
+    // Frame 0 lands on what the canvas shows there.
+    auto area = std::make_unique<TBitmap>();
+    area->SetPixelFormat(pf24bit);
+    area->SetSize(Rect.Width(), Rect.Height());
+    ReadCanvas(Canvas, Rect, *area);
+    Frames[0]->DrawFrame(*area, ::Rect(0, 0, Rect.Width(), Rect.Height()), PaintFlags & gpTile,
+                         PaintFlags & gpTransparent);
+    DrawBitmap(Canvas, Rect, *area);
+    return;
+  }
+  if (bitmap_) {
+    self.RenderBitmap(Canvas, Rect, *bitmap_);
+    return;
+  }
+  self.DrawAnimated(Canvas, Rect);
+}
+
+void TGIFPicture::DrawAnimated(TCanvas& Canvas, const TRect& Rect) {
+  if (Width() == 0 || Height() == 0 || Rect.IsEmpty()) return;
+  Painters.LockList();
+  struct Unlock {
+    TThreadList<TGIFPainter*>& list;
+    ~Unlock() { list.UnlockList(); }
+  } unlock{Painters};
+  StopPainter(CurrentPainter);
+  PrepareBitmap();
+  // The animation starts on what the target showed.
+  ReadCanvas(Canvas, Rect, *bitmap_);
+  TGIFPainter* painter = StartPainter(&CurrentPainter, *bitmap_, PaintFlags & ~gpPaintDirect,
+                                      ::Rect(0, 0, bitmap_->Width(), bitmap_->Height()));
+  if (painter) {
+    painter->Start();
+    // The painter draws through the synchronisation queue: run it until the first frame shows.
+    while (CurrentPainter == painter && !painter->Terminated() && !painter->FirstFrameDrawn) CheckSynchronize(5);
+  }
+  if (bitmap_) RenderBitmap(Canvas, Rect, *bitmap_);
+}
+
+void TGIFPicture::RenderBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap) {
+  if (!(PaintFlags & gpTile)) {
+    DrawBitmap(Canvas, Rect, Bitmap);
+    return;
+  }
+  const int w = std::max(Width(), 1), h = std::max(Height(), 1);
+  for (int x = Rect.Left; x < Rect.Right; x += w)
+    for (int y = Rect.Top; y < Rect.Bottom; y += h) DrawBitmap(Canvas, Bounds(x, y, w, h), Bitmap);
+}
+
+TGIFPainter* TGIFPicture::StartPainter(TGIFPainter** OwnerSlot, TBitmap& Canvas, uint16_t Flags, const TRect& Rect) {
+  // Painters that ended on their own are joined here.
+  std::erase_if(painterObjects_, [](const auto& p) { return p->Finished() && !p->Image(); });
+  if (Frames.Count() == 0 || Rect.IsEmpty()) {
+    if (OwnerSlot) *OwnerSlot = nullptr;
+    return nullptr;
+  }
+  if (Frames.Count() == 1) Flags &= static_cast<uint16_t>(~(gpThreaded | gpAnimate));
+  auto painter = std::make_unique<TGIFPainter>(*this, Canvas, Rect, Flags, OwnerSlot);
+  Painters.Add(painter.get());
+  painter->OnAnimationStart = OnAnimationStart;
+  painter->OnBeforeFrame = OnBeforeFrame;
+  painter->OnAfterFrame = OnAfterFrame;
+  painter->OnAnimationLoop = OnAnimationLoop;
+  painter->OnAnimationEnd = OnAnimationEnd;
+  if (!painter->Threaded()) {
+    painter->Start();
+    return nullptr;
+  }
+  painterObjects_.push_back(std::move(painter));
+  return painterObjects_.back().get();
+}
+
+void TGIFPicture::StopPainter(TGIFPainter* Painter) {
+  if (!Painter) return;
+  Painter->Stop();
+  // A synchronous painter is inside a call further up this thread's stack.
+  if (!Painter->Threaded()) return;
+  // Joining runs the painter's pending drawing and its detaching on this thread.
+  Painter->WaitFor();
+  Painter->Detach();
+  std::erase_if(painterObjects_, [Painter](const auto& p) { return p.get() == Painter; });
+}
+
+void TGIFPicture::StopCurrentPainter() {
+  StopPainter(CurrentPainter);
+  DropBitmap();
+}
+
+void TGIFPicture::StopAnimation() {
+  {
+    auto& painters = Painters.LockList();
+    for (auto it = painters.rbegin(); it != painters.rend(); ++it) (*it)->Stop();
+    Painters.UnlockList();
+  }
+  while (!painterObjects_.empty()) StopPainter(painterObjects_.back().get());
+}
 
 // Frame 0 lands at its place on the logical screen through its mask, so that
 // what it leaves uncovered or transparent shows the fill colour rather than

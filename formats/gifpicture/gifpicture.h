@@ -2,22 +2,25 @@
 // TGIFPicture: a picture class of the platform's registry that holds a whole
 // GIF in memory (header, global colour table, frames with their local tables,
 // pixels and extensions), loads and saves every block, and gives the first
-// frame as a bitmap of the logical screen. Drawing and animating on a canvas
-// come with the animation painter.
+// frame as a bitmap of the logical screen, and draws itself on a canvas,
+// animating through painters (gifpainter.h).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/gifpicture/gifheader.h"
 #include "formats/gifpicture/gifsubimage.h"
+#include "platform/core/threads.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/palette.h"
 
 class TBitmap;
+class TGIFPainter;
 
 // PaintFlags bits.
 enum : uint16_t {
@@ -80,6 +83,20 @@ public:
   void AssignTo(TPersistent& Dest);
   // What the picture shows where it is not drawn by a painter.
   const TBitmap* DrawingBitmap() const override;
+  // Frame 0 (a still picture, or without gpAnimate), else the animation:
+  // the first call starts a painter on the cached bitmap and waits for its
+  // first frame; later calls show that bitmap. gpPaintDirect is taken as
+  // clear, since painters draw on bitmaps only.
+  void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+
+  // A painter of this image on Canvas (pf24bit) in Rect, registered, threaded
+  // ones returned suspended; a synchronous one plays inside this call and
+  // nullptr is returned, as it is for an empty image or rectangle.
+  TGIFPainter* StartPainter(TGIFPainter** OwnerSlot, TBitmap& Canvas, uint16_t Flags, const TRect& Rect);
+  // Stops and joins the painter Draw started, then drops the cached bitmap.
+  void StopCurrentPainter();
+  // Stops and joins every painter.
+  void StopAnimation();
 
   void Reset();
   // The first frame on the logical screen (24 bits), made on first use;
@@ -126,8 +143,14 @@ public:
   TGIFProgressEvent OnProgress;
   // Sender is the painter; copied into each painter when it is made.
   TNotifyEvent OnAnimationStart, OnBeforeFrame, OnAfterFrame, OnAnimationLoop, OnAnimationEnd;
+  // The painters running; taken while the frames must not change.
+  TThreadList<TGIFPainter*> Painters;
+  TGIFPainter* CurrentPainter = nullptr;
 
 private:
+  void StopPainter(TGIFPainter* Painter);
+  void RenderBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
+  void DrawAnimated(TCanvas& Canvas, const TRect& Rect);
   // Frame 0 drawn over the fill colour.
   void RenderFirstFrame(TBitmap& Bitmap);
   // A grey palette for an image without any colour table.
@@ -136,6 +159,9 @@ private:
   HPALETTE paletteHandle_;
   std::unique_ptr<TBitmap> bitmap_;
   bool inGetPalette_ = false;
+  bool painting_ = false;
+  // Every painter made, running or ended, until it is joined.
+  std::vector<std::unique_ptr<TGIFPainter>> painterObjects_;
   bool paletteModified_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/maskedstretch.h"
 
 namespace {
 
@@ -388,24 +389,5 @@ void TGIFSubImage::DrawFrame(TBitmap& Target, const TRect& Rect, bool Tile, bool
 void TGIFSubImage::BlitFrame(TBitmap& Target, const TRect& Dest, bool Masked) {
   TBitmap* frame = RenderedBitmap();
   if (!frame || Dest.IsEmpty()) return;
-  if (Target.PixelFormat() != pf24bit) throw EInvalidGraphicOperation("Frames are drawn on 24-bit bitmaps");
-  const TBitmap* mask = Masked ? mask_.get() : nullptr;
-  const std::vector<TRGBQuad>& colors = frame->ColorTable();
-  const int dw = Dest.Width(), dh = Dest.Height(), sw = frame->Width(), sh = frame->Height();
-  const int x0 = std::max(Dest.Left, 0), x1 = std::min(Dest.Right, Target.Width());
-  const int y0 = std::max(Dest.Top, 0), y1 = std::min(Dest.Bottom, Target.Height());
-  for (int y = y0; y < y1; ++y) {
-    const int sy = static_cast<int>(int64_t{y - Dest.Top} * sh / dh);
-    const uint8_t* src = frame->ScanLine(sy);
-    const uint8_t* maskRow = mask ? mask->ScanLine(sy) : nullptr;
-    uint8_t* dst = Target.ScanLine(y);
-    for (int x = x0; x < x1; ++x) {
-      const int sx = static_cast<int>(int64_t{x - Dest.Left} * sw / dw);
-      if (maskRow && (maskRow[sx >> 3] & (0x80 >> (sx & 7)))) continue;
-      const TRGBQuad& c = colors[src[sx]];
-      dst[3 * x] = c.rgbBlue;
-      dst[3 * x + 1] = c.rgbGreen;
-      dst[3 * x + 2] = c.rgbRed;
-    }
-  }
+  StretchMasked(*frame, Masked ? mask_.get() : nullptr, Target, Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
 }

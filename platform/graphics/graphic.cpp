@@ -37,10 +37,22 @@ std::string ExtensionOf(const std::string& fileName) {
 }
 
 TGraphic::TBitmapDrawer bitmapDrawer = nullptr;
+TGraphic::TCanvasReader canvasReader = nullptr;
 
 }  // namespace
 
 void TGraphic::SetBitmapDrawer(TBitmapDrawer drawer) { bitmapDrawer = drawer; }
+void TGraphic::SetCanvasReader(TCanvasReader reader) { canvasReader = reader; }
+
+void TGraphic::DrawBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap) {
+  if (!bitmapDrawer) throw EInvalidGraphicOperation("This picture cannot be drawn on a canvas");
+  bitmapDrawer(Canvas, Rect, Bitmap);
+}
+
+void TGraphic::ReadCanvas(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap) {
+  if (!canvasReader) throw EInvalidGraphicOperation("This canvas cannot be read");
+  canvasReader(Canvas, Rect, Bitmap);
+}
 
 void TGraphic::Draw(TCanvas& Canvas, const TRect& Rect) const {
   const TBitmap* bitmap = DrawingBitmap();

@@ -41,6 +41,12 @@ public:
   // installs how a bitmap is drawn on one.
   using TBitmapDrawer = void (*)(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
   static void SetBitmapDrawer(TBitmapDrawer drawer);
+  // Reading what a canvas shows, for graphics drawn through a mask: Rect
+  // stretched into the whole of a pf24bit bitmap. Installed with the drawer.
+  using TCanvasReader = void (*)(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap);
+  static void SetCanvasReader(TCanvasReader reader);
+  static void DrawBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
+  static void ReadCanvas(TCanvas& Canvas, const TRect& Rect, TBitmap& Bitmap);
 
 private:
   bool modified_ = false;

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
 #include "platform/gui/drawing/raster.h"
 
@@ -24,6 +25,9 @@ void TCanvasAccess::Finish(TCanvas& Canvas, const TRaster& Raster) {
 TCanvas::TCanvas(ICanvasTarget& Target) : target_(Target) {
   TGraphic::SetBitmapDrawer(
       [](TCanvas& canvas, const TRect& rect, const TBitmap& bitmap) { canvas.StretchDrawBitmap(rect, bitmap); });
+  TGraphic::SetCanvasReader([](TCanvas& canvas, const TRect& rect, TBitmap& bitmap) {
+    bitmap.Canvas().CopyRect(Rect(0, 0, bitmap.Width(), bitmap.Height()), canvas, rect);
+  });
 }
 
 TCanvas::~TCanvas() = default;
