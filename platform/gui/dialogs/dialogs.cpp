@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <memory>
 
 #include "platform/core/paths.h"
@@ -69,31 +71,48 @@ bool Exists(const std::string& Path) {
 
 // Qt checks that an opened file exists by its decoded name, which fails for
 // names that are not UTF-8; the check is ours, on the bytes, with the
-// platform's messages, and the dialog stays while a name is refused.
+// platform's messages, and the dialog stays while a name is refused. The
+// overwrite question is ours too, asked of the name with its suffix added.
 class TCheckedFileDialog : public QFileDialog {
 public:
-  TCheckedFileDialog(QWidget* Parent, TOpenOptions Options, const QString& Title)
-      : QFileDialog(Parent), options_(Options), title_(FromQString(Title)) {}
+  TCheckedFileDialog(QWidget* Parent, TOpenOptions Options, const QString& Title, std::function<bool(QFileDialog&)> CanClose)
+      : QFileDialog(Parent), options_(Options), title_(FromQString(Title)), canClose_(std::move(CanClose)) {}
 
   void accept() override {
-    if (acceptMode() == AcceptOpen)
-      for (const QString& path : selectedFiles()) {
-        const std::string bytes = PathBytes(path);
-        if (QFileInfo(path).isDir() || Exists(bytes)) continue;
-        const bool folderExists = Exists(ExtractFileDir(bytes));
-        if (folderExists && !(options_ & ofFileMustExist)) continue;
-        if (!folderExists && !(options_ & (ofFileMustExist | ofPathMustExist))) continue;
-        ::MessageBox(0, ExtractFileName(bytes) + (folderExists ? "\nFile not found.\nCheck the file name and try again."
-                                                      : "\nPath does not exist.\nCheck the path and try again."),
-                     title_, MB_OK | MB_ICONWARNING);
-        return;
-      }
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptOpen) {
+      for (const QString& path : files)
+        if (!Openable(path)) return;
+    } else if (!files.isEmpty() && !Replaceable(files.first())) {
+      return;
+    }
+    if (!files.isEmpty() && !QFileInfo(files.first()).isDir() && !canClose_(*this)) return;
     QFileDialog::accept();
   }
 
 private:
+  bool Openable(const QString& Path) const {
+    const std::string bytes = PathBytes(Path);
+    if (QFileInfo(Path).isDir() || Exists(bytes)) return true;
+    const bool folderExists = Exists(ExtractFileDir(bytes));
+    if (folderExists && !(options_ & ofFileMustExist)) return true;
+    if (!folderExists && !(options_ & (ofFileMustExist | ofPathMustExist))) return true;
+    ::MessageBox(0, ExtractFileName(bytes) + (folderExists ? "\nFile not found.\nCheck the file name and try again."
+                                                  : "\nPath does not exist.\nCheck the path and try again."),
+                 title_, MB_OK | MB_ICONWARNING);
+    return false;
+  }
+
+  bool Replaceable(const QString& Path) const {
+    const std::string bytes = PathBytes(Path);
+    if (!(options_ & ofOverwritePrompt) || QFileInfo(Path).isDir() || !Exists(bytes)) return true;
+    return ::MessageBox(0, ExtractFileName(bytes) + " already exists.\nDo you want to replace it?", title_,
+                        MB_YESNO | MB_ICONWARNING) == IDYES;
+  }
+
   TOpenOptions options_;
   std::string title_;
+  std::function<bool(QFileDialog&)> canClose_;
 };
 
 }  // namespace
@@ -133,7 +152,12 @@ void TOpenDialog::DoTypeChange() {
 bool TOpenDialog::Execute() {
   if (FileHook()) return FileHook()(*this);
   TCheckedFileDialog dialog(QApplication::activeWindow(), options_,
-                           title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_));
+                           title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_), [this](QFileDialog& Shown) {
+                             fileName_ = PathBytes(Shown.selectedFiles().first());
+                             bool canClose = true;
+                             if (OnCanClose) GuardedCall([&] { OnCanClose(this, canClose); });
+                             return canClose;
+                           });
   Prepare(dialog);
   const std::string before = fileName_;
   QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& Path) {
@@ -145,10 +169,18 @@ bool TOpenDialog::Execute() {
     GuardedCall([this] { DoTypeChange(); });
   });
   QObject::connect(&dialog, &QFileDialog::directoryEntered, [this] { GuardedCall([this] { DoFolderChange(); }); });
-  // The dialog is reachable exactly while it runs, however the run ends.
+  // The dialog is reachable exactly while it runs, however the run ends;
+  // our panels leave it before it is destroyed with its children.
   struct Running {
     TOpenDialog& owner;
-    ~Running() { owner.dialog_ = nullptr; }
+    ~Running() {
+      for (QWidget* panel : owner.placed_) {
+        panel->hide();
+        panel->setParent(nullptr);
+      }
+      owner.placed_.clear();
+      owner.dialog_ = nullptr;
+    }
   } running{*this};
   dialog_ = &dialog;
   DoShow();
@@ -162,7 +194,7 @@ bool TOpenDialog::Execute() {
 void TOpenDialog::Prepare(QFileDialog& Dialog) {
   Dialog.setOption(QFileDialog::DontUseNativeDialog);
   Dialog.setOption(QFileDialog::HideNameFilterDetails);
-  Dialog.setOption(QFileDialog::DontConfirmOverwrite, !(options_ & ofOverwritePrompt));
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite);
   Dialog.setWindowTitle(title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_));
   Dialog.setAcceptMode(isSave_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // Qt's own existence check works on decoded names; several files need its mode even so.
@@ -178,6 +210,31 @@ void TOpenDialog::Prepare(QFileDialog& Dialog) {
   const std::string folder = !initialDir_.empty() ? initialDir_ : ExtractFileDir(fileName_);
   if (!folder.empty()) Dialog.setDirectory(QtPath(folder));
   if (!fileName_.empty()) Dialog.selectFile(QtPath(ExtractFileName(fileName_)));
+}
+
+void TOpenDialog::PlacePanels(QWidget* Right, QWidget* Below) {
+  auto* grid = dialog_ ? qobject_cast<QGridLayout*>(dialog_->layout()) : nullptr;
+  if (!grid) return;
+  const int rows = grid->rowCount(), columns = grid->columnCount();
+  if (Right) {
+    grid->addWidget(Right, 0, columns, rows, 1);
+    placed_.push_back(Right);
+  }
+  if (Below) {
+    grid->addWidget(Below, rows, 0, 1, columns + (Right ? 1 : 0));
+    placed_.push_back(Below);
+  }
+  for (QWidget* panel : placed_) panel->show();
+}
+
+std::string TOpenDialog::FileSpec() const {
+  const QLineEdit* edit = dialog_ ? dialog_->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+  return edit ? FromQString(edit->text()) : std::string();
+}
+
+void TOpenDialog::SetFileSpec(const std::string& Value) {
+  if (QLineEdit* edit = dialog_ ? dialog_->findChild<QLineEdit*>("fileNameEdit") : nullptr)
+    edit->setText(ToQString(Value));
 }
 
 void TOpenDialog::TakeResult(QFileDialog& Dialog) {

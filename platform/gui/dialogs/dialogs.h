@@ -8,17 +8,21 @@
 // FileName and Files are raw bytes, also for names that are not UTF-8.
 // While the dialog runs, FileName is the file the user points at and
 // FilterIndex the filter shown; derived dialogs reach the Qt dialog itself
-// through Dialog() to place panels of their own in it.
+// through Dialog() and place panels of their own in it with PlacePanels.
+// A save dialog with ofOverwritePrompt asks through MessageBox before it
+// returns an existing file, after the default suffix is added.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/stringlist.h"
 #include "platform/graphics/colors.h"
 
 class QFileDialog;
+class QWidget;
 
 class TCommonDialog : public TComponent {
 public:
@@ -74,6 +78,9 @@ public:
   bool IsSaveDialog() const { return isSave_; }
 
   TNotifyEvent OnSelectionChange, OnFolderChange, OnTypeChange;
+  // Asked when the user confirms a name (FileName is that name then);
+  // CanClose false keeps the dialog open.
+  std::function<void(TObject* Sender, bool& CanClose)> OnCanClose;
 
   // The hook answers for every open and save dialog; an empty hook shows real dialogs.
   using TExecuteHook = std::function<bool(TOpenDialog& Dialog)>;
@@ -83,6 +90,13 @@ protected:
   TOpenDialog(TComponent* AOwner, bool IsSave);
   // The Qt dialog while Execute runs; nullptr otherwise.
   QFileDialog* Dialog() const { return dialog_; }
+  // While Execute runs: Right goes to the right of the standard controls,
+  // Below under them (either may be nullptr). They stay ours: they are taken
+  // out of the dialog again before it goes.
+  void PlacePanels(QWidget* Right, QWidget* Below);
+  // The name typed in the dialog's name box; "" outside a run.
+  std::string FileSpec() const;
+  void SetFileSpec(const std::string& Value);
   virtual void DoSelectionChange();
   virtual void DoFolderChange();
   virtual void DoTypeChange();
@@ -96,6 +110,7 @@ private:
   TOpenOptions options_ = ofHideReadOnly;
   TStringList files_;
   QFileDialog* dialog_ = nullptr;
+  std::vector<QWidget*> placed_;
   bool isSave_ = false;
 };
 

@@ -141,6 +141,68 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionToABareName) {
   EXPECT_EQ(dialog.FileName(), dir.File("photo.png"));
 }
 
+// A save dialog that lets the test reach its panel room.
+class TPanelSaveDialog : public TSaveDialog {
+public:
+  using TSaveDialog::TSaveDialog;
+  QWidget right, below;
+  std::string typed;
+
+protected:
+  void DoShow() override {
+    PlacePanels(&right, &below);
+    SetFileSpec("photo");
+    typed = FileSpec();
+    TSaveDialog::DoShow();
+  }
+};
+
+TEST(FileDialog, SaveAsksBeforeReplacingTheSuffixedNameAndLetsOnCanCloseRefuse) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.File("photo.png"), "x");
+  TPanelSaveDialog dialog(nullptr);
+  dialog.SetFilter("Portable Network Graphics (PNG)|*.png");
+  dialog.SetDefaultExt("png");
+  dialog.SetInitialDir(dir.Path());
+  dialog.SetOptions(ofOverwritePrompt);
+  std::vector<std::string> boxes, asked;
+  int answer = IDNO;
+  SetMessageBoxHook([&](const TMessageBoxCall& Call) {
+    boxes.push_back(Call.Text);
+    return answer;
+  });
+  bool allow = false;
+  dialog.OnCanClose = [&](TObject*, bool& CanClose) {
+    asked.push_back(dialog.FileName());
+    CanClose = allow;
+  };
+  for (int run = 0; run < 2; ++run) {
+    boxes.clear();
+    asked.clear();
+    WhenShown<QFileDialog>([&](QFileDialog& d) {
+      EXPECT_EQ(dialog.right.parentWidget(), &d);
+      EXPECT_TRUE(dialog.below.isVisible());
+      answer = IDNO;
+      static_cast<QDialog&>(d).accept();
+      EXPECT_TRUE(d.isVisible()) << "No keeps the dialog";
+      answer = IDYES;
+      allow = false;
+      static_cast<QDialog&>(d).accept();
+      EXPECT_TRUE(d.isVisible()) << "OnCanClose refused";
+      allow = true;
+      static_cast<QDialog&>(d).accept();
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.typed, "photo");
+    EXPECT_EQ(dialog.FileName(), dir.File("photo.png"));
+    EXPECT_EQ(boxes, std::vector<std::string>(3, "photo.png already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(asked, std::vector<std::string>(2, dir.File("photo.png")));
+    // The panels came out of the dialog before it went, so a second run finds them whole.
+    EXPECT_EQ(dialog.right.parentWidget(), nullptr);
+  }
+  SetMessageBoxHook(nullptr);
+}
+
 TEST(ColorDialog, ExecuteReturnsTheChosenColour) {
   TColorDialog dialog(nullptr);
   dialog.SetColor(clRed);
