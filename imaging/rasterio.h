@@ -108,6 +108,12 @@ public:
   void ReadParamsOnly(TStream& Stream);
   void ReadParamsOnlyFromFile(const std::string& FileName);
 
+  // The save-parameters dialog on a copy of the current bitmap (made 24 bit
+  // first unless it is 1 or 24 bit), editing Params; Pages as the dialog
+  // takes them. True when it closed with OK; false without a bitmap or
+  // when the page set leaves no page.
+  bool ShowParamsDialog(uint8_t Pages);
+
   // IIOParamsOwner
   const TBitmap* ParamsBitmap() const override { return currentBitmap_; }
   bool ParamsViewDpi(int& dpiX, int& dpiY) const override;

@@ -1,0 +1,722 @@
+#include "imaging/iopreviews.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+
+#include "imaging/base/bitmaproutines.h"
+#include "imaging/base/nulstream.h"
+#include "imaging/palettedialog.h"
+#include "imaging/raster.h"
+#include "platform/core/streams.h"
+#include "platform/gui/dialogs/dialogs.h"
+#include "platform/gui/window/messageloop.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/qtstring.h"
+
+namespace {
+
+constexpr int kClientWidth = 640, kClientHeight = 430;
+
+// Colour choices and the (bits per sample, samples per pixel) they store.
+struct TColorChoice {
+  const char* Caption;
+  int32_t Bits, Samples;
+};
+constexpr TColorChoice kTiffColors[] = {{"B/W", 1, 1}, {"16", 4, 1}, {"256", 8, 1}, {"65536", 16, 1}, {"16M", 8, 3}};
+constexpr TColorChoice kBmpColors[] = {{"B/W", 1, 1}, {"16", 4, 1},  {"256", 8, 1},
+                                       {"65536", 5, 3}, {"16M", 8, 3}, {"16M (32bit)", 8, 3}};
+constexpr TColorChoice kPcxColors[] = {{"B/W", 1, 1}, {"16", 4, 1}, {"256", 8, 1}, {"16M", 8, 3}};
+constexpr TColorChoice kPngColors[] = {{"B/W", 1, 1}, {"256", 8, 1}, {"16M", 8, 3}};
+constexpr int kTiffBW = 0, kTiff16M = 4;
+constexpr uint8_t kTiffWhiteIsZero = 0, kTiffBlackIsZero = 1, kTiffCMYK = 5, kTiffYCbCr = 6, kTiffCIELab = 7;
+
+int TiffColorIndex(const TIOParamsVals& P) {
+  if (P.SamplesPerPixel == 1)
+    switch (P.BitsPerSample) {
+      case 1: return 0;
+      case 4: return 1;
+      case 8: return 2;
+      case 16: return 3;
+    }
+  return kTiff16M;
+}
+
+int BmpColorIndex(const TIOParamsVals& P) {
+  if (P.SamplesPerPixel == 1) return P.BitsPerSample == 1 ? 0 : P.BitsPerSample == 4 ? 1 : 2;
+  return P.BitsPerSample == 5 ? 3 : 4;
+}
+
+int PcxColorIndex(const TIOParamsVals& P) {
+  if (P.SamplesPerPixel != 1) return 3;
+  return P.BitsPerSample == 1 ? 0 : P.BitsPerSample == 4 ? 1 : 2;
+}
+
+int PngColorIndex(const TIOParamsVals& P) {
+  if (P.SamplesPerPixel != 1) return 2;
+  return P.BitsPerSample == 1 ? 0 : 1;
+}
+
+bool FullColorTiff(uint8_t Photometric) {
+  return Photometric == kTiffCMYK || Photometric == kTiffYCbCr || Photometric == kTiffCIELab;
+}
+
+template <size_t N>
+void StoreColors(TIOParamsVals& P, const TColorChoice (&Choices)[N], int Index) {
+  const TColorChoice& c = Choices[std::clamp<int>(Index, 0, static_cast<int>(N) - 1)];
+  P.BitsPerSample = c.Bits;
+  P.SamplesPerPixel = c.Samples;
+}
+
+QComboBox* Combo(QWidget* Parent, std::initializer_list<const char*> Items) {
+  auto* box = new QComboBox(Parent);
+  for (const char* item : Items) box->addItem(item);
+  return box;
+}
+
+template <size_t N>
+QComboBox* ColorCombo(QWidget* Parent, const TColorChoice (&Choices)[N]) {
+  auto* box = new QComboBox(Parent);
+  for (const TColorChoice& c : Choices) box->addItem(c.Caption);
+  return box;
+}
+
+QSpinBox* Spin(QWidget* Parent, int Min, int Max) {
+  auto* box = new QSpinBox(Parent);
+  box->setRange(Min, Max);
+  return box;
+}
+
+// 2 to the power of Bits, for a colour count; no table is that long past 24 bits.
+int32_t PaletteEntries(int32_t Bits) { return Bits <= 0 ? 1 : Bits >= 30 ? (1 << 30) : (1 << Bits); }
+
+std::string Digits(int64_t Value) { return std::to_string(Value); }
+
+}  // namespace
+
+int64_t OriginalImageSize(int32_t Width, int32_t Height, bool OneBit) {
+  const int64_t bits = OneBit ? 1 : 24;
+  return (bits * Width + 31) / 32 * 4 * Height;
+}
+
+TfIOPreviews::TfIOPreviews(TComponent* AOwner) : TPreviewForm(AOwner) {
+  io_ = new TRasterIO(this);
+  io_->StreamHeaders = false;
+  io_->OnProgress = [this](TObject*, int Percent) { Progress(Percent); };
+  proc_ = new TRasterProc(this);
+  proc_->SetAutoUndo(false);
+
+  Form()->resize(kClientWidth, kClientHeight);
+  Form()->setFixedSize(kClientWidth, kClientHeight);
+  PageControl1->setGeometry(8, 8, 400, 376);
+  lblSource->setGeometry(416, 8, 216, 16);
+  PlaceView(Raster1, 416, 24, 216, 150);
+  lblResult->setGeometry(416, 180, 216, 16);
+  PlaceView(Raster2, 416, 196, 216, 150);
+  ProgressBar1 = new QProgressBar(Form());
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setGeometry(416, 352, 216, 14);
+  lblOriginalSize = new QLabel(Form());
+  lblOriginalSize->setGeometry(8, 390, 200, 16);
+  lblCompressedSize = new QLabel(Form());
+  lblCompressedSize->setGeometry(8, 408, 200, 16);
+  btnLockPreview->setGeometry(216, 394, 120, 25);
+  btnPreview->setGeometry(344, 394, 90, 25);
+  btnOK->setGeometry(456, 394, 85, 25);
+  btnCancel->setGeometry(547, 394, 85, 25);
+  for (TRaster* view : {Raster1, Raster2}) view->SetMouseInteract(TRsMouseInteract(miZoom) | miScroll);
+  // The result follows the source's zoom and scrolling.
+  Raster1->OnViewChange = [this](TObject*, int) {
+    Raster2->SetZoom(Raster1->Zoom());
+    Raster2->SetViewXY(Raster1->ViewX(), Raster1->ViewY());
+  };
+
+  CreatePages();
+  QObject::connect(PageControl1, &QTabWidget::currentChanged, [this](int) {
+    if (ready_) PageChanged();
+  });
+  QObject::connect(Form(), &QDialog::accepted, [this] { WriteActivePage(); });
+  SetLanguage(msSystem);
+}
+
+TfIOPreviews::~TfIOPreviews() = default;
+
+QWidget* TfIOPreviews::AddPage(TIOPreviewPage Page, const char* Title) {
+  auto* page = new QWidget;
+  new QGridLayout(page);
+  PageControl1->addTab(page, Title);
+  Pages_[Page] = page;
+  return page;
+}
+
+void TfIOPreviews::CreatePages() {
+  auto changed = [this] { ControlsChanged(); };
+  auto row = [](QWidget* Page, QWidget* Label, QWidget* Control, int Span = 1) {
+    auto* grid = static_cast<QGridLayout*>(Page->layout());
+    const int r = grid->rowCount();
+    if (Label) grid->addWidget(Label, r, 0);
+    if (Control) grid->addWidget(Control, r, 1, 1, Span);
+  };
+  auto watch = [&](QComboBox* Box) { QObject::connect(Box, &QComboBox::currentIndexChanged, changed); };
+  auto watchCheck = [&](QCheckBox* Box) { QObject::connect(Box, &QCheckBox::toggled, changed); };
+  auto watchSpin = [&](QSpinBox* Box) { QObject::connect(Box, &QSpinBox::valueChanged, changed); };
+  auto watchEdit = [&](QLineEdit* Edit) { QObject::connect(Edit, &QLineEdit::textEdited, changed); };
+
+  // JPEG
+  QWidget* page = AddPage(ippJPEG, "JPEG");
+  tbJpegQuality = new QSlider(Qt::Horizontal, page);
+  tbJpegQuality->setRange(0, 100);
+  tbJpegQuality->setTickInterval(5);
+  tbJpegQuality->setTickPosition(QSlider::TicksBelow);
+  edJpegQuality = new QLineEdit(page);
+  edJpegQuality->setMaximumWidth(48);
+  auto* quality = new QWidget(page);
+  auto* qualityRow = new QHBoxLayout(quality);
+  qualityRow->setContentsMargins(0, 0, 0, 0);
+  qualityRow->addWidget(tbJpegQuality);
+  qualityRow->addWidget(edJpegQuality);
+  row(page, new QLabel(page), quality);
+  // The slider rewrites the box; a typed number moves the slider.
+  QObject::connect(tbJpegQuality, &QSlider::valueChanged, [this](int Value) {
+    if (!ready_) return;
+    edJpegQuality->setText(QString::number(Value));
+    ControlsChanged();
+  });
+  QObject::connect(edJpegQuality, &QLineEdit::textEdited, [this](const QString& Text) {
+    if (!ready_) return;
+    const QSignalBlocker quiet(tbJpegQuality);
+    tbJpegQuality->setValue(EditInteger(FromQString(Text), 50));
+    ControlsChanged();
+  });
+  cbJpegPhotometric = Combo(page, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
+  row(page, new QLabel(page), cbJpegPhotometric);
+  cbJpegDctMethod = Combo(page, {"ISLOW", "IFAST", "FLOAT"});
+  row(page, new QLabel(page), cbJpegDctMethod);
+  edJpegSmoothing = Spin(page, 0, 100);
+  row(page, new QLabel(page), edJpegSmoothing);
+  chJpegOptimalHuffman = new QCheckBox(page);
+  row(page, nullptr, chJpegOptimalHuffman);
+  chJpegProgressive = new QCheckBox(page);
+  row(page, nullptr, chJpegProgressive);
+  for (QComboBox* box : {cbJpegPhotometric, cbJpegDctMethod}) watch(box);
+  for (QCheckBox* box : {chJpegOptimalHuffman, chJpegProgressive}) watchCheck(box);
+  watchSpin(edJpegSmoothing);
+
+  // TIFF
+  page = AddPage(ippTIFF, "TIFF");
+  cbTiffCompression = Combo(page, {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW", "OLDJPEG", "JPEG",
+                                   "PACKBITS"});
+  row(page, new QLabel(page), cbTiffCompression);
+  edTiffImageIndex = Spin(page, 0, 1000);
+  row(page, new QLabel(page), edTiffImageIndex);
+  cbTiffPhotometric = Combo(page, {"WHITEISZERO", "BLACKISZERO", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR",
+                                   "CIELAB"});
+  row(page, new QLabel(page), cbTiffPhotometric);
+  cbTiffColors = ColorCombo(page, kTiffColors);
+  row(page, new QLabel(page), cbTiffColors);
+  auto* document = new QGroupBox(page);
+  auto* documentGrid = new QGridLayout(document);
+  edTiffXPosition = new QLineEdit(document);
+  edTiffYPosition = new QLineEdit(document);
+  edTiffName = new QLineEdit(document);
+  edTiffDescription = new QLineEdit(document);
+  edTiffPageName = new QLineEdit(document);
+  edTiffPageNumber = Spin(document, 0, 65535);
+  edTiffPageCount = Spin(document, 0, 65535);
+  int r = 0;
+  for (QWidget* edit : {static_cast<QWidget*>(edTiffXPosition), static_cast<QWidget*>(edTiffYPosition),
+                        static_cast<QWidget*>(edTiffName), static_cast<QWidget*>(edTiffDescription),
+                        static_cast<QWidget*>(edTiffPageName)}) {
+    documentGrid->addWidget(new QLabel(document), r, 0);
+    documentGrid->addWidget(edit, r++, 1, 1, 3);
+  }
+  documentGrid->addWidget(new QLabel(document), r, 0);
+  documentGrid->addWidget(edTiffPageNumber, r, 1);
+  documentGrid->addWidget(new QLabel(document), r, 2);
+  documentGrid->addWidget(edTiffPageCount, r, 3);
+  row(page, document, nullptr);
+  static_cast<QGridLayout*>(page->layout())->addWidget(document, r + 10, 0, 1, 2);
+  for (QComboBox* box : {cbTiffCompression, cbTiffPhotometric, cbTiffColors}) watch(box);
+  for (QSpinBox* box : {edTiffImageIndex, edTiffPageNumber, edTiffPageCount}) watchSpin(box);
+  for (QLineEdit* edit : {edTiffXPosition, edTiffYPosition, edTiffName, edTiffDescription, edTiffPageName})
+    watchEdit(edit);
+
+  // GIF
+  page = AddPage(ippGIF, "GIF");
+  edGifImageIndex = Spin(page, 0, 1000);
+  row(page, new QLabel(page), edGifImageIndex);
+  cbGifColors = Combo(page, {"B/W", "4", "8", "16", "32", "64", "128", "256"});
+  row(page, new QLabel(page), cbGifColors);
+  chGifTransparent = new QCheckBox(page);
+  row(page, new QLabel(page), chGifTransparent);
+  lblGifTransparentColor = new QLabel(page);
+  pnlGifTransparentColor = new QPushButton(page);
+  row(page, lblGifTransparentColor, pnlGifTransparentColor);
+  chGifInterlaced = new QCheckBox(page);
+  row(page, new QLabel(page), chGifInterlaced);
+  pnlGifBackground = new QPushButton(page);
+  row(page, new QLabel(page), pnlGifBackground);
+  auto* advanced = new QGroupBox(page);
+  auto* advancedGrid = new QGridLayout(advanced);
+  edGifDelay = Spin(advanced, 0, 65535);
+  edGifXPosition = Spin(advanced, 0, 65535);
+  edGifYPosition = Spin(advanced, 0, 65535);
+  r = 0;
+  for (QSpinBox* box : {edGifDelay, edGifXPosition, edGifYPosition}) {
+    advancedGrid->addWidget(new QLabel(advanced), r, 0);
+    advancedGrid->addWidget(box, r++, 1);
+  }
+  advancedGrid->addWidget(new QLabel("1/100 s", advanced), 0, 2);
+  static_cast<QGridLayout*>(page->layout())->addWidget(advanced, 20, 0, 1, 2);
+  watch(cbGifColors);
+  for (QCheckBox* box : {chGifTransparent, chGifInterlaced}) watchCheck(box);
+  for (QSpinBox* box : {edGifImageIndex, edGifDelay, edGifXPosition, edGifYPosition}) watchSpin(box);
+  QObject::connect(pnlGifTransparentColor, &QPushButton::clicked,
+                   [this] { PickColor(pnlGifTransparentColor, work_.GifTransparentColor, PaletteEntries(work_.BitsPerSample)); });
+  QObject::connect(pnlGifBackground, &QPushButton::clicked,
+                   [this] { PickColor(pnlGifBackground, work_.GifBackgroundColor, PaletteEntries(work_.BitsPerSample)); });
+
+  // BMP and PCX
+  page = AddPage(ippBMP, "BMP");
+  cbBmpCompression = Combo(page, {"UNCOMPRESSED", "RLE"});
+  row(page, new QLabel(page), cbBmpCompression);
+  cbBmpColors = ColorCombo(page, kBmpColors);
+  row(page, new QLabel(page), cbBmpColors);
+  page = AddPage(ippPCX, "PCX");
+  cbPcxCompression = Combo(page, {"UNCOMPRESSED", "RLE"});
+  row(page, new QLabel(page), cbPcxCompression);
+  cbPcxColors = ColorCombo(page, kPcxColors);
+  row(page, new QLabel(page), cbPcxColors);
+  for (QComboBox* box : {cbBmpCompression, cbBmpColors, cbPcxCompression, cbPcxColors}) watch(box);
+
+  // PNG
+  page = AddPage(ippPNG, "PNG");
+  cbPngColors = ColorCombo(page, kPngColors);
+  row(page, new QLabel(page), cbPngColors);
+  pnlPngBackground = new QPushButton(page);
+  row(page, new QLabel(page), pnlPngBackground);
+  advanced = new QGroupBox(page);
+  advancedGrid = new QGridLayout(advanced);
+  cbPngFilter = Combo(advanced, {"NONE", "SUB", "PAETH"});
+  cbPngCompression = Combo(advanced, {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
+  chPngInterlaced = new QCheckBox(advanced);
+  advancedGrid->addWidget(new QLabel(advanced), 0, 0);
+  advancedGrid->addWidget(cbPngFilter, 0, 1);
+  advancedGrid->addWidget(new QLabel(advanced), 1, 0);
+  advancedGrid->addWidget(cbPngCompression, 1, 1);
+  advancedGrid->addWidget(new QLabel(advanced), 2, 0);
+  advancedGrid->addWidget(chPngInterlaced, 2, 1);
+  static_cast<QGridLayout*>(page->layout())->addWidget(advanced, 20, 0, 1, 2);
+  for (QComboBox* box : {cbPngColors, cbPngFilter, cbPngCompression}) watch(box);
+  watchCheck(chPngInterlaced);
+  QObject::connect(pnlPngBackground, &QPushButton::clicked, [this] {
+    PickColor(pnlPngBackground, work_.PngBackgroundColor, PaletteEntries(work_.BitsPerSample * work_.SamplesPerPixel));
+  });
+
+  // Every page keeps its rows at the top.
+  for (QWidget* p : Pages_) {
+    auto* grid = static_cast<QGridLayout*>(p->layout());
+    grid->setRowStretch(grid->rowCount(), 1);
+    grid->setColumnStretch(1, 1);
+  }
+}
+
+void TfIOPreviews::SetLanguage(TMsgLanguage Language) {
+  TPreviewForm::SetLanguage(Language);
+  Form()->setWindowTitle(ToQString(Text(TCaption::ParametersPreview)));
+  // The label before each control, by the caption it takes.
+  auto labelOf = [](QWidget* Control) -> QLabel* {
+    auto* grid = qobject_cast<QGridLayout*>(Control->parentWidget()->layout());
+    if (!grid) return nullptr;
+    int index = grid->indexOf(Control);
+    if (index < 0) {  // inside a row of its own
+      index = grid->indexOf(Control->parentWidget());
+      if (index < 0) return nullptr;
+    }
+    int row, column, rowSpan, columnSpan;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    QLayoutItem* item = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+  };
+  auto caption = [&](QWidget* Control, TCaption Caption, const std::string& Suffix = ":") {
+    if (QLabel* label = labelOf(Control)) label->setText(ToQString(Text(Caption) + Suffix));
+  };
+  auto check = [&](QCheckBox* Box, TCaption Caption) { Box->setText(ToQString(Text(Caption))); };
+  caption(tbJpegQuality->parentWidget(), TCaption::Quality);
+  caption(cbJpegPhotometric, TCaption::Photometric);
+  caption(cbJpegDctMethod, TCaption::DctMethod);
+  caption(edJpegSmoothing, TCaption::SmoothingFactor);
+  check(chJpegOptimalHuffman, TCaption::OptimalHuffman);
+  check(chJpegProgressive, TCaption::Progressive);
+  caption(cbTiffCompression, TCaption::Compression);
+  caption(edTiffImageIndex, TCaption::ImageIndex);
+  caption(cbTiffPhotometric, TCaption::Photometric);
+  caption(cbTiffColors, TCaption::Colors);
+  static_cast<QGroupBox*>(edTiffName->parentWidget())
+      ->setTitle(ToQString(" " + Text(TCaption::ScannedDocumentInfo) + " "));
+  caption(edTiffXPosition, TCaption::HorizPositionInch);
+  caption(edTiffYPosition, TCaption::VertPositionInch);
+  caption(edTiffName, TCaption::Name);
+  caption(edTiffDescription, TCaption::Description);
+  caption(edTiffPageName, TCaption::PageName);
+  caption(edTiffPageNumber, TCaption::PageNumber);
+  caption(edTiffPageCount, TCaption::Of, "");
+  caption(edGifImageIndex, TCaption::ImageIndex);
+  caption(cbGifColors, TCaption::Colors);
+  caption(chGifTransparent, TCaption::Transparent);
+  caption(pnlGifTransparentColor, TCaption::TransparentColor);
+  caption(chGifInterlaced, TCaption::Interlaced);
+  caption(pnlGifBackground, TCaption::Background);
+  static_cast<QGroupBox*>(edGifDelay->parentWidget())->setTitle(ToQString(" " + Text(TCaption::Advanced) + " "));
+  caption(edGifDelay, TCaption::DelayTime);
+  caption(edGifXPosition, TCaption::HorizPosition);
+  caption(edGifYPosition, TCaption::VertPosition);
+  caption(cbBmpCompression, TCaption::Compression);
+  caption(cbBmpColors, TCaption::Colors);
+  caption(cbPcxCompression, TCaption::Compression);
+  caption(cbPcxColors, TCaption::Colors);
+  caption(cbPngColors, TCaption::Colors);
+  caption(pnlPngBackground, TCaption::Background);
+  static_cast<QGroupBox*>(cbPngFilter->parentWidget())->setTitle(ToQString(" " + Text(TCaption::Advanced) + " "));
+  caption(cbPngFilter, TCaption::Filter, "");
+  caption(cbPngCompression, TCaption::Compression, "");
+  caption(chPngInterlaced, TCaption::Interlaced);
+}
+
+bool TfIOPreviews::SetPages(uint8_t Pages) {
+  if (Pages & 2) {
+    switch (params_ ? params_->FileType : FileKind::None) {
+      case FileKind::TIFF: Pages |= 8; break;
+      case FileKind::GIF: Pages |= 16; break;
+      case FileKind::JPEG: Pages |= 4; break;
+      case FileKind::PCX: Pages |= 64; break;
+      case FileKind::BMP: Pages |= 32; break;
+      case FileKind::PNG: Pages |= 128; break;
+      default: break;
+    }
+  }
+  pages_ = Pages;
+  return Pages != 2;
+}
+
+TIOPreviewPage TfIOPreviews::ActivePage() const { return static_cast<TIOPreviewPage>(PageControl1->currentIndex()); }
+
+void TfIOPreviews::SetActivePage(TIOPreviewPage Page) { PageControl1->setCurrentIndex(Page); }
+
+void TfIOPreviews::Activate() {
+  ready_ = false;
+  ResetLock();
+  int first = -1;
+  for (int i = 0; i < kIOPreviewPageCount; ++i) {
+    const bool shown = (pages_ & 1) || (pages_ & (4 << i));
+    PageControl1->setTabVisible(i, shown);
+    if (shown && first < 0) first = i;
+  }
+  if (first >= 0) PageControl1->setCurrentIndex(first);
+  lblOriginalSize->setText(ToQString(Text(TCaption::OriginalSize) + ": " +
+                                     Digits(OriginalImageSize(Raster1->Bitmap().Width(), Raster1->Bitmap().Height(),
+                                                              Raster1->Bitmap().PixelFormat() == pf1bit)) +
+                                     " bytes"));
+  Raster1->Fit();
+  ProcessPendingMessages();
+  ready_ = true;
+  PageChanged();
+}
+
+void TfIOPreviews::PageChanged() {
+  if (params_) work_.Assign(*params_);
+  FillControls();
+  RunPreview();
+}
+
+void TfIOPreviews::FillControls() {
+  const bool wasReady = ready_;
+  ready_ = false;
+  const TIOParamsVals& w = work_;
+  tbJpegQuality->setValue(w.JpegQuality);
+  edJpegQuality->setText(QString::number(w.JpegQuality));
+  cbJpegPhotometric->setCurrentIndex(w.JpegColorSpace);
+  cbJpegDctMethod->setCurrentIndex(w.JpegDctMethod);
+  chJpegOptimalHuffman->setChecked(w.JpegOptimalHuffman);
+  edJpegSmoothing->setValue(w.JpegSmoothing);
+  chJpegProgressive->setChecked(w.JpegProgressive);
+  cbTiffCompression->setCurrentIndex(w.TiffCompression);
+  edTiffImageIndex->setValue(w.TiffImageIndex);
+  cbTiffPhotometric->setCurrentIndex(w.TiffPhotometric);
+  cbTiffColors->setCurrentIndex(TiffColorIndex(w));
+  edTiffXPosition->setText(QString::number(w.TiffXPosition));
+  edTiffYPosition->setText(QString::number(w.TiffYPosition));
+  edTiffName->setText(ToQString(w.TiffDocumentName));
+  edTiffDescription->setText(ToQString(w.TiffDescription));
+  edTiffPageName->setText(ToQString(w.TiffPageName));
+  edTiffPageNumber->setValue(w.TiffPageNumber);
+  edTiffPageCount->setValue(w.TiffPageCount);
+  edGifImageIndex->setValue(w.GifPictureIndex);
+  cbGifColors->setCurrentIndex(std::clamp(w.BitsPerSample, 1, 8) - 1);
+  chGifTransparent->setChecked(w.GifHasTransparent);
+  ShowColor(pnlGifTransparentColor, w.GifTransparentColor);
+  chGifInterlaced->setChecked(w.GifInterlaced);
+  ShowColor(pnlGifBackground, w.GifBackgroundColor);
+  edGifDelay->setValue(w.GifDelay);
+  edGifXPosition->setValue(w.GifXPosition);
+  edGifYPosition->setValue(w.GifYPosition);
+  cbBmpCompression->setCurrentIndex(w.BmpRle ? 1 : 0);
+  cbBmpColors->setCurrentIndex(BmpColorIndex(w));
+  cbPcxCompression->setCurrentIndex(w.PcxRle ? 1 : 0);
+  cbPcxColors->setCurrentIndex(PcxColorIndex(w));
+  cbPngColors->setCurrentIndex(PngColorIndex(w));
+  ShowColor(pnlPngBackground, w.PngBackgroundColor);
+  cbPngFilter->setCurrentIndex(std::clamp<int>(w.PngFilter, 0, 2));
+  cbPngCompression->setCurrentIndex(std::clamp(w.PngCompression, 0, 9));
+  chPngInterlaced->setChecked(w.PngInterlaced);
+  UpdateTiffColorBox();
+  const bool transparent = chGifTransparent->isChecked();
+  lblGifTransparentColor->setEnabled(transparent);
+  pnlGifTransparentColor->setEnabled(transparent);
+  ready_ = wasReady;
+}
+
+// The photometric decides the colours where it fixes them.
+void TfIOPreviews::UpdateTiffColorBox() {
+  const QSignalBlocker quiet(cbTiffColors);
+  const int photometric = cbTiffPhotometric->currentIndex();
+  if (FullColorTiff(static_cast<uint8_t>(photometric))) {
+    cbTiffColors->setCurrentIndex(kTiff16M);
+    cbTiffColors->setEnabled(false);
+  } else if (photometric == kTiffWhiteIsZero || photometric == kTiffBlackIsZero) {
+    cbTiffColors->setCurrentIndex(kTiffBW);
+    cbTiffColors->setEnabled(false);
+  } else {
+    if (cbTiffColors->currentIndex() == kTiffBW) cbTiffColors->setCurrentIndex(kTiff16M);
+    cbTiffColors->setEnabled(true);
+  }
+}
+
+void TfIOPreviews::ReadControls() {
+  TIOParamsVals& w = work_;
+  switch (ActivePage()) {
+    case ippJPEG:
+      w.JpegQuality = EditInteger(FromQString(edJpegQuality->text()), 50);
+      w.JpegColorSpace = static_cast<uint8_t>(cbJpegPhotometric->currentIndex());
+      w.JpegDctMethod = static_cast<uint8_t>(cbJpegDctMethod->currentIndex());
+      w.JpegOptimalHuffman = chJpegOptimalHuffman->isChecked();
+      w.JpegSmoothing = edJpegSmoothing->value();
+      w.JpegProgressive = chJpegProgressive->isChecked();
+      break;
+    case ippTIFF:
+      UpdateTiffColorBox();
+      w.TiffCompression = static_cast<uint8_t>(cbTiffCompression->currentIndex());
+      w.TiffImageIndex = edTiffImageIndex->value();
+      w.TiffPhotometric = static_cast<uint8_t>(cbTiffPhotometric->currentIndex());
+      StoreColors(w, kTiffColors, cbTiffColors->currentIndex());
+      if (w.TiffPhotometric == kTiffCMYK) w.SamplesPerPixel = 4, w.BitsPerSample = 8;
+      w.TiffXPosition = EditInteger(FromQString(edTiffXPosition->text()), 0);
+      w.TiffYPosition = EditInteger(FromQString(edTiffYPosition->text()), 0);
+      w.TiffDocumentName = FromQString(edTiffName->text());
+      w.TiffDescription = FromQString(edTiffDescription->text());
+      w.TiffPageName = FromQString(edTiffPageName->text());
+      w.TiffPageNumber = edTiffPageNumber->value();
+      w.TiffPageCount = edTiffPageCount->value();
+      break;
+    case ippGIF:
+      w.GifPictureIndex = edGifImageIndex->value();
+      w.BitsPerSample = cbGifColors->currentIndex() + 1;
+      w.GifHasTransparent = chGifTransparent->isChecked();
+      lblGifTransparentColor->setEnabled(w.GifHasTransparent);
+      pnlGifTransparentColor->setEnabled(w.GifHasTransparent);
+      w.GifInterlaced = chGifInterlaced->isChecked();
+      w.GifDelay = edGifDelay->value();
+      w.GifXPosition = edGifXPosition->value();
+      w.GifYPosition = edGifYPosition->value();
+      break;
+    case ippBMP:
+      w.BmpRle = cbBmpCompression->currentIndex() == 1;
+      StoreColors(w, kBmpColors, cbBmpColors->currentIndex());
+      break;
+    case ippPCX:
+      w.PcxRle = cbPcxCompression->currentIndex() == 1;
+      StoreColors(w, kPcxColors, cbPcxColors->currentIndex());
+      break;
+    case ippPNG:
+      StoreColors(w, kPngColors, cbPngColors->currentIndex());
+      w.PngFilter = static_cast<uint8_t>(cbPngFilter->currentIndex());
+      w.PngCompression = cbPngCompression->currentIndex();
+      w.PngInterlaced = chPngInterlaced->isChecked();
+      break;
+  }
+}
+
+void TfIOPreviews::ControlsChanged() {
+  if (!ready_) return;
+  const TIOParamsVals before(work_);
+  ReadControls();
+  const TIOParamsVals& w = work_;
+  // Only what reaches the encoded image asks for a new preview.
+  bool encodingChanged = false;
+  switch (ActivePage()) {
+    case ippJPEG:
+      encodingChanged = w.JpegQuality != before.JpegQuality || w.JpegColorSpace != before.JpegColorSpace ||
+                        w.JpegDctMethod != before.JpegDctMethod || w.JpegOptimalHuffman != before.JpegOptimalHuffman ||
+                        w.JpegSmoothing != before.JpegSmoothing || w.JpegProgressive != before.JpegProgressive;
+      break;
+    case ippTIFF:
+      encodingChanged = w.TiffCompression != before.TiffCompression || w.TiffPhotometric != before.TiffPhotometric ||
+                        w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel;
+      break;
+    case ippGIF:
+      encodingChanged = w.BitsPerSample != before.BitsPerSample || w.GifInterlaced != before.GifInterlaced;
+      break;
+    case ippBMP:
+    case ippPCX:
+      encodingChanged = w.BmpRle != before.BmpRle || w.PcxRle != before.PcxRle ||
+                        w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel;
+      break;
+    case ippPNG:
+      encodingChanged = w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel ||
+                        w.PngInterlaced != before.PngInterlaced || w.PngFilter != before.PngFilter ||
+                        w.PngCompression != before.PngCompression;
+      break;
+  }
+  if (encodingChanged && LockDown()) RunPreview();
+}
+
+void TfIOPreviews::Progress(int Percent) { ProgressBar1->setValue(Percent / progressDivisor_ + progressOffset_); }
+
+void TfIOPreviews::RunPreview() {
+  TBitmap& source = Raster1->Bitmap();
+  TBitmap& target = Raster2->Bitmap();
+  if (source.Empty()) return;
+  // The working values with the preview's own colour map: the caller's stays as it is.
+  std::vector<TRsRGB> map = std::move(io_->Params().ColorMap);
+  io_->Params().Assign(work_);
+  io_->Params().ColorMap = std::move(map);
+  if (ActivePage() == ippGIF) io_->Params().SamplesPerPixel = 1;
+  io_->AttachBitmap(&source);
+  progressOffset_ = 0;
+  progressDivisor_ = ActivePage() == ippJPEG ? 2 : 1;
+  Raster2->LockUpdate();
+  int64_t compressed = 0;
+  if (ActivePage() == ippJPEG) {
+    TMemoryStream stream;
+    io_->SaveJPEGStream(stream);
+    compressed = stream.Size();
+    stream.Seek(0, TSeekOrigin::soBeginning);
+    io_->AttachBitmap(&target);
+    progressOffset_ = 50;
+    io_->LoadJPEGStream(stream);
+  } else {
+    TNulStream counter;
+    switch (ActivePage()) {
+      case ippTIFF: io_->SaveTIFFStream(counter); break;
+      case ippGIF: io_->SaveGIFStream(counter); break;
+      case ippBMP: io_->SaveBMPStream(counter); break;
+      case ippPCX: io_->SavePCXStream(counter); break;
+      default: io_->SavePNGStream(counter); break;
+    }
+    compressed = counter.Size();
+    CopyBitmap(source, target);
+  }
+  ProgressBar1->setValue(0);
+  Raster2->SetZoom(Raster1->Zoom());
+  Raster2->SetViewXY(Raster1->ViewX(), Raster1->ViewY());
+  Raster2->UnlockUpdate();
+  Raster2->Update();
+  lblCompressedSize->setText(ToQString(Text(TCaption::CompressedSize) + ": " + Digits(compressed) + " bytes"));
+}
+
+void TfIOPreviews::ShowColor(QPushButton* Panel, const TRsRGB& Value) {
+  Panel->setStyleSheet(QString("background-color: rgb(%1, %2, %3)").arg(Value.r).arg(Value.g).arg(Value.b));
+}
+
+// From the preview's colour map when there is one (never more entries than it
+// holds), else from the colour dialog.
+void TfIOPreviews::PickColor(QPushButton* Panel, TRsRGB& Value, int32_t Entries) {
+  const std::vector<TRsRGB>& map = io_->Params().ColorMap;
+  const int32_t shown = std::min<int32_t>(static_cast<int32_t>(map.size()), Entries);
+  TColor chosen;
+  if (shown > 0) {
+    TRasterPaletteDialog palette(nullptr);
+    palette.SetPalette(map.data(), shown);
+    if (!palette.Execute()) return;
+    chosen = palette.Color();
+  } else {
+    TColorDialog dialog(nullptr);
+    dialog.SetColor(TripleToColor(PackTriple(Value)));
+    if (!dialog.Execute()) return;
+    chosen = dialog.Color();
+  }
+  Value = ColorToTriple(chosen);
+  ShowColor(Panel, Value);
+}
+
+void TfIOPreviews::WriteActivePage() {
+  if (!params_) return;
+  ReadControls();
+  TIOParamsVals& p = *params_;
+  const TIOParamsVals& w = work_;
+  switch (ActivePage()) {
+    case ippJPEG:
+      p.JpegQuality = w.JpegQuality;
+      p.JpegColorSpace = w.JpegColorSpace;
+      p.JpegDctMethod = w.JpegDctMethod;
+      p.JpegOptimalHuffman = w.JpegOptimalHuffman;
+      p.JpegSmoothing = w.JpegSmoothing;
+      p.JpegProgressive = w.JpegProgressive;
+      break;
+    case ippTIFF:
+      p.TiffCompression = w.TiffCompression;
+      p.TiffImageIndex = w.TiffImageIndex;
+      p.TiffPhotometric = w.TiffPhotometric;
+      p.TiffXPosition = w.TiffXPosition;
+      p.TiffYPosition = w.TiffYPosition;
+      p.TiffDocumentName = w.TiffDocumentName;
+      p.TiffDescription = w.TiffDescription;
+      p.TiffPageName = w.TiffPageName;
+      p.TiffPageNumber = w.TiffPageNumber;
+      p.TiffPageCount = w.TiffPageCount;
+      p.SamplesPerPixel = w.SamplesPerPixel;
+      p.BitsPerSample = w.BitsPerSample;
+      break;
+    case ippGIF:
+      p.GifPictureIndex = w.GifPictureIndex;
+      p.GifXPosition = w.GifXPosition;
+      p.GifYPosition = w.GifYPosition;
+      p.GifDelay = w.GifDelay;
+      p.GifHasTransparent = w.GifHasTransparent;
+      p.GifTransparentColor = w.GifTransparentColor;
+      p.GifInterlaced = w.GifInterlaced;
+      p.GifBackgroundColor = w.GifBackgroundColor;
+      p.BitsPerSample = w.BitsPerSample;
+      break;
+    case ippBMP:
+      p.BmpRle = w.BmpRle;
+      p.BitsPerSample = w.BitsPerSample;
+      p.SamplesPerPixel = w.SamplesPerPixel;
+      break;
+    case ippPCX:
+      p.PcxRle = w.PcxRle;
+      p.BitsPerSample = w.BitsPerSample;
+      p.SamplesPerPixel = w.SamplesPerPixel;
+      break;
+    case ippPNG:
+      p.BitsPerSample = w.BitsPerSample;
+      p.SamplesPerPixel = w.SamplesPerPixel;
+      p.PngBackgroundColor = w.PngBackgroundColor;
+      p.PngInterlaced = w.PngInterlaced;
+      p.PngFilter = w.PngFilter;
+      p.PngCompression = w.PngCompression;
+      break;
+  }
+}

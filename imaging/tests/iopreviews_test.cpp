@@ -1,0 +1,188 @@
+// The save-parameters dialog, driven through its controls on the offscreen
+// platform, checked against the files then written and the reference tools.
+
+#include "imaging/iopreviews.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <functional>
+
+#include "imaging/base/bitmaproutines.h"
+#include "imaging/raster.h"
+#include "imaging/tests/rasterio_testutil.h"
+#include "platform/gui/window/form.h"
+
+namespace {
+
+using namespace rasteriotest;
+
+int64_t SizeOf(const std::string& File) {
+  struct stat st {};
+  return ::stat(File.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// The number a size label shows ("Compressed size: 1234 bytes").
+int64_t LabelNumber(const QLabel* Label) {
+  const QString text = Label->text();
+  const qsizetype colon = text.indexOf(':');
+  return text.mid(colon + 1).trimmed().section(' ', 0, 0).toLongLong();
+}
+
+class IOPreviews : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterFormatsOnce();
+    io_.AttachBitmap(&source_);
+    io_.LoadFromFile(MakeSource(dir_));
+    io_.MsgLanguage = msEnglish;
+  }
+  void TearDown() override { TPreviewForm::SetShowHook(nullptr); }
+  // Runs the dialog with Pages; Drive acts on it and answers its modal result.
+  bool Run(uint8_t Pages, std::function<int(TfIOPreviews&)> Drive) {
+    shown_ = 0;
+    TPreviewForm::SetShowHook([&](TPreviewForm& Form) {
+      ++shown_;
+      return Drive(static_cast<TfIOPreviews&>(Form));
+    });
+    return io_.ShowParamsDialog(Pages);
+  }
+  static int PressOK(TfIOPreviews& D) {
+    D.btnOK->click();
+    return mrOk;
+  }
+
+  testsupport::TempDir dir_;
+  TBitmap source_;
+  TRasterIO io_{nullptr};
+  int shown_ = 0;
+};
+
+TEST_F(IOPreviews, CompressedSizeIsTheSizeOfTheFileThenSaved) {
+  const struct {
+    const char* file;
+    TIOPreviewPage page;
+    std::function<void(TfIOPreviews&)> choose;
+  } cases[] = {
+      {"q.jpg", ippJPEG, [](TfIOPreviews& D) { D.tbJpegQuality->setValue(10); }},
+      {"p.png", ippPNG, [](TfIOPreviews& D) { D.cbPngColors->setCurrentIndex(1); }},
+      {"b.bmp", ippBMP,
+       [](TfIOPreviews& D) {
+         D.cbBmpColors->setCurrentIndex(2);
+         D.cbBmpCompression->setCurrentIndex(1);
+       }},
+      {"x.pcx", ippPCX, [](TfIOPreviews& D) { D.cbPcxColors->setCurrentIndex(1); }},
+      {"g.gif", ippGIF, [](TfIOPreviews& D) { D.cbGifColors->setCurrentIndex(0); }},
+      {"t.tif", ippTIFF, [](TfIOPreviews& D) { D.cbTiffPhotometric->setCurrentIndex(5); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    int64_t shownSize = 0;
+    ASSERT_TRUE(Run(1, [&](TfIOPreviews& D) {
+      D.SetActivePage(c.page);
+      c.choose(D);
+      D.btnPreview->click();
+      shownSize = LabelNumber(D.lblCompressedSize);
+      return PressOK(D);
+    }));
+    const std::string file = dir_.File(c.file);
+    io_.SaveToFile(file);
+    EXPECT_GT(shownSize, 0);
+    EXPECT_EQ(shownSize, SizeOf(file));
+  }
+  std::string out;
+  testsupport::Run("/usr/bin/tiffinfo " + Quote(dir_.File("t.tif")), &out);
+  EXPECT_NE(out.find("Samples/Pixel: 4"), std::string::npos) << out;
+  EXPECT_NE(out.find("separated"), std::string::npos) << out;
+  EXPECT_EQ(io_.Params().SamplesPerPixel, 4);
+  EXPECT_EQ(io_.Params().BitsPerSample, 8);
+  testsupport::Run("/usr/bin/identify -format %k " + Quote(dir_.File("g.gif")), &out);
+  EXPECT_EQ(out, "2");
+}
+
+TEST_F(IOPreviews, JpegPreviewIsTheDecodedFileAndLockPreviewFollowsEveryChange) {
+  TBitmap preview;
+  int64_t beforeLock = 0, afterLock = 0, locked = 0;
+  ASSERT_TRUE(Run(1 << 2, [&](TfIOPreviews& D) {
+    EXPECT_FALSE(D.LockDown());
+    EXPECT_TRUE(D.btnPreview->isEnabled());
+    beforeLock = LabelNumber(D.lblCompressedSize);
+    D.tbJpegQuality->setValue(10);
+    EXPECT_EQ(D.edJpegQuality->text(), "10");
+    afterLock = LabelNumber(D.lblCompressedSize);  // the lock is up: no new preview yet
+    D.btnLockPreview->click();
+    EXPECT_FALSE(D.btnPreview->isEnabled());
+    locked = LabelNumber(D.lblCompressedSize);
+    CopyBitmap(D.Raster2->Bitmap(), preview);
+    return PressOK(D);
+  }));
+  EXPECT_EQ(afterLock, beforeLock);
+  EXPECT_LT(locked, beforeLock);
+  const std::string file = dir_.File("q.jpg"), decoded = dir_.File("q.ppm");
+  io_.SaveToFile(file);
+  testsupport::MustRun("/usr/bin/djpeg -outfile " + Quote(decoded) + " " + Quote(file));
+  EXPECT_EQ(DifferingPixels(BitmapImage(preview), testsupport::ReadPnm(decoded)), 0u);
+  std::string quality;
+  testsupport::Run("/usr/bin/identify -format %Q " + Quote(file), &quality);
+  EXPECT_EQ(quality, "10");
+}
+
+TEST_F(IOPreviews, OkWritesOnlyTheActivePageAndCancelNothing) {
+  io_.Params().JpegQuality = 50;
+  // A quality typed on the JPEG page is dropped by the change to TIFF.
+  ASSERT_TRUE(Run(1, [](TfIOPreviews& D) {
+    D.SetActivePage(ippJPEG);
+    D.edJpegQuality->setText("abc");
+    emit D.edJpegQuality->textEdited("abc");
+    EXPECT_EQ(D.Work().JpegQuality, 50) << "text that is no number counts as 50";
+    D.tbJpegQuality->setValue(90);
+    D.SetActivePage(ippTIFF);
+    D.cbTiffCompression->setCurrentIndex(8);
+    return PressOK(D);
+  }));
+  EXPECT_EQ(io_.Params().JpegQuality, 50);
+  EXPECT_EQ(io_.Params().TiffCompression, 8);
+
+  const std::vector<TRsRGB> map = io_.Params().ColorMap;
+  EXPECT_FALSE(Run(1, [](TfIOPreviews& D) {
+    D.SetActivePage(ippGIF);
+    D.cbGifColors->setCurrentIndex(0);
+    D.btnPreview->click();
+    D.btnCancel->click();
+    return mrCancel;
+  }));
+  EXPECT_EQ(io_.Params().BitsPerSample, 8);
+  EXPECT_EQ(io_.Params().ColorMap, map) << "the preview's colour map is the dialog's own";
+}
+
+TEST_F(IOPreviews, PageSetTwoShowsTheFileTypesPageOrNothing) {
+  io_.Params().FileType = FileKind::BMP;
+  std::vector<bool> visible;
+  EXPECT_FALSE(Run(2, [&](TfIOPreviews& D) {
+    for (int i = 0; i < kIOPreviewPageCount; ++i) visible.push_back(D.PageControl1->isTabVisible(i));
+    EXPECT_EQ(D.ActivePage(), ippBMP);
+    EXPECT_EQ(D.Form()->windowTitle(), "Parameters Preview");
+    return mrCancel;
+  }));
+  EXPECT_EQ(visible, (std::vector<bool>{false, false, false, true, false, false}));
+  io_.Params().FileType = FileKind::None;
+  EXPECT_FALSE(Run(2, [](TfIOPreviews&) { return mrOk; }));
+  EXPECT_EQ(shown_, 0) << "no page for the file type: the dialog is not shown";
+}
+
+TEST(IOPreviewsSize, OriginalSizeIsComputedIn64Bits) {
+  EXPECT_EQ(OriginalImageSize(97, 61, false), 292 * 61);
+  EXPECT_EQ(OriginalImageSize(97, 61, true), 16 * 61);
+  EXPECT_EQ(OriginalImageSize(100000, 100000, false), int64_t{30000000000});
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The image open and save dialogs, run for real on the offscreen platform:
+// the preview and information panels, the name completion and the
+// parameters kept or restored around "Advanced...".
+
+#include "imaging/rasterdialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "imaging/base/rsutils.h"
+#include "imaging/iopreviews.h"
+#include "imaging/rasterio.h"
+#include "imaging/rasterview.h"
+#include "imaging/tests/rasterio_testutil.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/form.h"
+
+namespace {
+
+using namespace rasteriotest;
+using controltest::PumpUntil;
+
+// Runs Action on the file dialog once it shows.
+void WhenShown(std::function<void(QFileDialog&)> Action) {
+  QTimer::singleShot(0, [Action] {
+    QFileDialog* dialog = nullptr;
+    PumpUntil([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; });
+    ASSERT_NE(dialog, nullptr);
+    Action(*dialog);
+  });
+}
+
+// Points the dialog at Name in its folder, as a click in its list does.
+void PointAt(QFileDialog& D, const QString& Name) {
+  D.selectFile(Name);
+  emit D.currentChanged(D.directory().absoluteFilePath(Name));
+}
+
+// Chooses filter Index (0-based) as the user does in the type list.
+void ChooseFilter(QFileDialog& D, int Index) {
+  auto* types = D.findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(types, nullptr);
+  types->setCurrentIndex(Index);
+  emit types->activated(Index);
+  emit types->textActivated(types->itemText(Index));
+}
+
+QString Typed(QFileDialog& D) { return D.findChild<QLineEdit*>("fileNameEdit")->text(); }
+
+void Accept(QFileDialog& D) { static_cast<QDialog&>(D).accept(); }
+
+class RasterDialogs : public ::testing::Test {
+protected:
+  void SetUp() override { RegisterFormatsOnce(); }
+  void TearDown() override {
+    SetMessageBoxHook(nullptr);
+    TPreviewForm::SetShowHook(nullptr);
+  }
+  testsupport::TempDir dir_;
+};
+
+TEST_F(RasterDialogs, SaveCompletesTheNameFromTheFilterAndAsksBeforeReplacing) {
+  testsupport::MustRun("mkdir " + Quote(dir_.File("a.b")));
+  testsupport::WriteFile(dir_.File("a.b/taken.png"), "x");
+  TSaveRasterDialog dialog(nullptr);
+  dialog.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist);
+  dialog.SetFilterIndex(5);  // PNG
+  dialog.SetInitialDir(dir_.File("a.b"));
+  std::vector<std::string> boxes;
+  SetMessageBoxHook([&](const TMessageBoxCall& Call) {
+    boxes.push_back(Call.Text);
+    return IDNO;
+  });
+  // A folder with a dot in its name does not lend the name an extension.
+  WhenShown([](QFileDialog& D) {
+    D.selectFile("photo");
+    Accept(D);
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), dir_.File("a.b/photo.png"));
+
+  // Another filter rewrites the typed extension, after the last dot only.
+  WhenShown([](QFileDialog& D) {
+    D.selectFile("my.photo.png");
+    ChooseFilter(D, 0);
+    EXPECT_EQ(Typed(D), "my.photo.jpg");
+    D.findChild<QLineEdit*>("fileNameEdit")->setText("");
+    ChooseFilter(D, 4);
+    EXPECT_EQ(Typed(D), "") << "nothing typed stays nothing";
+    D.selectFile("taken");
+    Accept(D);  // asked, and No keeps the dialog
+    EXPECT_TRUE(D.isVisible());
+    D.reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(boxes, std::vector<std::string>{"taken.png already exists.\nDo you want to replace it?"});
+  EXPECT_EQ(ReplaceNameExtension("/x.y/name", ".png"), "/x.y/name.png");
+}
+
+TEST_F(RasterDialogs, AdvancedEditsTheAttachedParametersAndCancelPutsThemBack) {
+  TBitmap picture;
+  TRasterIO io(nullptr);
+  io.AttachBitmap(&picture);
+  io.LoadFromFile(MakeSource(dir_));
+  io.MsgLanguage = msItalian;
+  io.Params().JpegQuality = 50;
+  TSaveRasterDialog dialog(nullptr);
+  dialog.MsgLanguage = msItalian;
+  dialog.SetAttachedRasterIO(&io);
+  dialog.SetInitialDir(dir_.Path());
+  std::vector<uint8_t> pages;
+  TPreviewForm::SetShowHook([&](TPreviewForm& Form) {
+    auto& d = static_cast<TfIOPreviews&>(Form);
+    pages.push_back(d.Pages());
+    d.tbJpegQuality->setValue(90);
+    d.btnOK->click();
+    return mrOk;
+  });
+  for (const bool cancel : {true, false}) {
+    WhenShown([&](QFileDialog& D) {
+      auto* advanced = D.findChild<QPushButton*>();
+      for (QPushButton* button : D.findChildren<QPushButton*>())
+        if (button->text().startsWith("Avanzate")) advanced = button;
+      ASSERT_EQ(advanced->text(), "Avanzate...");
+      EXPECT_TRUE(advanced->isVisible());
+      EXPECT_EQ(dialog.PreviewCheck->text(), "Anteprima");
+      D.selectFile("photo.jpg");
+      advanced->click();
+      EXPECT_EQ(io.Params().JpegQuality, 90);
+      if (cancel) D.reject();
+      else Accept(D);
+    });
+    EXPECT_EQ(dialog.Execute(), !cancel);
+    EXPECT_EQ(io.Params().JpegQuality, cancel ? 50 : 90);
+  }
+  EXPECT_EQ(pages, (std::vector<uint8_t>{4, 4}));
+}
+
+TEST_F(RasterDialogs, OpenShowsTheFileAndItsInformation) {
+  const std::string jpeg = dir_.File("x.jpg"), text = dir_.File("notes.txt");
+  testsupport::MustRun("/usr/bin/convert -size 640x480 plasma: -quality 80 " + Quote(jpeg));
+  testsupport::WriteFile(text, "not a picture");
+  TOpenRasterDialog dialog(nullptr);
+  dialog.MsgLanguage = msEnglish;
+  dialog.SetInitialDir(dir_.Path());
+  dialog.SetFilter("All|*.*");
+  WhenShown([&](QFileDialog& D) {
+    EXPECT_EQ(dialog.PicturePanel->parentWidget(), &D);
+    EXPECT_EQ(dialog.ZoomCombo->currentText(), "Fit");
+    PointAt(D, "x.jpg");
+    EXPECT_EQ(dialog.PicLabel1->text(), "640 x 480 pixel");
+    EXPECT_EQ(dialog.PicLabel2->text(), "16777216 Colors (24 bit)");
+    const int64_t size = FileSizeByName(jpeg);
+    EXPECT_EQ(dialog.InfoLabel2->text().toStdString(),
+              "File: " + std::to_string(size / 1024) + " Kb   Mem: 900 Kb");
+    EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 640);
+    EXPECT_TRUE(dialog.PreviewButton->isEnabled());
+    // A file of no known kind shows no numbers, none of the picture before.
+    PointAt(D, "notes.txt");
+    EXPECT_TRUE(dialog.PicLabel1->text().isEmpty());
+    EXPECT_TRUE(dialog.InfoLabel1->text().isEmpty());
+    D.reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.PicturePanel->parentWidget(), nullptr) << "taken out before the dialog went";
+  EXPECT_TRUE(dialog.RasterView->Bitmap().Empty() || dialog.RasterView->Bitmap().Width() <= 1);
+}
+
+TEST(RasterDialogHelpers, PagesAndPreviewWindowSizes) {
+  const struct { const char* extension; uint8_t pages; } cases[] = {
+      {".jpg", 4}, {".jpeg", 4}, {"tif", 8}, {".tiff", 8}, {".gif", 16}, {"bmp", 32}, {".pcx", 64}, {"png", 128},
+      {".ico", 0}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ParamsPagesOfExtension(c.extension), c.pages) << c.extension;
+  EXPECT_EQ(PreviewWindowExtent(80, 1024), 100);
+  EXPECT_EQ(PreviewWindowExtent(640, 1024), 640);
+  EXPECT_EQ(PreviewWindowExtent(4000, 1024), 1024);
+}
+
+}  // namespace
