@@ -9,7 +9,7 @@
 #include "platform/core/paramstr.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/toolbar.h"
-#include "platform/gui/dialogs/dialogs.h"
+#include "imaging/rasterdialogs.h"
 #include "platform/gui/system/dropfiles.h"
 #include "platform/gui/window/timer.h"
 #include "viewer/viewerpaths.h"

@@ -21,8 +21,8 @@
 
 class TActionList;
 class TFileListBox;
-class TOpenDialog;
-class TSaveDialog;
+class TOpenRasterDialog;
+class TSaveRasterDialog;
 class TImage;
 class TImageList;
 class TMainMenu;
@@ -62,8 +62,8 @@ public:
   TImage* imgBanner;
   TRaster* Raster1;
   TFileListBox* flbCurrentDir;
-  TOpenDialog* dlgOpen;
-  TSaveDialog* dlgSave;
+  TOpenRasterDialog* dlgOpen;
+  TSaveRasterDialog* dlgSave;
   TTimer* timerImg;
 
   // --- state

@@ -8,7 +8,7 @@
 #include "platform/core/commandline.h"
 #include "platform/core/paths.h"
 #include "platform/gui/controls/actions.h"
-#include "platform/gui/dialogs/dialogs.h"
+#include "imaging/rasterdialogs.h"
 #include "platform/gui/system/shellexecute.h"
 #include "platform/gui/window/keys.h"
 #include "viewer/viewerform.h"

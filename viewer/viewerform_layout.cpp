@@ -5,12 +5,12 @@
 #include "browser/shared/shellhelpers.h"
 #include "browser/shared/weblinks.h"
 #include "imaging/raster.h"
+#include "imaging/rasterdialogs.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/filelistbox.h"
 #include "platform/gui/controls/image.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/toolbar.h"
-#include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/window/timer.h"
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
@@ -76,12 +76,14 @@ void TfrmViewer::CreateComponents() {
   flbCurrentDir->Hide();
   flbCurrentDir->SetMask(kFolderImageMask);
 
-  dlgOpen = new TOpenDialog(this);
+  dlgOpen = new TOpenRasterDialog(this);
   dlgOpen->SetFilter(kOpenFilter);
   dlgOpen->SetOptions(ofHideReadOnly | ofPathMustExist | ofFileMustExist);
-  dlgSave = new TSaveDialog(this);
+  dlgSave = new TSaveRasterDialog(this);
   dlgSave->SetFilter(kSaveFilter);
   dlgSave->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist);
+  dlgSave->SetExOptions(sdShowPreview | sdShowAdvanced);
+  dlgSave->SetAttachedRasterIO(&Raster1->IO());
 
   timerImg = new TTimer(this);
   timerImg->SetEnabled(false);

@@ -8,7 +8,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/filelistbox.h"
-#include "platform/gui/dialogs/dialogs.h"
+#include "imaging/rasterdialogs.h"
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewermessages.h"
