@@ -627,6 +627,7 @@ void TfIOPreviews::RunPreview() {
     }
     compressed = counter.Size();
     CopyBitmap(source, target);
+    ReduceLikeTheFile(target);
   }
   ProgressBar1->setValue(0);
   Raster2->SetZoom(Raster1->Zoom());
@@ -634,6 +635,32 @@ void TfIOPreviews::RunPreview() {
   Raster2->UnlockUpdate();
   Raster2->Update();
   lblCompressedSize->setText(ToQString(Text(TCaption::CompressedSize) + ": " + Digits(compressed) + " bytes"));
+}
+
+// The result in the colours the file will hold; palette formats keep the
+// palette in the preview's own parameters.
+void TfIOPreviews::ReduceLikeTheFile(TBitmap& Target) {
+  const TIOParamsVals& p = io_->Params();
+  const int64_t bits = int64_t{p.BitsPerSample} * p.SamplesPerPixel;
+  if (bits < 1 || bits > 8) return;
+  const auto colors = static_cast<int32_t>(1 << bits);
+  proc_->AttachBitmap(&Target);
+  switch (ActivePage()) {
+    case ippTIFF:
+      if (FullColorTiff(p.TiffPhotometric)) break;
+      [[fallthrough]];
+    case ippGIF:
+    case ippPNG: {
+      // A new map of exactly that many entries replaces the previous one.
+      std::vector<TRsRGB> map(static_cast<size_t>(colors));
+      proc_->ReduceColorsPalette(colors, map);
+      io_->Params().ColorMap = std::move(map);
+      break;
+    }
+    case ippBMP:
+    case ippPCX: proc_->ReduceColors(colors); break;
+    default: break;
+  }
 }
 
 void TfIOPreviews::ShowColor(QPushButton* Panel, const TRsRGB& Value) {

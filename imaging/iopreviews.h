@@ -16,6 +16,7 @@ class QLineEdit;
 class QProgressBar;
 class QSlider;
 class QSpinBox;
+class TBitmap;
 class TRasterIO;
 class TRasterProc;
 
@@ -90,6 +91,7 @@ private:
   void ShowColor(QPushButton* Panel, const TRsRGB& Value);
   void WriteActivePage();
   void Progress(int Percent);
+  void ReduceLikeTheFile(TBitmap& Target);
 
   TIOParamsVals* params_ = nullptr;
   TIOParamsVals work_;

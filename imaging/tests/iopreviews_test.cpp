@@ -157,6 +157,8 @@ TEST_F(IOPreviews, OkWritesOnlyTheActivePageAndCancelNothing) {
     D.SetActivePage(ippGIF);
     D.cbGifColors->setCurrentIndex(0);
     D.btnPreview->click();
+    EXPECT_EQ(D.PreviewIO().Params().ColorMapCount(), 2);
+    EXPECT_EQ(D.Raster2->Bitmap().PixelFormat(), pf1bit) << "shown in the file's two colours";
     D.btnCancel->click();
     return mrCancel;
   }));
