@@ -96,6 +96,7 @@ int32_t ColorValue(const TGIFColor& c) { return c.Red + 256 * c.Green + 65536 * 
 }  // namespace
 
 void OptimizeColorMaps(TGIFPicture& Image) {
+  TPainterLock lock(Image);
   std::vector<std::unique_ptr<THistogram>> histograms;
   bool transparencyInUse = false;
   TGIFColorMap& global = Image.Header.ColorMap;

@@ -124,6 +124,7 @@ void CleanUpSecondHalf(TGIFPicture& Image, bool single) {
 }  // namespace
 
 void Optimize(TGIFPicture& Image, uint8_t Options, TReductionMethod Method, TDitherKind, int) {
+  TPainterLock lock(Image);
   if (Image.Empty()) return;
   const int total = 6 * Image.Frames.Count();
   const bool single = Image.Frames.Count() == 1;

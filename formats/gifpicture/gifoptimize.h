@@ -19,6 +19,7 @@ enum TOptimizeOption : uint8_t {
   ooReduceColors = 16,  // checked, but colour reduction is not done here
 };
 
+// Both stop the animation and hold the painters' lock while they run.
 // Method, DitherMode and Bits only matter for the "Invalid reduction method"
 // check of ooReduceColors without ooCleanup.
 void Optimize(TGIFPicture& Image, uint8_t Options, TReductionMethod Method, TDitherKind DitherMode, int Bits);

@@ -441,4 +441,11 @@ int TGIFPicture::LoopCount() const {
   return -1;
 }
 
+TPainterLock::TPainterLock(TGIFPicture& Image) : image_(Image) {
+  image_.StopAnimation();
+  image_.Painters.LockList();
+}
+
+TPainterLock::~TPainterLock() { image_.Painters.UnlockList(); }
+
 std::unique_ptr<TGraphic> NewGIFPicture() { return std::make_unique<TGIFPicture>(); }

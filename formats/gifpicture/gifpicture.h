@@ -165,6 +165,19 @@ private:
   bool paletteModified_ = false;
 };
 
+// For operations that rebuild frames: stops every painter and holds the
+// painters' lock until it goes.
+class TPainterLock {
+public:
+  explicit TPainterLock(TGIFPicture& Image);
+  ~TPainterLock();
+  TPainterLock(const TPainterLock&) = delete;
+  TPainterLock& operator=(const TPainterLock&) = delete;
+
+private:
+  TGIFPicture& image_;
+};
+
 // How a frame's image data is read and written.
 void ReadFrameData(TGIFSubImage& Frame, TStream& Stream);
 void WriteFrameData(TGIFSubImage& Frame, TStream& Stream);

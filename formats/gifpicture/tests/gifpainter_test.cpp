@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "formats/gifpicture/gifoptimize.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/tests/giffixtures.h"
 #include "platform/core/sysutils.h"
@@ -220,6 +221,25 @@ TEST(GifPainter, StopsSafelyAtAnyMoment) {
     p.reset();
   }
   EXPECT_LT(timeGetTime() - start, 10000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Optimising rebuilds frames a painter reads: it stops the painters first.
+TEST(GifPainter, OptimizingStopsTheAnimationFirst) {
+  for (bool colorMaps : {false, true}) {
+    Player p(ThreeColours(MinFrameDelay, 0));
+    p.Start(kPlay);
+    p.RunFor(100, [] { return false; });
+    if (colorMaps)
+      OptimizeColorMaps(p.gif);
+    else
+      Optimize(p.gif, ooCrop | ooMerge | ooCleanup | ooColorMap, rmNone, dkNearest, 0);
+    EXPECT_TRUE(p.gif.Painters.LockList().empty());
+    p.gif.Painters.UnlockList();
+  }
 }
 
 }  // namespace
