@@ -29,6 +29,8 @@ class TMainMenu;
 class TMenuItem;
 class TPanel;
 class TRaster;
+class TRasterMIO;
+class TRasterMView;
 class TTimer;
 class TToolBar;
 class TToolButton;
@@ -61,6 +63,10 @@ public:
   TPanel* pnlBannerHost;
   TImage* imgBanner;
   TRaster* Raster1;
+  // A GIF of two frames or more plays here; RasterMView1 counts its frames.
+  TImage* imgGif;
+  TRasterMView* RasterMView1;
+  TRasterMIO* RasterMIO1;
   TFileListBox* flbCurrentDir;
   TOpenRasterDialog* dlgOpen;
   TSaveRasterDialog* dlgSave;
@@ -73,6 +79,7 @@ public:
   // The picture shown is the current file's: its load succeeded. Until then
   // nothing may save, print or edit it.
   bool ImageLoaded() const { return imageLoaded_; }
+  bool AnimationShown() const;
 
   // --- opening and walking
   // Every open goes through here; a load failure leaves by exception.
@@ -132,6 +139,13 @@ private:
   void LoadImage(const std::string& Path);
   void ShowNoImage();
   std::string ListedPath(int32_t Index) const;
+
+  // viewerform_animation.cpp
+  void CreateAnimationComponents();
+  void ShowLoadedImage(const std::string& Path);
+  void HideAnimation();
+  // Optimised, then GIF data whatever the name's extension.
+  void SaveAnimation(const std::string& FileName);
 
   // viewerform_fit.cpp
   void Raster1ViewChange(TObject* Sender, int Change);

@@ -36,7 +36,7 @@ const char* FilterExtension(int Index) {
 }  // namespace
 
 // No animation is shown here, so a still picture is any loaded one.
-bool TfrmViewer::Still() const { return !currentFile_.empty() && imageLoaded_; }
+bool TfrmViewer::Still() const { return !currentFile_.empty() && imageLoaded_ && !AnimationShown(); }
 
 void TfrmViewer::UpdateMenus() { ActionList1->UpdateActions(); }
 
@@ -66,7 +66,10 @@ void TfrmViewer::SaveAsFromDialog() {
   // extension added, so the bytes written match the name.
   std::string chosen = dlgSave->FileName();
   if (!TRasterIO::WritesFormatOf(chosen)) chosen += FilterExtension(dlgSave->FilterIndex());
-  Raster1->SaveToFile(chosen);
+  if (AnimationShown())
+    SaveAnimation(chosen);
+  else
+    Raster1->SaveToFile(chosen);
   OpenImageFile(chosen);
 }
 

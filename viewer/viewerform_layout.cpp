@@ -70,6 +70,7 @@ void TfrmViewer::CreateComponents() {
   Raster1->SetMouseInteract(miSelect);
   Raster1->OnViewChange = [this](TObject* Sender, int Change) { Raster1ViewChange(Sender, Change); };
   Raster1->Hide();
+  CreateAnimationComponents();
 
   flbCurrentDir = new TFileListBox(this);
   flbCurrentDir->SetParent(this);

@@ -53,6 +53,8 @@ void TfrmViewer::CreateCommands() {
   const auto later = [] { ShowNotAvailableYet(); };
   const auto hasFile = [this] { return !currentFile_.empty(); };
   const auto still = [this] { return Still(); };
+  // The file's own picture, still or playing.
+  const auto loaded = [this] { return !currentFile_.empty() && imageLoaded_; };
   const auto selected = [this] { return Still() && Raster1->HasSelection(); };
   // An edit of the picture shown; nothing while there is none.
   const auto edit = [this](std::function<void()> Run) {
@@ -84,7 +86,7 @@ void TfrmViewer::CreateCommands() {
      .Enabled = still, .Menu = {mnuFile, &miSave}},
     // Saving under another name needs the file's own picture as much as Save does.
     {.Caption = "Save &As...", .Tag = 1006, .ShortCut = Key('S', TShiftState(ssCtrl) | ssAlt),
-     .Execute = edit([this] { SaveAsFromDialog(); }), .Enabled = still, .Menu = {mnuFile, &miSaveAs},
+     .Execute = [this, loaded] { if (loaded()) SaveAsFromDialog(); }, .Enabled = loaded, .Menu = {mnuFile, &miSaveAs},
      .Button = {&tbSaveAs, vgSaveAs, "Save As..."}},
     MenuLine(mnuFile),
     {.Caption = "&Print", .Execute = later, .Enabled = still, .Menu = {mnuFile, &miPrint}},

@@ -56,11 +56,12 @@ void TfrmViewer::LoadImage(const std::string& Path) {
     throw;
   }
   imageLoaded_ = true;
-  Raster1->Show();
+  ShowLoadedImage(Path);
 }
 
 void TfrmViewer::ShowNoImage() {
   imageLoaded_ = false;
+  HideAnimation();
   Raster1->Hide();
   Raster1->ResetImage();
   Raster1->ClearUndo();
