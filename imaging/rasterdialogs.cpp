@@ -99,23 +99,24 @@ TOpenRasterDialog::~TOpenRasterDialog() {
 void TOpenRasterDialog::CreatePanels() {
   InfoPanel = new QWidget;
   InfoPanel->setObjectName("InfoPanel");
-  InfoPanel->setMinimumSize(510, 52);
+  InfoPanel->setMinimumSize(550, 52);
   InfoLabel1 = new QLabel(InfoPanel);
-  InfoLabel1->setGeometry(6, 6, 320, 17);
+  InfoLabel1->setGeometry(6, 6, 280, 17);
   InfoLabel2 = new QLabel(InfoPanel);
-  InfoLabel2->setGeometry(6, 29, 320, 17);
+  InfoLabel2->setGeometry(6, 29, 280, 17);
   AdvancedButton = new QPushButton(InfoPanel);
-  AdvancedButton->setGeometry(333, 0, 90, 23);
+  AdvancedButton->setGeometry(290, 0, 132, 23);
   AdvancedButton->hide();
   PreviewCheck = new QCheckBox(InfoPanel);
-  PreviewCheck->setGeometry(427, 0, 110, 23);
+  PreviewCheck->setGeometry(427, 0, 120, 23);
   PreviewCheck->setChecked(true);
   PreviewCheck->hide();
   QObject::connect(PreviewCheck, &QCheckBox::clicked, [this] { PreviewCheckClick(); });
 
   PicturePanel = new QWidget;
   PicturePanel->setObjectName("PicturePanel");
-  PicturePanel->setFixedWidth(151);
+  // Wide enough for the colours label in every language.
+  PicturePanel->setFixedWidth(200);
   PicturePanel->setMinimumHeight(250);
   ZoomCombo = new QComboBox(PicturePanel);
   ZoomCombo->setGeometry(6, 5, 56, 21);
@@ -134,9 +135,9 @@ void TOpenRasterDialog::CreatePanels() {
   PlayButton->setText(QString::fromUtf8("\u25B6"));
   PlayButton->setEnabled(false);
   for (QLabel** label : {&PicLabel1, &PicLabel2, &PicLabel3}) *label = new QLabel(PicturePanel);
-  PicLabel1->setGeometry(6, 180, 145, 17);
-  PicLabel2->setGeometry(6, 203, 145, 17);
-  PicLabel3->setGeometry(6, 226, 145, 17);
+  PicLabel1->setGeometry(6, 180, 194, 17);
+  PicLabel2->setGeometry(6, 203, 194, 17);
+  PicLabel3->setGeometry(6, 226, 194, 17);
 
   RasterView = new TRasterView(this);
   RasterView->SetParentWidget(PicturePanel);
