@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "browser/shared/numberhelpers.h"
+#include "formats/gifpicture/gifpicture.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 
@@ -97,6 +98,8 @@ void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) {
 // ---------------------------------------------------------------- picture
 
 void TThumbNail::SetFilename(const std::string& Value) {
+  // A GIF loaded here draws its frames without their masks and loops.
+  DefaultPaintFlags &= static_cast<uint16_t>(~gpTransparent);
   try {
     // JPEG pictures decode when first drawn; decode here so that a broken
     // file fails now and the previous picture stays.
@@ -107,6 +110,8 @@ void TThumbNail::SetFilename(const std::string& Value) {
     imageReady_ = true;
   } catch (const std::exception&) {
   }
+  // Also after a failed load, so that no other GIF picture loses its masks.
+  DefaultPaintFlags |= gpTransparent | gpLoop;
   ReadFileInfo(Value);
   LayoutImage();
   image_->Show();

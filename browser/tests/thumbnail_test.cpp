@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "formats/gifpicture/gifpicture.h"
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/canvas.h"
@@ -268,6 +269,26 @@ TEST_F(ThumbNailFiles, MinimizeMemoryOffReloadsTheWholePicture) {
   s.panel.SetFilename(dir.File("missing.bmp"));
   EXPECT_EQ(s.panel.FileSize(), size) << "a missing file changes nothing";
   EXPECT_LE(s.panel.Image().Picture().Width(), 192);
+}
+
+// The preview plays an animated GIF, drawing its frames without their masks;
+// GIF pictures made elsewhere keep theirs, also after a failed load.
+TEST_F(ThumbNailFiles, AnAnimatedGifPlaysWithoutItsMasks) {
+  Shown s;
+  s.panel.SetMinimizeMemory(false);
+  const std::string path = Make("-delay 5 -size 40x30 xc:red xc:lime -loop 0", "anim.gif");
+  s.panel.SetFilename(path);
+  auto* gif = dynamic_cast<TGIFPicture*>(s.panel.Image().Picture().Graphic());
+  ASSERT_NE(gif, nullptr);
+  EXPECT_FALSE(gif->PaintFlags & gpTransparent);
+  EXPECT_EQ(DefaultPaintFlags & (gpTransparent | gpLoop), gpTransparent | gpLoop);
+  const TRect placed = s.Placed();
+  const QPoint centre((placed.Left + placed.Right) / 2, (placed.Top + placed.Bottom) / 2);
+  for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0)})
+    EXPECT_TRUE(controltest::PumpUntil([&] { return s.Pixels().pixel(centre) == colour; }, 5000));
+  s.panel.SetFilename(Make("-size 4x4 xc:red", "broken.gif") + ".missing");
+  EXPECT_TRUE(DefaultPaintFlags & gpTransparent);
+  EXPECT_EQ(s.panel.Image().Picture().Graphic(), gif) << "the previous picture stays";
 }
 
 }  // namespace
