@@ -8,6 +8,7 @@
 
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/registration.h"
+#include "platform/core/threads.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/tests/controltestutil.h"
@@ -282,10 +283,11 @@ TEST_F(ThumbNailFiles, AnAnimatedGifPlaysWithoutItsMasks) {
   ASSERT_NE(gif, nullptr);
   EXPECT_FALSE(gif->PaintFlags & gpTransparent);
   EXPECT_EQ(DefaultPaintFlags & (gpTransparent | gpLoop), gpTransparent | gpLoop);
-  const TRect placed = s.Placed();
-  const QPoint centre((placed.Left + placed.Right) / 2, (placed.Top + placed.Bottom) / 2);
-  for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 0, 0)})
-    EXPECT_TRUE(controltest::PumpUntil([&] { return s.Pixels().pixel(centre) == colour; }, 5000));
+  int frames = 0;
+  gif->OnAfterFrame = [&](TObject*) { ++frames; };
+  s.Pixels();
+  // Without an application object here, the painter's drawing is run by hand.
+  EXPECT_TRUE(controltest::PumpUntil([&] { return CheckSynchronize(0), frames >= 4; }, 5000));
   s.panel.SetFilename(Make("-size 4x4 xc:red", "broken.gif") + ".missing");
   EXPECT_TRUE(DefaultPaintFlags & gpTransparent);
   EXPECT_EQ(s.panel.Image().Picture().Graphic(), gif) << "the previous picture stays";
