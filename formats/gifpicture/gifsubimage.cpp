@@ -266,6 +266,7 @@ void TGIFSubImage::SetHasBitmap(bool Value) {
 }
 
 bool TGIFSubImage::HasMaskBitmap() {
+  std::lock_guard lock(renderLock_);
   if (maskPending_ && IsTransparent) {
     FreeFrameBitmap();
     RenderedBitmap();
@@ -274,6 +275,7 @@ bool TGIFSubImage::HasMaskBitmap() {
 }
 
 TBitmap* TGIFSubImage::RenderedBitmap() {
+  std::lock_guard lock(renderLock_);
   if (frameBitmap_ || IsEmpty()) return frameBitmap_.get();
   if (image_) image_->Progress(this, psStarting, 0, false, "Rendering...");
   bool ok = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "formats/gifpicture/gifheader.h"
 #include "platform/graphics/geometry.h"
@@ -109,6 +110,8 @@ private:
   int64_t CheckedPixelCount() const;
   friend void ReadFrameData(TGIFSubImage& Frame, TStream& Stream);
 
+  // Painters of one image render the frames they show next in their own threads.
+  std::recursive_mutex renderLock_;
   std::unique_ptr<TBitmap> frameBitmap_;
   std::unique_ptr<TBitmap> mask_;
   bool maskPending_ = true;
