@@ -6,6 +6,7 @@
 
 #include "imaging/rastermview.h"
 #include "imaging/rasterview_math.h"
+#include "imaging/scrollrequest.h"
 #include "platform/gui/window/scrollbars.h"
 
 namespace {
@@ -152,29 +153,13 @@ void TRasterMView::WMVScroll(TMessage& Message) {
 }
 
 void TRasterMView::ScrollMessage(TMessage& Message, bool Vertical) {
-  const int64_t current = Vertical ? viewY_ : viewX_;
-  const int64_t page = Vertical ? thumbHeight_ : thumbWidth_;
-  int64_t next = current;
-  switch (LoWord(Message.WParam)) {
-    case SB_LINEUP: next = current - 1; break;
-    case SB_LINEDOWN: next = current + 1; break;
-    case SB_PAGEUP: next = current - page; break;
-    case SB_PAGEDOWN: next = current + page; break;
-    // The whole 32-bit position: long grids outgrow the message's 16 bits.
-    case SB_THUMBTRACK: next = ScrollMessagePos(Message); break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: {
-      int32_t maxX = 0, maxY = 0;
-      GetMaxViewXY(maxX, maxY);
-      next = Vertical ? maxY : maxX;
-      break;
-    }
-    default: break;
-  }
+  int32_t maxX = 0, maxY = 0;
+  GetMaxViewXY(maxX, maxY);
+  const int32_t page = Vertical ? thumbHeight_ : thumbWidth_;
   if (Vertical)
-    SetViewY(SaturateInt32(next));
+    SetViewY(ScrollRequestPosition(Message, viewY_, page, maxY));
   else
-    SetViewX(SaturateInt32(next));
+    SetViewX(ScrollRequestPosition(Message, viewX_, page, maxX));
 }
 
 // --- setters that lay the view out again

@@ -5,6 +5,7 @@
 
 #include "imaging/rasterview.h"
 #include "imaging/rasterview_math.h"
+#include "imaging/scrollrequest.h"
 #include "platform/gui/window/scrollbars.h"
 
 namespace {
@@ -212,28 +213,13 @@ void TRasterView::WMVScroll(TMessage& Message) {
 }
 
 void TRasterView::ScrollMessage(TMessage& Message, bool Vertical) {
-  const int64_t current = Vertical ? viewY_ : viewX_;
-  int64_t next = current;
-  switch (LoWord(Message.WParam)) {
-    case SB_LINEUP: next = current - 1; break;
-    case SB_LINEDOWN: next = current + 1; break;
-    case SB_PAGEUP: next = current - kScrollPage; break;
-    case SB_PAGEDOWN: next = current + kScrollPage; break;
-    // The whole 32-bit position: zoomed images outgrow the message's 16 bits.
-    case SB_THUMBTRACK: next = ScrollMessagePos(Message); break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: {
-      int32_t maxX = 0, maxY = 0;
-      GetMaxViewXY(maxX, maxY);
-      next = Vertical ? maxY : maxX;
-      break;
-    }
-    default: break;
-  }
+  int32_t maxX = 0, maxY = 0;
+  GetMaxViewXY(maxX, maxY);
+  const int32_t page = kScrollPage;
   if (Vertical)
-    SetViewY(SaturateInt32(next));
+    SetViewY(ScrollRequestPosition(Message, viewY_, page, maxY));
   else
-    SetViewX(SaturateInt32(next));
+    SetViewX(ScrollRequestPosition(Message, viewX_, page, maxX));
 }
 
 void TRasterView::PaintNow() { Paint(); }
