@@ -39,6 +39,9 @@ public:
 
   // The attached view's layout and ImageChange.
   void ImageChanged();
+  // The save-parameters dialog on item Index's record, with the selected
+  // picture in its preview; false without a view, a selection or that item.
+  bool ShowParamsDialog(int32_t Index, uint8_t Pages);
 
   // By the lower-cased extension: .gif, .tif and .tiff, .avi; anything else
   // loads nothing. Frames go in at the view's selection (or at the start).
