@@ -110,9 +110,9 @@ TEST(GifReduce, BitsOutsideOneToEightAreHeldThere) {
 class GifReducePeer : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert")); }
-  Image Make(const std::string& spec) {
+  Image Make(const std::string& Recipe) {
     const std::string file = dir.File("in.ppm");
-    testsupport::MustRun("/usr/bin/convert " + spec + " -depth 8 " + testsupport::Quote(file));
+    testsupport::MustRun("/usr/bin/convert " + Recipe + " -depth 8 " + testsupport::Quote(file));
     return testsupport::ReadPnm(file);
   }
   double MagickError(const Image& in, int colours) {
