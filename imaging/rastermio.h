@@ -6,6 +6,7 @@
 // the first change handler to read the view's last change.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // One frame or page into Bitmap (Frame, Bitmap, frame count, record).
+  using FrameReader = std::function<void(int32_t, TBitmap&, int32_t&, TIOParamsVals&)>;
+  // What a format sets on an item it filled (view index, its record).
+  using ItemFinisher = std::function<void(int32_t, const TIOParamsVals&)>;
+  void LoadFrameStream(TStream& Stream, FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish);
   void Detach();
   void ViewChanged(TObject* Sender);
   void InsertParams(int32_t Index);

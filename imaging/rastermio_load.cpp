@@ -31,39 +31,35 @@ void TRasterMIO::LoadTIFFFile(const std::string& FileName) {
 }
 
 void TRasterMIO::LoadGIFStream(TStream& Stream) {
-  if (!attachedMView_) return;
-  const int64_t start = Stream.Position();
-  int32_t index = std::max(attachedMView_->Selected(), 0);
   int32_t lastDelay = kFirstGifDelay;
-  int32_t count = 0;
-  // The count is known after the first read.
-  for (int32_t i = 0; i == 0 || i < count; ++i) {
-    attachedMView_->InsertImage(index);
-    TIOParamsVals scratch;
-    TIOParamsVals& params = ItemParams(index) ? *ItemParams(index) : scratch;
-    Stream.SetPosition(start);
-    params.GifPictureIndex = i;
-    TBitmap bitmap;
-    TFilterProgress progress = NullProgress;
-    GifReadStream(Stream, bitmap, count, params, progress, false);
-    params.GifPictureIndex = params.TiffImageIndex = index;
-    params.FileType = FileKind::GIF;
-    params.FileName.clear();
-    if (count > 0) {
-      attachedMView_->SetItemBitmap(index, bitmap);
-      attachedMView_->SetItemBackground(index, TripleToColor(PackTriple(params.GifBackgroundColor)));
-      if (params.GifDelay > 0) lastDelay = params.GifDelay * 10;
-      attachedMView_->SetItemDelay(index, lastDelay);
-    } else {
-      attachedMView_->RemoveItem(index);
-    }
-    Progress(i, count);
-    ++index;
-  }
-  ImageChanged();
+  LoadFrameStream(
+      Stream, FileKind::GIF,
+      [&](int32_t Frame, TBitmap& Bitmap, int32_t& Count, TIOParamsVals& Params) {
+        Params.GifPictureIndex = Frame;
+        TFilterProgress progress = NullProgress;
+        GifReadStream(Stream, Bitmap, Count, Params, progress, false);
+      },
+      [&](int32_t Index, const TIOParamsVals& Params) {
+        attachedMView_->SetItemBackground(Index, TripleToColor(PackTriple(Params.GifBackgroundColor)));
+        if (Params.GifDelay > 0) lastDelay = Params.GifDelay * 10;
+        attachedMView_->SetItemDelay(Index, lastDelay);
+      });
 }
 
 void TRasterMIO::LoadTIFFStream(TStream& Stream) {
+  LoadFrameStream(
+      Stream, FileKind::TIFF,
+      [&](int32_t Frame, TBitmap& Bitmap, int32_t& Count, TIOParamsVals& Params) {
+        Params.TiffImageIndex = Frame;
+        TFilterProgress progress = NullProgress;
+        TiffReadStream(Bitmap, Stream, Count, Params, progress, false);
+      },
+      [&](int32_t Index, const TIOParamsVals&) { attachedMView_->SetItemDelay(Index, kTiffImageDelay); });
+}
+
+// Each frame re-reads the stream from where it started; the count is known
+// after the first read, so the loop runs at least once.
+void TRasterMIO::LoadFrameStream(TStream& Stream, FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish) {
   if (!attachedMView_) return;
   const int64_t start = Stream.Position();
   int32_t index = std::max(attachedMView_->Selected(), 0);
@@ -73,16 +69,14 @@ void TRasterMIO::LoadTIFFStream(TStream& Stream) {
     TIOParamsVals scratch;
     TIOParamsVals& params = ItemParams(index) ? *ItemParams(index) : scratch;
     Stream.SetPosition(start);
-    params.TiffImageIndex = i;
     TBitmap bitmap;
-    TFilterProgress progress = NullProgress;
-    TiffReadStream(bitmap, Stream, count, params, progress, false);
+    Read(i, bitmap, count, params);
     params.GifPictureIndex = params.TiffImageIndex = index;
-    params.FileType = FileKind::TIFF;
+    params.FileType = Kind;
     params.FileName.clear();
     if (count > 0) {
       attachedMView_->SetItemBitmap(index, bitmap);
-      attachedMView_->SetItemDelay(index, kTiffImageDelay);
+      Finish(index, params);
     } else {
       attachedMView_->RemoveItem(index);
     }
