@@ -256,61 +256,49 @@ void TCustomNetSocketT<G>::HandleBgException(const Exception& E) {
 // ---- properties ----
 
 template <class G>
-void TCustomNetSocketT<G>::SetAddr(const std::string& Value) {
-  if (state_ != wsClosed) {
-    RaiseSocketError("Cannot change Addr if not closed");
-    return;
-  }
+bool TCustomNetSocketT<G>::ChangeAllowed(const char* Property) {
+  if (state_ == wsClosed) return true;
+  RaiseSocketError(std::string("Cannot change ") + Property + " if not closed");
+  return false;
+}
+
+template <class G>
+void TCustomNetSocketT<G>::AssignText(const char* Property, const std::string& Value, std::string& Text, bool& Assigned,
+                                      bool& Resolved) {
+  if (!ChangeAllowed(Property)) return;
   const std::string text = Trim(Value);
   // The same text again counts once a close has cleared the assignment.
-  if (text == addrStr_ && addrAssigned_) return;
-  addrStr_ = text;
-  addrAssigned_ = !text.empty();
-  addrResolved_ = false;
+  if (text == Text && Assigned) return;
+  Text = text;
+  Assigned = !text.empty();
+  Resolved = false;
+}
+
+template <class G>
+void TCustomNetSocketT<G>::SetAddr(const std::string& Value) {
+  AssignText("Addr", Value, addrStr_, addrAssigned_, addrResolved_);
 }
 
 template <class G>
 void TCustomNetSocketT<G>::SetPort(const std::string& Value) {
-  if (state_ != wsClosed) {
-    RaiseSocketError("Cannot change Port if not closed");
-    return;
-  }
-  const std::string text = Trim(Value);
-  if (text == portStr_ && portAssigned_) return;
-  portStr_ = text;
-  portAssigned_ = !text.empty();
-  portResolved_ = false;
+  AssignText("Port", Value, portStr_, portAssigned_, portResolved_);
 }
 
 template <class G>
 void TCustomNetSocketT<G>::SetProto(const std::string& Value) {
-  if (state_ != wsClosed) {
-    RaiseSocketError("Cannot change Proto if not closed");
-    return;
-  }
-  const std::string text = Trim(Value);
-  if (text == protoStr_ && protoAssigned_) return;
-  protoStr_ = text;
-  protoAssigned_ = !text.empty();
-  protoResolved_ = false;
+  AssignText("Proto", Value, protoStr_, protoAssigned_, protoResolved_);
 }
 
 template <class G>
 void TCustomNetSocketT<G>::SetLocalPort(const std::string& Value) {
-  if (state_ != wsClosed) {
-    RaiseSocketError("Cannot change LocalPort if not closed");
-    return;
-  }
+  if (!ChangeAllowed("LocalPort")) return;
   localPortStr_ = Value;
   localPortResolved_ = false;
 }
 
 template <class G>
 void TCustomNetSocketT<G>::SetLocalAddr(const std::string& Value) requires(!G::kOlder) {
-  if (state_ != wsClosed) {
-    RaiseSocketError("Cannot change LocalAddr if not closed");
-    return;
-  }
+  if (!ChangeAllowed("LocalAddr")) return;
   const std::string text = Value.empty() ? "0.0.0.0" : Value;
   const uint32_t address = Ws().inet_addr(text.c_str());
   if (address == INADDR_NONE) {
@@ -372,6 +360,52 @@ void TCustomNetSocketT<G>::SetLingerOption() {
     ReportSocketError("setsockopt(SO_LINGER)");
 }
 
+// What is not resolved yet; the local port, when asked for, after the remote one.
+template <class G>
+void TCustomNetSocketT<G>::ResolveTarget(bool LocalPort) {
+  if (!protoResolved_) {
+    protoNumber_ = G::ResolveProto(protoStr_);
+    socketType_ = protoNumber_ == IPPROTO_UDP ? SOCK_DGRAM : SOCK_STREAM;
+    protoResolved_ = true;
+  }
+  if (!portResolved_) {
+    sin_.sin_port = htons(G::ResolvePort(portStr_, protoStr_));
+    portResolved_ = true;
+  }
+  if (LocalPort && !localPortResolved_) {
+    localPortNum_ = G::ResolvePort(localPortStr_, protoStr_);
+    localPortResolved_ = true;
+  }
+  if (!addrResolved_) {
+    sin_.sin_addr.s_addr = G::ResolveHost(addrStr_);
+    addrResolved_ = true;
+  }
+}
+
+template <class G>
+bool TCustomNetSocketT<G>::OpenSocket(const char* Function) {
+  DropSendQueue();
+  hSocket_ = Ws().socket(sin_.sin_family, socketType_, protoNumber_);
+  if (hSocket_ != ws::INVALID_SOCKET) return true;
+  ReportSocketError(Function);
+  return false;
+}
+
+template <class G>
+bool TCustomNetSocketT<G>::SetIntOption(int Option, int Value, const char* Function) {
+  if (Ws().setsockopt(hSocket_, SOL_SOCKET, Option, reinterpret_cast<const char*>(&Value), sizeof Value) == 0) return true;
+  ReportSocketError(Function);
+  return false;
+}
+
+template <class G>
+bool TCustomNetSocketT<G>::SelectEvents(long Mask, const char* Function) {
+  selectMask_ = Mask;
+  if (Ws().WSAAsyncSelect(hSocket_, window_, WM_ASYNCSELECT, selectMask_) == 0) return true;
+  ReportSocketError(Function);
+  return false;
+}
+
 template <class G>
 void TCustomNetSocketT<G>::Connect() {
   if (hSocket_ != ws::INVALID_SOCKET && state_ != wsClosed) return RaiseSocketError("Connect: Socket already in use");
@@ -379,51 +413,25 @@ void TCustomNetSocketT<G>::Connect() {
   if (!addrAssigned_) return RaiseSocketError("Connect: No IP Address Specified");
   if (!protoAssigned_) return RaiseSocketError("Connect: No Protocol Specified");
   try {
-    if (!protoResolved_) {
-      protoNumber_ = G::ResolveProto(protoStr_);
-      socketType_ = protoNumber_ == IPPROTO_UDP ? SOCK_DGRAM : SOCK_STREAM;
-      protoResolved_ = true;
-    }
-    if (!portResolved_) {
-      sin_.sin_port = htons(G::ResolvePort(portStr_, protoStr_));
-      portResolved_ = true;
-    }
-    if (!localPortResolved_) {
-      localPortNum_ = G::ResolvePort(localPortStr_, protoStr_);
-      localPortResolved_ = true;
-    }
-    if (!addrResolved_) {
-      sin_.sin_addr.s_addr = G::ResolveHost(addrStr_);
-      addrResolved_ = true;
-    }
+    ResolveTarget(true);
   } catch (const Exception& E) {
     return RaiseSocketError("connect: " + E.Message());
   }
 
-  DropSendQueue();
-  hSocket_ = Ws().socket(sin_.sin_family, socketType_, protoNumber_);
-  if (hSocket_ == ws::INVALID_SOCKET) return ReportSocketError("Connect (socket)");
+  if (!OpenSocket("Connect (socket)")) return;
   SetSocketState(wsOpened);
 
   if (socketType_ == SOCK_DGRAM) {
     BindSocket();
-    if (sin_.sin_addr.s_addr == INADDR_BROADCAST) {
-      const int on = 1;
-      if (Ws().setsockopt(hSocket_, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on) != 0)
-        return ReportSocketError("setsockopt(SO_BROADCAST)");
-    }
+    if (sin_.sin_addr.s_addr == INADDR_BROADCAST && !SetIntOption(SO_BROADCAST, 1, "setsockopt(SO_BROADCAST)")) return;
   } else {
     if (localPortNum_ != 0 || (!G::kOlder && localAddr_ != "0.0.0.0")) BindSocket();
     SetLingerOption();
-    const int on = -1;
-    if (Ws().setsockopt(hSocket_, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) != 0)
-      return ReportSocketError("setsockopt(SO_KEEPALIVE)");
-    if (Ws().setsockopt(hSocket_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on) != 0)
-      return ReportSocketError("setsockopt(SO_REUSEADDR)");
+    if (!SetIntOption(SO_KEEPALIVE, -1, "setsockopt(SO_KEEPALIVE)")) return;
+    if (!SetIntOption(SO_REUSEADDR, -1, "setsockopt(SO_REUSEADDR)")) return;
   }
 
-  selectMask_ = ws::FD_READ | ws::FD_WRITE | ws::FD_ACCEPT | ws::FD_CONNECT | ws::FD_CLOSE;
-  if (Ws().WSAAsyncSelect(hSocket_, window_, WM_ASYNCSELECT, selectMask_) != 0) return ReportSocketError("WSAAsyncSelect");
+  if (!SelectEvents(ws::FD_READ | ws::FD_WRITE | ws::FD_ACCEPT | ws::FD_CONNECT | ws::FD_CLOSE, "WSAAsyncSelect")) return;
 
   if (socketType_ == SOCK_DGRAM) {
     // A datagram socket never calls connect: every send names the address.
@@ -451,26 +459,12 @@ void TCustomNetSocketT<G>::Listen() {
     return ReportSocketError(missing);
   }
   try {
-    if (!protoResolved_) {
-      protoNumber_ = G::ResolveProto(protoStr_);
-      socketType_ = protoNumber_ == IPPROTO_UDP ? SOCK_DGRAM : SOCK_STREAM;
-      protoResolved_ = true;
-    }
-    if (!portResolved_) {
-      sin_.sin_port = htons(G::ResolvePort(portStr_, protoStr_));
-      portResolved_ = true;
-    }
-    if (!addrResolved_) {
-      sin_.sin_addr.s_addr = G::ResolveHost(addrStr_);
-      addrResolved_ = true;
-    }
+    ResolveTarget(false);
   } catch (const Exception& E) {
     return RaiseSocketError("listen: " + E.Message());
   }
 
-  DropSendQueue();
-  hSocket_ = Ws().socket(sin_.sin_family, socketType_, protoNumber_);
-  if (hSocket_ == ws::INVALID_SOCKET) return ReportSocketError("socket");
+  if (!OpenSocket("socket")) return;
   if (Ws().bind(hSocket_, reinterpret_cast<const sockaddr*>(&sin_), sizeof sin_) != 0) {
     ReportSocketError("Bind");
     Close();
@@ -485,8 +479,7 @@ void TCustomNetSocketT<G>::Listen() {
     if (Ws().listen(hSocket_, 5) != 0) return ReportSocketError("Listen");
     SetSocketState(wsListening);
   }
-  selectMask_ = ws::FD_READ | ws::FD_WRITE | ws::FD_ACCEPT | ws::FD_CLOSE;
-  if (Ws().WSAAsyncSelect(hSocket_, window_, WM_ASYNCSELECT, selectMask_) != 0) ReportSocketError("WSAASyncSelect");
+  SelectEvents(ws::FD_READ | ws::FD_WRITE | ws::FD_ACCEPT | ws::FD_CLOSE, "WSAASyncSelect");
 }
 
 template <class G>
@@ -516,8 +509,7 @@ void TCustomNetSocketT<G>::Dup(ws::SOCKET NewHSocket) {
   }
   hSocket_ = NewHSocket;
   SetLingerOption();
-  selectMask_ = ws::FD_READ | ws::FD_WRITE | ws::FD_CONNECT | ws::FD_CLOSE;
-  if (Ws().WSAAsyncSelect(hSocket_, window_, WM_ASYNCSELECT, selectMask_) != 0) return ReportSocketError("WSAAsyncSelect");
+  if (!SelectEvents(ws::FD_READ | ws::FD_WRITE | ws::FD_CONNECT | ws::FD_CLOSE, "WSAAsyncSelect")) return;
   SetSocketState(wsConnected);
 }
 
@@ -810,17 +802,24 @@ void TCustomNetSocketT<G>::StartLookup(const std::string& Host, ws::HANDLE Handl
   if (Handle == 0) RaiseSocketError(Format("%s: can't start DNS lookup, error #%d", Host, Ws().WSAGetLastError()));
 }
 
+// Drops the previous lookup and its results; false (reported) for no name.
 template <class G>
-void TCustomNetSocketT<G>::DnsLookup(const std::string& HostName) {
-  if (HostName.empty()) {
+bool TCustomNetSocketT<G>::BeginLookup(const std::string& Host) {
+  if (Host.empty()) {
     RaiseSocketError("DNS lookup: invalid host name.");
     DoDnsLookupDone(ws::WSAEINVAL);
-    return;
+    return false;
   }
   if (lookupHandle_ != 0) Ws().WSACancelAsyncRequest(lookupHandle_);
   lookupHandle_ = 0;
   dnsResult_.clear();
   dnsResultList_.Clear();
+  return true;
+}
+
+template <class G>
+void TCustomNetSocketT<G>::DnsLookup(const std::string& HostName) {
+  if (!BeginLookup(HostName)) return;
   const uint32_t address = Ws().inet_addr(HostName.c_str());
   if (address != INADDR_NONE) {
     in_addr parsed;
@@ -835,15 +834,7 @@ void TCustomNetSocketT<G>::DnsLookup(const std::string& HostName) {
 
 template <class G>
 void TCustomNetSocketT<G>::DnsLookupAddr(const std::string& HostAddr) {
-  if (HostAddr.empty()) {
-    RaiseSocketError("DNS lookup: invalid host name.");
-    DoDnsLookupDone(ws::WSAEINVAL);
-    return;
-  }
-  if (lookupHandle_ != 0) Ws().WSACancelAsyncRequest(lookupHandle_);
-  lookupHandle_ = 0;
-  dnsResult_.clear();
-  dnsResultList_.Clear();
+  if (!BeginLookup(HostAddr)) return;
   const uint32_t address = Ws().inet_addr(HostAddr.c_str());
   StartLookup(HostAddr, Ws().WSAAsyncGetHostByAddr(window_, WM_ASYNCGETHOSTBYADDR, reinterpret_cast<const char*>(&address),
                                                    4, AF_INET, lookupBuffer_, sizeof lookupBuffer_));
@@ -860,28 +851,27 @@ void TCustomNetSocketT<G>::CancelDnsLookup() {
 
 // ---- addresses ----
 
+// False when not connected, or (reported under Function) when the call fails.
+template <class G>
+bool TCustomNetSocketT<G>::QueryPeer(sockaddr_in& Peer, const char* Function) {
+  if (state_ != wsConnected) return false;
+  Peer = sockaddr_in{};
+  int len = sizeof Peer;
+  if (Ws().getpeername(hSocket_, reinterpret_cast<sockaddr*>(&Peer), &len) == 0) return true;
+  ReportSocketError(Function);
+  return false;
+}
+
 template <class G>
 std::string TCustomNetSocketT<G>::GetPeerAddr() {
-  if (state_ != wsConnected) return "error";
-  sockaddr_in peer{};
-  int len = sizeof peer;
-  if (Ws().getpeername(hSocket_, reinterpret_cast<sockaddr*>(&peer), &len) != 0) {
-    ReportSocketError("GetPeerName");
-    return "error";
-  }
-  return Ws().inet_ntoa(peer.sin_addr);
+  sockaddr_in peer;
+  return QueryPeer(peer, "GetPeerName") ? Ws().inet_ntoa(peer.sin_addr) : "error";
 }
 
 template <class G>
 std::string TCustomNetSocketT<G>::GetPeerPort() requires(!G::kOlder) {
-  if (state_ != wsConnected) return "error";
-  sockaddr_in peer{};
-  int len = sizeof peer;
-  if (Ws().getpeername(hSocket_, reinterpret_cast<sockaddr*>(&peer), &len) != 0) {
-    ReportSocketError("GetPeerPort");
-    return "error";
-  }
-  return IntToStr(ntohs(peer.sin_port));
+  sockaddr_in peer;
+  return QueryPeer(peer, "GetPeerPort") ? IntToStr(ntohs(peer.sin_port)) : "error";
 }
 
 template <class G>

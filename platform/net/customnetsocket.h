@@ -196,6 +196,17 @@ protected:
 private:
   void HandleSelect(TMessage& Msg);
   void HandleLookupDone(TMessage& Msg, bool ByAddr);
+  // False, after reporting, when the socket is no longer closed.
+  bool ChangeAllowed(const char* Property);
+  // A trimmed text property; Assigned says whether it holds one, Resolved is cleared.
+  void AssignText(const char* Property, const std::string& Value, std::string& Text, bool& Assigned, bool& Resolved);
+  void ResolveTarget(bool LocalPort);
+  // Each reports its failure under Function and returns false.
+  bool OpenSocket(const char* Function);
+  bool SetIntOption(int Option, int Value, const char* Function);
+  bool SelectEvents(long Mask, const char* Function);
+  bool QueryPeer(sockaddr_in& Peer, const char* Function);
+  bool BeginLookup(const std::string& Host);
   void StartLookup(const std::string& Host, ws::HANDLE Handle);
   bool SendFailureClosesSession(int Code) const;
 
