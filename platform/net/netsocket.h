@@ -16,16 +16,13 @@ using TCustomSocksNetSocket = TCustomSocksNetSocketT<TNetSocketGeneration>;
 using TCustomLineNetSocket = TCustomLineNetSocketT<TNetSocketGeneration>;
 using TCustomSyncNetSocket = TCustomSyncNetSocketT<TNetSocketGeneration>;
 
-class TNetSocket : public TCustomSyncNetSocket {
-public:
-  using TCustomSyncNetSocket::TCustomSyncNetSocket;
-};
+using TNetSocket = TCustomSyncNetSocket;
 
 // Resolution; failures raise NetSocket::ESocketException, never through OnError.
 uint32_t NetSocketResolveHost(const std::string& InAddr);
 uint16_t NetSocketResolvePort(const std::string& Port, const std::string& Proto);
 int NetSocketResolveProto(const std::string& Proto);
-std::string WinsockErrorText(int ErrCode);
+using ::WinsockErrorText;
 
 // Binds one exported function, loading the module and starting Winsock 1.1 first.
 ws::FARPROC BindWinsockProc(const std::string& ProcName);

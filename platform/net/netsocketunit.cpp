@@ -32,8 +32,6 @@ F Bound(F& slot, const char* name) {
 
 [[noreturn]] void Raise(const std::string& Msg) { throw ESocketException(Msg); }
 
-TResolveRules Rules() { return TResolveRules{&TNetSocketGeneration::Calls(), false, &Raise}; }
-
 }  // namespace
 
 ws::FARPROC BindWinsockProc(const std::string& ProcName) {
@@ -103,37 +101,34 @@ int WSocket_closesocket(ws::SOCKET s) { return Bound(binding.calls.closesocket, 
 int WSocket_bind(ws::SOCKET s, const sockaddr* n, int l) { return Bound(binding.calls.bind, "bind")(s, n, l); }
 ws::SOCKET WSocket_accept(ws::SOCKET s, sockaddr* a, int* l) { return Bound(binding.calls.accept, "accept")(s, a, l); }
 
-uint32_t NetSocketResolveHost(const std::string& InAddr) { return ResolveHostText(InAddr, Rules()); }
-uint16_t NetSocketResolvePort(const std::string& Port, const std::string& Proto) { return ResolvePortText(Port, Proto, Rules()); }
-int NetSocketResolveProto(const std::string& Proto) { return ResolveProtoText(Proto, Rules()); }
-std::string WinsockErrorText(int ErrCode) { return ::WinsockErrorText(ErrCode); }
+namespace {
 
-}  // namespace NetSocket
+constexpr TWinsockCalls kCalls{
+    WSocket_WSAGetLastError, WSocket_WSASetLastError, WSocket_WSACancelAsyncRequest, WSocket_WSAAsyncGetHostByName,
+    WSocket_WSAAsyncGetHostByAddr, WSocket_WSAAsyncSelect, WSocket_getservbyname, WSocket_getprotobyname,
+    WSocket_gethostbyname, WSocket_socket, WSocket_shutdown, WSocket_setsockopt, WSocket_getsockopt,
+    WSocket_sendto, WSocket_send, WSocket_recv, WSocket_recvfrom, WSocket_listen, WSocket_ioctlsocket,
+    WSocket_inet_ntoa, WSocket_inet_addr, WSocket_getsockname, WSocket_getpeername, WSocket_connect,
+    WSocket_closesocket, WSocket_bind, WSocket_accept,
+};
 
-const TWinsockCalls& TNetSocketGeneration::Calls() {
-  using namespace NetSocket;
-  static const TWinsockCalls calls{
-      WSocket_WSAGetLastError, WSocket_WSASetLastError, WSocket_WSACancelAsyncRequest, WSocket_WSAAsyncGetHostByName,
-      WSocket_WSAAsyncGetHostByAddr, WSocket_WSAAsyncSelect, WSocket_getservbyname, WSocket_getprotobyname,
-      WSocket_gethostbyname, WSocket_socket, WSocket_shutdown, WSocket_setsockopt, WSocket_getsockopt,
-      WSocket_sendto, WSocket_send, WSocket_recv, WSocket_recvfrom, WSocket_listen, WSocket_ioctlsocket,
-      WSocket_inet_ntoa, WSocket_inet_addr, WSocket_getsockname, WSocket_getpeername, WSocket_connect,
-      WSocket_closesocket, WSocket_bind, WSocket_accept,
-  };
-  return calls;
-}
+TResolveRules Rules() { return TResolveRules{&kCalls, false, &Raise}; }
 
-void TNetSocketGeneration::SocketCreated() { ++NetSocket::liveSockets; }
+void SocketCreated() { ++liveSockets; }
 
-void TNetSocketGeneration::SocketDestroyed() {
-  if (--NetSocket::liveSockets < 1) {
-    NetSocket::UnloadWinsock();
-    NetSocket::liveSockets = 0;
+void SocketDestroyed() {
+  if (--liveSockets < 1) {
+    UnloadWinsock();
+    liveSockets = 0;
   }
 }
 
-uint32_t TNetSocketGeneration::ResolveHost(const std::string& Host) { return NetSocket::NetSocketResolveHost(Host); }
-uint16_t TNetSocketGeneration::ResolvePort(const std::string& Port, const std::string& Proto) {
-  return NetSocket::NetSocketResolvePort(Port, Proto);
-}
-int TNetSocketGeneration::ResolveProto(const std::string& Proto) { return NetSocket::NetSocketResolveProto(Proto); }
+}  // namespace
+
+uint32_t NetSocketResolveHost(const std::string& InAddr) { return ResolveHostText(InAddr, Rules()); }
+uint16_t NetSocketResolvePort(const std::string& Port, const std::string& Proto) { return ResolvePortText(Port, Proto, Rules()); }
+int NetSocketResolveProto(const std::string& Proto) { return ResolveProtoText(Proto, Rules()); }
+
+constinit const TSocketUnit kUnit{&kCalls, &SocketCreated, &SocketDestroyed, &Rules};
+
+}  // namespace NetSocket

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/exceptions.h"
+#include "platform/net/socketresolve.h"
 #include "platform/net/winsockcalls.h"
 
 namespace NetSocket {
@@ -23,28 +24,39 @@ public:
 };
 }  // namespace UNetSocket
 
-// The newer generation: Winsock bound by name at its first call and unloaded
-// when the last socket goes.
-struct TNetSocketGeneration {
-  using ESocketException = NetSocket::ESocketException;
-  static constexpr bool kOlder = false;
-  static const TWinsockCalls& Calls();
-  static void SocketCreated();
-  static void SocketDestroyed();
-  static uint32_t ResolveHost(const std::string& Host);
-  static uint16_t ResolvePort(const std::string& Port, const std::string& Proto);
-  static int ResolveProto(const std::string& Proto);
+// What a generation's unit supplies; constant data, so it is ready before
+// any static initialiser runs.
+struct TSocketUnit {
+  const TWinsockCalls* calls;
+  void (*socketCreated)();
+  void (*socketDestroyed)();
+  TResolveRules (*resolveRules)();
 };
 
+namespace NetSocket {
+extern const TSocketUnit kUnit;
+}
+namespace UNetSocket {
+extern const TSocketUnit kUnit;
+}
+
+template <class E, bool Older, const TSocketUnit& Unit>
+struct TSocketGeneration {
+  using ESocketException = E;
+  static constexpr bool kOlder = Older;
+  static const TWinsockCalls& Calls() { return *Unit.calls; }
+  static void SocketCreated() { Unit.socketCreated(); }
+  static void SocketDestroyed() { Unit.socketDestroyed(); }
+  static uint32_t ResolveHost(const std::string& Host) { return ResolveHostText(Host, Unit.resolveRules()); }
+  static uint16_t ResolvePort(const std::string& Port, const std::string& Proto) {
+    return ResolvePortText(Port, Proto, Unit.resolveRules());
+  }
+  static int ResolveProto(const std::string& Proto) { return ResolveProtoText(Proto, Unit.resolveRules()); }
+};
+
+// The newer generation: Winsock bound by name at its first call and unloaded
+// when the last socket goes.
+using TNetSocketGeneration = TSocketGeneration<NetSocket::ESocketException, false, NetSocket::kUnit>;
 // The older generation of the e-mail code: Winsock linked directly, started by
 // its first socket and cleaned up after its last.
-struct TUNetSocketGeneration {
-  using ESocketException = UNetSocket::ESocketException;
-  static constexpr bool kOlder = true;
-  static const TWinsockCalls& Calls();
-  static void SocketCreated();
-  static void SocketDestroyed();
-  static uint32_t ResolveHost(const std::string& Host);
-  static uint16_t ResolvePort(const std::string& Port, const std::string& Proto);
-  static int ResolveProto(const std::string& Proto);
-};
+using TUNetSocketGeneration = TSocketGeneration<UNetSocket::ESocketException, true, UNetSocket::kUnit>;

@@ -15,17 +15,14 @@ using _TCustomSocksNetSocket = TCustomSocksNetSocketT<TUNetSocketGeneration>;
 using _TCustomLineNetSocket = TCustomLineNetSocketT<TUNetSocketGeneration>;
 using _TCustomSyncNetSocket = TCustomSyncNetSocketT<TUNetSocketGeneration>;
 
-class _TNetSocket : public _TCustomSyncNetSocket {
-public:
-  using _TCustomSyncNetSocket::_TCustomSyncNetSocket;
-};
+using _TNetSocket = _TCustomSyncNetSocket;
 
 // A text starting with a digit is taken for an address. Failures raise
 // UNetSocket::ESocketException.
 uint32_t NetSocketResolveHost(const std::string& InAddr);
 uint16_t NetSocketResolvePort(const std::string& Port, const std::string& Proto);
 int NetSocketResolveProto(const std::string& Proto);
-std::string WinsockErrorText(int ErrCode);
+using ::WinsockErrorText;
 // The local host's name (at most 63 characters); "Winsock.GetHostName failed" on failure.
 std::string LocalHostName();
 

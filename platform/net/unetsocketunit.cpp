@@ -10,6 +10,14 @@ namespace {
 bool started = false;
 int liveSockets = 0;
 
+constexpr TWinsockCalls kCalls{
+    ws::WSAGetLastError, ws::WSASetLastError, ws::WSACancelAsyncRequest, ws::WSAAsyncGetHostByName,
+    ws::WSAAsyncGetHostByAddr, ws::WSAAsyncSelect, ws::getservbyname, ws::getprotobyname, ws::gethostbyname,
+    ws::socket, ws::shutdown, ws::setsockopt, ws::getsockopt, ws::sendto, ws::send, ws::recv, ws::recvfrom,
+    ws::listen, ws::ioctlsocket, ws::inet_ntoa, ws::inet_addr, ws::getsockname, ws::getpeername,
+    ws::connect, ws::closesocket, ws::bind, ws::accept,
+};
+
 [[noreturn]] void Raise(const std::string& Msg) { throw ESocketException(Msg); }
 
 void StartWinsock() {
@@ -22,7 +30,21 @@ void StartWinsock() {
 
 TResolveRules Rules() {
   StartWinsock();
-  return TResolveRules{&TUNetSocketGeneration::Calls(), true, &Raise};
+  return TResolveRules{&kCalls, true, &Raise};
+}
+
+void SocketCreated() {
+  StartWinsock();
+  ++liveSockets;
+}
+
+void SocketDestroyed() {
+  if (--liveSockets >= 1) return;
+  liveSockets = 0;
+  if (started) {
+    ws::WSACleanup();
+    started = false;
+  }
 }
 
 }  // namespace
@@ -30,7 +52,6 @@ TResolveRules Rules() {
 uint32_t NetSocketResolveHost(const std::string& InAddr) { return ResolveHostText(InAddr, Rules()); }
 uint16_t NetSocketResolvePort(const std::string& Port, const std::string& Proto) { return ResolvePortText(Port, Proto, Rules()); }
 int NetSocketResolveProto(const std::string& Proto) { return ResolveProtoText(Proto, Rules()); }
-std::string WinsockErrorText(int ErrCode) { return ::WinsockErrorText(ErrCode); }
 
 std::string LocalHostName() {
   StartWinsock();
@@ -39,35 +60,6 @@ std::string LocalHostName() {
   return name;
 }
 
+constinit const TSocketUnit kUnit{&kCalls, &SocketCreated, &SocketDestroyed, &Rules};
+
 }  // namespace UNetSocket
-
-const TWinsockCalls& TUNetSocketGeneration::Calls() {
-  static const TWinsockCalls calls{
-      ws::WSAGetLastError, ws::WSASetLastError, ws::WSACancelAsyncRequest, ws::WSAAsyncGetHostByName,
-      ws::WSAAsyncGetHostByAddr, ws::WSAAsyncSelect, ws::getservbyname, ws::getprotobyname, ws::gethostbyname,
-      ws::socket, ws::shutdown, ws::setsockopt, ws::getsockopt, ws::sendto, ws::send, ws::recv, ws::recvfrom,
-      ws::listen, ws::ioctlsocket, ws::inet_ntoa, ws::inet_addr, ws::getsockname, ws::getpeername,
-      ws::connect, ws::closesocket, ws::bind, ws::accept,
-  };
-  return calls;
-}
-
-void TUNetSocketGeneration::SocketCreated() {
-  UNetSocket::StartWinsock();
-  ++UNetSocket::liveSockets;
-}
-
-void TUNetSocketGeneration::SocketDestroyed() {
-  if (--UNetSocket::liveSockets >= 1) return;
-  UNetSocket::liveSockets = 0;
-  if (UNetSocket::started) {
-    ws::WSACleanup();
-    UNetSocket::started = false;
-  }
-}
-
-uint32_t TUNetSocketGeneration::ResolveHost(const std::string& Host) { return UNetSocket::NetSocketResolveHost(Host); }
-uint16_t TUNetSocketGeneration::ResolvePort(const std::string& Port, const std::string& Proto) {
-  return UNetSocket::NetSocketResolvePort(Port, Proto);
-}
-int TUNetSocketGeneration::ResolveProto(const std::string& Proto) { return UNetSocket::NetSocketResolveProto(Proto); }
