@@ -213,6 +213,17 @@ protected:
   void SendClosed(uint16_t Error);
   void SendNextBlock(uint16_t Error);
   void DataConnectFailed(uint16_t Error);
+  // Passive mode: false when the data connection could not be started (the request has ended).
+  bool ConnectData(TSessionConnected Connected, int FailCode);
+  // The connection the listening data socket took, with the listener closed.
+  ws::SOCKET TakeAcceptedData();
+  void SetDataEvents(TSessionClosed Closed, TDataAvailable Available, TDataSent Sent);
+  void SetReceiveEvents();
+  void TakeTransferReply();
+  // A refusal of the transfer command: the request ends with its code.
+  void TransferRefused();
+  // DoneCodes end the transfer once the data connection has closed too.
+  void FinalTransferReply(std::initializer_list<int> DoneCodes, const bool& Closed, const char* Failure);
   void TransferComplete(bool Closed);
   void CloseLocalStream();
   void CloseData();

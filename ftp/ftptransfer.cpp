@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ftp/ftpclient.h"
@@ -106,6 +107,66 @@ void TCustomFtpClient::DataConnectFailed(uint16_t Error) {
   FailRequest(550, "Unable to establish data connection, error #" + IntToStr(Error), false);
 }
 
+bool TCustomFtpClient::ConnectData(TSessionConnected Connected, int FailCode) {
+  data_->OnSessionConnected = std::move(Connected);
+  if (!SetDataAddress()) {
+    DataConnectFailed(ws::WSAEADDRNOTAVAIL);
+    return false;
+  }
+  try {
+    data_->Connect();
+  } catch (const Exception& E) {
+    CloseLocalStream();
+    FailRequest(FailCode, IntToStr(FailCode) + " " + FtpExceptionClassName(E) + ": " + E.Message(), false);
+    return false;
+  }
+  return true;
+}
+
+ws::SOCKET TCustomFtpClient::TakeAcceptedData() {
+  earlyAccept_ = false;
+  const ws::SOCKET accepted = data_->Accept();
+  data_->Close();
+  return accepted;
+}
+
+void TCustomFtpClient::SetDataEvents(TSessionClosed Closed, TDataAvailable Available, TDataSent Sent) {
+  data_->OnSessionClosed = std::move(Closed);
+  data_->OnDataAvailable = std::move(Available);
+  data_->OnDataSent = std::move(Sent);
+}
+
+// ---- the replies around a transfer ----
+
+void TCustomFtpClient::TakeTransferReply() {
+  DoDisplay("< " + lastResponse_);
+  statusCode_ = std::atoi(lastResponse_.c_str());
+}
+
+void TCustomFtpClient::TransferRefused() {
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  next_ = nullptr;
+  CloseData();
+  CloseLocalStream();
+  resumeAt_ = 0;
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
+void TCustomFtpClient::FinalTransferReply(std::initializer_list<int> DoneCodes, const bool& Closed, const char* Failure) {
+  TakeTransferReply();
+  if (std::find(DoneCodes.begin(), DoneCodes.end(), statusCode_) != DoneCodes.end()) {
+    serverDone_ = true;
+    return TransferComplete(Closed);
+  }
+  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  CloseLocalStream();
+  CloseData();
+  DoDisplay(Failure);
+  requestResult_ = statusCode_;
+  RequestDone(statusCode_);
+}
+
 // ---- progress ----
 
 bool TCustomFtpClient::DoProgress() {
@@ -176,36 +237,25 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
     }
   }
   if (earlyAccept_) ReceiveAccepted();
-  if (passive_) {
-    data_->OnSessionConnected = [this](TObject*, uint16_t e) { ReceiveConnected(e); };
-    if (!SetDataAddress()) return DataConnectFailed(ws::WSAEADDRNOTAVAIL);
-    try {
-      data_->Connect();
-    } catch (const Exception& E) {
-      CloseLocalStream();
-      return FailRequest(550, "550 " + FtpExceptionClassName(E) + ": " + E.Message(), false);
-    }
-  }
+  if (passive_ && !ConnectData([this](TObject*, uint16_t e) { ReceiveConnected(e); }, 550)) return;
   SetState(ftpWaitingResponse);
   next_ = &TCustomFtpClient::ReceiveReply;
   SendCommand(HostFileName.empty() ? dataCommand_ : dataCommand_ + " " + HostFileName);
 }
 
+void TCustomFtpClient::SetReceiveEvents() {
+  SetDataEvents([this](TObject*, uint16_t e) { ReceiveClosed(e); }, [this](TObject*, uint16_t) { ReceiveData(); }, nullptr);
+}
+
 void TCustomFtpClient::ReceiveAccepted() {
-  earlyAccept_ = false;
-  const ws::SOCKET accepted = data_->Accept();
-  data_->Close();
-  data_->OnSessionClosed = [this](TObject*, uint16_t e) { ReceiveClosed(e); };
-  data_->OnDataAvailable = [this](TObject*, uint16_t) { ReceiveData(); };
-  data_->OnDataSent = nullptr;
+  const ws::SOCKET accepted = TakeAcceptedData();
+  SetReceiveEvents();
   data_->Dup(accepted);
   startTicks_ = GetTickCount();
 }
 
 void TCustomFtpClient::ReceiveConnected(uint16_t Error) {
-  data_->OnSessionClosed = [this](TObject*, uint16_t e) { ReceiveClosed(e); };
-  data_->OnDataAvailable = [this](TObject*, uint16_t) { ReceiveData(); };
-  data_->OnDataSent = nullptr;
+  SetReceiveEvents();
   startTicks_ = GetTickCount();
   if (Error != 0) DataConnectFailed(Error);
 }
@@ -237,34 +287,13 @@ void TCustomFtpClient::ReceiveData() {
 }
 
 void TCustomFtpClient::ReceiveReply() {
-  DoDisplay("< " + lastResponse_);
-  statusCode_ = std::atoi(lastResponse_.c_str());
-  if (statusCode_ == 150 || statusCode_ == 125) {
-    next_ = &TCustomFtpClient::FinalReceiveReply;
-    return;
-  }
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-  next_ = nullptr;
-  CloseData();
-  CloseLocalStream();
-  resumeAt_ = 0;
-  requestResult_ = statusCode_;
-  RequestDone(statusCode_);
+  TakeTransferReply();
+  if (statusCode_ != 150 && statusCode_ != 125) return TransferRefused();
+  next_ = &TCustomFtpClient::FinalReceiveReply;
 }
 
 void TCustomFtpClient::FinalReceiveReply() {
-  DoDisplay("< " + lastResponse_);
-  statusCode_ = std::atoi(lastResponse_.c_str());
-  if (statusCode_ == 125 || statusCode_ == 226 || statusCode_ == 250) {
-    serverDone_ = true;
-    return TransferComplete(receiveClosed_);
-  }
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-  CloseLocalStream();
-  CloseData();
-  DoDisplay("! RETR/LIST/NLST Failed");
-  requestResult_ = statusCode_;
-  RequestDone(statusCode_);
+  FinalTransferReply({125, 226, 250}, receiveClosed_, "! RETR/LIST/NLST Failed");
 }
 
 void TCustomFtpClient::ReceiveClosed(uint16_t Error) {
@@ -316,14 +345,7 @@ void TCustomFtpClient::StartSend() {
   if (earlyAccept_) SendAccepted();
   const std::string cmd = (append_ ? "APPE " : "STOR ") + HostFileName;
   if (passive_) {
-    data_->OnSessionConnected = [this](TObject*, uint16_t e) { SendConnected(e); };
-    if (!SetDataAddress()) return DataConnectFailed(ws::WSAEADDRNOTAVAIL);
-    try {
-      data_->Connect();
-    } catch (const Exception& E) {
-      CloseLocalStream();
-      return FailRequest(426, "426 " + FtpExceptionClassName(E) + ": " + E.Message(), false);
-    }
+    ConnectData([this](TObject*, uint16_t e) { SendConnected(e); }, 426);
     return;  // the command goes once the data connection is made
   }
   SetState(ftpWaitingResponse);
@@ -332,9 +354,7 @@ void TCustomFtpClient::StartSend() {
 }
 
 void TCustomFtpClient::SendConnected(uint16_t Error) {
-  data_->OnSessionClosed = [this](TObject*, uint16_t e) { SendClosed(e); };
-  data_->OnDataAvailable = nullptr;
-  data_->OnDataSent = nullptr;
+  SetDataEvents([this](TObject*, uint16_t e) { SendClosed(e); }, nullptr, nullptr);
   putSessionOpened_ = true;
   startTicks_ = GetTickCount();
   if (Error != 0) return DataConnectFailed(Error);
@@ -344,15 +364,13 @@ void TCustomFtpClient::SendConnected(uint16_t Error) {
 }
 
 void TCustomFtpClient::SendAccepted() {
-  earlyAccept_ = false;
-  const ws::SOCKET accepted = data_->Accept();
-  data_->Close();
-  data_->OnSessionClosed = [this](TObject*, uint16_t e) { SendClosed(e); };
-  data_->OnDataAvailable = [this](TObject*, uint16_t) {
-    char drop[kReceiveBlock];
-    data_->Receive(drop, sizeof drop);
-  };
-  data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
+  const ws::SOCKET accepted = TakeAcceptedData();
+  SetDataEvents([this](TObject*, uint16_t e) { SendClosed(e); },
+                [this](TObject*, uint16_t) {
+                  char drop[kReceiveBlock];
+                  data_->Receive(drop, sizeof drop);
+                },
+                [this](TObject*, uint16_t e) { SendNextBlock(e); });
   data_->Dup(accepted);
   int size = 0, len = sizeof size;
   if (NetSocket::WSocket_getsockopt(data_->HSocket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<char*>(&size), &len) != 0)
@@ -365,26 +383,16 @@ void TCustomFtpClient::SendAccepted() {
 }
 
 void TCustomFtpClient::SendReply() {
-  DoDisplay("< " + lastResponse_);
-  statusCode_ = std::atoi(lastResponse_.c_str());
-  if (statusCode_ == 150 || statusCode_ == 125) {
-    storAnswerReceived_ = true;
-    next_ = &TCustomFtpClient::FinalSendReply;
-    if (passive_) {
-      data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
-      SendNextBlock(0);
-    } else if (putSessionOpened_ && startTicks_ == 0) {
-      PostMessage(window_, WM_FTP_SENDDATA, 0, 0);
-    }
-    return;
+  TakeTransferReply();
+  if (statusCode_ != 150 && statusCode_ != 125) return TransferRefused();
+  storAnswerReceived_ = true;
+  next_ = &TCustomFtpClient::FinalSendReply;
+  if (passive_) {
+    data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
+    SendNextBlock(0);
+  } else if (putSessionOpened_ && startTicks_ == 0) {
+    PostMessage(window_, WM_FTP_SENDDATA, 0, 0);
   }
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-  next_ = nullptr;
-  CloseData();
-  CloseLocalStream();
-  resumeAt_ = 0;
-  requestResult_ = statusCode_;
-  RequestDone(statusCode_);
 }
 
 void TCustomFtpClient::SendNextBlock(uint16_t Error) {
@@ -410,20 +418,7 @@ void TCustomFtpClient::SendNextBlock(uint16_t Error) {
   data_->Send(block, static_cast<int>(n));
 }
 
-void TCustomFtpClient::FinalSendReply() {
-  DoDisplay("< " + lastResponse_);
-  statusCode_ = std::atoi(lastResponse_.c_str());
-  if (statusCode_ == 226 || statusCode_ == 250) {
-    serverDone_ = true;
-    return TransferComplete(sendClosed_);
-  }
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-  CloseLocalStream();
-  CloseData();
-  DoDisplay("! STOR Failed");
-  requestResult_ = statusCode_;
-  RequestDone(statusCode_);
-}
+void TCustomFtpClient::FinalSendReply() { FinalTransferReply({226, 250}, sendClosed_, "! STOR Failed"); }
 
 void TCustomFtpClient::SendClosed(uint16_t Error) {
   CloseLocalStream();
