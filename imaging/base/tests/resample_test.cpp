@@ -150,7 +150,7 @@ TEST(Resample, SameSizeTriangleReproducesTheImage) {
 }
 
 // The two passes as stated, in double precision, each sum rounded half to
-// even and clamped into the byte: the model the resampler's single-precision
+// even and clamped into the byte: the model the resampler's fixed-point
 // weights must stay within 1 of.
 std::vector<uint8_t> ReferenceResample(const TBitmap& source, int width, int height, TResampleFilter filter) {
   auto clamp = [](double sum) { return static_cast<uint8_t>(sum > 255 ? 255 : sum >= 0 ? std::nearbyint(sum) : 0); };
@@ -176,18 +176,23 @@ std::vector<uint8_t> ReferenceResample(const TBitmap& source, int width, int hei
   return out;
 }
 
+// Strong shrinks and enlargements, rows narrower than the 16 bytes the
+// column pass takes at once or not a multiple of them, and sources shorter
+// than the kernel.
 TEST(Resample, EveryFilterStaysWithinOneOfTheDoublePrecisionSums) {
+  const int cases[][4] = {{97, 61, 13, 9},  {97, 61, 40, 200}, {97, 61, 250, 30}, {97, 61, 97, 61},
+                          {97, 61, 31, 61}, {97, 61, 5, 3},    {97, 61, 6, 70},   {1, 1, 7, 5},
+                          {2, 3, 17, 9},    {300, 8, 11, 2},   {8, 300, 3, 21}};
   TBitmap source, target;
-  RandomBitmap(source, 97, 61, 3);
-  const int sizes[][2] = {{13, 9}, {40, 200}, {250, 30}, {97, 61}, {31, 61}};
-  for (TResampleFilter filter : kFilters) {
-    for (const auto& size : sizes) {
-      Resample(ResampleBitmapWithProgress, source, target, size[0], size[1], filter);
-      const std::vector<uint8_t> ours = Pixels(target), model = ReferenceResample(source, size[0], size[1], filter);
+  for (const auto& c : cases) {
+    RandomBitmap(source, c[0], c[1], 3);
+    for (TResampleFilter filter : kFilters) {
+      Resample(ResampleBitmapWithProgress, source, target, c[2], c[3], filter);
+      const std::vector<uint8_t> ours = Pixels(target), model = ReferenceResample(source, c[2], c[3], filter);
       ASSERT_EQ(ours.size(), model.size());
       int worst = 0;
       for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - model[i]));
-      EXPECT_LE(worst, 1) << "filter " << filter << " to " << size[0] << "x" << size[1];
+      EXPECT_LE(worst, 1) << "filter " << filter << " " << c[0] << "x" << c[1] << " to " << c[2] << "x" << c[3];
     }
   }
 }

@@ -1,0 +1,176 @@
+#include "imaging/base/resamplepasses.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Weights take 16 signed bits and sums 32; 14 fractional bits keep the
+// weights of every kernel (at most about 1.3 even where mirrored pixels are
+// added up) well inside both.
+constexpr int kMostBits = 14;
+
+int FittingBits(double largestWeight, double weightTotal) {
+  int bits = kMostBits;
+  while (bits > 1 && (std::ldexp(largestWeight, bits) > 32766 || std::ldexp(weightTotal, bits) * 255 > 1 << 30))
+    --bits;
+  return bits;
+}
+
+// Sum / 2^Bits rounded half to even (adding half less one, plus one when the
+// whole part is odd), so that sums the weights hit exactly round as the
+// stated Round does.
+class Rounding {
+public:
+  explicit Rounding(int bits)
+      : bits_(bits), shift_(_mm_cvtsi32_si128(bits)), bias_(_mm_set1_epi32((1 << (bits - 1)) - 1)),
+        one_(_mm_set1_epi32(1)) {}
+
+  __m128i operator()(__m128i sum) const {
+    const __m128i odd = _mm_and_si128(_mm_sra_epi32(sum, shift_), one_);
+    return _mm_sra_epi32(_mm_add_epi32(sum, _mm_add_epi32(bias_, odd)), shift_);
+  }
+
+  uint8_t Byte(int32_t sum) const {
+    const int32_t whole = (sum + (1 << (bits_ - 1)) - 1 + ((sum >> bits_) & 1)) >> bits_;
+    return static_cast<uint8_t>(std::clamp(whole, 0, 255));
+  }
+
+private:
+  int bits_;
+  __m128i shift_, bias_, one_;
+};
+
+// Sums += the two rows' bytes at A and B (widened), weighed by Weights.
+inline void AddPairOfRows(const uint8_t* a, const uint8_t* b, __m128i weights, __m128i sums[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i low = _mm_unpacklo_epi8(va, vb), high = _mm_unpackhi_epi8(va, vb);
+  sums[0] = _mm_add_epi32(sums[0], _mm_madd_epi16(_mm_unpacklo_epi8(low, zero), weights));
+  sums[1] = _mm_add_epi32(sums[1], _mm_madd_epi16(_mm_unpackhi_epi8(low, zero), weights));
+  sums[2] = _mm_add_epi32(sums[2], _mm_madd_epi16(_mm_unpacklo_epi8(high, zero), weights));
+  sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), weights));
+}
+
+}  // namespace
+
+TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
+  // The runs in double first, to find how many fractional bits fit.
+  std::vector<double> runs;
+  std::vector<size_t> runStarts{0};
+  std::vector<int32_t> first;
+  double largest = 0, largestTotal = 0;
+  for (int i = 0; i < Lists.Count(); ++i) {
+    int32_t low = 0, high = -1;
+    if (!Lists[i].empty()) {
+      auto [lo, hi] = std::minmax_element(Lists[i].begin(), Lists[i].end(),
+                                          [](const TContributor& a, const TContributor& b) { return a.Pixel < b.Pixel; });
+      low = lo->Pixel, high = hi->Pixel;
+    }
+    const size_t start = runs.size();
+    runs.resize(start + static_cast<size_t>(high - low + 1), 0.0);
+    for (const TContributor& c : Lists[i]) runs[start + static_cast<size_t>(c.Pixel - low)] += c.Weight;
+    double total = 0;
+    for (size_t k = start; k < runs.size(); ++k) largest = std::max(largest, std::abs(runs[k])), total += std::abs(runs[k]);
+    largestTotal = std::max(largestTotal, total);
+    first.push_back(low);
+    runStarts.push_back(runs.size());
+  }
+  TFixedAxis axis;
+  axis.Bits = FittingBits(largest, largestTotal);
+  axis.First = std::move(first);
+  axis.Starts.reserve(runStarts.size());
+  axis.Starts.push_back(0);
+  for (size_t i = 0; i + 1 < runStarts.size(); ++i) {
+    // Rounding the running total keeps each list's sum as close as the
+    // weights allow, so flat areas stay flat.
+    double running = 0;
+    int64_t given = 0;
+    std::vector<int32_t> fixed;
+    for (size_t k = runStarts[i]; k < runStarts[i + 1]; ++k) {
+      running += runs[k];
+      const int64_t upToHere = static_cast<int64_t>(std::nearbyint(std::ldexp(running, axis.Bits)));
+      fixed.push_back(static_cast<int32_t>(upToHere - given));
+      given = upToHere;
+    }
+    if (fixed.size() % 2) fixed.push_back(0);
+    for (size_t k = 0; k < fixed.size(); k += 2)
+      axis.Pairs.push_back(static_cast<uint16_t>(fixed[k]) | uint32_t{static_cast<uint16_t>(fixed[k + 1])} << 16);
+    axis.Starts.push_back(axis.Pairs.size());
+  }
+  return axis;
+}
+
+// Entry j of the paired row is pixels j and j + 1 with their channels side
+// by side (blue j, blue j + 1, green j, green j + 1, red j, red j + 1, 0, 0),
+// the pixel after the last being 0. Built through a row of 4-byte pixels.
+void TPairedRow::Load(const uint8_t* Pixels, int Width) {
+  const size_t width = static_cast<size_t>(Width);
+  quads_.resize(width + 4);
+  for (size_t j = 0; j + 1 < width; ++j) {
+    uint32_t v;
+    std::memcpy(&v, Pixels + 3 * j, 4);
+    quads_[j] = v & 0xFFFFFF;
+  }
+  const uint8_t* last = Pixels + 3 * (width - 1);
+  quads_[width - 1] = last[0] | uint32_t{last[1]} << 8 | uint32_t{last[2]} << 16;
+  std::fill(quads_.begin() + static_cast<ptrdiff_t>(width), quads_.end(), 0);
+  pairs_.resize(8 * (width + 3));
+  for (size_t j = 0; j < width; j += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads_.data() + j));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads_.data() + j + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs_.data() + 8 * j), _mm_unpacklo_epi8(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs_.data() + 8 * j + 16), _mm_unpackhi_epi8(a, b));
+  }
+}
+
+void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out) {
+  const __m128i zero = _mm_setzero_si128();
+  const Rounding round(Axis.Bits);
+  for (int x = 0; x < Axis.Count(); ++x, Out += 3) {
+    const uint8_t* pair = In.Pairs() + size_t{8} * static_cast<size_t>(Axis.First[x]);
+    __m128i sum = zero;
+    for (size_t e = Axis.Starts[x]; e < Axis.Starts[x + 1]; ++e, pair += 16) {
+      const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)), zero);
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(pixels, _mm_set1_epi32(static_cast<int32_t>(Axis.Pairs[e]))));
+    }
+    const __m128i rounded = round(sum);
+    const uint32_t bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
+    std::memcpy(Out, &bgr, 3);
+  }
+}
+
+void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
+                        uint8_t* Out) {
+  const Rounding round(Axis.Bits);
+  const size_t begin = Axis.Starts[static_cast<size_t>(Index)], pairs = Axis.Starts[static_cast<size_t>(Index) + 1] - begin;
+  const uint32_t* weights = Axis.Pairs.data() + begin;
+  const int first = Axis.First[static_cast<size_t>(Index)];
+  // The odd row of the last pair may lie past the source; its weight is 0.
+  auto oddRow = [&](size_t k) { return Rows[std::min(first + 2 * static_cast<int>(k) + 1, RowCount - 1)]; };
+  auto evenRow = [&](size_t k) { return Rows[first + 2 * static_cast<int>(k)]; };
+  if (Bytes < 16) {
+    for (size_t i = 0; i < Bytes; ++i) {
+      int32_t sum = 0;
+      for (size_t k = 0; k < pairs; ++k)
+        sum += evenRow(k)[i] * static_cast<int16_t>(weights[k]) + oddRow(k)[i] * static_cast<int16_t>(weights[k] >> 16);
+      Out[i] = round.Byte(sum);
+    }
+    return;
+  }
+  // Blocks of 16 bytes; the last one ends at the row's end, overlapping the
+  // one before it with the same results.
+  for (size_t offset = 0; offset < Bytes; offset += 16) {
+    const size_t at = std::min(offset, Bytes - 16);
+    __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    for (size_t k = 0; k < pairs; ++k)
+      AddPairOfRows(evenRow(k) + at, oddRow(k) + at, _mm_set1_epi32(static_cast<int32_t>(weights[k])), sums);
+    const __m128i low = _mm_packs_epi32(round(sums[0]), round(sums[1]));
+    const __m128i high = _mm_packs_epi32(round(sums[2]), round(sums[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + at), _mm_packus_epi16(low, high));
+  }
+}

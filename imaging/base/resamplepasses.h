@@ -1,0 +1,46 @@
+#pragma once
+// The two passes of the resampler on 24-bit rows, in fixed point: each
+// contributor list becomes a run of adjacent source pixels with 16-bit
+// weights, so that one SSE2 multiply-add takes two contributors at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/base/resamplefilters.h"
+
+// The lists of one axis. List i covers the source pixels First[i] onwards,
+// two per entry of Pairs[Starts[i]] .. Pairs[Starts[i + 1] - 1]: the low
+// 16 bits weigh the even pixel of the pair, the high 16 bits the odd one.
+// Contributors that share a pixel (mirrored at an edge) are added up, and
+// pixels of the run without a contributor weigh 0. A weight is the list's
+// weight times 2^Bits.
+struct TFixedAxis {
+  int Bits = 0;
+  std::vector<int32_t> First;
+  std::vector<size_t> Starts;
+  std::vector<uint32_t> Pairs;
+  int Count() const { return static_cast<int>(First.size()); }
+};
+
+TFixedAxis MakeFixedAxis(const TContributorLists& Lists);
+
+// One row of Width 3-byte pixels, padded and laid out for FilterRow.
+class TPairedRow {
+public:
+  void Load(const uint8_t* Pixels, int Width);
+  const uint8_t* Pairs() const { return pairs_.data(); }
+
+private:
+  std::vector<uint32_t> quads_;
+  std::vector<uint8_t> pairs_;
+};
+
+// Out (Axis.Count() 3-byte pixels) from one source row: each channel the
+// weighted sum, rounded half to even and clamped into 0..255.
+void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out);
+
+// Out (Bytes bytes) from the source rows of target row Index of Axis;
+// Rows[j] is the address of source row j.
+void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
+                        uint8_t* Out);
