@@ -105,27 +105,44 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
   return axis;
 }
 
+// Pixels p .. p + 3 of a 3-byte row as four 4-byte pixels, the fourth byte
+// 0; reads 16 bytes.
+inline __m128i FourPixels(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i low = _mm_set_epi32(0, 0, 0, 0xFFFFFF), second = _mm_set_epi32(0, 0, 0xFFFFFF, 0);
+  const __m128i third = _mm_set_epi32(0, 0xFFFFFF, 0, 0), fourth = _mm_set_epi32(0xFFFFFF, 0, 0, 0);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(v, low), _mm_and_si128(_mm_slli_si128(v, 1), second)),
+                      _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), third), _mm_and_si128(_mm_slli_si128(v, 3), fourth)));
+}
+
+// Pairs from pixels j .. j + 3 (Here) and the four after them (Next).
+inline void StorePairs(__m128i here, __m128i next, uint8_t* out) {
+  const __m128i following = _mm_or_si128(_mm_srli_si128(here, 4), _mm_slli_si128(next, 12));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(here, following));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(here, following));
+}
+
 // Entry j of the paired row is pixels j and j + 1 with their channels side
 // by side (blue j, blue j + 1, green j, green j + 1, red j, red j + 1, 0, 0),
-// the pixel after the last being 0. Built through a row of 4-byte pixels.
+// the pixel after the last being 0. Four pixels at a time while 16-byte
+// reads stay inside the row; the rest through a padded copy.
 void TPairedRow::Load(const uint8_t* Pixels, int Width) {
   const size_t width = static_cast<size_t>(Width);
-  quads_.resize(width + 4);
-  for (size_t j = 0; j + 1 < width; ++j) {
-    uint32_t v;
-    std::memcpy(&v, Pixels + 3 * j, 4);
-    quads_[j] = v & 0xFFFFFF;
-  }
-  const uint8_t* last = Pixels + 3 * (width - 1);
-  quads_[width - 1] = last[0] | uint32_t{last[1]} << 8 | uint32_t{last[2]} << 16;
-  std::fill(quads_.begin() + static_cast<ptrdiff_t>(width), quads_.end(), 0);
   pairs_.resize(8 * (width + 3));
-  for (size_t j = 0; j < width; j += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads_.data() + j));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads_.data() + j + 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs_.data() + 8 * j), _mm_unpacklo_epi8(a, b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs_.data() + 8 * j + 16), _mm_unpackhi_epi8(a, b));
+  size_t j = 0;
+  if (width >= 10) {
+    __m128i here = FourPixels(Pixels);
+    for (; 3 * (j + 4) + 16 <= 3 * width; j += 4) {
+      const __m128i next = FourPixels(Pixels + 3 * (j + 4));
+      StorePairs(here, next, pairs_.data() + 8 * j);
+      here = next;
+    }
   }
+  const size_t rest = width - j;
+  tail_.assign(3 * rest + 32, 0);
+  std::memcpy(tail_.data(), Pixels + 3 * j, 3 * rest);
+  for (size_t k = 0; k < rest; k += 4)
+    StorePairs(FourPixels(tail_.data() + 3 * k), FourPixels(tail_.data() + 3 * (k + 4)), pairs_.data() + 8 * (j + k));
 }
 
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out) {

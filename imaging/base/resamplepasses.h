@@ -32,7 +32,7 @@ public:
   const uint8_t* Pairs() const { return pairs_.data(); }
 
 private:
-  std::vector<uint32_t> quads_;
+  std::vector<uint8_t> tail_;
   std::vector<uint8_t> pairs_;
 };
 
