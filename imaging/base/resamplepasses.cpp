@@ -56,6 +56,26 @@ inline void AddPairOfRows(const uint8_t* a, const uint8_t* b, __m128i weights, _
   sums[3] = _mm_add_epi32(sums[3], _mm_madd_epi16(_mm_unpackhi_epi8(high, zero), weights));
 }
 
+// Pixels p .. p + 3 of a 3-byte row as four 4-byte pixels, the fourth byte
+// 0; reads 16 bytes.
+inline __m128i FourPixels(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i low = _mm_set_epi32(0, 0, 0, 0xFFFFFF), second = _mm_set_epi32(0, 0, 0xFFFFFF, 0);
+  const __m128i third = _mm_set_epi32(0, 0xFFFFFF, 0, 0), fourth = _mm_set_epi32(0xFFFFFF, 0, 0, 0);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(v, low), _mm_and_si128(_mm_slli_si128(v, 1), second)),
+                      _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), third), _mm_and_si128(_mm_slli_si128(v, 3), fourth)));
+}
+
+// Pairs j .. j + 3 (J a multiple of 4) from pixels j .. j + 3 (Here) and the
+// four after them (Next): j and j + 2 to entry j / 2 of Even, j + 1 and
+// j + 3 to the same entry of Odd.
+inline void StorePairs(__m128i here, __m128i next, uint8_t* even, uint8_t* odd) {
+  const __m128i following = _mm_or_si128(_mm_srli_si128(here, 4), _mm_slli_si128(next, 12));
+  const __m128i first = _mm_unpacklo_epi8(here, following), second = _mm_unpackhi_epi8(here, following);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(even), _mm_unpacklo_epi64(first, second));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(odd), _mm_unpackhi_epi64(first, second));
+}
+
 }  // namespace
 
 TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
@@ -97,7 +117,7 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
       fixed.push_back(static_cast<int32_t>(upToHere - given));
       given = upToHere;
     }
-    if (fixed.size() % 2) fixed.push_back(0);
+    fixed.resize((fixed.size() + 3) / 4 * 4, 0);
     for (size_t k = 0; k < fixed.size(); k += 2)
       axis.Pairs.push_back(static_cast<uint16_t>(fixed[k]) | uint32_t{static_cast<uint16_t>(fixed[k + 1])} << 16);
     axis.Starts.push_back(axis.Pairs.size());
@@ -105,36 +125,24 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
   return axis;
 }
 
-// Pixels p .. p + 3 of a 3-byte row as four 4-byte pixels, the fourth byte
-// 0; reads 16 bytes.
-inline __m128i FourPixels(const uint8_t* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i low = _mm_set_epi32(0, 0, 0, 0xFFFFFF), second = _mm_set_epi32(0, 0, 0xFFFFFF, 0);
-  const __m128i third = _mm_set_epi32(0, 0xFFFFFF, 0, 0), fourth = _mm_set_epi32(0xFFFFFF, 0, 0, 0);
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(v, low), _mm_and_si128(_mm_slli_si128(v, 1), second)),
-                      _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), third), _mm_and_si128(_mm_slli_si128(v, 3), fourth)));
-}
-
-// Pairs from pixels j .. j + 3 (Here) and the four after them (Next).
-inline void StorePairs(__m128i here, __m128i next, uint8_t* out) {
-  const __m128i following = _mm_or_si128(_mm_srli_si128(here, 4), _mm_slli_si128(next, 12));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(here, following));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(here, following));
-}
-
-// Entry j of the paired row is pixels j and j + 1 with their channels side
-// by side (blue j, blue j + 1, green j, green j + 1, red j, red j + 1, 0, 0),
-// the pixel after the last being 0. Four pixels at a time while 16-byte
-// reads stay inside the row; the rest through a padded copy.
+// Pair j is pixels j and j + 1 with their channels side by side (blue j,
+// blue j + 1, green j, green j + 1, red j, red j + 1, 0, 0), the pixel after
+// the last being 0. Even pairs go to the first half of the buffer, odd ones
+// to the second, so that a list's pairs (every other one) lie side by side.
+// Four pixels at a time while 16-byte reads stay inside the row; the rest
+// through a padded copy.
 void TPairedRow::Load(const uint8_t* Pixels, int Width) {
   const size_t width = static_cast<size_t>(Width);
-  pairs_.resize(8 * (width + 3));
+  half_ = 8 * (width / 2 + 4);
+  pairs_.resize(2 * half_);
+  uint8_t* even = pairs_.data();
+  uint8_t* odd = even + half_;
   size_t j = 0;
   if (width >= 10) {
     __m128i here = FourPixels(Pixels);
     for (; 3 * (j + 4) + 16 <= 3 * width; j += 4) {
       const __m128i next = FourPixels(Pixels + 3 * (j + 4));
-      StorePairs(here, next, pairs_.data() + 8 * j);
+      StorePairs(here, next, even + 4 * j, odd + 4 * j);
       here = next;
     }
   }
@@ -142,18 +150,24 @@ void TPairedRow::Load(const uint8_t* Pixels, int Width) {
   tail_.assign(3 * rest + 32, 0);
   std::memcpy(tail_.data(), Pixels + 3 * j, 3 * rest);
   for (size_t k = 0; k < rest; k += 4)
-    StorePairs(FourPixels(tail_.data() + 3 * k), FourPixels(tail_.data() + 3 * (k + 4)), pairs_.data() + 8 * (j + k));
+    StorePairs(FourPixels(tail_.data() + 3 * k), FourPixels(tail_.data() + 3 * (k + 4)), even + 4 * (j + k),
+               odd + 4 * (j + k));
 }
 
+// Four contributors at a time: two pairs of the row, widened, each against
+// its two weights.
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out) {
   const __m128i zero = _mm_setzero_si128();
   const Rounding round(Axis.Bits);
   for (int x = 0; x < Axis.Count(); ++x, Out += 3) {
-    const uint8_t* pair = In.Pairs() + size_t{8} * static_cast<size_t>(Axis.First[x]);
+    const uint8_t* pairs = In.PairsFrom(Axis.First[static_cast<size_t>(x)]);
     __m128i sum = zero;
-    for (size_t e = Axis.Starts[x]; e < Axis.Starts[x + 1]; ++e, pair += 16) {
-      const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)), zero);
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(pixels, _mm_set1_epi32(static_cast<int32_t>(Axis.Pairs[e]))));
+    for (size_t e = Axis.Starts[static_cast<size_t>(x)]; e < Axis.Starts[static_cast<size_t>(x) + 1];
+         e += 2, pairs += 16) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+      const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Axis.Pairs.data() + e));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x00)));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x55)));
     }
     const __m128i rounded = round(sum);
     const uint32_t bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
@@ -167,9 +181,10 @@ void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAx
   const size_t begin = Axis.Starts[static_cast<size_t>(Index)], pairs = Axis.Starts[static_cast<size_t>(Index) + 1] - begin;
   const uint32_t* weights = Axis.Pairs.data() + begin;
   const int first = Axis.First[static_cast<size_t>(Index)];
-  // The odd row of the last pair may lie past the source; its weight is 0.
-  auto oddRow = [&](size_t k) { return Rows[std::min(first + 2 * static_cast<int>(k) + 1, RowCount - 1)]; };
-  auto evenRow = [&](size_t k) { return Rows[first + 2 * static_cast<int>(k)]; };
+  // Rows past the source pad the list with weight 0.
+  auto row = [&](size_t k) { return Rows[std::min(first + static_cast<int>(k), RowCount - 1)]; };
+  auto evenRow = [&](size_t k) { return row(2 * k); };
+  auto oddRow = [&](size_t k) { return row(2 * k + 1); };
   if (Bytes < 16) {
     for (size_t i = 0; i < Bytes; ++i) {
       int32_t sum = 0;

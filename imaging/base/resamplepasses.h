@@ -10,11 +10,11 @@
 #include "imaging/base/resamplefilters.h"
 
 // The lists of one axis. List i covers the source pixels First[i] onwards,
-// two per entry of Pairs[Starts[i]] .. Pairs[Starts[i + 1] - 1]: the low
-// 16 bits weigh the even pixel of the pair, the high 16 bits the odd one.
-// Contributors that share a pixel (mirrored at an edge) are added up, and
-// pixels of the run without a contributor weigh 0. A weight is the list's
-// weight times 2^Bits.
+// two per entry of Pairs[Starts[i]] .. Pairs[Starts[i + 1] - 1], an even
+// number of entries: the low 16 bits weigh the first pixel of the pair, the
+// high 16 bits the second. Contributors that share a pixel (mirrored at an
+// edge) are added up, and pixels of the run without a contributor, or past
+// its end, weigh 0. A weight is the list's weight times 2^Bits.
 struct TFixedAxis {
   int Bits = 0;
   std::vector<int32_t> First;
@@ -29,9 +29,13 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists);
 class TPairedRow {
 public:
   void Load(const uint8_t* Pixels, int Width);
-  const uint8_t* Pairs() const { return pairs_.data(); }
+  // Pairs j, j + 2, j + 4 ... side by side, 8 bytes each.
+  const uint8_t* PairsFrom(int32_t j) const {
+    return pairs_.data() + (j % 2 ? half_ : 0) + size_t{8} * static_cast<size_t>(j / 2);
+  }
 
 private:
+  size_t half_ = 0;
   std::vector<uint8_t> tail_;
   std::vector<uint8_t> pairs_;
 };
