@@ -27,10 +27,18 @@ TFixedAxis FixedAxis(int sourceLength, int targetLength, const TResampleFilterEn
   return MakeFixedAxis(ComputeContributors(sourceLength, targetLength, filter));
 }
 
-// Each source row into the same row of the work bitmap.
+// Each source row into the same row of the work bitmap, two at a time.
 void FilterRows(const TBitmap& source, TBitmap& work, const TFixedAxis& axis, const ProgressSteps& progress) {
-  TPairedRow row;
-  for (int y = 0; y < source.Height(); ++y) {
+  TPairedRow row, next;
+  int y = 0;
+  for (; y + 1 < source.Height(); y += 2) {
+    row.Load(source.ScanLine(y), source.Width());
+    next.Load(source.ScanLine(y + 1), source.Width());
+    FilterTwoRows(row, next, axis, work.ScanLine(y), work.ScanLine(y + 1));
+    progress.Report(y + 1);
+    progress.Report(y + 2);
+  }
+  if (y < source.Height()) {
     row.Load(source.ScanLine(y), source.Width());
     FilterRow(row, axis, work.ScanLine(y));
     progress.Report(y + 1);

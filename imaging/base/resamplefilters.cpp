@@ -77,6 +77,7 @@ TContributorLists ComputeContributors(int SourceLength, int TargetLength, const 
   const double width = scale >= 1 ? Filter.Support : Filter.Support / scale;
   const double fscale = 1.0 / scale;
   lists.starts_.reserve(static_cast<size_t>(TargetLength) + 1);
+  lists.entries_.reserve(static_cast<size_t>(TargetLength) * static_cast<size_t>(2 * width + 1));
   for (int i = 0; i < TargetLength; ++i) {
     const double centre = i / scale;
     const int32_t left = FloorToInt(centre - width);

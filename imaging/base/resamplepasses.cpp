@@ -76,6 +76,34 @@ inline void StorePairs(__m128i here, __m128i next, uint8_t* even, uint8_t* odd) 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(odd), _mm_unpackhi_epi64(first, second));
 }
 
+// N rows at once, sharing the weights. Four contributors per row at a time:
+// two pairs of the row, widened, each against its two weights.
+template <int N>
+void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint8_t* const (&out)[N]) {
+  const __m128i zero = _mm_setzero_si128();
+  const Rounding round(axis.Bits);
+  for (size_t x = 0; x < static_cast<size_t>(axis.Count()); ++x) {
+    const uint8_t* pairs[N];
+    __m128i sums[N];
+    for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = zero;
+    for (size_t e = axis.Starts[x], offset = 0; e < axis.Starts[x + 1]; e += 2, offset += 16) {
+      const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(axis.Pairs.data() + e));
+      const __m128i low = _mm_shuffle_epi32(weights, 0x00), high = _mm_shuffle_epi32(weights, 0x55);
+      for (int n = 0; n < N; ++n) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs[n] + offset));
+        sums[n] = _mm_add_epi32(sums[n], _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), low));
+        sums[n] = _mm_add_epi32(sums[n], _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), high));
+      }
+    }
+    for (int n = 0; n < N; ++n) {
+      const __m128i rounded = round(sums[n]);
+      const uint32_t bgr =
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
+      std::memcpy(out[n] + 3 * x, &bgr, 3);
+    }
+  }
+}
+
 }  // namespace
 
 TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
@@ -154,25 +182,17 @@ void TPairedRow::Load(const uint8_t* Pixels, int Width) {
                odd + 4 * (j + k));
 }
 
-// Four contributors at a time: two pairs of the row, widened, each against
-// its two weights.
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out) {
-  const __m128i zero = _mm_setzero_si128();
-  const Rounding round(Axis.Bits);
-  for (int x = 0; x < Axis.Count(); ++x, Out += 3) {
-    const uint8_t* pairs = In.PairsFrom(Axis.First[static_cast<size_t>(x)]);
-    __m128i sum = zero;
-    for (size_t e = Axis.Starts[static_cast<size_t>(x)]; e < Axis.Starts[static_cast<size_t>(x) + 1];
-         e += 2, pairs += 16) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
-      const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Axis.Pairs.data() + e));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x00)));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x55)));
-    }
-    const __m128i rounded = round(sum);
-    const uint32_t bgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
-    std::memcpy(Out, &bgr, 3);
-  }
+  const TPairedRow* in[] = {&In};
+  uint8_t* out[] = {Out};
+  FilterRowsOf<1>(in, Axis, out);
+}
+
+void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFixedAxis& Axis, uint8_t* FirstOut,
+                   uint8_t* SecondOut) {
+  const TPairedRow* in[] = {&First, &Second};
+  uint8_t* out[] = {FirstOut, SecondOut};
+  FilterRowsOf<2>(in, Axis, out);
 }
 
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,

@@ -43,6 +43,9 @@ private:
 // Out (Axis.Count() 3-byte pixels) from one source row: each channel the
 // weighted sum, rounded half to even and clamped into 0..255.
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out);
+// The same for two rows at once, which shares the weights' loads.
+void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFixedAxis& Axis, uint8_t* FirstOut,
+                   uint8_t* SecondOut);
 
 // Out (Bytes bytes) from the source rows of target row Index of Axis;
 // Rows[j] is the address of source row j.
