@@ -2,10 +2,15 @@
 //
 //   netprobe tcp HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] [--timeout SECONDS]
 //       connects, sends standard input, prints what arrives until the peer
-//       closes; gives up after the time-out (60 s) with 12001. A direct
+//       closes; gives up after the time-out (60 s) with 12001. The input goes
+//       out a block at a time, each once the one before is sent. A direct
 //       connection is half-closed once the input is sent, so that the peer
 //       sees its end; one through a proxy is not, since a proxy such as
-//       microsocks ends the whole connection on a half-close.
+//       microsocks ends the whole connection on a half-close. Through a proxy
+//       the probe also keeps at most 128 KB ahead of what has come back: such
+//       a proxy blocks while the peer does not read, and an echoing peer does
+//       not read while its answer cannot go out, so a larger lead can lock
+//       both of them for good.
 //   netprobe lookup NAME
 //       prints the addresses of NAME, one a line.
 //   netprobe ftp HOST PORT USER PASS [--passive|--active] COMMAND...
@@ -18,6 +23,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -52,10 +58,14 @@ struct TSocksOption {
   std::string level, server, port, user, pass;
 };
 
+constexpr size_t kBlock = 64 * 1024;
+constexpr size_t kProxyLead = 128 * 1024;
+
 int Tcp(const std::string& host, const std::string& port, const std::optional<TSocksOption>& socks, int timeoutSeconds) {
   const std::string input = ReadStandardInput();
   NetSocket::TNetSocket s(nullptr);
-  bool done = false, sendStarted = false, halfClosed = false;
+  bool done = false, connected = false, blockPending = false, halfClosed = false;
+  size_t sent = 0, received = 0;
   int error = 0;
   std::string errorText;
   auto finish = [&](int code, const std::string& text) {
@@ -64,22 +74,42 @@ int Tcp(const std::string& host, const std::string& port, const std::optional<TS
     error = code;
     errorText = text;
   };
+  auto sendMore = [&] {
+    if (!connected || blockPending) return;
+    if (sent == input.size()) {
+      // Everything is out: the peer learns that no more comes.
+      if (!halfClosed && !socks) {
+        halfClosed = true;
+        s.Shutdown(SHUT_WR);
+      }
+      return;
+    }
+    size_t n = std::min(kBlock, input.size() - sent);
+    if (socks) {
+      const size_t lead = sent - std::min(sent, received);
+      if (lead >= kProxyLead) return;  // the next answer sends more
+      n = std::min(n, kProxyLead - lead);
+    }
+    blockPending = true;
+    const char* block = input.data() + sent;
+    sent += n;
+    s.Send(block, static_cast<int>(n));
+  };
   s.OnSocksError = [&](TObject*, int code, const std::string& msg) { finish(code, msg); };
   s.OnSessionConnected = [&](TObject*, uint16_t e) {
     if (e != 0) return finish(e, NetSocket::WinsockErrorText(e));
-    sendStarted = true;
-    s.Send(input.data(), static_cast<int>(input.size()));
+    connected = true;
+    sendMore();
   };
   s.OnDataSent = [&](TObject*, uint16_t) {
-    // Everything is out: the peer learns that no more comes.
-    if (sendStarted && !halfClosed && !socks) {
-      halfClosed = true;
-      s.Shutdown(SHUT_WR);
-    }
+    blockPending = false;
+    sendMore();
   };
   s.OnDataAvailable = [&](TObject*, uint16_t) {
     const std::string data = s.ReceiveStr();
     std::fwrite(data.data(), 1, data.size(), stdout);
+    received += data.size();
+    sendMore();
   };
   s.OnSessionClosed = [&](TObject*, uint16_t e) { finish(e, NetSocket::WinsockErrorText(e)); };
   try {

@@ -33,9 +33,10 @@ TEST(Netprobe, MegabytesEachWayDirectAndThroughSocks5) {
   EXPECT_EQ(direct.status, 0) << direct.err;
   EXPECT_TRUE(direct.out == data) << direct.out.size() << " bytes came back";
 
-  // Through the proxy the peer ends the connection itself. The probe sends all
-  // before it reads, so the proxy's buffers must hold what comes back meanwhile.
-  const std::string proxied = Bytes(1 << 20);
+  // Through the proxy the peer ends the connection itself. Far more than the
+  // socket buffers hold: the proxy blocks while the peer does not read, so
+  // only a probe that keeps up with the answers gets it all back.
+  const std::string proxied = Bytes(8 << 20);
   TScriptedPeer counted({"echo", std::to_string(proxied.size())});
   const int proxyPort = FreePort();
   TPeerProcess proxy({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(proxyPort), "-u", "u", "-P", "p"});
