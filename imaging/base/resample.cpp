@@ -1,5 +1,6 @@
 #include "imaging/base/resample.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "imaging/base/resamplepasses.h"
@@ -27,18 +28,24 @@ TFixedAxis FixedAxis(int sourceLength, int targetLength, const TResampleFilterEn
   return MakeFixedAxis(ComputeContributors(sourceLength, targetLength, filter));
 }
 
-// Each source row into the same row of the work bitmap, two at a time.
+// Each source row into the same row of the work bitmap, two at a time, the
+// next two fetched from memory meanwhile.
 void FilterRows(const TBitmap& source, TBitmap& work, const TFixedAxis& axis, const ProgressSteps& progress) {
+  const int height = source.Height();
+  const size_t rowBytes = 3 * static_cast<size_t>(source.Width());
   TPairedRow row, next;
   int y = 0;
-  for (; y + 1 < source.Height(); y += 2) {
+  for (; y + 1 < height; y += 2) {
     row.Load(source.ScanLine(y), source.Width());
     next.Load(source.ScanLine(y + 1), source.Width());
-    FilterTwoRows(row, next, axis, work.ScanLine(y), work.ScanLine(y + 1));
+    const int last = std::min(y + 3, height - 1);
+    const uint8_t* upcoming = y + 2 <= last ? source.ScanLine(last) : nullptr;
+    const size_t upcomingBytes = upcoming ? static_cast<size_t>(source.ScanLine(y + 2) - upcoming) + rowBytes : 0;
+    FilterTwoRows(row, next, axis, work.ScanLine(y), work.ScanLine(y + 1), upcoming, upcomingBytes);
     progress.Report(y + 1);
     progress.Report(y + 2);
   }
-  if (y < source.Height()) {
+  if (y < height) {
     row.Load(source.ScanLine(y), source.Width());
     FilterRow(row, axis, work.ScanLine(y));
     progress.Report(y + 1);

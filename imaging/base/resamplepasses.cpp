@@ -79,10 +79,16 @@ inline void StorePairs(__m128i here, __m128i next, uint8_t* even, uint8_t* odd) 
 // N rows at once, sharing the weights. Four contributors per row at a time:
 // two pairs of the row, widened, each against its two weights.
 template <int N>
-void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint8_t* const (&out)[N]) {
+void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint8_t* const (&out)[N],
+                  const uint8_t* upcoming, size_t upcomingBytes) {
   const __m128i zero = _mm_setzero_si128();
   const Rounding round(axis.Bits);
-  for (size_t x = 0; x < static_cast<size_t>(axis.Count()); ++x) {
+  const size_t count = static_cast<size_t>(axis.Count());
+  const size_t fetchPerPixel = (upcomingBytes / 64 + count) / std::max<size_t>(count, 1) * 64;
+  size_t fetched = 0;
+  for (size_t x = 0; x < count; ++x) {
+    for (const size_t until = std::min(fetched + fetchPerPixel, upcomingBytes); fetched < until; fetched += 64)
+      _mm_prefetch(reinterpret_cast<const char*>(upcoming + fetched), _MM_HINT_T0);
     const uint8_t* pairs[N];
     __m128i sums[N];
     for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = zero;
@@ -185,14 +191,14 @@ void TPairedRow::Load(const uint8_t* Pixels, int Width) {
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out) {
   const TPairedRow* in[] = {&In};
   uint8_t* out[] = {Out};
-  FilterRowsOf<1>(in, Axis, out);
+  FilterRowsOf<1>(in, Axis, out, nullptr, 0);
 }
 
 void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFixedAxis& Axis, uint8_t* FirstOut,
-                   uint8_t* SecondOut) {
+                   uint8_t* SecondOut, const uint8_t* Upcoming, size_t UpcomingBytes) {
   const TPairedRow* in[] = {&First, &Second};
   uint8_t* out[] = {FirstOut, SecondOut};
-  FilterRowsOf<2>(in, Axis, out);
+  FilterRowsOf<2>(in, Axis, out, Upcoming, UpcomingBytes);
 }
 
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,

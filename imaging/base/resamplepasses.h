@@ -43,9 +43,11 @@ private:
 // Out (Axis.Count() 3-byte pixels) from one source row: each channel the
 // weighted sum, rounded half to even and clamped into 0..255.
 void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out);
-// The same for two rows at once, which shares the weights' loads.
+// The same for two rows at once, which shares the weights' loads; the
+// UpcomingBytes from Upcoming (the rows to load next, or none) are fetched
+// into the cache meanwhile, a little after each pixel.
 void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFixedAxis& Axis, uint8_t* FirstOut,
-                   uint8_t* SecondOut);
+                   uint8_t* SecondOut, const uint8_t* Upcoming, size_t UpcomingBytes);
 
 // Out (Bytes bytes) from the source rows of target row Index of Axis;
 // Rows[j] is the address of source row j.
