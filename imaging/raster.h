@@ -65,6 +65,7 @@ public:
   void CopyToClipboard() { proc_->CopyToClipboard(); }
   void CutSelectionToClipboard() { proc_->CutSelectionToClipboard(); }
   void Crop() { proc_->Crop(); }
+  bool ShowPreviewsDialog(uint16_t Pages) { return proc_->ShowPreviewsDialog(Pages); }
 
   // The frame count.
   int32_t LoadGIFFile(const std::string& FileName) { return io_->LoadGIFFile(FileName); }

@@ -138,6 +138,11 @@ public:
   // bitmap is 24 bit, so callers zero it first.
   void ComputeHistogram(THistogramArray& Histogram) const;
 
+  // --- the processing preview dialog (previews.h); 24 bit, at least 2x2
+  // Pages: 1 every page, else 2 << page for each page shown. On OK the
+  // result replaces the selection (a polygon's outside stays); True then.
+  bool ShowPreviewsDialog(uint16_t Pages);
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -1,0 +1,199 @@
+#pragma once
+// TfPreviews: the processing preview dialog. The source (the selection or
+// the whole image) on the left, the active page's operation applied to its
+// visible part on the right, and one page of controls per operation. OK
+// applies the operation to the whole source, which the caller then draws
+// back (TRasterProc::ShowPreviewsDialog).
+//
+// Split by topic: previews.cpp (frame, activation, preview, operations),
+// previews_pages.cpp (the pages' controls and their values),
+// previews_equalization.cpp (rulers, histogram, channels) and
+// previews_userfilter.cpp (presets and filter files).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "imaging/base/ioparams.h"
+#include "imaging/previewform.h"
+#include "imaging/rasterproc.h"
+#include "platform/gui/window/controltypes.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QSlider;
+class QString;
+class QWidget;
+class THSVBox;
+class THistogramBox;
+class TOpenDialog;
+class TRulerBox;
+class TSaveDialog;
+class TUpDownEdit;
+
+// Pages in tab order; bit 2 << page of the page set shows a page, bit 1 all.
+enum TPreviewPage { ppContrast, ppHSV, ppHSL, ppRGB, ppUserFilter, ppEqualization, ppBumpMap, ppLens, ppWave };
+inline constexpr int kPreviewPageCount = 9;
+
+// What the pages set. Positions and sizes are source pixels.
+struct TPreviewValues {
+  int32_t CenterR = 128, CenterG = 128, CenterB = 128, Contrast = 0, Brightness = 0;
+  int32_t HSVHue = 0, HSVSat = 0, HSVVal = 0;
+  int32_t HSLHue = 0, HSLSat = 0, HSLLum = 0;
+  int32_t Red = 0, Green = 0, Blue = 0;
+  TUserFilter Filter;
+  TRsRGB ThresholdLow, ThresholdHigh, LevelsLow, LevelsHigh;
+  int32_t LightX = 0, LightY = 0, LightWidth = 0, LightHeight = 0, SourcePercent = 0;
+  TRsRGB LightColor;
+  int32_t LensX = 0, LensY = 0, LensWidth = 0, LensHeight = 0;
+  int32_t RefractionBox = 7;  // the refraction is 1 + this / 10
+  int32_t Amplitude = 10, WaveLength = 10, Phase = 0;
+  bool Reflective = false;
+};
+
+// The user filter presets, in list order.
+struct TFilterPreset {
+  const char* Name;
+  TUserFilter Filter;
+};
+extern const std::array<TFilterPreset, 9> kFilterPresets;
+
+class TfPreviews : public TPreviewForm {
+public:
+  explicit TfPreviews(TComponent* AOwner);
+  ~TfPreviews() override;
+
+  void SetLanguage(TMsgLanguage Language) override;
+  uint16_t Pages() const { return pages_; }
+  void SetPages(uint16_t Value) { pages_ = Value; }
+  // The final application reports progress to this event, with Processor as Sender.
+  void SetProgress(const TProgressEvent& OnProgress, TRasterProc* Processor);
+
+  TPreviewPage ActivePage() const;
+  void SetActivePage(TPreviewPage Page);
+  const TPreviewValues& Values() const { return values_; }
+
+  QPushButton* btnCopyToSource;  // "<<"
+  QWidget* Pages_[kPreviewPageCount];
+  // Contrast, HSV, HSL, RGB: a track bar and an edit box each.
+  QSlider *tbContrast, *tbBrightness, *tbHSVHue, *tbHSVSat, *tbHSVVal, *tbHSLHue, *tbHSLSat, *tbHSLLum, *tbRed,
+      *tbGreen, *tbBlue;
+  QLineEdit *edContrast, *edBrightness, *edHSVHue, *edHSVSat, *edHSVVal, *edHSLHue, *edHSLSat, *edHSLLum, *edRed,
+      *edGreen, *edBlue;
+  THSVBox *hsvBase, *hsvNew;
+  // User filter: nine weights row by row, then the divisor.
+  std::array<TUpDownEdit*, 10> edFilter;
+  QListWidget* lbPresets;
+  QPushButton *btnLoadFilter, *btnSaveFilter;
+  TOpenDialog* dlgOpenFilter;
+  TSaveDialog* dlgSaveFilter;
+  // Equalization
+  TRulerBox *rulerLevels, *rulerThreshold;
+  THistogramBox* Histogram;
+  QLabel *lblLevelLow, *lblLevelHigh, *lblThresholdLow, *lblThresholdHigh;
+  QListWidget* clbChannels;  // Red, Green, Blue, Gray
+  QToolButton* btnEqualize;
+  // Bump map, lens, wave
+  TUpDownEdit *edLightLeft, *edLightTop, *edLightWidth, *edLightHeight, *edSourceQuantity;
+  THSVBox* hsvLight;
+  TUpDownEdit *edLensLeft, *edLensTop, *edLensWidth, *edLensHeight, *edRefraction;
+  TUpDownEdit *edAmplitude, *edWaveLength, *edPhase;
+  QCheckBox* chReflective;
+
+protected:
+  void Activate() override;
+  // "&Preview", or "Lock preview" pressed down: the preview computed again.
+  void RunPreview() override;
+
+private:
+  // A number shown twice (a track bar or up-down and an edit box) and where it is kept.
+  struct TBinding {
+    TPreviewPage Page;
+    QSlider* Bar;       // nil for an up-down box
+    QLineEdit* Edit;    // the track bar's edit box
+    TUpDownEdit* Box;   // or the up-down box
+    int32_t* Value;
+  };
+
+  // --- previews_pages.cpp
+  void CreatePages();
+  QWidget* NewPage(TPreviewPage Page);
+  void AddTrackRow(QWidget* Grid, int Row, TPreviewPage Page, QSlider*& Bar, QLineEdit*& Edit, int Min, int Max,
+                   int32_t* Value);
+  TUpDownEdit* AddUpDown(QWidget* Parent, TPreviewPage Page, int Min, int Max, int Step, int32_t* Value,
+                         int32_t Invalid = 0);
+  void TrackMoved(TBinding& Binding);
+  void EditTyped(TBinding& Binding);
+  void UpDownChanged(TBinding& Binding);
+  // The page's values as the controls show them, without their handlers.
+  void ShowValues(TPreviewPage Page);
+  void HSVBoxesChanged();
+  void LightColorChanged();
+  void LabelPages();
+  // A caption from the tables, set again by each SetLanguage.
+  void Caption(std::function<void(const QString&)> Set, TCaption Caption, const char* Before = "",
+               const char* After = ":");
+  void Caption(QLabel* Label, TCaption Caption, const char* Before = "", const char* After = ":");
+  // --- previews_equalization.cpp
+  void CreateEqualizationPage();
+  // The rulers, channels, labels and "Equalize" as a new page has them.
+  void ResetEqualization();
+  void RulerMoved(TRulerBox* Ruler, int32_t Grip);
+  void ChannelsChanged();
+  void UpdateHistogram();
+  // The rulers span the histogram's plot, so grip positions are its levels.
+  void AlignRulers();
+  // --- previews_userfilter.cpp
+  void CreateUserFilterPage();
+  void PresetChosen(int Row);
+  void LoadFilterFile();
+  void SaveFilterFile();
+
+  // --- previews.cpp
+  // Page change: initialised when new, the source view's mouse zoom, the preview.
+  void PageChanged();
+  // The page's values back to their defaults, which come from the source.
+  void InitPage(TPreviewPage Page);
+  // The visible part of the source, processed, into the result view.
+  void RefreshPreview();
+  // A value changed: the live preview when "Lock preview" is down.
+  void ValuesChanged();
+  // The active page's operation on Bitmap: the whole source, or the preview
+  // of its visible part (positions and sizes then follow the zoom).
+  void ApplyOperation(TBitmap& Bitmap, bool Preview);
+  void CopyResultToSource();
+  void Accepted();
+  // A press or release on the result view.
+  void ResultClicked(TMouseButton Button, int X, int Y);
+
+  // Handlers of the controls do nothing while one lives: the dialog sets them itself.
+  class TNotReady {
+  public:
+    explicit TNotReady(bool& Ready) : ready_(Ready), old_(Ready) { Ready = false; }
+    ~TNotReady() { ready_ = old_; }
+    TNotReady(const TNotReady&) = delete;
+    TNotReady& operator=(const TNotReady&) = delete;
+
+  private:
+    bool& ready_;
+    bool old_;
+  };
+  struct TCaptioned {
+    std::function<void(const QString&)> Set;
+    TCaption Caption;
+    const char *Before, *After;
+  };
+
+  TPreviewValues values_;
+  std::vector<TCaptioned> captions_;
+  std::vector<TBinding> bindings_;
+  std::array<bool, kPreviewPageCount> initialised_{};
+  uint16_t pages_ = 1;
+  bool ready_ = false, final_ = false;
+  TProgressEvent onProgress_;
+  TRasterProc* processor_ = nullptr;
+  TRasterProc* sourceProc_;  // attached to Raster1, for the histogram
+};
