@@ -204,18 +204,20 @@ void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFix
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
                         uint8_t* Out) {
   const Rounding round(Axis.Bits);
-  const size_t begin = Axis.Starts[static_cast<size_t>(Index)], pairs = Axis.Starts[static_cast<size_t>(Index) + 1] - begin;
+  const size_t begin = Axis.Starts[static_cast<size_t>(Index)];
   const uint32_t* weights = Axis.Pairs.data() + begin;
-  const int first = Axis.First[static_cast<size_t>(Index)];
-  // Rows past the source pad the list with weight 0.
-  auto row = [&](size_t k) { return Rows[std::min(first + static_cast<int>(k), RowCount - 1)]; };
-  auto evenRow = [&](size_t k) { return row(2 * k); };
-  auto oddRow = [&](size_t k) { return row(2 * k + 1); };
+  size_t pairs = Axis.Starts[static_cast<size_t>(Index) + 1] - begin;
+  while (pairs > 0 && weights[pairs - 1] == 0) --pairs;  // the padding the row pass needs
+  const size_t first = static_cast<size_t>(Axis.First[static_cast<size_t>(Index)]);
+  const uint8_t* const* rows = Rows + first;
+  // The second row of the last pair may lie past the source, with weight 0.
+  const bool lastAlone = pairs > 0 && first + 2 * pairs > static_cast<size_t>(RowCount);
+  auto secondRow = [&](size_t k) { return lastAlone && k + 1 == pairs ? rows[2 * k] : rows[2 * k + 1]; };
   if (Bytes < 16) {
     for (size_t i = 0; i < Bytes; ++i) {
       int32_t sum = 0;
       for (size_t k = 0; k < pairs; ++k)
-        sum += evenRow(k)[i] * static_cast<int16_t>(weights[k]) + oddRow(k)[i] * static_cast<int16_t>(weights[k] >> 16);
+        sum += rows[2 * k][i] * static_cast<int16_t>(weights[k]) + secondRow(k)[i] * static_cast<int16_t>(weights[k] >> 16);
       Out[i] = round.Byte(sum);
     }
     return;
@@ -225,8 +227,11 @@ void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAx
   for (size_t offset = 0; offset < Bytes; offset += 16) {
     const size_t at = std::min(offset, Bytes - 16);
     __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
-    for (size_t k = 0; k < pairs; ++k)
-      AddPairOfRows(evenRow(k) + at, oddRow(k) + at, _mm_set1_epi32(static_cast<int32_t>(weights[k])), sums);
+    const size_t whole = pairs - lastAlone;
+    for (size_t k = 0; k < whole; ++k)
+      AddPairOfRows(rows[2 * k] + at, rows[2 * k + 1] + at, _mm_set1_epi32(static_cast<int32_t>(weights[k])), sums);
+    if (lastAlone)
+      AddPairOfRows(rows[2 * whole] + at, rows[2 * whole] + at, _mm_set1_epi32(static_cast<int32_t>(weights[whole])), sums);
     const __m128i low = _mm_packs_epi32(round(sums[0]), round(sums[1]));
     const __m128i high = _mm_packs_epi32(round(sums[2]), round(sums[3]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + at), _mm_packus_epi16(low, high));
