@@ -201,13 +201,29 @@ void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFix
   FilterRowsOf<2>(in, Axis, out, Upcoming, UpcomingBytes);
 }
 
+namespace {
+
+// The pairs of list Index without the zero padding the row pass needs.
+size_t UsedPairs(const TFixedAxis& axis, int index) {
+  const size_t begin = axis.Starts[static_cast<size_t>(index)];
+  size_t pairs = axis.Starts[static_cast<size_t>(index) + 1] - begin;
+  while (pairs > 0 && axis.Pairs[begin + pairs - 1] == 0) --pairs;
+  return pairs;
+}
+
+}  // namespace
+
+int RowsReached(const TFixedAxis& Axis, int Index, int RowCount) {
+  const size_t end = static_cast<size_t>(Axis.First[static_cast<size_t>(Index)]) + 2 * UsedPairs(Axis, Index);
+  return static_cast<int>(std::min(end, static_cast<size_t>(RowCount)));
+}
+
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
                         uint8_t* Out) {
   const Rounding round(Axis.Bits);
   const size_t begin = Axis.Starts[static_cast<size_t>(Index)];
   const uint32_t* weights = Axis.Pairs.data() + begin;
-  size_t pairs = Axis.Starts[static_cast<size_t>(Index) + 1] - begin;
-  while (pairs > 0 && weights[pairs - 1] == 0) --pairs;  // the padding the row pass needs
+  const size_t pairs = UsedPairs(Axis, Index);
   const size_t first = static_cast<size_t>(Axis.First[static_cast<size_t>(Index)]);
   const uint8_t* const* rows = Rows + first;
   // The second row of the last pair may lie past the source, with weight 0.
