@@ -8,7 +8,9 @@
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifreduce.h"
 #include "formats/gifpicture/gifsubimage.h"
+#include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/colors.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/icon.h"
 
@@ -85,6 +87,50 @@ void ImportTrueColor(TGIFSubImage& Frame, const TBitmap& Bitmap) {
       out[x] = static_cast<uint8_t>(cache[found].index);
     }
   }
+}
+
+void SizeFor24Bit(TBitmap& Bitmap, const TGraphic& Graphic) {
+  Bitmap.SetPixelFormat(pf24bit);
+  Bitmap.SetSize(Graphic.Width(), Graphic.Height());
+}
+
+void DrawOn24Bit(TBitmap& Bitmap, const TGraphic& Graphic) {
+  SizeFor24Bit(Bitmap, Graphic);
+  Graphic.DrawOnBitmap(Bitmap);
+}
+
+void DrawOnColor(TBitmap& Bitmap, const TGraphic& Graphic, TColor Color) {
+  SizeFor24Bit(Bitmap, Graphic);
+  const uint32_t rgb = ColorToRGB(Color);
+  const uint8_t bgr[3] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+  for (int y = 0; y < Bitmap.Height(); ++y) {
+    uint8_t* row = Bitmap.ScanLine(y);
+    for (int x = 0; x < Bitmap.Width(); ++x) std::memcpy(row + 3 * x, bgr, 3);
+  }
+  Graphic.DrawOnBitmap(Bitmap);
+}
+
+// A graphic that draws itself (a metafile) leaves parts of its area undrawn:
+// those differ between a rendering on white and one on black, the drawn
+// parts do not.
+void MetafileTransparency(TGIFSubImage& Frame, const TGraphic& Metafile) {
+  TBitmap onWhite, onBlack;
+  DrawOnColor(onWhite, Metafile, clWhite);
+  DrawOnColor(onBlack, Metafile, clBlack);
+  TBitmap mask;
+  mask.SetPixelFormat(pf1bit);
+  mask.SetSize(onWhite.Width(), onWhite.Height());
+  for (int y = 0; y < mask.Height(); ++y) {
+    const uint8_t* white = onWhite.ScanLine(y);
+    const uint8_t* black = onBlack.ScanLine(y);
+    uint8_t* bits = mask.ScanLine(y);
+    for (int x = 0; x < mask.Width(); ++x) {
+      const int i = 3 * x;
+      if ((white[i] ^ black[i]) | (white[i + 1] ^ black[i + 1]) | (white[i + 2] ^ black[i + 2]))
+        bits[x / 8] = static_cast<uint8_t>(bits[x / 8] | 0x80 >> x % 8);
+    }
+  }
+  TransparencyFromMask(Frame, mask);
 }
 
 }  // namespace
@@ -167,15 +213,21 @@ void AssignGraphicToFrame(TGIFSubImage& Frame, const TPersistent& Source) {
   if (!graphic) throw EConvertError("Cannot assign this object to a TGIFSubImage");
   Frame.ResetFrame();
   if (graphic->Empty()) return;
-  if (const auto* icon = dynamic_cast<const TIcon*>(graphic)) {
-    AssignBitmapToFrame(Frame, icon->Image);
-    if (!icon->Mask.Empty()) TransparencyFromMask(Frame, icon->Mask);
-    return;
-  }
-  if (const TBitmap* pixels = graphic->DrawingBitmap()) return AssignBitmapToFrame(Frame, *pixels);
-  // Drawing a graphic that draws itself (a metafile) needs a canvas, which
-  // this library has not: the bitmap's own Assign decides.
+  const auto* icon = dynamic_cast<const TIcon*>(graphic);
+  const TBitmap* pixels = graphic->DrawingBitmap();
+  // What a bitmap's own Assign makes of other graphics: their pixels.
+  if (!icon && pixels) return AssignBitmapToFrame(Frame, *pixels);
   TBitmap bitmap;
-  bitmap.Assign(*graphic);
+  try {
+    DrawOn24Bit(bitmap, *graphic);
+  } catch (const Exception&) {
+    if (pixels) bitmap.Assign(*pixels);
+    else bitmap.Assign(*graphic);
+  }
   AssignBitmapToFrame(Frame, bitmap);
+  if (icon) {
+    if (!icon->Mask.Empty()) TransparencyFromMask(Frame, icon->Mask);
+  } else {
+    MetafileTransparency(Frame, *graphic);
+  }
 }

@@ -7,6 +7,7 @@
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/stretch.h"
 
 namespace {
 
@@ -58,6 +59,21 @@ void TGraphic::Draw(TCanvas& Canvas, const TRect& Rect) const {
   const TBitmap* bitmap = DrawingBitmap();
   if (!bitmap || !bitmapDrawer) throw EInvalidGraphicOperation("This picture cannot be drawn on a canvas");
   bitmapDrawer(Canvas, Rect, *bitmap);
+}
+
+void TGraphic::DrawOnBitmap(TBitmap& Bitmap) const {
+  const TBitmap* bitmap = DrawingBitmap();
+  if (!bitmap) throw EInvalidGraphicOperation("This picture cannot be drawn on a canvas");
+  if (bitmap->Empty() || Bitmap.Empty()) return;
+  // The formats a DIB stretch reads; others are shown as their 24-bit colours.
+  TBitmap converted;
+  if (bitmap->PixelFormat() != pf24bit && bitmap->PixelFormat() != pf1bit) {
+    converted.Assign(*bitmap);
+    converted.SetPixelFormat(pf24bit);
+    bitmap = &converted;
+  }
+  StretchNearest(*bitmap, 0, 0, bitmap->Width(), bitmap->Height(), Bitmap, 0, 0, Bitmap.Width(), Bitmap.Height());
+  Bitmap.Changed();
 }
 
 void TGraphic::LoadFromFile(const std::string& fileName) {

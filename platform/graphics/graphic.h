@@ -37,6 +37,11 @@ public:
   virtual void Draw(TCanvas& Canvas, const TRect& Rect) const;
   // The pixels that stand for the graphic when drawn; nullptr when it draws itself otherwise.
   virtual const TBitmap* DrawingBitmap() const { return nullptr; }
+  // Draws the graphic stretched over the whole of a pf24bit Bitmap, for code
+  // that has no canvas. By default DrawingBitmap, as Draw puts it on a canvas;
+  // a graphic that draws itself otherwise overrides this. Raises
+  // EInvalidGraphicOperation when there is nothing to draw with.
+  virtual void DrawOnBitmap(TBitmap& Bitmap) const;
   // Canvases live in the GUI half of the platform; the first canvas made
   // installs how a bitmap is drawn on one.
   using TBitmapDrawer = void (*)(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);

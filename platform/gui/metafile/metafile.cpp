@@ -3,6 +3,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/screendpi.h"
 #include "platform/gui/metafile/metafileemf.h"
 #include "platform/gui/metafile/metafileplayer.h"
@@ -66,4 +67,8 @@ void TMetafile::Draw(TCanvas& Canvas, const TRect& Rect) const {
   TMetafilePlayer player(Canvas, Rect, header_, header_.Enhanced ? TMfDcState{} : WmfInitialState(header_));
   if (header_.Enhanced) PlayEmf(data_, header_, player);
   else PlayWmf(data_, header_, player);
+}
+
+void TMetafile::DrawOnBitmap(TBitmap& Bitmap) const {
+  Draw(Bitmap.Canvas(), TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
 }

@@ -34,6 +34,8 @@ public:
   // Plays the records scaled so that the picture fills Rect. Records cut
   // short or past the end of a truncated file are left out.
   void Draw(TCanvas& Canvas, const TRect& Rect) const override;
+  // Played onto the bitmap's canvas; what no record draws keeps its pixels.
+  void DrawOnBitmap(TBitmap& Bitmap) const override;
 
 private:
   std::vector<uint8_t> data_;
