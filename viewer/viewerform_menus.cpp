@@ -23,6 +23,10 @@ namespace {
 
 TShortCut Key(uint16_t Key, TShiftState Shift = {}) { return ShortCut(Key, Shift); }
 
+// Pages of the processing preview dialog: contrast, HSV, HSL, RGB and
+// equalization; user filter, bump map, lens and wave.
+constexpr uint16_t kEnhanceColorPages = 94, kSpecialEffectPages = 928;
+
 }  // namespace
 
 void TfrmViewer::CreateMenus() {
@@ -133,9 +137,11 @@ void TfrmViewer::CreateCommands() {
      .Execute = edit([this] { Raster1->ConvertToGray(); }), .Enabled = still, .Menu = {mnuEdit, &miGreyscale}},
     {.Caption = "&Negative", .Tag = 3007, .ShortCut = Key('N'), .Execute = edit([this] { Raster1->Negative(); }),
      .Enabled = still, .Menu = {mnuEdit, &miNegative}},
-    {.Caption = "&Enhance Colors...", .Tag = 3008, .ShortCut = Key('G', ssCtrl), .Execute = edit(later),
-     .Enabled = still, .Menu = {mnuEdit, &miEnhanceColors}},
-    {.Caption = "&Special Effects...", .Tag = 3009, .ShortCut = Key('X'), .Execute = edit(later), .Enabled = still,
+    {.Caption = "&Enhance Colors...", .Tag = 3008, .ShortCut = Key('G', ssCtrl),
+     .Execute = edit([this] { Raster1->ShowPreviewsDialog(kEnhanceColorPages); }), .Enabled = still,
+     .Menu = {mnuEdit, &miEnhanceColors}},
+    {.Caption = "&Special Effects...", .Tag = 3009, .ShortCut = Key('X'),
+     .Execute = edit([this] { Raster1->ShowPreviewsDialog(kSpecialEffectPages); }), .Enabled = still,
      .Menu = {mnuEdit, &miEffects}},
 
     {.Caption = "Information...", .Tag = 3001, .ShortCut = Key('I'), .Execute = onFile(later), .Enabled = hasFile,

@@ -5,6 +5,12 @@
 
 #include <filesystem>
 
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "imaging/base/tests/bitmappixels.h"
+#include "imaging/previews.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/toolbar.h"
 #include "platform/gui/dialogs/dialogs.h"
@@ -230,10 +236,48 @@ TEST_F(ViewerTest, OpenShowsTheChosenFile) {
   EXPECT_EQ(f.CurrentFile(), png);
 }
 
+// Enhance Colors offers the colour pages, Special Effects the effects; OK
+// changes the picture shown, and Undo takes the change back.
+TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:#C08040")});
+  const struct {
+    TMenuItem* item;
+    std::vector<TPreviewPage> pages;
+    std::function<void(TfPreviews&)> change;
+    TRsRGB after;
+  } commands[] = {
+      {f.miEnhanceColors, {ppContrast, ppHSV, ppHSL, ppRGB, ppEqualization},
+       [](TfPreviews& D) {
+         D.SetActivePage(ppRGB);
+         D.tbRed->setValue(-255);
+       },
+       {0x40, 0x80, 0}},
+      // The user filter's "None" changes nothing.
+      {f.miEffects, {ppUserFilter, ppBumpMap, ppLens, ppWave}, [](TfPreviews&) {}, {0x40, 0x80, 0xC0}},
+  };
+  for (const auto& c : commands) {
+    std::vector<TPreviewPage> shown;
+    TPreviewForm::SetShowHook([&](TPreviewForm& Form) {
+      auto& D = static_cast<TfPreviews&>(Form);
+      for (int i = 0; i < kPreviewPageCount; ++i)
+        if (D.PageControl1->isTabVisible(i)) shown.push_back(static_cast<TPreviewPage>(i));
+      c.change(D);
+      D.btnOK->click();
+      return mrOk;
+    });
+    c.item->Click();
+    TPreviewForm::SetShowHook(nullptr);
+    EXPECT_EQ(shown, c.pages) << c.item->Caption();
+    EXPECT_EQ(bitmappixels::PixelAt(f.Raster1->Bitmap(), 5, 5), c.after) << c.item->Caption();
+    EXPECT_TRUE(f.Raster1->CanUndo());
+    formtest::PressKey(*f.Window(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(bitmappixels::PixelAt(f.Raster1->Bitmap(), 5, 5), (TRsRGB{0x40, 0x80, 0xC0}));
+  }
+}
+
 TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
   TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
-  for (TMenuItem* item : {f.miPrint, f.miEnhanceColors, f.miEffects, f.miInformation, f.miEmail, f.miFTPImage,
-                          f.miZip}) {
+  for (TMenuItem* item : {f.miPrint, f.miInformation, f.miEmail, f.miFTPImage, f.miZip}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
