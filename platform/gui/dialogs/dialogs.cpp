@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -151,6 +152,7 @@ void TOpenDialog::DoTypeChange() {
 
 bool TOpenDialog::Execute() {
   if (FileHook()) return FileHook()(*this);
+  files_.Clear();
   TCheckedFileDialog dialog(QApplication::activeWindow(), options_,
                            title_.empty() ? (isSave_ ? "Save As" : "Open") : ToQString(title_), [this](QFileDialog& Shown) {
                              fileName_ = PathBytes(Shown.selectedFiles().first());
@@ -160,10 +162,13 @@ bool TOpenDialog::Execute() {
                            });
   Prepare(dialog);
   const std::string before = fileName_;
-  QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& Path) {
-    fileName_ = PathBytes(Path);
-    GuardedCall([this] { DoSelectionChange(); });
-  });
+  pointed_.clear();
+  QObject::connect(&dialog, &QFileDialog::currentChanged, [this](const QString& Path) { PointAt(PathBytes(Path)); });
+  // Qt tells of a name typed into the name box by no signal of its own.
+  if (const QLineEdit* edit = dialog.findChild<QLineEdit*>("fileNameEdit"))
+    QObject::connect(edit, &QLineEdit::textChanged, [this, &dialog](const QString& Text) {
+      if (!Text.isEmpty()) PointAt(PathBytes(dialog.directory().absoluteFilePath(Text)));
+    });
   QObject::connect(&dialog, &QFileDialog::filterSelected, [this](const QString& Shown) {
     if (const int number = FilterNumber(filter_, Shown)) filterIndex_ = number;
     GuardedCall([this] { DoTypeChange(); });
@@ -189,6 +194,17 @@ bool TOpenDialog::Execute() {
   if (chosen) TakeResult(dialog);
   else fileName_ = before;
   return chosen;
+}
+
+void TOpenDialog::PointAt(const std::string& Path) {
+  // A click in the list also writes the name box: one change, not two.
+  if (Path == pointed_) return;
+  pointed_ = fileName_ = Path;
+  GuardedCall([this] { DoSelectionChange(); });
+}
+
+void TOpenDialog::SetInitialDir(const std::string& Value) {
+  initialDir_ = Value.size() > 1 && Value.back() == '/' ? Value.substr(0, Value.size() - 1) : Value;
 }
 
 void TOpenDialog::Prepare(QFileDialog& Dialog) {

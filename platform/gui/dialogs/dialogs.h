@@ -9,6 +9,7 @@
 // While the dialog runs, FileName is the file the user points at and
 // FilterIndex the filter shown; derived dialogs reach the Qt dialog itself
 // through Dialog() and place panels of their own in it with PlacePanels.
+// The selection change fires for a name typed into the name box as well.
 // A save dialog with ofOverwritePrompt asks through MessageBox before it
 // returns an existing file, after the default suffix is added.
 
@@ -65,7 +66,8 @@ public:
   // Every file chosen (one unless ofAllowMultiSelect).
   TStringList& Files() { return files_; }
   const std::string& InitialDir() const { return initialDir_; }
-  void SetInitialDir(const std::string& Value) { initialDir_ = Value; }
+  // Kept without a trailing '/', except for the root itself.
+  void SetInitialDir(const std::string& Value);
   // Added, after a dot, to a name typed without an extension.
   const std::string& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const std::string& Value) { defaultExt_ = Value; }
@@ -104,8 +106,11 @@ protected:
 private:
   void Prepare(QFileDialog& Dialog);
   void TakeResult(QFileDialog& Dialog);
+  // The user points at Path, in the list or by typing its name.
+  void PointAt(const std::string& Path);
 
   std::string filter_, fileName_, initialDir_, defaultExt_, title_;
+  std::string pointed_;  // the path the selection change was last fired for
   int filterIndex_ = 1;
   TOpenOptions options_ = ofHideReadOnly;
   TStringList files_;
