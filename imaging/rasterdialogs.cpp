@@ -4,22 +4,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
-#include <algorithm>
+#include <QToolTip>
 
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rasterio.h"
+#include "imaging/rastermio.h"
+#include "imaging/rastermview.h"
 #include "imaging/rasterview.h"
 #include "platform/core/paths.h"
-#include "platform/core/sysutils.h"
 #include "platform/gui/dialogs/filefilter.h"
 #include "platform/gui/window/qtstring.h"
 #include "platform/gui/window/screen.h"
@@ -43,118 +39,27 @@ bool IsRegularFile(const std::string& Name) {
   return ::stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A video, or a GIF or TIFF of two frames or more.
+bool HoldsFrames(const std::string& Name) {
+  const std::string extension = LowerCaseFileExt(Name);
+  if (extension == ".avi") return true;
+  if (extension == ".gif") return GifFileImageCount(Name) > 1;
+  if (extension == ".tif" || extension == ".tiff") return TiffFileImageCount(Name) >= 2;
+  return false;
+}
+
 // "50 Kb" from 1024 bytes on, else "N bytes".
 std::string SizeText(int64_t Bytes) {
   return Bytes > 1023 ? std::to_string(Bytes / 1024) + " Kb" : std::to_string(Bytes) + " bytes";
 }
 
-// The extension a filter pattern stands for: ".png" of "*.png"; "" for "*.*" and "*".
-std::string PatternExtension(const std::string& Pattern) {
-  const size_t dot = Pattern.rfind('.');
-  if (dot == std::string::npos || Pattern.find_first_of("*?", dot) != std::string::npos) return "";
-  return Pattern.substr(dot);
-}
-
 }  // namespace
-
-uint8_t ParamsPagesOfExtension(const std::string& Extension) {
-  const std::string e = Extension.empty() || Extension[0] == '.' ? Extension : "." + Extension;
-  if (e == ".jpg" || e == ".jpeg") return 4;
-  if (e == ".tif" || e == ".tiff") return 8;
-  if (e == ".gif") return 16;
-  if (e == ".bmp") return 32;
-  if (e == ".pcx") return 64;
-  if (e == ".png") return 128;
-  return 0;
-}
-
-std::string ReplaceNameExtension(const std::string& Name, const std::string& Extension) {
-  const size_t slash = Name.rfind('/');
-  const size_t dot = Name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? Name.substr(0, dot) : Name) + Extension;
-}
-
-int PreviewWindowExtent(int Size, int Screen) {
-  if (Size <= 100) return 100;
-  return Size < Screen ? Size : Screen;
-}
-
-// ---------------------------------------------------------- TOpenRasterDialog
 
 TOpenRasterDialog::TOpenRasterDialog(TComponent* AOwner) : TOpenRasterDialog(AOwner, false) {}
 
 TOpenRasterDialog::TOpenRasterDialog(TComponent* AOwner, bool IsSave) : TOpenDialog(AOwner, IsSave) {
   SetFilter(IsSave ? kSaveFilter : kOpenFilter);
   CreatePanels();
-}
-
-TOpenRasterDialog::~TOpenRasterDialog() {
-  // The view is a control of ours living in the panel: out of it first.
-  RasterView->SetParentWidget(nullptr);
-  delete InfoPanel;
-  delete PicturePanel;
-}
-
-void TOpenRasterDialog::CreatePanels() {
-  InfoPanel = new QWidget;
-  InfoPanel->setObjectName("InfoPanel");
-  InfoPanel->setMinimumSize(550, 52);
-  InfoLabel1 = new QLabel(InfoPanel);
-  InfoLabel1->setGeometry(6, 6, 280, 17);
-  InfoLabel2 = new QLabel(InfoPanel);
-  InfoLabel2->setGeometry(6, 29, 280, 17);
-  AdvancedButton = new QPushButton(InfoPanel);
-  AdvancedButton->setGeometry(290, 0, 132, 23);
-  AdvancedButton->hide();
-  PreviewCheck = new QCheckBox(InfoPanel);
-  PreviewCheck->setGeometry(427, 0, 120, 23);
-  PreviewCheck->setChecked(true);
-  PreviewCheck->hide();
-  QObject::connect(PreviewCheck, &QCheckBox::clicked, [this] { PreviewCheckClick(); });
-
-  PicturePanel = new QWidget;
-  PicturePanel->setObjectName("PicturePanel");
-  // Wide enough for the colours label in every language.
-  PicturePanel->setFixedWidth(200);
-  PicturePanel->setMinimumHeight(250);
-  ZoomCombo = new QComboBox(PicturePanel);
-  ZoomCombo->setGeometry(6, 5, 56, 21);
-  ZoomCombo->setToolTip("Zoom");
-  QObject::connect(ZoomCombo, &QComboBox::activated, [this] { ApplyZoom(); });
-  PreviewButton = new QToolButton(PicturePanel);
-  PreviewButton->setGeometry(66, 5, 23, 22);
-  PreviewButton->setAutoRaise(true);
-  PreviewButton->setText("+");
-  PreviewButton->setEnabled(false);
-  QObject::connect(PreviewButton, &QToolButton::clicked, [this] { ShowPreviewWindow(); });
-  PlayButton = new QToolButton(PicturePanel);
-  PlayButton->setGeometry(91, 5, 23, 22);
-  PlayButton->setAutoRaise(true);
-  PlayButton->setCheckable(true);
-  PlayButton->setText(QString::fromUtf8("\u25B6"));
-  PlayButton->setEnabled(false);
-  for (QLabel** label : {&PicLabel1, &PicLabel2, &PicLabel3}) *label = new QLabel(PicturePanel);
-  PicLabel1->setGeometry(6, 180, 194, 17);
-  PicLabel2->setGeometry(6, 203, 194, 17);
-  PicLabel3->setGeometry(6, 226, 194, 17);
-
-  RasterView = new TRasterView(this);
-  RasterView->SetParentWidget(PicturePanel);
-  RasterView->SetBounds(6, 32, 139, 139);
-  RasterView->SetMouseInteract(miScroll);
-  RasterView->SetBackground(clWhite);
-  RasterView->SetBackgroundStyle(iebsDiagonals);
-  RasterView->OnDblClick = [this](TObject*) { ShowPreviewWindow(); };
-  RasterIO = new TRasterIO(this);
-  RasterIO->SetAttachedRaster(RasterView);
-
-  ProgressBar = new QProgressBar(PicturePanel);
-  ProgressBar->setGeometry(6, 90, 139, 19);
-  ProgressBar->setRange(0, 100);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
-  RasterIO->OnProgress = [this](TObject*, int Percent) { ProgressBar->setValue(Percent); };
 }
 
 bool TOpenRasterDialog::Execute() {
@@ -178,8 +83,8 @@ void TOpenRasterDialog::DoShow() {
     ZoomCombo->setCurrentIndex(0);
     RasterView->SetBackground(clWhite);
     RasterView->SetCenter(true);
-    PlayButton->setChecked(false);
-    PlayButton->setEnabled(false);
+    RasterMView->SetPlaying(false);
+    ShowViews(false);
   }
   PlacePanels(preview_ ? PicturePanel : nullptr, InfoPanel);
   TOpenDialog::DoShow();
@@ -189,13 +94,28 @@ void TOpenRasterDialog::DoClose() {
   TOpenDialog::DoClose();
   // Nothing of the last file stays in memory once the dialog is gone.
   ClearPreview();
+  ShowViews(false);
   ShowInfo(nullptr);
+  QToolTip::hideText();
+}
+
+void TOpenRasterDialog::ShowViews(bool Frames) {
+  PlayButton->setChecked(false);
+  PlayButton->setEnabled(Frames);
+  ZoomCombo->setEnabled(!Frames);
+  RasterView->SetVisible(!Frames);
+  RasterMView->SetVisible(Frames);
 }
 
 void TOpenRasterDialog::ClearPreview() {
   RasterView->SetBackground(clWhite);
   RasterView->ResetImage();
   RasterView->Repaint();
+  RasterMView->SetPlaying(false);
+  RasterMView->SetBackground(clWhite);
+  RasterMView->Clear();
+  RasterMView->Repaint();
+  PlayButton->setChecked(false);
 }
 
 void TOpenRasterDialog::DoSelectionChange() {
@@ -218,7 +138,9 @@ void TOpenRasterDialog::DoSelectionChange() {
     if (!ok) {
       ShowInfo(nullptr);
       PreviewButton->setEnabled(false);
+      // No frames of the file before stay on show, nor play.
       ClearPreview();
+      ShowViews(false);
     }
   }
   TOpenDialog::DoSelectionChange();
@@ -234,10 +156,8 @@ bool TOpenRasterDialog::PreviewFile(const std::string& Name) {
   }
   const TScreenCursor hourglass;
   ClearPreview();
-  PlayButton->setChecked(false);
-  PlayButton->setEnabled(false);
-  ZoomCombo->setEnabled(true);
-  RasterView->Show();
+  const bool frames = HoldsFrames(Name);
+  ShowViews(frames);
   ProgressBar->setValue(0);
   ProgressBar->show();
   ProgressBar->raise();
@@ -245,9 +165,15 @@ bool TOpenRasterDialog::PreviewFile(const std::string& Name) {
     QProgressBar* bar;
     ~HideBar() { bar->hide(); }
   } hideBar{ProgressBar};
-  RasterIO->LoadFromFile(Name);
-  // An unknown kind loads nothing: no stale numbers of the file before.
-  ShowInfo(RasterIO->Params().FileType != FileKind::None ? &RasterIO->Params() : nullptr);
+  if (frames) {
+    RasterMIO->LoadFromFile(Name);
+    frames_ = RasterMIO->ItemParamsCount();
+    RasterMView->MoveSelection(smFirst);
+  } else {
+    RasterIO->LoadFromFile(Name);
+    // An unknown kind loads nothing: no stale numbers of the file before.
+    ShowInfo(RasterIO->Params().FileType != FileKind::None ? &RasterIO->Params() : nullptr);
+  }
   ZoomCombo->setCurrentIndex(0);
   ApplyZoom();
   PreviewButton->setEnabled(true);
@@ -279,6 +205,19 @@ void TOpenRasterDialog::ApplyZoom() {
   else RasterView->Fit();
 }
 
+void TOpenRasterDialog::PlayClick() {
+  RasterMView->SetPlaying(PlayButton->isChecked());
+  PreviewButton->setEnabled(!RasterMView->Playing());
+}
+
+void TOpenRasterDialog::FrameSelected(TObject*, int idx) { ShowInfo(RasterMIO->ItemParams(idx)); }
+
+void TOpenRasterDialog::ProgressChanged(TObject*, int per) {
+  ProgressBar->setValue(per);
+  // The load holds the event loop: the bar shows its progress now.
+  ProgressBar->repaint();
+}
+
 void TOpenRasterDialog::PreviewCheckClick() {
   if (PreviewCheck->isChecked()) {
     DoSelectionChange();
@@ -286,97 +225,6 @@ void TOpenRasterDialog::PreviewCheckClick() {
   }
   ShowInfo(nullptr);
   ClearPreview();
+  ShowViews(false);
   RasterView->SetZoom(100);
-}
-
-void TOpenRasterDialog::ShowPreviewWindow() {
-  if (RasterView->Bitmap().Empty()) return;
-  QDialog window(Dialog());
-  window.setWindowFlag(Qt::Tool);
-  window.setWindowTitle(ToQString(": " + FileName()));
-  TRasterView view(nullptr);
-  view.SetParentWidget(&window);
-  view.SetMouseInteract(TRsMouseInteract(miZoom) | miScroll);
-  view.Assign(RasterView->Bitmap());
-  view.SetBackground(clWhite);
-  view.SetBackgroundStyle(iebsChessboard);
-  view.SetCenter(true);
-  view.SetScrollBars(ssBoth);
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableSize()
-                                                         : QSize(1024, 768);
-  const int width = PreviewWindowExtent(view.Bitmap().Width(), screen.width());
-  const int height = PreviewWindowExtent(view.Bitmap().Height(), screen.height());
-  window.resize(width, height);
-  view.SetBounds(0, 0, width, height);
-  QObject::connect(&window, &QDialog::finished, [&view] { view.SetParentWidget(nullptr); });
-  window.exec();
-  view.SetParentWidget(nullptr);
-}
-
-// ---------------------------------------------------------- TSaveRasterDialog
-
-TSaveRasterDialog::TSaveRasterDialog(TComponent* AOwner) : TOpenRasterDialog(AOwner, true) {
-  QObject::connect(AdvancedButton, &QPushButton::clicked, [this] { AdvancedClick(); });
-}
-
-TSaveRasterDialog::~TSaveRasterDialog() { SetAttachedRasterIO(nullptr); }
-
-void TSaveRasterDialog::SetAttachedRasterIO(TRasterIO* Value) {
-  if (attached_) attached_->RemoveFreeNotification(this);
-  attached_ = Value;
-  if (attached_) attached_->FreeNotification(this);
-}
-
-void TSaveRasterDialog::Notification(TComponent* AComponent, TOperation Operation) {
-  TOpenRasterDialog::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == attached_) attached_ = nullptr;
-}
-
-bool TSaveRasterDialog::Execute() {
-  preview_ = exOptions_ & sdShowPreview;
-  AdvancedButton->setText(ToQString(CaptionText(TCaption::Advanced, MsgLanguage) + "..."));
-  AdvancedButton->setVisible(exOptions_ & sdShowAdvanced);
-  PreviewCheck->setText(ToQString(CaptionText(TCaption::Preview, MsgLanguage)));
-  PreviewCheck->setVisible(preview_);
-  if (attached_) saved_.Assign(attached_->Params());
-  if (!TOpenDialog::Execute()) {
-    if (attached_) attached_->Params().Assign(saved_);
-    return false;
-  }
-  const std::string name = FileName();
-  if (ExtractFileExt(name).empty()) SetFileName(name + PatternExtension(FilterPattern()));
-  return true;
-}
-
-void TSaveRasterDialog::DoShow() {
-  TOpenRasterDialog::DoShow();
-  FollowFilterSuffix();
-}
-
-void TSaveRasterDialog::FollowFilterSuffix() {
-  if (!Dialog() || !DefaultExt().empty()) return;
-  const std::string extension = PatternExtension(FilterPattern());
-  Dialog()->setDefaultSuffix(ToQString(extension.empty() ? "" : extension.substr(1)));
-}
-
-void TSaveRasterDialog::DoTypeChange() {
-  UpdateExtension();
-  FollowFilterSuffix();
-  TOpenRasterDialog::DoTypeChange();
-}
-
-void TSaveRasterDialog::UpdateExtension() {
-  const std::string typed = ExtractFileName(FileSpec());
-  const std::string extension = PatternExtension(FilterPattern());
-  // Nothing typed stays nothing, not a bare ".jpg".
-  if (typed.empty() || extension.empty()) return;
-  SetFileSpec(ReplaceNameExtension(typed, extension));
-}
-
-void TSaveRasterDialog::AdvancedClick() {
-  const std::string typed = FileSpec();
-  uint8_t pages = ParamsPagesOfExtension(LowerCaseFileExt(typed.empty() ? FileName() : typed));
-  if (!pages) pages = ParamsPagesOfExtension(LowerCase(DefaultExt()));
-  if (!pages || !attached_) return;
-  attached_->ShowParamsDialog(pages);
 }

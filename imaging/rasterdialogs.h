@@ -2,9 +2,15 @@
 // The image open and save dialogs: the platform's file dialogs with a
 // preview panel to the right of the standard controls and an information
 // panel below them. The open dialog shows the file the user points at, with
-// its size, colours, resolution, file size, memory need and format; the save
-// dialog adds "Advanced...", which opens the save-parameters dialog for the
-// chosen format, and completes a name typed without extension.
+// its size, colours, resolution, file size, memory need and format; the
+// frames of an animated GIF, a TIFF of several pages or an AVI video show
+// in a multi-image view that the play button plays. The save dialog adds
+// "Advanced...", which opens the save-parameters dialog for the chosen
+// format, and completes a name typed without extension.
+//
+// The code is split: rasterdialogs.cpp (the open dialog's preview and
+// information), rasterdialogs_panels.cpp (the panels and the larger
+// preview window), rasterdialogs_save.cpp (the save dialog).
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +28,8 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 class TRasterIO;
+class TRasterMIO;
+class TRasterMView;
 class TRasterView;
 
 class TOpenRasterDialog : public TOpenDialog {
@@ -43,6 +51,8 @@ public:
   QProgressBar* ProgressBar;
   TRasterView* RasterView;
   TRasterIO* RasterIO;
+  TRasterMView* RasterMView;  // the frames, in the view's place
+  TRasterMIO* RasterMIO;
 
   // The labels for a file's parameters; nullptr clears them.
   void ShowInfo(const TIOParamsVals* Params);
@@ -50,6 +60,11 @@ public:
   virtual void ApplyZoom();
   // The pattern of the filter shown ("*.png"), "" for none.
   std::string FilterPattern() const;
+  // The frames play while the play button is down.
+  void PlayClick();
+  // The information of frame idx.
+  void FrameSelected(TObject* Sender, int idx);
+  void ProgressChanged(TObject* Sender, int per);
 
 protected:
   TOpenRasterDialog(TComponent* AOwner, bool IsSave);
@@ -65,6 +80,9 @@ private:
   void ShowPreviewWindow();
   // Loads Name into the preview; false when it cannot be shown.
   bool PreviewFile(const std::string& Name);
+  // The single view or the frames, with the controls that go with each.
+  void ShowViews(bool Frames);
+  // Both views emptied, playback stopped.
   void ClearPreview();
 
   int64_t fileSize_ = 0;
@@ -85,9 +103,10 @@ public:
 
   uint8_t ExOptions() const { return exOptions_; }
   void SetExOptions(uint8_t Value) { exOptions_ = Value; }
-  // The I/O component whose parameters Advanced edits; not owned.
-  TRasterIO* AttachedRasterIO() const { return attached_; }
-  void SetAttachedRasterIO(TRasterIO* Value);
+  // The TRasterIO or TRasterMIO (item 0) whose parameters Advanced edits;
+  // not owned. Components of any other class are ignored.
+  TComponent* AttachedRasterIO() const { return attached_; }
+  void SetAttachedRasterIO(TComponent* Value);
 
   // Opens the save-parameters dialog for the format of the current name.
   void AdvancedClick();
@@ -104,8 +123,11 @@ private:
   // name it checks for overwriting is the one saved.
   void FollowFilterSuffix();
 
+  // The attached component's parameters; nullptr for a loader without items.
+  TIOParamsVals* AttachedParams() const;
+
   uint8_t exOptions_ = sdShowPreview | sdShowAdvanced;
-  TRasterIO* attached_ = nullptr;
+  TComponent* attached_ = nullptr;
   TIOParamsVals saved_;
 };
 

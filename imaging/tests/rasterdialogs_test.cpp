@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +22,11 @@
 #include "imaging/base/rsutils.h"
 #include "imaging/iopreviews.h"
 #include "imaging/rasterio.h"
+#include "imaging/rastermio.h"
+#include "imaging/rastermview.h"
 #include "imaging/rasterview.h"
 #include "imaging/tests/rasterio_testutil.h"
+#include "platform/core/paths.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/form.h"
@@ -59,7 +63,32 @@ void ChooseFilter(QFileDialog& D, int Index) {
 
 QString Typed(QFileDialog& D) { return D.findChild<QLineEdit*>("fileNameEdit")->text(); }
 
+// Types Text into the emptied name box, key by key.
+void TypeName(QFileDialog& D, const QString& Text) {
+  auto* edit = D.findChild<QLineEdit*>("fileNameEdit");
+  edit->clear();
+  for (const QChar c : Text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(edit, &press);
+  }
+}
+
 void Accept(QFileDialog& D) { static_cast<QDialog&>(D).accept(); }
+
+// A folder with one.gif (one frame, 20x10), two.gif (two frames, 20x10) and
+// three.tiff (pages of 20x10, 30x15 and 40x20), made once, in one run of each tool.
+const testsupport::TempDir& FrameFiles() {
+  static const testsupport::TempDir dir;
+  static const bool made = (testsupport::MustRun(
+                                "cd " + Quote(dir.Path()) +
+                                " && /usr/bin/convert -size 20x10 xc:green -write one.gif -delete 0--1"
+                                " xc:red xc:blue -write two.gif -delete 0--1 -depth 8 -type TrueColor -compress none"
+                                " xc:red -write p0.tif -delete 0--1 -size 30x15 xc:lime -write p1.tif -delete 0--1"
+                                " -size 40x20 xc:blue p2.tif && /usr/bin/tiffcp p0.tif p1.tif p2.tif three.tiff"),
+                            true);
+  (void)made;
+  return dir;
+}
 
 class RasterDialogs : public ::testing::Test {
 protected:
@@ -67,6 +96,7 @@ protected:
   void TearDown() override {
     SetMessageBoxHook(nullptr);
     TPreviewForm::SetShowHook(nullptr);
+    TOpenDialog::SetExecuteHook(nullptr);
   }
   testsupport::TempDir dir_;
 };
@@ -148,6 +178,23 @@ TEST_F(RasterDialogs, AdvancedEditsTheAttachedParametersAndCancelPutsThemBack) {
   EXPECT_EQ(pages, (std::vector<uint8_t>{4, 4}));
 }
 
+TEST_F(RasterDialogs, SaveForAFrameLoaderNeedsAnItemToSave) {
+  TRasterMView view(nullptr);
+  TRasterMIO loader(nullptr);
+  loader.SetAttachedMView(&view);
+  TSaveRasterDialog dialog(nullptr);
+  dialog.SetAttachedRasterIO(&view);  // not an I/O component
+  EXPECT_EQ(dialog.AttachedRasterIO(), nullptr);
+  dialog.SetAttachedRasterIO(&loader);
+  int runs = 0;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog&) { return ++runs, true; });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(runs, 0) << "no dialog for a loader without items";
+  view.InsertImage(0);
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(RasterDialogs, OpenShowsTheFileAndItsInformation) {
   const std::string jpeg = dir_.File("x.jpg"), text = dir_.File("notes.txt");
   testsupport::MustRun("/usr/bin/convert -size 640x480 plasma: -quality 80 " + Quote(jpeg));
@@ -176,6 +223,100 @@ TEST_F(RasterDialogs, OpenShowsTheFileAndItsInformation) {
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.PicturePanel->parentWidget(), nullptr) << "taken out before the dialog went";
   EXPECT_TRUE(dialog.RasterView->Bitmap().Empty() || dialog.RasterView->Bitmap().Width() <= 1);
+}
+
+TEST_F(RasterDialogs, OpenShowsTheFramesOfAnimationsAndMultiPageFilesAndPlaysThem) {
+  TOpenRasterDialog dialog(nullptr);
+  dialog.MsgLanguage = msEnglish;
+  dialog.SetInitialDir(FrameFiles().Path());
+  TRasterMView& frames = *dialog.RasterMView;
+  auto framesShown = [&](int Count) {
+    EXPECT_TRUE(dialog.PlayButton->isEnabled());
+    EXPECT_FALSE(dialog.ZoomCombo->isEnabled());
+    EXPECT_TRUE(frames.Visible());
+    EXPECT_FALSE(dialog.RasterView->Visible());
+    EXPECT_EQ(frames.ImageCount(), Count);
+    EXPECT_EQ(frames.Selected(), 0);
+  };
+  WhenShown([&](QFileDialog& D) {
+    PointAt(D, "two.gif");
+    framesShown(2);
+    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel , 2 frames");
+    dialog.PlayButton->click();
+    EXPECT_TRUE(frames.Playing());
+    EXPECT_FALSE(dialog.PreviewButton->isEnabled()) << "no larger preview while playing";
+    dialog.PlayButton->click();
+    EXPECT_FALSE(frames.Playing());
+    EXPECT_TRUE(dialog.PreviewButton->isEnabled());
+    dialog.PlayButton->click();
+
+    // One frame is a single picture, shown whole, and ends the playing.
+    PointAt(D, "one.gif");
+    EXPECT_FALSE(frames.Playing());
+    EXPECT_EQ(frames.ImageCount(), 0);
+    EXPECT_FALSE(dialog.PlayButton->isEnabled());
+    EXPECT_FALSE(dialog.PlayButton->isChecked());
+    EXPECT_TRUE(dialog.ZoomCombo->isEnabled());
+    EXPECT_EQ(dialog.ZoomCombo->currentText(), "Fit");
+    EXPECT_TRUE(dialog.RasterView->Visible());
+    EXPECT_FALSE(frames.Visible());
+    EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 20);
+    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel");
+
+    // Each page is a frame, and choosing one shows what it is.
+    PointAt(D, "three.tiff");
+    framesShown(3);
+    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel , 3 frames");
+    frames.MoveSelection(smNext);
+    EXPECT_EQ(dialog.PicLabel1->text(), "30 x 15 pixel , 3 frames");
+    dialog.PlayButton->click();
+    EXPECT_TRUE(frames.Playing());
+    D.reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  // Closing stops the playing and lets the frames go.
+  EXPECT_FALSE(frames.Playing());
+  EXPECT_EQ(frames.ImageCount(), 0);
+  EXPECT_EQ(dialog.RasterMIO->ItemParamsCount(), 0);
+  EXPECT_FALSE(dialog.PlayButton->isChecked());
+
+  // The panels were taken out of the first run's dialog: a second run has them whole.
+  WhenShown([&](QFileDialog& D) {
+    EXPECT_EQ(dialog.PicturePanel->parentWidget(), &D);
+    EXPECT_FALSE(dialog.PlayButton->isEnabled());
+    EXPECT_TRUE(dialog.RasterView->Visible());
+    PointAt(D, "two.gif");
+    framesShown(2);
+    Accept(D);
+  });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), FrameFiles().File("two.gif"));
+  EXPECT_EQ(frames.ImageCount(), 0);
+}
+
+TEST_F(RasterDialogs, OpenPreviewsANameTypedIntoTheNameBox) {
+  TOpenRasterDialog dialog(nullptr);
+  dialog.MsgLanguage = msEnglish;
+  dialog.SetInitialDir(FrameFiles().Path());
+  std::vector<std::string> pointed;
+  dialog.OnSelectionChange = [&](TObject*) { pointed.push_back(ExtractFileName(dialog.FileName())); };
+  WhenShown([&](QFileDialog& D) {
+    TypeName(D, "one.gif");
+    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel");
+    EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 20);
+    // A name that is no file, not yet complete, shows nothing.
+    TypeName(D, "two.gi");
+    EXPECT_TRUE(dialog.PicLabel1->text().isEmpty());
+    EXPECT_FALSE(dialog.PreviewButton->isEnabled());
+    TypeName(D, "two.gif");
+    EXPECT_EQ(dialog.RasterMView->ImageCount(), 2);
+    // A click in the list writes the name box as well: one preview, not two.
+    pointed.clear();
+    PointAt(D, "one.gif");
+    EXPECT_EQ(pointed, std::vector<std::string>{"one.gif"});
+    D.reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
 }
 
 TEST(RasterDialogHelpers, PagesAndPreviewWindowSizes) {

@@ -1,0 +1,121 @@
+// TSaveRasterDialog: "Advanced..." on the attached component's parameters,
+// put back on cancel, and the name completed from the filter shown.
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QPushButton>
+
+#include "imaging/base/captiontables.h"
+#include "imaging/base/rsutils.h"
+#include "imaging/rasterdialogs.h"
+#include "imaging/rasterio.h"
+#include "imaging/rastermio.h"
+#include "platform/core/paths.h"
+#include "platform/core/sysutils.h"
+#include "platform/gui/window/qtstring.h"
+
+namespace {
+
+// The extension a filter pattern stands for: ".png" of "*.png"; "" for "*.*" and "*".
+std::string PatternExtension(const std::string& Pattern) {
+  const size_t dot = Pattern.rfind('.');
+  if (dot == std::string::npos || Pattern.find_first_of("*?", dot) != std::string::npos) return "";
+  return Pattern.substr(dot);
+}
+
+}  // namespace
+
+uint8_t ParamsPagesOfExtension(const std::string& Extension) {
+  const std::string e = Extension.empty() || Extension[0] == '.' ? Extension : "." + Extension;
+  if (e == ".jpg" || e == ".jpeg") return 4;
+  if (e == ".tif" || e == ".tiff") return 8;
+  if (e == ".gif") return 16;
+  if (e == ".bmp") return 32;
+  if (e == ".pcx") return 64;
+  if (e == ".png") return 128;
+  return 0;
+}
+
+std::string ReplaceNameExtension(const std::string& Name, const std::string& Extension) {
+  const size_t slash = Name.rfind('/');
+  const size_t dot = Name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? Name.substr(0, dot) : Name) + Extension;
+}
+
+TSaveRasterDialog::TSaveRasterDialog(TComponent* AOwner) : TOpenRasterDialog(AOwner, true) {
+  QObject::connect(AdvancedButton, &QPushButton::clicked, [this] { AdvancedClick(); });
+}
+
+TSaveRasterDialog::~TSaveRasterDialog() { SetAttachedRasterIO(nullptr); }
+
+void TSaveRasterDialog::SetAttachedRasterIO(TComponent* Value) {
+  if (Value && !dynamic_cast<TRasterIO*>(Value) && !dynamic_cast<TRasterMIO*>(Value)) return;
+  if (attached_) attached_->RemoveFreeNotification(this);
+  attached_ = Value;
+  if (attached_) attached_->FreeNotification(this);
+}
+
+void TSaveRasterDialog::Notification(TComponent* AComponent, TOperation Operation) {
+  TOpenRasterDialog::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == attached_) attached_ = nullptr;
+}
+
+TIOParamsVals* TSaveRasterDialog::AttachedParams() const {
+  if (auto* io = dynamic_cast<TRasterIO*>(attached_)) return &io->Params();
+  if (auto* loader = dynamic_cast<TRasterMIO*>(attached_)) return loader->ItemParams(0);
+  return nullptr;
+}
+
+bool TSaveRasterDialog::Execute() {
+  preview_ = exOptions_ & sdShowPreview;
+  AdvancedButton->setText(ToQString(CaptionText(TCaption::Advanced, MsgLanguage) + "..."));
+  AdvancedButton->setVisible(exOptions_ & sdShowAdvanced);
+  PreviewCheck->setText(ToQString(CaptionText(TCaption::Preview, MsgLanguage)));
+  PreviewCheck->setVisible(preview_);
+  TIOParamsVals* params = AttachedParams();
+  // A loader without items has nothing to save.
+  if (attached_ && !params) return false;
+  if (params) saved_.Assign(*params);
+  if (!TOpenDialog::Execute()) {
+    if (TIOParamsVals* now = AttachedParams()) now->Assign(saved_);
+    return false;
+  }
+  const std::string name = FileName();
+  if (ExtractFileExt(name).empty()) SetFileName(name + PatternExtension(FilterPattern()));
+  return true;
+}
+
+void TSaveRasterDialog::DoShow() {
+  TOpenRasterDialog::DoShow();
+  FollowFilterSuffix();
+}
+
+void TSaveRasterDialog::FollowFilterSuffix() {
+  if (!Dialog() || !DefaultExt().empty()) return;
+  const std::string extension = PatternExtension(FilterPattern());
+  Dialog()->setDefaultSuffix(ToQString(extension.empty() ? "" : extension.substr(1)));
+}
+
+void TSaveRasterDialog::DoTypeChange() {
+  UpdateExtension();
+  FollowFilterSuffix();
+  TOpenRasterDialog::DoTypeChange();
+}
+
+void TSaveRasterDialog::UpdateExtension() {
+  const std::string typed = ExtractFileName(FileSpec());
+  const std::string extension = PatternExtension(FilterPattern());
+  // Nothing typed stays nothing, not a bare ".jpg".
+  if (typed.empty() || extension.empty()) return;
+  SetFileSpec(ReplaceNameExtension(typed, extension));
+}
+
+void TSaveRasterDialog::AdvancedClick() {
+  const std::string typed = FileSpec();
+  uint8_t pages = ParamsPagesOfExtension(LowerCaseFileExt(typed.empty() ? FileName() : typed));
+  if (!pages) pages = ParamsPagesOfExtension(LowerCase(DefaultExt()));
+  if (!pages) return;
+  if (auto* io = dynamic_cast<TRasterIO*>(attached_)) io->ShowParamsDialog(pages);
+  else if (auto* loader = dynamic_cast<TRasterMIO*>(attached_)) loader->ShowParamsDialog(0, pages);
+}
