@@ -21,8 +21,8 @@ int FittingBits(double largestWeight, double weightTotal) {
 }
 
 // Sum / 2^Bits rounded half to even (adding half less one, plus one when the
-// whole part is odd), so that sums the weights hit exactly round as the
-// stated Round does.
+// whole part is odd), as Round does, so that sums landing exactly on a half
+// come out as they do in floating point.
 class Rounding {
 public:
   explicit Rounding(int bits)

@@ -49,9 +49,11 @@ void FilterRow(const TPairedRow& In, const TFixedAxis& Axis, uint8_t* Out);
 void FilterTwoRows(const TPairedRow& First, const TPairedRow& Second, const TFixedAxis& Axis, uint8_t* FirstOut,
                    uint8_t* SecondOut, const uint8_t* Upcoming, size_t UpcomingBytes);
 
+// One past the last of the RowCount source rows that list Index reads.
+int RowsReached(const TFixedAxis& Axis, int Index, int RowCount);
+
 // Out (Bytes bytes) from the source rows of target row Index of Axis;
 // Rows[j] is the address of source row j, which need only be ready for
 // j = Axis.First[Index] .. RowsReached(Axis, Index, RowCount) - 1.
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
                         uint8_t* Out);
-int RowsReached(const TFixedAxis& Axis, int Index, int RowCount);
