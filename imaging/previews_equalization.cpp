@@ -31,10 +31,10 @@ bool Ticked(const QListWidget* List, int Row) { return List->item(Row)->checkSta
 
 void TfPreviews::CreateEqualizationPage() {
   QWidget* page = NewPage(ppEqualization);
-  Caption(LabelAt(page, 4, 2, 84), TCaption::Equalization);
+  Caption(LabelAt(page, 4, 2, 104), TCaption::Equalization);
   lblLevelLow = LabelAt(page, 4, 18, 40);
   lblLevelHigh = LabelAt(page, 46, 18, 40);
-  Caption(LabelAt(page, 4, 130, 84), TCaption::Threshold);
+  Caption(LabelAt(page, 4, 130, 104), TCaption::Threshold);
   lblThresholdLow = LabelAt(page, 4, 146, 40);
   lblThresholdHigh = LabelAt(page, 46, 146, 40);
 
@@ -42,11 +42,11 @@ void TfPreviews::CreateEqualizationPage() {
   rulerThreshold = new TRulerBox(this);
   Histogram = new THistogramBox(this);
   Histogram->SetParentWidget(page);
-  Histogram->SetBounds(90, 34, 272, 94);
+  Histogram->SetBounds(110, 34, 252, 94);
   Histogram->SetAttachedRasterProc(sourceProc_);
   for (TRulerBox* ruler : {rulerLevels, rulerThreshold}) {
     ruler->SetParentWidget(page);
-    ruler->SetBounds(90, ruler == rulerLevels ? 0 : 128, 272, 34);
+    ruler->SetBounds(110, ruler == rulerLevels ? 0 : 128, 252, 34);
     ruler->SetGripsDir(ruler == rulerLevels ? gdDown : gdUp);
     ruler->SetViewMin(0);
     ruler->SetViewMax(256);
