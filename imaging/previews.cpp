@@ -74,6 +74,10 @@ TfPreviews::TfPreviews(TComponent* AOwner) : TPreviewForm(AOwner) {
 }
 
 TfPreviews::~TfPreviews() {
+  // The views outlive this part of the dialog: their events must not reach it.
+  ready_ = false;
+  Raster1->OnViewChange = nullptr;
+  Raster2->OnMouseDown = Raster2->OnMouseUp = nullptr;
   // Our controls are components of the dialog, not children of its window.
   for (THSVBox* box : {hsvBase, hsvNew, hsvLight}) box->SetParentWidget(nullptr);
   for (TRulerBox* ruler : {rulerLevels, rulerThreshold}) ruler->SetParentWidget(nullptr);
