@@ -1,16 +1,15 @@
 // Filtered resampling of a 24-megapixel image beside libvips' resize with the
 // same kernel in this process (Triangle as linear, Lanczos 3, Mitchell with
 // B = C = 1/3 on both sides; the other kernels libvips lacks), and beside
-// ImageMagick's "-filter X -resize"
-// on one core, and the stretches that repaint a zoomed image. libvips reduces
-// with the kernel over the whole scale (gap 0, the work we do) and, as its
-// resize does by default, after a box shrink (gap 2). At gap 0 both sides
-// take every source pixel within support / scale of the centre: for 6000 to
-// 800, about 45 per output pixel with Lanczos 3 and 30 with Mitchell, whose
-// support is 2. ImageMagick runs as a
-// process on a PPM file written at start-up; its time includes reading that
-// file, so its bare read time is measured too and the ratio is given both
-// against the whole run and against the run less the read.
+// ImageMagick's "-filter X -resize" on one core, and the stretches that
+// repaint a zoomed image. libvips reduces with the kernel over the whole
+// scale (gap 0, the work we do) and, as its resize does by default, after a
+// box shrink (gap 2). At gap 0 both sides take every source pixel within
+// support / scale of the centre: for 6000 to 800, about 45 per output pixel
+// with Lanczos 3 and 30 with Mitchell, whose support is 2. ImageMagick runs
+// as a process on a PPM file written at start-up; its time includes reading
+// that file, so its bare read time is measured too and the ratio is given
+// both against the whole run and against the run less the read.
 
 #include <benchmark/benchmark.h>
 
