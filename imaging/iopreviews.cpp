@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <algorithm>
+#include <span>
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/nulstream.h"
@@ -98,10 +99,72 @@ QSpinBox* Spin(QWidget* Parent, int Min, int Max) {
   return box;
 }
 
+QGridLayout* Grid(QWidget* Holder) { return static_cast<QGridLayout*>(Holder->layout()); }
+
+// A framed group of the page, below its own rows.
+QGroupBox* Group(QWidget* Page) {
+  constexpr int kGroupRow = 20;
+  auto* group = new QGroupBox(Page);
+  new QGridLayout(group);
+  Grid(Page)->addWidget(group, kGroupRow, 0, 1, 2);
+  return group;
+}
+
+// Each control in a row of the group after a label of its own (captioned by
+// SetLanguage); the row that follows them.
+int LabelledRows(QGroupBox* Box, std::initializer_list<QWidget*> Controls, int Span = 1) {
+  int row = 0;
+  for (QWidget* control : Controls) {
+    Grid(Box)->addWidget(new QLabel(Box), row, 0);
+    Grid(Box)->addWidget(control, row++, 1, 1, Span);
+  }
+  return row;
+}
+
 // 2 to the power of Bits, for a colour count; no table is that long past 24 bits.
 int32_t PaletteEntries(int32_t Bits) { return Bits <= 0 ? 1 : Bits >= 30 ? (1 << 30) : (1 << Bits); }
 
 std::string Digits(int64_t Value) { return std::to_string(Value); }
+
+// A parameter a page owns: OK copies it to the caller's parameters, and a
+// change of it may ask for a new preview.
+struct TParamField {
+  void (*Copy)(TIOParamsVals& To, const TIOParamsVals& From);
+  bool (*Differs)(const TIOParamsVals& A, const TIOParamsVals& B);
+};
+
+template <auto Member>
+constexpr TParamField Field() {
+  return {[](TIOParamsVals& To, const TIOParamsVals& From) { To.*Member = From.*Member; },
+          [](const TIOParamsVals& A, const TIOParamsVals& B) { return !(A.*Member == B.*Member); }};
+}
+
+using Vals = TIOParamsVals;
+constexpr TParamField kJpegFields[] = {
+    Field<&Vals::JpegQuality>(),        Field<&Vals::JpegColorSpace>(), Field<&Vals::JpegDctMethod>(),
+    Field<&Vals::JpegOptimalHuffman>(), Field<&Vals::JpegSmoothing>(),  Field<&Vals::JpegProgressive>()};
+constexpr TParamField kTiffFields[] = {
+    Field<&Vals::TiffCompression>(),  Field<&Vals::TiffPhotometric>(), Field<&Vals::BitsPerSample>(),
+    Field<&Vals::SamplesPerPixel>(),  Field<&Vals::TiffImageIndex>(),  Field<&Vals::TiffXPosition>(),
+    Field<&Vals::TiffYPosition>(),    Field<&Vals::TiffDocumentName>(), Field<&Vals::TiffDescription>(),
+    Field<&Vals::TiffPageName>(),     Field<&Vals::TiffPageNumber>(),  Field<&Vals::TiffPageCount>()};
+constexpr TParamField kGifFields[] = {
+    Field<&Vals::BitsPerSample>(),     Field<&Vals::GifInterlaced>(),       Field<&Vals::GifPictureIndex>(),
+    Field<&Vals::GifXPosition>(),      Field<&Vals::GifYPosition>(),        Field<&Vals::GifDelay>(),
+    Field<&Vals::GifHasTransparent>(), Field<&Vals::GifTransparentColor>(), Field<&Vals::GifBackgroundColor>()};
+constexpr TParamField kBmpFields[] = {Field<&Vals::BmpRle>(), Field<&Vals::BitsPerSample>(), Field<&Vals::SamplesPerPixel>()};
+constexpr TParamField kPcxFields[] = {Field<&Vals::PcxRle>(), Field<&Vals::BitsPerSample>(), Field<&Vals::SamplesPerPixel>()};
+constexpr TParamField kPngFields[] = {
+    Field<&Vals::BitsPerSample>(), Field<&Vals::SamplesPerPixel>(), Field<&Vals::PngInterlaced>(),
+    Field<&Vals::PngFilter>(),     Field<&Vals::PngCompression>(),  Field<&Vals::PngBackgroundColor>()};
+
+// Each page's fields; the first Encoding of them reach the encoded image.
+struct TPageFields {
+  std::span<const TParamField> Fields;
+  size_t Encoding;
+};
+constexpr TPageFields kPageFields[kIOPreviewPageCount] = {
+    {kJpegFields, 6}, {kTiffFields, 4}, {kGifFields, 2}, {kBmpFields, 3}, {kPcxFields, 3}, {kPngFields, 5}};
 
 }  // namespace
 
@@ -163,11 +226,15 @@ QWidget* TfIOPreviews::AddPage(TIOPreviewPage Page, const char* Title) {
 
 void TfIOPreviews::CreatePages() {
   auto changed = [this] { ControlsChanged(); };
-  auto row = [](QWidget* Page, QWidget* Label, QWidget* Control, int Span = 1) {
-    auto* grid = static_cast<QGridLayout*>(Page->layout());
-    const int r = grid->rowCount();
-    if (Label) grid->addWidget(Label, r, 0);
-    if (Control) grid->addWidget(Control, r, 1, 1, Span);
+  auto row = [](QWidget* Page, QWidget* Label, QWidget* Control) {
+    const int r = Grid(Page)->rowCount();
+    if (Label) Grid(Page)->addWidget(Label, r, 0);
+    Grid(Page)->addWidget(Control, r, 1);
+  };
+  // A row with a label of its own (captioned by SetLanguage); the control.
+  auto labelled = [&](QWidget* Page, auto* Control) {
+    row(Page, new QLabel(Page), Control);
+    return Control;
   };
   auto watch = [&](QComboBox* Box) { QObject::connect(Box, &QComboBox::currentIndexChanged, changed); };
   auto watchCheck = [&](QCheckBox* Box) { QObject::connect(Box, &QCheckBox::toggled, changed); };
@@ -187,7 +254,7 @@ void TfIOPreviews::CreatePages() {
   qualityRow->setContentsMargins(0, 0, 0, 0);
   qualityRow->addWidget(tbJpegQuality);
   qualityRow->addWidget(edJpegQuality);
-  row(page, new QLabel(page), quality);
+  labelled(page, quality);
   // The slider rewrites the box; a typed number moves the slider.
   QObject::connect(tbJpegQuality, &QSlider::valueChanged, [this](int Value) {
     if (!ready_) return;
@@ -200,12 +267,9 @@ void TfIOPreviews::CreatePages() {
     tbJpegQuality->setValue(EditInteger(FromQString(Text), 50));
     ControlsChanged();
   });
-  cbJpegPhotometric = Combo(page, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
-  row(page, new QLabel(page), cbJpegPhotometric);
-  cbJpegDctMethod = Combo(page, {"ISLOW", "IFAST", "FLOAT"});
-  row(page, new QLabel(page), cbJpegDctMethod);
-  edJpegSmoothing = Spin(page, 0, 100);
-  row(page, new QLabel(page), edJpegSmoothing);
+  cbJpegPhotometric = labelled(page, Combo(page, {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"}));
+  cbJpegDctMethod = labelled(page, Combo(page, {"ISLOW", "IFAST", "FLOAT"}));
+  edJpegSmoothing = labelled(page, Spin(page, 0, 100));
   chJpegOptimalHuffman = new QCheckBox(page);
   row(page, nullptr, chJpegOptimalHuffman);
   chJpegProgressive = new QCheckBox(page);
@@ -216,18 +280,13 @@ void TfIOPreviews::CreatePages() {
 
   // TIFF
   page = AddPage(ippTIFF, "TIFF");
-  cbTiffCompression = Combo(page, {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW", "OLDJPEG", "JPEG",
-                                   "PACKBITS"});
-  row(page, new QLabel(page), cbTiffCompression);
-  edTiffImageIndex = Spin(page, 0, 1000);
-  row(page, new QLabel(page), edTiffImageIndex);
-  cbTiffPhotometric = Combo(page, {"WHITEISZERO", "BLACKISZERO", "RGB", "RGBPALETTE", "TRANSPMASK", "CMYK", "YCBCR",
-                                   "CIELAB"});
-  row(page, new QLabel(page), cbTiffPhotometric);
-  cbTiffColors = ColorCombo(page, kTiffColors);
-  row(page, new QLabel(page), cbTiffColors);
-  auto* document = new QGroupBox(page);
-  auto* documentGrid = new QGridLayout(document);
+  cbTiffCompression = labelled(page, Combo(page, {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW",
+                                                   "OLDJPEG", "JPEG", "PACKBITS"}));
+  edTiffImageIndex = labelled(page, Spin(page, 0, 1000));
+  cbTiffPhotometric = labelled(page, Combo(page, {"WHITEISZERO", "BLACKISZERO", "RGB", "RGBPALETTE", "TRANSPMASK",
+                                                   "CMYK", "YCBCR", "CIELAB"}));
+  cbTiffColors = labelled(page, ColorCombo(page, kTiffColors));
+  QGroupBox* document = Group(page);
   edTiffXPosition = new QLineEdit(document);
   edTiffYPosition = new QLineEdit(document);
   edTiffName = new QLineEdit(document);
@@ -235,19 +294,12 @@ void TfIOPreviews::CreatePages() {
   edTiffPageName = new QLineEdit(document);
   edTiffPageNumber = Spin(document, 0, 65535);
   edTiffPageCount = Spin(document, 0, 65535);
-  int r = 0;
-  for (QWidget* edit : {static_cast<QWidget*>(edTiffXPosition), static_cast<QWidget*>(edTiffYPosition),
-                        static_cast<QWidget*>(edTiffName), static_cast<QWidget*>(edTiffDescription),
-                        static_cast<QWidget*>(edTiffPageName)}) {
-    documentGrid->addWidget(new QLabel(document), r, 0);
-    documentGrid->addWidget(edit, r++, 1, 1, 3);
-  }
-  documentGrid->addWidget(new QLabel(document), r, 0);
-  documentGrid->addWidget(edTiffPageNumber, r, 1);
-  documentGrid->addWidget(new QLabel(document), r, 2);
-  documentGrid->addWidget(edTiffPageCount, r, 3);
-  row(page, document, nullptr);
-  static_cast<QGridLayout*>(page->layout())->addWidget(document, r + 10, 0, 1, 2);
+  const int pageRow =
+      LabelledRows(document, {edTiffXPosition, edTiffYPosition, edTiffName, edTiffDescription, edTiffPageName}, 3);
+  Grid(document)->addWidget(new QLabel(document), pageRow, 0);
+  Grid(document)->addWidget(edTiffPageNumber, pageRow, 1);
+  Grid(document)->addWidget(new QLabel(document), pageRow, 2);
+  Grid(document)->addWidget(edTiffPageCount, pageRow, 3);
   for (QComboBox* box : {cbTiffCompression, cbTiffPhotometric, cbTiffColors}) watch(box);
   for (QSpinBox* box : {edTiffImageIndex, edTiffPageNumber, edTiffPageCount}) watchSpin(box);
   for (QLineEdit* edit : {edTiffXPosition, edTiffYPosition, edTiffName, edTiffDescription, edTiffPageName})
@@ -255,31 +307,20 @@ void TfIOPreviews::CreatePages() {
 
   // GIF
   page = AddPage(ippGIF, "GIF");
-  edGifImageIndex = Spin(page, 0, 1000);
-  row(page, new QLabel(page), edGifImageIndex);
-  cbGifColors = Combo(page, {"B/W", "4", "8", "16", "32", "64", "128", "256"});
-  row(page, new QLabel(page), cbGifColors);
-  chGifTransparent = new QCheckBox(page);
-  row(page, new QLabel(page), chGifTransparent);
+  edGifImageIndex = labelled(page, Spin(page, 0, 1000));
+  cbGifColors = labelled(page, Combo(page, {"B/W", "4", "8", "16", "32", "64", "128", "256"}));
+  chGifTransparent = labelled(page, new QCheckBox(page));
   lblGifTransparentColor = new QLabel(page);
   pnlGifTransparentColor = new QPushButton(page);
   row(page, lblGifTransparentColor, pnlGifTransparentColor);
-  chGifInterlaced = new QCheckBox(page);
-  row(page, new QLabel(page), chGifInterlaced);
-  pnlGifBackground = new QPushButton(page);
-  row(page, new QLabel(page), pnlGifBackground);
-  auto* advanced = new QGroupBox(page);
-  auto* advancedGrid = new QGridLayout(advanced);
+  chGifInterlaced = labelled(page, new QCheckBox(page));
+  pnlGifBackground = labelled(page, new QPushButton(page));
+  QGroupBox* advanced = Group(page);
   edGifDelay = Spin(advanced, 0, 65535);
   edGifXPosition = Spin(advanced, 0, 65535);
   edGifYPosition = Spin(advanced, 0, 65535);
-  r = 0;
-  for (QSpinBox* box : {edGifDelay, edGifXPosition, edGifYPosition}) {
-    advancedGrid->addWidget(new QLabel(advanced), r, 0);
-    advancedGrid->addWidget(box, r++, 1);
-  }
-  advancedGrid->addWidget(new QLabel("1/100 s", advanced), 0, 2);
-  static_cast<QGridLayout*>(page->layout())->addWidget(advanced, 20, 0, 1, 2);
+  LabelledRows(advanced, {edGifDelay, edGifXPosition, edGifYPosition});
+  Grid(advanced)->addWidget(new QLabel("1/100 s", advanced), 0, 2);
   watch(cbGifColors);
   for (QCheckBox* box : {chGifTransparent, chGifInterlaced}) watchCheck(box);
   for (QSpinBox* box : {edGifImageIndex, edGifDelay, edGifXPosition, edGifYPosition}) watchSpin(box);
@@ -290,35 +331,22 @@ void TfIOPreviews::CreatePages() {
 
   // BMP and PCX
   page = AddPage(ippBMP, "BMP");
-  cbBmpCompression = Combo(page, {"UNCOMPRESSED", "RLE"});
-  row(page, new QLabel(page), cbBmpCompression);
-  cbBmpColors = ColorCombo(page, kBmpColors);
-  row(page, new QLabel(page), cbBmpColors);
+  cbBmpCompression = labelled(page, Combo(page, {"UNCOMPRESSED", "RLE"}));
+  cbBmpColors = labelled(page, ColorCombo(page, kBmpColors));
   page = AddPage(ippPCX, "PCX");
-  cbPcxCompression = Combo(page, {"UNCOMPRESSED", "RLE"});
-  row(page, new QLabel(page), cbPcxCompression);
-  cbPcxColors = ColorCombo(page, kPcxColors);
-  row(page, new QLabel(page), cbPcxColors);
+  cbPcxCompression = labelled(page, Combo(page, {"UNCOMPRESSED", "RLE"}));
+  cbPcxColors = labelled(page, ColorCombo(page, kPcxColors));
   for (QComboBox* box : {cbBmpCompression, cbBmpColors, cbPcxCompression, cbPcxColors}) watch(box);
 
   // PNG
   page = AddPage(ippPNG, "PNG");
-  cbPngColors = ColorCombo(page, kPngColors);
-  row(page, new QLabel(page), cbPngColors);
-  pnlPngBackground = new QPushButton(page);
-  row(page, new QLabel(page), pnlPngBackground);
-  advanced = new QGroupBox(page);
-  advancedGrid = new QGridLayout(advanced);
+  cbPngColors = labelled(page, ColorCombo(page, kPngColors));
+  pnlPngBackground = labelled(page, new QPushButton(page));
+  advanced = Group(page);
   cbPngFilter = Combo(advanced, {"NONE", "SUB", "PAETH"});
   cbPngCompression = Combo(advanced, {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
   chPngInterlaced = new QCheckBox(advanced);
-  advancedGrid->addWidget(new QLabel(advanced), 0, 0);
-  advancedGrid->addWidget(cbPngFilter, 0, 1);
-  advancedGrid->addWidget(new QLabel(advanced), 1, 0);
-  advancedGrid->addWidget(cbPngCompression, 1, 1);
-  advancedGrid->addWidget(new QLabel(advanced), 2, 0);
-  advancedGrid->addWidget(chPngInterlaced, 2, 1);
-  static_cast<QGridLayout*>(page->layout())->addWidget(advanced, 20, 0, 1, 2);
+  LabelledRows(advanced, {cbPngFilter, cbPngCompression, chPngInterlaced});
   for (QComboBox* box : {cbPngColors, cbPngFilter, cbPngCompression}) watch(box);
   watchCheck(chPngInterlaced);
   QObject::connect(pnlPngBackground, &QPushButton::clicked, [this] {
@@ -327,9 +355,8 @@ void TfIOPreviews::CreatePages() {
 
   // Every page keeps its rows at the top.
   for (QWidget* p : Pages_) {
-    auto* grid = static_cast<QGridLayout*>(p->layout());
-    grid->setRowStretch(grid->rowCount(), 1);
-    grid->setColumnStretch(1, 1);
+    Grid(p)->setRowStretch(Grid(p)->rowCount(), 1);
+    Grid(p)->setColumnStretch(1, 1);
   }
 }
 
@@ -562,33 +589,10 @@ void TfIOPreviews::ControlsChanged() {
   if (!ready_) return;
   const TIOParamsVals before(work_);
   ReadControls();
-  const TIOParamsVals& w = work_;
   // Only what reaches the encoded image asks for a new preview.
-  bool encodingChanged = false;
-  switch (ActivePage()) {
-    case ippJPEG:
-      encodingChanged = w.JpegQuality != before.JpegQuality || w.JpegColorSpace != before.JpegColorSpace ||
-                        w.JpegDctMethod != before.JpegDctMethod || w.JpegOptimalHuffman != before.JpegOptimalHuffman ||
-                        w.JpegSmoothing != before.JpegSmoothing || w.JpegProgressive != before.JpegProgressive;
-      break;
-    case ippTIFF:
-      encodingChanged = w.TiffCompression != before.TiffCompression || w.TiffPhotometric != before.TiffPhotometric ||
-                        w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel;
-      break;
-    case ippGIF:
-      encodingChanged = w.BitsPerSample != before.BitsPerSample || w.GifInterlaced != before.GifInterlaced;
-      break;
-    case ippBMP:
-    case ippPCX:
-      encodingChanged = w.BmpRle != before.BmpRle || w.PcxRle != before.PcxRle ||
-                        w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel;
-      break;
-    case ippPNG:
-      encodingChanged = w.BitsPerSample != before.BitsPerSample || w.SamplesPerPixel != before.SamplesPerPixel ||
-                        w.PngInterlaced != before.PngInterlaced || w.PngFilter != before.PngFilter ||
-                        w.PngCompression != before.PngCompression;
-      break;
-  }
+  const TPageFields& page = kPageFields[ActivePage()];
+  const bool encodingChanged = std::ranges::any_of(
+      page.Fields.first(page.Encoding), [&](const TParamField& F) { return F.Differs(work_, before); });
   if (encodingChanged && LockDown()) RunPreview();
 }
 
@@ -691,59 +695,5 @@ void TfIOPreviews::PickColor(QPushButton* Panel, TRsRGB& Value, int32_t Entries)
 void TfIOPreviews::WriteActivePage() {
   if (!params_) return;
   ReadControls();
-  TIOParamsVals& p = *params_;
-  const TIOParamsVals& w = work_;
-  switch (ActivePage()) {
-    case ippJPEG:
-      p.JpegQuality = w.JpegQuality;
-      p.JpegColorSpace = w.JpegColorSpace;
-      p.JpegDctMethod = w.JpegDctMethod;
-      p.JpegOptimalHuffman = w.JpegOptimalHuffman;
-      p.JpegSmoothing = w.JpegSmoothing;
-      p.JpegProgressive = w.JpegProgressive;
-      break;
-    case ippTIFF:
-      p.TiffCompression = w.TiffCompression;
-      p.TiffImageIndex = w.TiffImageIndex;
-      p.TiffPhotometric = w.TiffPhotometric;
-      p.TiffXPosition = w.TiffXPosition;
-      p.TiffYPosition = w.TiffYPosition;
-      p.TiffDocumentName = w.TiffDocumentName;
-      p.TiffDescription = w.TiffDescription;
-      p.TiffPageName = w.TiffPageName;
-      p.TiffPageNumber = w.TiffPageNumber;
-      p.TiffPageCount = w.TiffPageCount;
-      p.SamplesPerPixel = w.SamplesPerPixel;
-      p.BitsPerSample = w.BitsPerSample;
-      break;
-    case ippGIF:
-      p.GifPictureIndex = w.GifPictureIndex;
-      p.GifXPosition = w.GifXPosition;
-      p.GifYPosition = w.GifYPosition;
-      p.GifDelay = w.GifDelay;
-      p.GifHasTransparent = w.GifHasTransparent;
-      p.GifTransparentColor = w.GifTransparentColor;
-      p.GifInterlaced = w.GifInterlaced;
-      p.GifBackgroundColor = w.GifBackgroundColor;
-      p.BitsPerSample = w.BitsPerSample;
-      break;
-    case ippBMP:
-      p.BmpRle = w.BmpRle;
-      p.BitsPerSample = w.BitsPerSample;
-      p.SamplesPerPixel = w.SamplesPerPixel;
-      break;
-    case ippPCX:
-      p.PcxRle = w.PcxRle;
-      p.BitsPerSample = w.BitsPerSample;
-      p.SamplesPerPixel = w.SamplesPerPixel;
-      break;
-    case ippPNG:
-      p.BitsPerSample = w.BitsPerSample;
-      p.SamplesPerPixel = w.SamplesPerPixel;
-      p.PngBackgroundColor = w.PngBackgroundColor;
-      p.PngInterlaced = w.PngInterlaced;
-      p.PngFilter = w.PngFilter;
-      p.PngCompression = w.PngCompression;
-      break;
-  }
+  for (const TParamField& field : kPageFields[ActivePage()].Fields) field.Copy(*params_, work_);
 }
