@@ -167,11 +167,14 @@ void TfPreviews::CreatePages() {
   hsvNew = new THSVBox(this);
   int left = 306;
   for (auto [box, text] : {std::pair{hsvBase, TCaption::BaseColor}, std::pair{hsvNew, TCaption::NewColor}}) {
+    // Two lines for the longer translations.
     auto* l = new QLabel(page);
-    l->setGeometry(left, 4, 90, 16);
+    l->setGeometry(left, 2, 92, 32);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     Caption(l, text);
     box->SetParentWidget(page);
-    box->SetBounds(left, 22, 88, 88);
+    box->SetBounds(left, 36, 88, 88);
     box->OnChange = [this](TObject*) { HSVBoxesChanged(); };
     left += 96;
   }

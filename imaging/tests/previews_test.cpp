@@ -51,7 +51,7 @@ void Type(QWidget* Target, const QString& Text) {
 }
 
 // A press and release of the left button at a client point of View, in the shown dialog.
-void ClickView(TfPreviews& D, TRaster* View, int X, int Y) {
+void ClickView(TfPreviews& D, TControl* View, int X, int Y) {
   D.Form()->show();
   controltest::PumpUntil([&] { return D.Form()->windowHandle() && D.Form()->windowHandle()->isExposed(); });
   QWidget* widget = View->Widget();
@@ -316,6 +316,12 @@ TEST_F(Previews, ClickOnTheResultMapsBackToTheSource) {
     EXPECT_EQ(D.hsvBase->Val(), v);
     EXPECT_EQ(D.Values().HSVHue, -h);
     EXPECT_EQ(D.tbHSVVal->value(), -v);
+    // A new colour picked: the offsets are its difference from the base.
+    ClickView(D, D.hsvNew, 20, 10);
+    EXPECT_GT(D.hsvNew->Val(), 80);
+    EXPECT_EQ(D.tbHSVVal->value(), D.hsvNew->Val() - v);
+    EXPECT_EQ(D.edHSVSat->text().toInt(), D.hsvNew->Sat() - s);
+    EXPECT_EQ(D.Values().HSVHue, D.hsvNew->Hue() - h);
     D.Form()->hide();
     return mrCancel;
   });
