@@ -20,18 +20,39 @@ int FittingBits(double largestWeight, double weightTotal) {
   return bits;
 }
 
+// Remainders are below one unit of a weight (rounding the running total
+// puts each weight within one unit); 14 bits of them keep every weight as
+// exact as floating point, fewer where long lists would overflow the sums.
+int RemainderBits(size_t longest) {
+  int bits = kMostBits;
+  while (bits > 1 && std::ldexp(static_cast<double>(longest) * 255, bits) > 1 << 30) --bits;
+  return bits;
+}
+
+uint32_t PairOf(int32_t first, int32_t second) {
+  return static_cast<uint16_t>(first) | uint32_t{static_cast<uint16_t>(second)} << 16;
+}
+
 // Sum / 2^Bits rounded half to even (adding half less one, plus one when the
 // whole part is odd), as Round does, so that sums landing exactly on a half
-// come out as they do in floating point.
+// come out as they do in floating point. With remainders, the sum is
+// Sum + Remainder / 2^RemainderBits: whole units of the remainder move into
+// the sum, and what is left breaks a tie upwards.
 class Rounding {
 public:
-  explicit Rounding(int bits)
-      : bits_(bits), shift_(_mm_cvtsi32_si128(bits)), bias_(_mm_set1_epi32((1 << (bits - 1)) - 1)),
+  explicit Rounding(int bits, int remainderBits = 0)
+      : bits_(bits), shift_(_mm_cvtsi32_si128(bits)), remainderShift_(_mm_cvtsi32_si128(remainderBits)),
+        remainderMask_(_mm_set1_epi32((1 << remainderBits) - 1)), bias_(_mm_set1_epi32((1 << (bits - 1)) - 1)),
         one_(_mm_set1_epi32(1)) {}
 
-  __m128i operator()(__m128i sum) const {
+  __m128i operator()(__m128i sum) const { return Rounded(sum, _mm_and_si128(_mm_sra_epi32(sum, shift_), one_)); }
+
+  __m128i operator()(__m128i sum, __m128i remainder) const {
+    sum = _mm_add_epi32(sum, _mm_sra_epi32(remainder, remainderShift_));
+    const __m128i left = _mm_and_si128(remainder, remainderMask_);
     const __m128i odd = _mm_and_si128(_mm_sra_epi32(sum, shift_), one_);
-    return _mm_sra_epi32(_mm_add_epi32(sum, _mm_add_epi32(bias_, odd)), shift_);
+    const __m128i someLeft = _mm_andnot_si128(_mm_cmpeq_epi32(left, _mm_setzero_si128()), one_);
+    return Rounded(sum, _mm_or_si128(odd, someLeft));
   }
 
   uint8_t Byte(int32_t sum) const {
@@ -40,8 +61,13 @@ public:
   }
 
 private:
+  // Halves go up when Up is 1.
+  __m128i Rounded(__m128i sum, __m128i up) const {
+    return _mm_sra_epi32(_mm_add_epi32(sum, _mm_add_epi32(bias_, up)), shift_);
+  }
+
   int bits_;
-  __m128i shift_, bias_, one_;
+  __m128i shift_, remainderShift_, remainderMask_, bias_, one_;
 };
 
 // Sums += the two rows' bytes at A and B (widened), weighed by Weights.
@@ -77,12 +103,13 @@ inline void StorePairs(__m128i here, __m128i next, uint8_t* even, uint8_t* odd) 
 }
 
 // N rows at once, sharing the weights. Four contributors per row at a time:
-// two pairs of the row, widened, each against its two weights.
+// two pairs of the row, widened, each against its two weights and their
+// remainders.
 template <int N>
 void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint8_t* const (&out)[N],
                   const uint8_t* upcoming, size_t upcomingBytes) {
   const __m128i zero = _mm_setzero_si128();
-  const Rounding round(axis.Bits);
+  const Rounding round(axis.Bits, axis.RemainderBits);
   const size_t count = static_cast<size_t>(axis.Count());
   const size_t fetchPerPixel = (upcomingBytes / 64 + count) / std::max<size_t>(count, 1) * 64;
   size_t fetched = 0;
@@ -90,19 +117,26 @@ void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint
     for (const size_t until = std::min(fetched + fetchPerPixel, upcomingBytes); fetched < until; fetched += 64)
       _mm_prefetch(reinterpret_cast<const char*>(upcoming + fetched), _MM_HINT_T0);
     const uint8_t* pairs[N];
-    __m128i sums[N];
-    for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = zero;
+    __m128i sums[N], remainders[N];
+#pragma GCC unroll 2
+    for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = remainders[n] = zero;
     for (size_t e = axis.Starts[x], offset = 0; e < axis.Starts[x + 1]; e += 2, offset += 16) {
       const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(axis.Pairs.data() + e));
-      const __m128i low = _mm_shuffle_epi32(weights, 0x00), high = _mm_shuffle_epi32(weights, 0x55);
+      const __m128i rests = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(axis.Remainders.data() + e));
+      const __m128i first = _mm_shuffle_epi32(weights, 0x00), second = _mm_shuffle_epi32(weights, 0x55);
+      const __m128i firstRest = _mm_shuffle_epi32(rests, 0x00), secondRest = _mm_shuffle_epi32(rests, 0x55);
+#pragma GCC unroll 2
       for (int n = 0; n < N; ++n) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs[n] + offset));
-        sums[n] = _mm_add_epi32(sums[n], _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), low));
-        sums[n] = _mm_add_epi32(sums[n], _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), high));
+        const __m128i low = _mm_unpacklo_epi8(pixels, zero), high = _mm_unpackhi_epi8(pixels, zero);
+        sums[n] = _mm_add_epi32(sums[n], _mm_add_epi32(_mm_madd_epi16(low, first), _mm_madd_epi16(high, second)));
+        remainders[n] = _mm_add_epi32(remainders[n],
+                                      _mm_add_epi32(_mm_madd_epi16(low, firstRest), _mm_madd_epi16(high, secondRest)));
       }
     }
+#pragma GCC unroll 2
     for (int n = 0; n < N; ++n) {
-      const __m128i rounded = round(sums[n]);
+      const __m128i rounded = round(sums[n], remainders[n]);
       const uint32_t bgr =
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
       std::memcpy(out[n] + 3 * x, &bgr, 3);
@@ -118,6 +152,7 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
   std::vector<size_t> runStarts{0};
   std::vector<int32_t> first;
   double largest = 0, largestTotal = 0;
+  size_t longest = 0;
   for (int i = 0; i < Lists.Count(); ++i) {
     int32_t low = 0, high = -1;
     if (!Lists[i].empty()) {
@@ -133,27 +168,35 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
     largestTotal = std::max(largestTotal, total);
     first.push_back(low);
     runStarts.push_back(runs.size());
+    longest = std::max(longest, runs.size() - start);
   }
   TFixedAxis axis;
   axis.Bits = FittingBits(largest, largestTotal);
+  axis.RemainderBits = RemainderBits(longest);
   axis.First = std::move(first);
   axis.Starts.reserve(runStarts.size());
   axis.Starts.push_back(0);
   for (size_t i = 0; i + 1 < runStarts.size(); ++i) {
     // Rounding the running total keeps each list's sum as close as the
     // weights allow, so flat areas stay flat.
+    // What rounding left out of each weight is its remainder.
     double running = 0;
     int64_t given = 0;
-    std::vector<int32_t> fixed;
+    std::vector<int32_t> fixed, remainders;
     for (size_t k = runStarts[i]; k < runStarts[i + 1]; ++k) {
       running += runs[k];
       const int64_t upToHere = static_cast<int64_t>(std::nearbyint(std::ldexp(running, axis.Bits)));
       fixed.push_back(static_cast<int32_t>(upToHere - given));
       given = upToHere;
+      remainders.push_back(static_cast<int32_t>(
+          std::nearbyint(std::ldexp(std::ldexp(runs[k], axis.Bits) - fixed.back(), axis.RemainderBits))));
     }
     fixed.resize((fixed.size() + 3) / 4 * 4, 0);
-    for (size_t k = 0; k < fixed.size(); k += 2)
-      axis.Pairs.push_back(static_cast<uint16_t>(fixed[k]) | uint32_t{static_cast<uint16_t>(fixed[k + 1])} << 16);
+    remainders.resize(fixed.size(), 0);
+    for (size_t k = 0; k < fixed.size(); k += 2) {
+      axis.Pairs.push_back(PairOf(fixed[k], fixed[k + 1]));
+      axis.Remainders.push_back(PairOf(remainders[k], remainders[k + 1]));
+    }
     axis.Starts.push_back(axis.Pairs.size());
   }
   return axis;

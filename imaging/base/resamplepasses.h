@@ -14,12 +14,13 @@
 // number of entries: the low 16 bits weigh the first pixel of the pair, the
 // high 16 bits the second. Contributors that share a pixel (mirrored at an
 // edge) are added up, and pixels of the run without a contributor, or past
-// its end, weigh 0. A weight is the list's weight times 2^Bits.
+// its end, weigh 0. A weight is the list's weight times 2^Bits; what that
+// leaves out, times 2^RemainderBits, is in Remainders, laid out as Pairs.
 struct TFixedAxis {
-  int Bits = 0;
+  int Bits = 0, RemainderBits = 0;
   std::vector<int32_t> First;
   std::vector<size_t> Starts;
-  std::vector<uint32_t> Pairs;
+  std::vector<uint32_t> Pairs, Remainders;
   int Count() const { return static_cast<int>(First.size()); }
 };
 

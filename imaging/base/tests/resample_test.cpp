@@ -176,6 +176,22 @@ std::vector<uint8_t> ReferenceResample(const TBitmap& source, int width, int hei
   return out;
 }
 
+// Black and white bars across and down, whose sums often land near a half
+// and whose overshoot a second pass can double.
+void BarsBitmap(TBitmap& bitmap, int width, int height) {
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < width * 3; ++i) bitmap.ScanLine(y)[i] = (i / 3 / 3 + y / 5) % 2 ? 255 : 0;
+}
+
+int WorstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  int worst = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+
 // Strong shrinks and enlargements, rows narrower than the 16 bytes the
 // column pass takes at once or not a multiple of them, and sources shorter
 // than the kernel.
@@ -188,12 +204,20 @@ TEST(Resample, EveryFilterStaysWithinOneOfTheDoublePrecisionSums) {
     RandomBitmap(source, c[0], c[1], 3);
     for (TResampleFilter filter : kFilters) {
       Resample(ResampleBitmapWithProgress, source, target, c[2], c[3], filter);
-      const std::vector<uint8_t> ours = Pixels(target), model = ReferenceResample(source, c[2], c[3], filter);
-      ASSERT_EQ(ours.size(), model.size());
-      int worst = 0;
-      for (size_t i = 0; i < ours.size(); ++i) worst = std::max(worst, std::abs(ours[i] - model[i]));
-      EXPECT_LE(worst, 1) << "filter " << filter << " " << c[0] << "x" << c[1] << " to " << c[2] << "x" << c[3];
+      EXPECT_LE(WorstDifference(Pixels(target), ReferenceResample(source, c[2], c[3], filter)), 1)
+          << "filter " << filter << " " << c[0] << "x" << c[1] << " to " << c[2] << "x" << c[3];
     }
+  }
+}
+
+// Where a first-pass sum is off by one, the second pass can weigh it by more
+// than 1 (Lanczos 3 and Mitchell lobes): the first pass has to be exact.
+TEST(Resample, EnlargedBarsStayWithinOneOfTheDoublePrecisionSums) {
+  TBitmap source, target;
+  BarsBitmap(source, 64, 48);
+  for (TResampleFilter filter : {rfLanczos3, rfMitchell}) {
+    Resample(ResampleBitmapWithProgress, source, target, 150, 113, filter);
+    EXPECT_LE(WorstDifference(Pixels(target), ReferenceResample(source, 150, 113, filter)), 1) << "filter " << filter;
   }
 }
 
