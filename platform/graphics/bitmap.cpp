@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -152,7 +151,7 @@ std::vector<TRGBQuad> DefaultColorTable(TPixelFormat format) {
 TBitmap::TBitmap() = default;
 TBitmap::~TBitmap() = default;
 
-void TBitmap::Allocate(int width, int height, TPixelFormat format, std::unique_ptr<uint8_t[]>& bits,
+void TBitmap::Allocate(int width, int height, TPixelFormat format, TPixelBlock& bits,
                        int& rowBytes, bool cleared) const {
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -164,7 +163,7 @@ void TBitmap::Allocate(int width, int height, TPixelFormat format, std::unique_p
     bits.reset();
     return;
   }
-  bits.reset(cleared ? new (std::nothrow) uint8_t[total]() : new (std::nothrow) uint8_t[total]);
+  bits = AllocatePixelBlock(total, cleared);
   if (!bits) throw EOutOfResources(SysConst::SOutOfResources);
 }
 
@@ -172,7 +171,7 @@ void TBitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
-  std::unique_ptr<uint8_t[]> bits;
+  TPixelBlock bits;
   int rowBytes;
   Allocate(width, height, format_, bits, rowBytes);
   // An empty block (a side of 0), old or new, has no rows to keep.
@@ -195,7 +194,7 @@ void TBitmap::SetSizeForWriting(int width, int height) {
   height = std::max(height, 0);
   // A block of the same size is simply reused: its pixels are overwritten.
   if (width != width_ || height != height_ || !bits_) {
-    std::unique_ptr<uint8_t[]> bits;
+    TPixelBlock bits;
     int rowBytes;
     Allocate(width, height, format_, bits, rowBytes, false);
     bits_ = std::move(bits);
@@ -222,7 +221,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (format == pfDevice || format == pfCustom) format = pf24bit;
   if (format == format_) return;
   std::vector<TRGBQuad> table = DefaultColorTable(format);
-  std::unique_ptr<uint8_t[]> bits;
+  TPixelBlock bits;
   int rowBytes;
   Allocate(width_, height_, format, bits, rowBytes);
   for (int y = 0; y < height_; ++y) {
@@ -274,7 +273,7 @@ void TBitmap::Assign(const TPersistent& source) {
     return;
   }
   if (src == this) return;
-  std::unique_ptr<uint8_t[]> bits;
+  TPixelBlock bits;
   int rowBytes;
   Allocate(src->width_, src->height_, src->format_, bits, rowBytes);
   if (src->ImageSize()) std::memcpy(bits.get(), src->bits_.get(), src->ImageSize());

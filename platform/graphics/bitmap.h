@@ -13,6 +13,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/dib.h"
 #include "platform/graphics/palette.h"
+#include "platform/graphics/pixelblock.h"
 
 class TStream;
 class TCanvas;
@@ -89,13 +90,13 @@ public:
   static void SetStreamHooks(LoadHook load, SaveHook save);
 
 private:
-  void Allocate(int width, int height, TPixelFormat format, std::unique_ptr<uint8_t[]>& bits, int& rowBytes,
+  void Allocate(int width, int height, TPixelFormat format, TPixelBlock& bits, int& rowBytes,
                 bool cleared = true) const;
 
   int width_ = 0, height_ = 0;
   TPixelFormat format_ = pf24bit;
   int rowBytes_ = 0;
-  std::unique_ptr<uint8_t[]> bits_;
+  TPixelBlock bits_;
   std::vector<TRGBQuad> colorTable_;
   // Made on first use by the GUI half, which also supplies its deleter.
   std::unique_ptr<TCanvas, void (*)(TCanvas*)> canvas_{nullptr, nullptr};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/exceptions.h"
@@ -100,4 +101,31 @@ TEST(Bitmap, SizingForWritingClearsOnlyPaddingAndClearRowsTheRowsAsked) {
     EXPECT_EQ(b.Width(), 40);
     EXPECT_EQ(b.ImageSize(), static_cast<size_t>(b.RowBytes()) * 2);
   }
+}
+
+TEST(Bitmap, LargeBlocksStartZeroedAndKeepAndCopyTheirPixels) {
+  // Above the size where pixel memory comes straight from the kernel.
+  TBitmap b;
+  b.SetSize(2100, 1400);
+  const auto zero = [](const TBitmap& m) {
+    return std::all_of(m.Bits(), m.Bits() + m.ImageSize(), [](uint8_t v) { return v == 0; });
+  };
+  EXPECT_TRUE(zero(b));
+  b.ScanLine(0)[0] = 1;
+  b.ScanLine(1399)[3 * 2099 + 2] = 2;
+  b.SetSize(2200, 1500);
+  EXPECT_EQ(b.ScanLine(0)[0], 1);
+  EXPECT_EQ(b.ScanLine(1399)[3 * 2099 + 2], 2);
+  EXPECT_EQ(b.ScanLine(1499)[3 * 2199 + 2], 0);
+  TBitmap copy;
+  copy.Assign(b);
+  ASSERT_EQ(copy.ImageSize(), b.ImageSize());
+  EXPECT_EQ(std::memcmp(copy.Bits(), b.Bits(), b.ImageSize()), 0);
+  b.SetSize(0, 0);
+  b.SetSize(2100, 1400);
+  EXPECT_TRUE(zero(b)) << "a new block after a freed one";
+  b.SetSizeForWriting(2300, 1400);
+  std::memset(b.Bits(), 0x5A, b.ImageSize());
+  b.SetSize(10, 10);
+  EXPECT_EQ(b.ScanLine(9)[29], 0x5A);
 }
