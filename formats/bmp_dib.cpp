@@ -83,7 +83,7 @@ uint8_t TDibRowDecoder::Channel::Value(uint32_t Pixel) const {
 }
 
 TDibRowDecoder::TDibRowDecoder(int Bits, const std::vector<TRsRGB>& ColorMap, const TDibMasks& Masks)
-    : bits_(Bits), table_(MakeDibTable(ColorMap)) {
+    : bits_(Bits), table_(MakeDibTable(ColorMap)), palette_(table_) {
   if (Bits == 1) {
     // Black/white stays 1 bit (white/black with the bits inverted); any
     // other pair keeps its colours in 24 bits.
@@ -128,7 +128,7 @@ void TDibRowDecoder::Decode(const uint8_t* Row, uint8_t* Target, int32_t Width) 
       }
       break;
     case 8:
-      for (int32_t x = 0; x < Width; ++x) PutTriple(Target + 3 * x, table_[Row[x]]);
+      palette_.Expand(Row, Target, Width);
       break;
     case 24:
       std::copy_n(Row, int64_t{Width} * 3, Target);
@@ -168,17 +168,31 @@ void ReadDibRows(TStream& S, TBitmap& B, const TDibRowDecoder& D, int Bits, bool
   const int32_t width = B.Width(), height = B.Height();
   if (width == 0 || height == 0) return;
   const int64_t rowSize = DibRowSize(width, Bits);
-  std::vector<uint8_t> row(static_cast<size_t>(rowSize));
+  // Rows are read many at a time: a call into the stream per row costs more
+  // than decoding a narrow one.
+  constexpr int64_t kReadBytes = 256 * 1024;
+  const int64_t rowsPerRead = std::clamp<int64_t>(kReadBytes / rowSize, 1, height);
+  std::vector<uint8_t> block(static_cast<size_t>(rowsPerRead * rowSize));
+  int64_t held = 0, used = 0;  // bytes in the block, bytes of it decoded
   DecodedRows written(B, !TopDown);
   G.PercentPerRow = 100.0 / height;
   for (int32_t i = 0; i < height; ++i) {
     G.RowCounter = i;
-    if (ProgressAborted(G)) return;
-    int64_t got = S.Read(row.data(), rowSize);
-    if (got <= 0) return;
-    std::fill(row.begin() + got, row.end(), 0);
-    D.Decode(row.data(), B.ScanLine(TopDown ? i : height - 1 - i), width);
+    if (ProgressAborted(G)) {
+      S.Seek(used - held, TSeekOrigin::soCurrent);  // left where the next row starts
+      return;
+    }
+    if (used == held) {
+      held = std::max<int64_t>(S.Read(block.data(), std::min<int64_t>(rowsPerRead, height - i) * rowSize), 0);
+      used = 0;
+      if (held == 0) return;
+    }
+    uint8_t* row = block.data() + used;
+    const int64_t got = std::min(rowSize, held - used);
+    std::fill(row + got, row + rowSize, 0);
+    D.Decode(row, B.ScanLine(TopDown ? i : height - 1 - i), width);
     written.SetWritten(i + 1);
+    used += got;
     if (got < rowSize) return;
   }
 }

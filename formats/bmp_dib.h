@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/palettedrow.h"
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -53,6 +54,7 @@ private:
 
   int bits_;
   TDibTable table_;
+  TPaletteRow palette_;
   TPixelFormat target_ = pf24bit;
   bool invert_ = false;  // a white/black table: the bits are stored inverted
   Channel red_, green_, blue_;

@@ -91,14 +91,6 @@ bool IsPlainRows(const TBmpLayout& L) {
   return L.Compression == kBitFields && L.HasMasks;
 }
 
-void ReadRleData(TStream& S, TBitmap& B, const TBmpLayout& L, int64_t DataSize, const TIOParamsVals& P,
-                 TFilterProgress& G) {
-  std::vector<uint8_t> data(static_cast<size_t>(DataSize));
-  int64_t got = std::max<int64_t>(S.Read(data.data(), DataSize), 0);
-  DecodeBmpRle(std::span<const uint8_t>(data.data(), static_cast<size_t>(got)), L.Bits, MakeDibTable(P.ColorMap),
-               L.TopDown, B, G);
-}
-
 }  // namespace
 
 void BmpReadStream(TStream& S, TBitmap& B, int64_t BlockSize, TIOParamsVals& P, TFilterProgress& G, bool H) {
@@ -132,6 +124,12 @@ void BmpReadStream(TStream& S, TBitmap& B, int64_t BlockSize, TIOParamsVals& P, 
   TPixelFormat format = IsRle(L) ? pf24bit : decoder.TargetFormat();
   SizeDibBitmap(B, format, L.Width, L.Height, std::max<int64_t>(S.Size() - start, 0), kUnrecognized,
                 IsPlainRows(L) && !IsRle(L));
-  if (IsRle(L)) ReadRleData(S, B, L, dataSize, P, G);
-  else if (IsPlainRows(L)) ReadDibRows(S, B, decoder, L.Bits, L.TopDown, G);
+  if (IsRle(L)) {
+    // The stream is left after the whole block, wherever the codes ended.
+    const int64_t dataEnd = S.Position() + dataSize;
+    DecodeBmpRle(S, dataSize, L.Bits, MakeDibTable(P.ColorMap), L.TopDown, B, G);
+    S.Seek(dataEnd, TSeekOrigin::soBeginning);
+  } else if (IsPlainRows(L)) {
+    ReadDibRows(S, B, decoder, L.Bits, L.TopDown, G);
+  }
 }

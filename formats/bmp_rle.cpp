@@ -2,28 +2,25 @@
 
 #include <algorithm>
 
+#include "formats/palettedrow.h"
+#include "platform/core/streams.h"
+
 namespace {
 
 // The pixel cursor of the decoder: file row and column, kept inside the bitmap.
 class TRleCursor {
 public:
-  TRleCursor(TBitmap& B, const TDibTable& Table, bool TopDown) : b_(B), table_(Table), topDown_(TopDown) {
-    SelectRow();
-  }
+  TRleCursor(TBitmap& B, bool TopDown) : b_(B), topDown_(TopDown) { SelectRow(); }
   bool Inside() const { return row_ < b_.Height(); }
   int32_t RowsDone() const { return row_; }
-  void Put(uint8_t Index) {
-    if (x_ < b_.Width()) {
-      uint8_t* p = line_ + 3 * static_cast<int64_t>(x_);
-      const TRsRGB& c = table_[Index];
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
-      ++x_;
-    }
-  }
   // Columns left before the right edge: longer runs are cut there.
   int32_t Room() const { return b_.Width() - x_; }
+  // The next Count (at most Room()) pixels, to be written by the caller.
+  uint8_t* Take(int32_t Count) {
+    uint8_t* p = line_ + 3 * static_cast<int64_t>(x_);
+    x_ += Count;
+    return p;
+  }
   void NextLine() { Move(-x_, 1); }
   void Move(int32_t Dx, int32_t Dy) {
     x_ = std::clamp<int64_t>(int64_t{x_} + Dx, 0, b_.Width());
@@ -37,38 +34,86 @@ private:
   }
 
   TBitmap& b_;
-  const TDibTable& table_;
   bool topDown_;
   int32_t row_ = 0, x_ = 0;
   uint8_t* line_ = nullptr;
 };
 
+// The coded data, read from the stream through a window of a fixed size, so
+// memory does not grow with the file. No code needs more than 2 + 256 bytes
+// at once.
+class TRleInput {
+public:
+  TRleInput(TStream& S, int64_t Size) : s_(S), left_(std::max<int64_t>(Size, 0)), window_(64 * 1024) {}
+
+  // Makes up to Count bytes available at Data(); fewer only where the data ends.
+  size_t Ensure(size_t Count) {
+    if (end_ - pos_ < Count && left_ > 0) {
+      std::copy(window_.begin() + static_cast<ptrdiff_t>(pos_), window_.begin() + static_cast<ptrdiff_t>(end_),
+                window_.begin());
+      end_ -= pos_;
+      pos_ = 0;
+      const int64_t got = s_.Read(window_.data() + end_, std::min<int64_t>(left_, static_cast<int64_t>(window_.size() - end_)));
+      // A stream that ends early ends the data.
+      left_ = got > 0 ? left_ - got : 0;
+      end_ += static_cast<size_t>(std::max<int64_t>(got, 0));
+    }
+    return std::min(Count, end_ - pos_);
+  }
+  const uint8_t* Data() const { return window_.data() + pos_; }
+  void Skip(size_t Count) { pos_ += std::min(Count, end_ - pos_); }
+
+private:
+  TStream& s_;
+  int64_t left_;
+  std::vector<uint8_t> window_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+inline void PutTriple(uint8_t* p, const TRsRGB& c) {
+  p[0] = c.b;
+  p[1] = c.g;
+  p[2] = c.r;
+}
+
 // Index k of a run or literal: RLE4 alternates the high and the low nibble.
 inline uint8_t Nibble(uint8_t Byte, int32_t K) { return (K & 1) ? (Byte & 0x0F) : (Byte >> 4); }
 
-void PutLiteral(std::span<const uint8_t> Bytes, int32_t Count, int Bits, TRleCursor& C) {
-  int32_t n = std::min(Count, C.Room());
-  for (int32_t k = 0; k < n; ++k) {
-    size_t at = Bits == 8 ? static_cast<size_t>(k) : static_cast<size_t>(k) / 2;
-    if (at >= Bytes.size()) return;
-    C.Put(Bits == 8 ? Bytes[at] : Nibble(Bytes[at], k));
+void PutRun(uint8_t Value, int32_t Count, int Bits, const TDibTable& Table, TRleCursor& C) {
+  const int32_t n = std::min(Count, C.Room());
+  uint8_t* p = C.Take(n);
+  const TRsRGB& even = Table[Bits == 8 ? Value : Nibble(Value, 0)];
+  const TRsRGB& odd = Table[Bits == 8 ? Value : Nibble(Value, 1)];
+  for (int32_t k = 0; k < n; ++k, p += 3) PutTriple(p, (k & 1) ? odd : even);
+}
+
+// Bytes holds what the data has of the literal: a short one gives fewer pixels.
+void PutLiteral(std::span<const uint8_t> Bytes, int32_t Count, int Bits, const TDibTable& Table,
+                const TPaletteRow& Palette, TRleCursor& C) {
+  const int64_t held = Bits == 8 ? static_cast<int64_t>(Bytes.size()) : 2 * static_cast<int64_t>(Bytes.size());
+  const auto n = static_cast<int32_t>(std::min<int64_t>({Count, C.Room(), held}));
+  uint8_t* p = C.Take(n);
+  if (Bits == 8) {
+    Palette.Expand(Bytes.data(), p, n);
+    return;
   }
+  for (int32_t k = 0; k < n; ++k, p += 3) PutTriple(p, Table[Nibble(Bytes[static_cast<size_t>(k) / 2], k)]);
 }
 
 }  // namespace
 
-void DecodeBmpRle(std::span<const uint8_t> Data, int Bits, const TDibTable& Table, bool TopDown, TBitmap& B,
+void DecodeBmpRle(TStream& S, int64_t Size, int Bits, const TDibTable& Table, bool TopDown, TBitmap& B,
                   TFilterProgress& G) {
   if (B.Width() <= 0 || B.Height() <= 0) return;
-  TRleCursor c(B, Table, TopDown);
+  TRleCursor c(B, TopDown);
+  TRleInput in(S, Size);
+  const TPaletteRow palette(Table);
   G.PercentPerRow = 100.0 / B.Height();
-  size_t i = 0;
-  while (i + 2 <= Data.size() && c.Inside()) {
-    uint8_t n = Data[i], v = Data[i + 1];
-    i += 2;
+  while (c.Inside() && in.Ensure(2) == 2) {
+    const uint8_t n = in.Data()[0], v = in.Data()[1];
+    in.Skip(2);
     if (n > 0) {
-      int32_t count = std::min<int32_t>(n, c.Room());
-      for (int32_t k = 0; k < count; ++k) c.Put(Bits == 8 ? v : Nibble(v, k));
+      PutRun(v, n, Bits, Table, c);
       continue;
     }
     switch (v) {
@@ -80,15 +125,16 @@ void DecodeBmpRle(std::span<const uint8_t> Data, int Bits, const TDibTable& Tabl
       case 1:
         return;
       case 2:
-        if (i + 2 > Data.size()) return;
-        c.Move(Data[i], Data[i + 1]);
-        i += 2;
+        if (in.Ensure(2) < 2) return;
+        c.Move(in.Data()[0], in.Data()[1]);
+        in.Skip(2);
         break;
       default: {
-        size_t bytes = Bits == 8 ? v : (v + 1u) / 2;
-        size_t available = std::min(bytes, Data.size() - i);
-        PutLiteral(Data.subspan(i, available), v, Bits, c);
-        i += bytes + (bytes & 1);
+        const size_t bytes = Bits == 8 ? v : (v + 1u) / 2;
+        const size_t padded = bytes + (bytes & 1);
+        const size_t held = in.Ensure(padded);
+        PutLiteral(std::span(in.Data(), std::min(bytes, held)), v, Bits, Table, palette, c);
+        in.Skip(padded);
         break;
       }
     }

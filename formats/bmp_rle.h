@@ -7,13 +7,15 @@
 
 #include "formats/bmp_dib.h"
 
-// Decodes RLE8 (Bits 8) or RLE4 (Bits 4) data into the 24-bit bitmap through
-// Table. File rows run from the bottom of the image up, or from the top when
+class TStream;
+
+// Decodes RLE8 (Bits 8) or RLE4 (Bits 4) data, the next Size bytes of the
+// stream, into the 24-bit bitmap through Table. File rows run from the bottom of the image up, or from the top when
 // TopDown. Nothing outside the bitmap is written: the column stops at the
 // right edge, and moving past the last row ends decoding, as do the end of the
 // data and the end-of-bitmap code. Progress and abort are tested at every
 // end-of-line code.
-void DecodeBmpRle(std::span<const uint8_t> Data, int Bits, const TDibTable& Table, bool TopDown, TBitmap& B,
+void DecodeBmpRle(TStream& S, int64_t Size, int Bits, const TDibTable& Table, bool TopDown, TBitmap& B,
                   TFilterProgress& G);
 
 // Appends one row of palette indices (one a pixel), coded with runs and

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/decodedrows.h"
+#include "formats/palettedrow.h"
 #include "formats/pcx.h"
 #include "formats/pcxheader.h"
 #include "formats/pcxrle.h"
@@ -44,7 +45,7 @@ TBilevel BilevelKind(const TColorTable& table) {
 class TPcxRowWriter {
 public:
   TPcxRowWriter(const TPcxHeader& h, const TColorTable& table)
-      : h_(h), table_(table), width_(h.Width()), bilevel_(BilevelKind(table)) {}
+      : h_(h), table_(table), palette_(table), width_(h.Width()), bilevel_(BilevelKind(table)) {}
 
   // Depths without a decoding (2 bits) write nothing into the rows.
   bool WritesPixels() const { return h_.Planes == 3 || h_.BitsPerPixel == 1 || h_.BitsPerPixel == 4 || h_.BitsPerPixel == 8; }
@@ -62,7 +63,7 @@ public:
     }
     switch (h_.BitsPerPixel) {
       case 8:
-        for (int32_t x = 0; x < width_; ++x) Put(row, x, table_[lines[x]]);
+        palette_.Expand(lines, row, width_);
         break;
       case 4:
         for (int32_t x = 0; x < width_; ++x) Put(row, x, table_[(lines[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F]);
@@ -99,6 +100,7 @@ private:
 
   const TPcxHeader& h_;
   const TColorTable& table_;
+  TPaletteRow palette_;
   int32_t width_;
   TBilevel bilevel_;
 };

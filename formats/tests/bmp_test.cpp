@@ -296,6 +296,39 @@ TEST(BmpRead, RleDataEndsAtTheBlockSize) {
   EXPECT_EQ(PixelAt(cut, 0, 0), 0u);
 }
 
+TEST(BmpRead, PalettePicturesLargerThanTheReadBuffersDecodeWhole) {
+  // An index that changes at every pixel gives literals of 255 and runs of
+  // one, and some 300 KB of data, so codes straddle the reader's buffers.
+  const int32_t width = 1021, height = 300;
+  std::vector<uint32_t> table(256);
+  for (uint32_t i = 0; i < 256; ++i) table[i] = (i * 0x010305u) & 0xFFFFFF;
+  const auto index = [](int x, int y) { return static_cast<uint8_t>(x * 7 + y * 13); };
+  Image expected{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
+  std::string raw;
+  std::vector<uint8_t> rle;
+  for (int row = 0; row < height; ++row) {
+    const int y = height - 1 - row;  // files start with the bottom row
+    std::vector<uint8_t> indices(width);
+    for (int x = 0; x < width; ++x) {
+      indices[x] = index(x, y);
+      const uint32_t c = table[indices[x]];
+      uint8_t* e = &expected.rgb[(static_cast<size_t>(y) * width + x) * 3];
+      e[0] = static_cast<uint8_t>(c >> 16), e[1] = static_cast<uint8_t>(c >> 8), e[2] = static_cast<uint8_t>(c);
+    }
+    raw.append(indices.begin(), indices.end());
+    raw.append(3, '\0');  // rows padded to 1024 bytes
+    EncodeRle8Row(indices, rle);
+  }
+  rle.insert(rle.end(), {0, 1});
+  for (auto [compression, data] : {std::pair{0u, raw}, {1u, std::string(rle.begin(), rle.end())}}) {
+    SCOPED_TRACE(compression);
+    TBitmap b;
+    TIOParamsVals p;
+    ReadBmpBytes(MakeBmp(width, height, 8, compression, table, data), b, p);
+    EXPECT_EQ(DifferingPixels(BitmapImage(b), expected), 0u);
+  }
+}
+
 TEST(BmpRead, OddWidthFourBitRowsFillEveryColumn) {
   // Width 3: the second byte's low nibble is padding.
   std::string file = MakeBmp(3, 1, 4, 0, {0x000000, 0xFF0000, 0x00FF00}, std::string("\x12\x2F\x00\x00", 4));

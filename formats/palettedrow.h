@@ -1,0 +1,30 @@
+#pragma once
+// Palette indices expanded to blue, green, red triples in one pass. Each
+// entry is held as 4 bytes, so every pixel but the last moves with a single
+// 4-byte store whose spare byte the next pixel overwrites.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "imaging/base/ioparams.h"
+
+class TPaletteRow {
+public:
+  explicit TPaletteRow(const std::array<TRsRGB, 256>& Table) {
+    for (size_t i = 0; i < Table.size(); ++i) {
+      const uint8_t bytes[4] = {Table[i].b, Table[i].g, Table[i].r, 0};
+      std::memcpy(&entries_[i], bytes, sizeof bytes);
+    }
+  }
+
+  // Target holds 3 * Width bytes.
+  void Expand(const uint8_t* Indices, uint8_t* Target, int32_t Width) const {
+    if (Width <= 0) return;
+    for (int32_t x = 0; x < Width - 1; ++x, Target += 3) std::memcpy(Target, &entries_[Indices[x]], 4);
+    std::memcpy(Target, &entries_[Indices[Width - 1]], 3);
+  }
+
+private:
+  std::array<uint32_t, 256> entries_{};
+};
