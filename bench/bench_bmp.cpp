@@ -4,7 +4,9 @@
 // filled by a plain copy of the file: what the decoder costs over moving the
 // data into new pixel memory. As whole processes, imgprobe's decode (through
 // the I/O component) runs beside netpbm's bmptopnm on the same 24-megapixel
-// files, its output to /dev/null.
+// files, its output to /dev/null. Both make 24-bit pixels of the 8-bit files:
+// bmptopnm writes them out a row at a time, ours holds the whole picture, as
+// the programs need it.
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,12 @@
 // planes and 8-bit palettes, run-length coded and raw. No library reads PCX;
 // as whole processes, imgprobe's decode (through the I/O component) runs
 // beside netpbm's pcxtoppm on the same 24-megapixel files, its output to
-// /dev/null, with the peak memory of each.
+// /dev/null, with the peak memory of each. Both make 24-bit pixels: pcxtoppm
+// writes them out a row at a time, ours holds the whole picture.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -89,6 +91,30 @@ std::string FileOnDisk(int samples, bool rle) {
   }
   return path;
 }
+
+// Peak memory of a decode from the file, in this process, above what it held
+// before: the picture and the reader's bounded buffers, never the file.
+void BM_PcxDecodePeakMemory(benchmark::State& state) {
+  const std::string path = FileOnDisk(static_cast<int>(state.range(0)), state.range(1) != 0);
+  double peak = 0, picture = 0;
+  for (auto _ : state) {
+    const double resting = bench::ResidentMemoryMB();
+    bench::ResetPeakMemory();
+    {
+      TFileStream in(path, fmOpenRead);
+      TBitmap b;
+      TIOParamsVals p;
+      TFilterProgress g = NullProgress;
+      PcxReadStream(in, b, p, in.Size(), g, false);
+      picture = static_cast<double>(b.ImageSize()) / (1 << 20);
+    }
+    peak = std::max(peak, bench::PeakMemoryMB() - resting);
+  }
+  state.counters["picture_MB"] = picture;
+  state.counters["peak_MB"] = peak;
+  state.counters["over_picture_MB"] = peak - picture;
+}
+BENCHMARK(BM_PcxDecodePeakMemory)->Args({3, 1})->Args({1, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 std::string ProcessWork(int samples, bool rle) {
   return std::string("PCX decode 6000x4000 ") + (samples == 3 ? "24-bit" : "8-bit") + (rle ? " RLE" : " raw") +

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <png.h>
@@ -58,8 +59,9 @@ void BM_LibraryDecode(benchmark::State& state) {
   const auto& file = File(w, h);
   const double start = CpuSeconds();
   for (auto _ : state) {
+    // Uncleared, as our decoder's bitmap is: the rows are all written.
     const size_t rowBytes = (size_t(w) * 3 + 3) & ~size_t{3};
-    std::vector<uint8_t> pixels(rowBytes * h);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * h]);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) std::abort();
@@ -68,10 +70,10 @@ void BM_LibraryDecode(benchmark::State& state) {
     png_read_info(png, info);
     png_set_bgr(png);
     png_read_update_info(png, info);
-    for (int y = 0; y < h; ++y) png_read_row(png, &pixels[rowBytes * (h - 1 - y)], nullptr);
+    for (int y = 0; y < h; ++y) png_read_row(png, pixels.get() + rowBytes * (h - 1 - y), nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
+    benchmark::DoNotOptimize(pixels.get());
   }
   bench::ReportBesidePeer(state, kDecode, true, start);
 }
