@@ -42,14 +42,18 @@ struct Folder {
   Folder() {
     dir = fs::temp_directory_path() / ("lumora-bench-thumbs-" + std::to_string(getpid()));
     fs::create_directories(dir / "out");
-    // One plasma photo, varied per file so no decode is a repeat of another's.
+    // One plasma photo in fifty variants; larger folders repeat them as hard
+    // links, the same work to decode and nothing to make.
+    constexpr int kVariants = 50;
     std::string first = (dir / "p000.jpg").string();
     Shell(std::string("/usr/bin/convert -size ") + kPhotoSize + " plasma:fractal -blur 0x1 -quality 90 '" + first + "'");
     for (int i = 0; i < kPhotos; ++i) {
       char name[24];
       std::snprintf(name, sizeof name, "p%03d.jpg", i);
       std::string path = (dir / name).string();
-      if (i > 0)
+      if (i >= kVariants)
+        fs::create_hard_link(files[static_cast<size_t>(i % kVariants)], path);
+      else if (i > 0)
         Shell("/usr/bin/convert '" + first + "' -modulate 100," + std::to_string(60 + i % 40 * 2) + " -quality 90 '" + path +
               "'");
       files.push_back(path);
