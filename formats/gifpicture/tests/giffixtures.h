@@ -18,7 +18,10 @@ inline void Append(Bytes& b, std::initializer_list<int> values) {
   for (int v : values) b.push_back(static_cast<uint8_t>(v));
 }
 inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+// Byte by byte: GCC 12 mistakes a range insert from a string for an overflow.
+inline void AppendText(Bytes& b, const std::string& s) {
+  for (char c : s) b.push_back(static_cast<uint8_t>(c));
+}
 
 // "GIF89a", a screen of w x h and a global table of the given colours
 // (padded to a power of two), background index 0.
