@@ -129,13 +129,16 @@ TEST(NetSocketPeers, ASocketOpenedRightAfterAnotherClosedSeesOnlyItsOwnEvents) {
   NetSocket::TNetSocket a(nullptr), b(nullptr);
   std::string bReceived;
   int bConnected = 0, bClosed = 0;
+  bool aConnected = false;
+  // Seen through the event: on a busy machine A may be closed again by the time the loop looks.
+  a.OnSessionConnected = [&](TObject*, uint16_t) { aConnected = true; };
   b.OnSessionConnected = [&](TObject*, uint16_t) { ++bConnected; };
   b.OnSessionClosed = [&](TObject*, uint16_t) { ++bClosed; };
   b.OnDataAvailable = [&](TObject*, uint16_t) { bReceived += b.ReceiveStr(); };
   a.SetAddr("127.0.0.1");
   a.SetPort(first.PortText());
   a.Connect();
-  ASSERT_TRUE(PumpUntil([&] { return a.State() == wsConnected; }));
+  ASSERT_TRUE(PumpUntil([&] { return aConnected; }));
   usleep(100000);  // A's data and close are waiting in the kernel, its notifications about to be queued
   ProcessPendingMessages();
   a.Close();
