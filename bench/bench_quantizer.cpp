@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bench/benchsupport.h"
@@ -29,23 +30,44 @@ void BM_BuildPalette(benchmark::State& state) {
 BENCHMARK(BM_BuildPalette)->Args({512, 16})->Args({512, 256})->Args({2048, 256})->Args({1000, 300})
     ->Args({2048, 300})->Unit(benchmark::kMillisecond);
 
+int64_t MapAll(const TBitmap& b, const TRsQuantizer& q) {
+  int64_t sum = 0;
+  const int width = b.Width(), height = b.Height();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* p = b.ScanLine(y);
+    for (int x = 0; x < width; ++x, p += 3) sum += q.ColorIndex(p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16));
+  }
+  return sum;
+}
+
+// Args: colours. Every pixel of one picture, many times over one palette.
 void BM_MapPixels(benchmark::State& state) {
   TBitmap b;
   const int side = 1024;
   PaintPhoto(b, side);
   std::vector<TRsRGB> map;
   TRsQuantizer q(b, map, static_cast<int32_t>(state.range(0)));
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (int y = 0; y < side; ++y) {
-      const uint8_t* p = b.ScanLine(y);
-      for (int x = 0; x < side; ++x, p += 3) sum += q.ColorIndex(p[0] | (p[1] << 8) | (uint32_t{p[2]} << 16));
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(MapAll(b, q));
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_MapPixels)->Arg(256)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// The same once per palette, as a writer does: the look-up's first answers
+// for each colour are in it.
+void BM_MapPixelsOnce(benchmark::State& state) {
+  TBitmap b;
+  const int side = 1024;
+  PaintPhoto(b, side);
+  std::vector<TRsRGB> map;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto q = std::make_unique<TRsQuantizer>(b, map, static_cast<int32_t>(state.range(0)));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(MapAll(b, *q));
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_MapPixelsOnce)->Arg(256)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
+#include "formats/neuquantlookup.h"
 #include "imaging/base/pixelmath.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
@@ -37,29 +40,9 @@ using TNeuron = std::array<int32_t, 4>;
 
 }  // namespace
 
-// The colour cube in cells of 4 x 4 x 4 colours, grouped in blocks of
-// 16 x 16 x 16; red, green, blue from the top bits of an index.
-constexpr int32_t kCellShift = 2;
-constexpr int32_t kBlockShift = 4;
-constexpr size_t kCells = size_t{1} << (3 * (8 - kCellShift));
-constexpr size_t kBlocks = size_t{1} << (3 * (8 - kBlockShift));
-
 struct TNeuQuantState {
-  std::vector<TNeuron> Network;  // sorted by green once trained
-  std::array<int32_t, 256> NetIndex{};
   int32_t SamplingFactor = 1;
-  // Made on the first look-up that falls into them: per block, the neurons
-  // that can be nearest to one of its colours, picked from the whole
-  // network; per cell, those of its block's that can be, so the network is
-  // walked at most once per block and a new colour measures a few neurons.
-  // Mostly that is one neuron, whose index the entry then holds itself
-  // (kOnly set); otherwise the entry holds where its list starts in Lists:
-  // the count, then the sorted positions (Lists starts with the whole network).
-  mutable std::vector<uint32_t> Cells = std::vector<uint32_t>(kCells, kUnbuilt);
-  mutable std::vector<uint32_t> Blocks = std::vector<uint32_t>(kBlocks, kUnbuilt);
-  mutable std::vector<int32_t> Lists;
-  static constexpr uint32_t kUnbuilt = UINT32_MAX;
-  static constexpr uint32_t kOnly = uint32_t{1} << 31;
+  std::optional<TNeuQuantLookup> Lookup;
 };
 
 namespace {
@@ -185,8 +168,8 @@ private:
 
 // Selection sort by green (the first smallest wins), then the start position
 // of every green value.
-void BuildGreenIndex(TNeuQuantState& state) {
-  auto& net = state.Network;
+std::array<int32_t, 256> SortByGreen(std::vector<TNeuron>& net) {
+  std::array<int32_t, 256> start{};
   const int32_t n = static_cast<int32_t>(net.size());
   const int32_t last = n - 1;
   int32_t previous = 0, startPos = 0;
@@ -197,14 +180,15 @@ void BuildGreenIndex(TNeuQuantState& state) {
     std::swap(net[i], net[smallest]);
     const int32_t green = net[i][kG];
     if (green != previous) {
-      state.NetIndex[static_cast<size_t>(previous)] = (startPos + i) >> 1;
-      for (int32_t j = previous + 1; j < green; ++j) state.NetIndex[static_cast<size_t>(j)] = i;
+      start[static_cast<size_t>(previous)] = (startPos + i) >> 1;
+      for (int32_t j = previous + 1; j < green; ++j) start[static_cast<size_t>(j)] = i;
       previous = green;
       startPos = i;
     }
   }
-  state.NetIndex[static_cast<size_t>(previous)] = (startPos + last) >> 1;
-  for (int32_t j = previous + 1; j < 256; ++j) state.NetIndex[static_cast<size_t>(j)] = last;
+  start[static_cast<size_t>(previous)] = (startPos + last) >> 1;
+  for (int32_t j = previous + 1; j < 256; ++j) start[static_cast<size_t>(j)] = last;
+  return start;
 }
 
 }  // namespace
@@ -213,123 +197,24 @@ TNeuQuantHandle NeuQuantCreate(const TBitmap& Bitmap, std::vector<TRsRGB>& Color
   if (Bitmap.PixelFormat() != pf24bit) throw EInvalidGraphicOperation("The quantizer needs a 24-bit bitmap");
   if (ColorMap.empty()) throw EInvalidGraphicOperation("The quantizer needs at least one colour");
   TNeuQuantHandle state(new TNeuQuantState);
-  state->Network.resize(ColorMap.size());
+  std::vector<TNeuron> network(ColorMap.size());
   const int64_t pixels = static_cast<int64_t>(Bitmap.Width()) * Bitmap.Height();
   state->SamplingFactor = SamplingFactorFor(pixels, Quality);
 
-  TNeuQuantLearner(state->Network).Learn(Bitmap, state->SamplingFactor);
+  TNeuQuantLearner(network).Learn(Bitmap, state->SamplingFactor);
 
-  for (size_t i = 0; i < state->Network.size(); ++i) {
-    TNeuron& n = state->Network[i];
+  for (size_t i = 0; i < network.size(); ++i) {
+    TNeuron& n = network[i];
     for (int c = kB; c <= kR; ++c) n[c] >>= kNetBiasShift;
     n[kIndex] = static_cast<int32_t>(i);
     ColorMap[i] = TRsRGB{ClampByte(n[kB]), ClampByte(n[kG]), ClampByte(n[kR])};
   }
-  BuildGreenIndex(*state);
-  state->Lists.push_back(static_cast<int32_t>(state->Network.size()));
-  for (int32_t i = 0; i < static_cast<int32_t>(state->Network.size()); ++i) state->Lists.push_back(i);
+  const std::array<int32_t, 256> start = SortByGreen(network);
+  state->Lookup.emplace(std::move(network), start);
   return state;
 }
 
-namespace {
-
-// Distance of a neuron's channel to the nearest and the farthest value of lo..lo + side - 1.
-int32_t NearestGap(int32_t v, int32_t lo, int32_t side) { return std::max({0, lo - v, v - (lo + side - 1)}); }
-int32_t FarthestGap(int32_t v, int32_t lo, int32_t side) {
-  return std::max(std::abs(v - lo), std::abs(v - (lo + side - 1)));
-}
-
-// The order in which a walk outward from sorted position start meets
-// position i: start, start - 1, start + 1, start - 2...
-int32_t WalkStep(int32_t i, int32_t start) { return i >= start ? 2 * (i - start) : 2 * (start - 1 - i) + 1; }
-
-// The nearest neuron by the sum of channel distances; of equally near ones
-// the first a walk outward from the green start meets (upward first), which
-// is the one the search over the green-sorted network finds: its index
-// before sorting, or -1 when none is nearer than 1000.
-int32_t Nearest(const TNeuQuantState& state, const int32_t* candidates, int32_t count, int32_t b, int32_t g,
-                int32_t r) {
-  const int32_t start = state.NetIndex[static_cast<size_t>(g)];
-  int32_t bestDist = 1000, best = -1, bestStep = 0;
-  for (int32_t c = 0; c < count; ++c) {
-    const int32_t i = candidates[c];
-    const TNeuron& p = state.Network[static_cast<size_t>(i)];
-    const int32_t dist = std::abs(p[kB] - b) + std::abs(p[kG] - g) + std::abs(p[kR] - r);
-    if (dist > bestDist) continue;
-    const int32_t step = WalkStep(i, start);
-    if (dist < bestDist || (best >= 0 && step < bestStep)) {
-      bestDist = dist;
-      best = i;
-      bestStep = step;
-    }
-  }
-  return best < 0 ? -1 : state.Network[static_cast<size_t>(best)][kIndex];
-}
-
-// Of the list at offset from, only the neurons whose nearest distance to the
-// box of the given side at lo (blue, green, red) is within the smallest
-// farthest distance of any of them can win or tie for one of its colours;
-// returns the entry for those. The list is read by offset because pushing
-// the new one may move Lists.
-uint32_t Prune(const TNeuQuantState& state, uint32_t from, const int32_t lo[3], int32_t side) {
-  auto& lists = state.Lists;
-  const int32_t count = lists[from];
-  auto neuron = [&](int32_t c) -> const TNeuron& { return state.Network[static_cast<size_t>(lists[from + 1 + c])]; };
-  int32_t reach = INT32_MAX;
-  for (int32_t c = 0; c < count; ++c) {
-    const TNeuron& p = neuron(c);
-    reach = std::min(reach, FarthestGap(p[kB], lo[0], side) + FarthestGap(p[kG], lo[1], side) +
-                                FarthestGap(p[kR], lo[2], side));
-  }
-  const size_t start = lists.size();
-  lists.push_back(0);
-  for (int32_t c = 0; c < count; ++c) {
-    const TNeuron& p = neuron(c);
-    if (NearestGap(p[kB], lo[0], side) + NearestGap(p[kG], lo[1], side) + NearestGap(p[kR], lo[2], side) <= reach)
-      lists.push_back(lists[from + 1 + c]);
-  }
-  const auto kept = static_cast<int32_t>(lists.size() - start - 1);
-  if (kept == 1) {
-    const int32_t only = state.Network[static_cast<size_t>(lists[start + 1])][kIndex];
-    lists.resize(start);
-    return TNeuQuantState::kOnly | static_cast<uint32_t>(only);
-  }
-  lists[start] = kept;
-  return static_cast<uint32_t>(start);
-}
-
-uint32_t BuildCell(const TNeuQuantState& state, size_t cell, int32_t b, int32_t g, int32_t r) {
-  const size_t block = (static_cast<size_t>(r >> kBlockShift) << (2 * (8 - kBlockShift))) |
-                       (static_cast<size_t>(g >> kBlockShift) << (8 - kBlockShift)) |
-                       static_cast<size_t>(b >> kBlockShift);
-  uint32_t entry = state.Blocks[block];
-  if (entry == TNeuQuantState::kUnbuilt) {
-    const int32_t lo[3] = {b >> kBlockShift << kBlockShift, g >> kBlockShift << kBlockShift,
-                           r >> kBlockShift << kBlockShift};
-    entry = state.Blocks[block] = Prune(state, 0, lo, 1 << kBlockShift);
-  }
-  if (!(entry & TNeuQuantState::kOnly)) {
-    const int32_t lo[3] = {b >> kCellShift << kCellShift, g >> kCellShift << kCellShift,
-                           r >> kCellShift << kCellShift};
-    entry = Prune(state, entry, lo, 1 << kCellShift);
-  }
-  state.Cells[cell] = entry;
-  return entry;
-}
-
-}  // namespace
-
-int32_t NeuQuantColorIndex(const TNeuQuantState& State, uint32_t Packed) {
-  const int32_t b = static_cast<int32_t>(Packed & 0xFF), g = static_cast<int32_t>((Packed >> 8) & 0xFF),
-                r = static_cast<int32_t>((Packed >> 16) & 0xFF);
-  const size_t cell = (static_cast<size_t>(r >> kCellShift) << (2 * (8 - kCellShift))) |
-                      (static_cast<size_t>(g >> kCellShift) << (8 - kCellShift)) | static_cast<size_t>(b >> kCellShift);
-  uint32_t entry = State.Cells[cell];
-  if (entry == TNeuQuantState::kUnbuilt) entry = BuildCell(State, cell, b, g, r);
-  if (entry & TNeuQuantState::kOnly) return static_cast<int32_t>(entry & ~TNeuQuantState::kOnly);
-  const int32_t* list = State.Lists.data() + entry;
-  return Nearest(State, list + 1, list[0], b, g, r);
-}
+int32_t NeuQuantColorIndex(const TNeuQuantState& State, uint32_t Packed) { return State.Lookup->Index(Packed); }
 
 void NeuQuantFree(TNeuQuantState* State) { delete State; }
 

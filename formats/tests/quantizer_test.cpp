@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <set>
 
 #include "platform/core/exceptions.h"
@@ -142,6 +144,105 @@ TEST(QuantizerTest, AboveTwoHundredFiftySixColoursTheNetworkLearns) {
     double ours = fixtures::Psnr(Reduce(source, q, map), source);
     EXPECT_GE(ours, 30);
     EXPECT_GE(ours, fixtures::Psnr(theirs, source) - c.belowImageMagick);
+  }
+}
+
+// The network's search as NeuQuant has it, over the palette: entries sorted
+// by green (selection sort, the first smallest wins), a start position per
+// green value, then a walk up and down from the colour's green start while
+// the green distance alone can still beat the best.
+class TReferenceSearch {
+public:
+  explicit TReferenceSearch(const std::vector<TRsRGB>& map) {
+    for (size_t i = 0; i < map.size(); ++i) sorted_.push_back({map[i].b, map[i].g, map[i].r, static_cast<int>(i)});
+    const int n = static_cast<int>(sorted_.size());
+    int previous = 0, startPos = 0;
+    for (int i = 0; i < n; ++i) {
+      int smallest = i;
+      for (int j = i + 1; j < n; ++j)
+        if (sorted_[j][1] < sorted_[smallest][1]) smallest = j;
+      std::swap(sorted_[i], sorted_[smallest]);
+      if (sorted_[i][1] != previous) {
+        start_[previous] = (startPos + i) >> 1;
+        for (int j = previous + 1; j < sorted_[i][1]; ++j) start_[j] = i;
+        previous = sorted_[i][1];
+        startPos = i;
+      }
+    }
+    start_[previous] = (startPos + n - 1) >> 1;
+    for (int j = previous + 1; j < 256; ++j) start_[j] = n - 1;
+  }
+
+  int32_t Index(int r, int g, int b) const {
+    const int n = static_cast<int>(sorted_.size());
+    int best = -1, bestDist = 1000;
+    auto consider = [&](const std::array<int, 4>& p) {
+      int dist = std::abs(p[0] - b) + std::abs(p[1] - g) + std::abs(p[2] - r);
+      if (dist < bestDist) {
+        bestDist = dist;
+        best = p[3];
+      }
+    };
+    for (int up = start_[g], down = up - 1; up < n || down >= 0;) {
+      if (up < n) {
+        if (sorted_[up][1] - g >= bestDist) up = n;
+        else consider(sorted_[up++]);
+      }
+      if (down >= 0) {
+        if (g - sorted_[down][1] >= bestDist) down = -1;
+        else consider(sorted_[down--]);
+      }
+    }
+    return best;
+  }
+
+private:
+  std::vector<std::array<int, 4>> sorted_;  // blue, green, red, palette index
+  std::array<int, 256> start_{};
+};
+
+// Every colour maps to the entry the plain search finds, ties included: on
+// trained networks, on the untrained grey ramp (many colours lie as near to
+// two greys, and above 256 entries greys repeat) and on a network of few
+// distinct colours; asked twice in a scattered order, the second time from
+// what the first left behind.
+TEST(QuantizerTest, NetworkLookupMatchesThePlainSearch) {
+  Image smooth{48, 48, {}};
+  uint32_t noise = 1;
+  for (int y = 0; y < smooth.height; ++y)
+    for (int x = 0; x < smooth.width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      smooth.rgb.insert(smooth.rgb.end(), {static_cast<uint8_t>(x * 5 + (noise >> 28)),
+                                           static_cast<uint8_t>(y * 5), static_cast<uint8_t>((x + y) * 2 + 20)});
+    }
+  const Image few = ColourImage(8, 8, {{250, 10, 10}, {10, 250, 10}, {128, 128, 128}});
+  std::vector<uint32_t> colours;
+  for (uint32_t c = 0; c < 1 << 12; ++c) {
+    const uint32_t r = c >> 8, g = (c >> 4) & 15, b = c & 15;
+    colours.push_back(Pack(static_cast<uint8_t>(r * 17), static_cast<uint8_t>(g * 17), static_cast<uint8_t>(b * 17)));
+  }
+  for (int i = 0; i < 4000; ++i) colours.push_back((noise = noise * 1103515245u + 12345u) >> 8);
+  std::vector<uint32_t> scattered(colours.size());
+  for (size_t i = 0; i < colours.size(); ++i) scattered[i] = colours[(i * 7919) % colours.size()];
+
+  struct Case { const char* name; const Image& image; size_t size; };
+  const Image untrained;
+  for (Case c : {Case{"smooth", smooth, 2}, Case{"smooth", smooth, 16}, Case{"smooth", smooth, 256},
+                 Case{"smooth", smooth, 300}, Case{"smooth", smooth, 1000}, Case{"untrained", untrained, 300},
+                 Case{"untrained", untrained, 1000}, Case{"few", few, 300}}) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.size << " neurons");
+    TBitmap bitmap;
+    fixtures::ImageToBitmap(c.image, bitmap);
+    std::vector<TRsRGB> map(c.size);
+    auto state = NeuQuantCreate(bitmap, map, 100);
+    const TReferenceSearch reference(map);
+    std::vector<int32_t> expected;
+    for (uint32_t colour : scattered)
+      expected.push_back(reference.Index(static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                                         static_cast<int>(colour & 0xFF)));
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < scattered.size(); ++i)
+        ASSERT_EQ(NeuQuantColorIndex(*state, scattered[i]), expected[i]) << std::hex << scattered[i] << " pass " << pass;
   }
 }
 
