@@ -73,15 +73,15 @@ void TNeuQuantLookup::Prune(const int32_t* list, int32_t count, const int32_t lo
   nearest_.resize(static_cast<size_t>(count));
   int32_t reach = INT32_MAX;
   for (int32_t c = 0; c < count; ++c) {
-    const auto& p = net_[static_cast<size_t>(list[c])];
+    const int32_t* p = net_[static_cast<size_t>(list[c])].data();
     int32_t nearest = 0, farthest = 0;
     for (int ch = kB; ch <= kR; ++ch) {
       const int32_t below = lo[ch] - p[ch], above = p[ch] - (lo[ch] + side - 1);
-      nearest += std::max({0, below, above});
-      farthest -= std::min(below, above);
+      nearest += below > 0 ? below : above > 0 ? above : 0;
+      farthest -= below < above ? below : above;
     }
     nearest_[static_cast<size_t>(c)] = nearest;
-    reach = std::min(reach, farthest);
+    if (farthest < reach) reach = farthest;
   }
   kept_.clear();
   for (int32_t c = 0; c < count; ++c)

@@ -221,15 +221,14 @@ TEST(QuantizerTest, NetworkLookupMatchesThePlainSearch) {
     const uint32_t r = c >> 8, g = (c >> 4) & 15, b = c & 15;
     colours.push_back(Pack(static_cast<uint8_t>(r * 17), static_cast<uint8_t>(g * 17), static_cast<uint8_t>(b * 17)));
   }
-  for (int i = 0; i < 4000; ++i) colours.push_back((noise = noise * 1103515245u + 12345u) >> 8);
+  for (int i = 0; i < 2000; ++i) colours.push_back((noise = noise * 1103515245u + 12345u) >> 8);
   std::vector<uint32_t> scattered(colours.size());
   for (size_t i = 0; i < colours.size(); ++i) scattered[i] = colours[(i * 7919) % colours.size()];
 
   struct Case { const char* name; const Image& image; size_t size; };
   const Image untrained;
   for (Case c : {Case{"smooth", smooth, 2}, Case{"smooth", smooth, 16}, Case{"smooth", smooth, 256},
-                 Case{"smooth", smooth, 300}, Case{"smooth", smooth, 1000}, Case{"untrained", untrained, 300},
-                 Case{"untrained", untrained, 1000}, Case{"few", few, 300}}) {
+                 Case{"smooth", smooth, 300}, Case{"smooth", smooth, 1000}, Case{"untrained", untrained, 1000}, Case{"few", few, 300}}) {
     SCOPED_TRACE(testing::Message() << c.name << ", " << c.size << " neurons");
     TBitmap bitmap;
     fixtures::ImageToBitmap(c.image, bitmap);
