@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -87,7 +88,16 @@ void TOpenRasterDialog::DoShow() {
     ShowViews(false);
   }
   PlacePanels(preview_ ? PicturePanel : nullptr, InfoPanel);
+  CenterDialogWindow();
   TOpenDialog::DoShow();
+}
+
+void TOpenRasterDialog::CenterDialogWindow() {
+  QWidget* dialog = Dialog();
+  if (!dialog) return;
+  // The size it is about to show with: its own, or the one its controls ask for.
+  const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+  dialog->move((Screen->Width() - size.width()) / 2, (Screen->Height() - size.height()) / 3);
 }
 
 void TOpenRasterDialog::DoClose() {

@@ -76,6 +76,8 @@ protected:
 
 private:
   void CreatePanels();
+  // Across the middle of the screen, a third of the way down.
+  void CenterDialogWindow();
   void PreviewCheckClick();
   void ShowPreviewWindow();
   // Loads Name into the preview; false when it cannot be shown.

@@ -30,6 +30,7 @@
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/form.h"
+#include "platform/gui/window/screen.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TEST_F(RasterDialogs, OpenShowsTheFileAndItsInformation) {
   WhenShown([&](QFileDialog& D) {
     EXPECT_EQ(dialog.PicturePanel->parentWidget(), &D);
     EXPECT_EQ(dialog.ZoomCombo->currentText(), "Fit");
+    EXPECT_EQ(D.pos(), QPoint((Screen->Width() - D.width()) / 2, (Screen->Height() - D.height()) / 3));
     PointAt(D, "x.jpg");
     EXPECT_EQ(dialog.PicLabel1->text(), "640 x 480 pixel");
     EXPECT_EQ(dialog.PicLabel2->text(), "16777216 Colors (24 bit)");
