@@ -48,12 +48,6 @@ TDibMasks DefaultDibMasks(int Bits) {
 namespace {
 const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
-
-inline void PutTriple(uint8_t* p, const TRsRGB& c) {
-  p[0] = c.b;
-  p[1] = c.g;
-  p[2] = c.r;
-}
 }  // namespace
 
 TDibRowDecoder::Channel TDibRowDecoder::MakeChannel(uint32_t Mask) {

@@ -53,7 +53,8 @@ public:
                 window_.begin());
       end_ -= pos_;
       pos_ = 0;
-      const int64_t got = s_.Read(window_.data() + end_, std::min<int64_t>(left_, static_cast<int64_t>(window_.size() - end_)));
+      const int64_t room = static_cast<int64_t>(window_.size() - end_);
+      const int64_t got = s_.Read(window_.data() + end_, std::min(left_, room));
       // A stream that ends early ends the data.
       left_ = got > 0 ? left_ - got : 0;
       end_ += static_cast<size_t>(std::max<int64_t>(got, 0));
@@ -70,11 +71,6 @@ private:
   size_t pos_ = 0, end_ = 0;
 };
 
-inline void PutTriple(uint8_t* p, const TRsRGB& c) {
-  p[0] = c.b;
-  p[1] = c.g;
-  p[2] = c.r;
-}
 
 // Index k of a run or literal: RLE4 alternates the high and the low nibble.
 inline uint8_t Nibble(uint8_t Byte, int32_t K) { return (K & 1) ? (Byte & 0x0F) : (Byte >> 4); }

@@ -9,6 +9,13 @@
 
 #include "imaging/base/ioparams.h"
 
+// One colour as a 24-bit pixel: blue, green, red.
+inline void PutTriple(uint8_t* Pixel, const TRsRGB& Colour) {
+  Pixel[0] = Colour.b;
+  Pixel[1] = Colour.g;
+  Pixel[2] = Colour.r;
+}
+
 class TPaletteRow {
 public:
   explicit TPaletteRow(const std::array<TRsRGB, 256>& Table) {

@@ -77,11 +77,7 @@ public:
   }
 
 private:
-  static void Put(uint8_t* row, int32_t x, const TRsRGB& c) {
-    row[3 * x] = c.b;
-    row[3 * x + 1] = c.g;
-    row[3 * x + 2] = c.r;
-  }
+  static void Put(uint8_t* row, int32_t x, const TRsRGB& c) { PutTriple(row + 3 * static_cast<int64_t>(x), c); }
 
   void WriteBilevel(const uint8_t* bits, uint8_t* row) const {
     const int32_t bytes = (width_ + 7) / 8;
