@@ -445,13 +445,7 @@ void TfIOPreviews::SetActivePage(TIOPreviewPage Page) { PageControl1->setCurrent
 void TfIOPreviews::Activate() {
   ready_ = false;
   ResetLock();
-  int first = -1;
-  for (int i = 0; i < kIOPreviewPageCount; ++i) {
-    const bool shown = (pages_ & 1) || (pages_ & (4 << i));
-    PageControl1->setTabVisible(i, shown);
-    if (shown && first < 0) first = i;
-  }
-  if (first >= 0) PageControl1->setCurrentIndex(first);
+  ShowPages(pages_, 4);
   lblOriginalSize->setText(ToQString(Text(TCaption::OriginalSize) + ": " +
                                      Digits(OriginalImageSize(Raster1->Bitmap().Width(), Raster1->Bitmap().Height(),
                                                               Raster1->Bitmap().PixelFormat() == pf1bit)) +

@@ -77,6 +77,16 @@ void TPreviewForm::ResetLock() {
   btnPreview->setEnabled(!defaultLock_);
 }
 
+void TPreviewForm::ShowPages(uint16_t Pages, uint16_t FirstPageBit) {
+  int first = -1;
+  for (int i = 0; i < PageControl1->count(); ++i) {
+    const bool shown = (Pages & 1) || (Pages & (FirstPageBit << i));
+    PageControl1->setTabVisible(i, shown);
+    if (shown && first < 0) first = i;
+  }
+  if (first >= 0) PageControl1->setCurrentIndex(first);
+}
+
 void TPreviewForm::PlaceView(TRaster* View, int Left, int Top, int Width, int Height) {
   View->SetParentWidget(form_);
   View->SetBounds(Left, Top, Width, Height);

@@ -5,6 +5,7 @@
 // preview does; this frame keeps the toggle and "&Preview" in step and runs
 // the window modally.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,9 @@ protected:
   virtual void RunPreview() = 0;
   // The toggle's default applied, "&Preview" enabled while it is up.
   void ResetLock();
+  // Tab i shows when the page set holds bit 1 (every page) or FirstPageBit << i;
+  // the first shown tab becomes the current one.
+  void ShowPages(uint16_t Pages, uint16_t FirstPageBit);
   // A view placed in the form at client coordinates.
   void PlaceView(TRaster* View, int Left, int Top, int Width, int Height);
 

@@ -98,13 +98,7 @@ void TfPreviews::Activate() {
   final_ = false;
   initialised_.fill(false);
   ResetLock();
-  int first = -1;
-  for (int i = 0; i < kPreviewPageCount; ++i) {
-    const bool shown = (pages_ & 1) || (pages_ & (2 << i));
-    PageControl1->setTabVisible(i, shown);
-    if (shown && first < 0) first = i;
-  }
-  if (first >= 0) PageControl1->setCurrentIndex(first);
+  ShowPages(pages_, 2);
   Raster1->Fit();
   ProcessPendingMessages();
   ready_ = true;

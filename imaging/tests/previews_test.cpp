@@ -303,7 +303,9 @@ TEST_F(Previews, ClickOnTheResultMapsBackToTheSource) {
       EXPECT_EQ(lens ? D.Values().LensX : D.Values().LightX, x);
       EXPECT_EQ(lens ? D.Values().LensY : D.Values().LightY, y);
       EXPECT_EQ((lens ? D.edLensLeft : D.edLightLeft)->Value(), x);
-      if (zoom == 50) EXPECT_EQ(x, 60) << "the whole picture is in view";
+      if (zoom == 50) {
+        EXPECT_EQ(x, 60) << "the whole picture is in view";
+      }
     }
     // On the HSV page the base colour is the result's pixel under the mouse.
     D.SetActivePage(ppHSV);
