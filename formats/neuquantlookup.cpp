@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -37,9 +38,8 @@ size_t TNeuQuantLookup::TFewKeyHash::operator()(const TFewKey& key) const {
   return static_cast<size_t>((half[0] * 0x9E3779B97F4A7C15u) ^ (half[1] * 0xC2B2AE3D27D4EB4Fu) ^ (half[0] >> 29));
 }
 
-TNeuQuantLookup::TNeuQuantLookup(const std::vector<std::array<int32_t, 4>>& Sorted,
-                                 const std::array<int32_t, 256>& Start)
-    : net_(Sorted), start_(Start), fewFit_(net_.size() <= size_t{1} << 15),
+TNeuQuantLookup::TNeuQuantLookup(std::vector<std::array<int32_t, 4>> Sorted, const std::array<int32_t, 256>& Start)
+    : net_(std::move(Sorted)), start_(Start), fewFit_(net_.size() <= size_t{1} << 15),
       cells_(size_t{1} << (3 * (8 - kCellShift)), kUnbuilt), blocks_(size_t{1} << (3 * (8 - kBlockShift)), kUnbuilt) {
   lists_.push_back(static_cast<int32_t>(net_.size()));
   for (int32_t i = 0; i < static_cast<int32_t>(net_.size()); ++i) lists_.push_back(i);
@@ -156,7 +156,8 @@ uint32_t TNeuQuantLookup::EntryForKept(const int32_t lo[3]) const {
   return kList | list;
 }
 
-// The same over a list too long for a group.
+// The nearest of a list that does not fit a group; of equally near ones the
+// first the walk meets.
 int32_t TNeuQuantLookup::Search(uint32_t list, int32_t b, int32_t g, int32_t r) const {
   const int32_t* candidates = lists_.data() + list + 1;
   const int32_t count = lists_[list];

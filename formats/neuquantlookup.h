@@ -17,7 +17,7 @@ class TNeuQuantLookup {
 public:
   // Neurons as blue, green, red, palette index, sorted by green; Start the
   // sorted position each green value's walk starts from.
-  TNeuQuantLookup(const std::vector<std::array<int32_t, 4>>& Sorted, const std::array<int32_t, 256>& Start);
+  TNeuQuantLookup(std::vector<std::array<int32_t, 4>> Sorted, const std::array<int32_t, 256>& Start);
 
   // The palette index for a colour packed blue + green << 8 + red << 16.
   int32_t Index(uint32_t Packed) const {
