@@ -8,10 +8,10 @@
 
 namespace {
 
-// Weights take 16 signed bits and sums 32; 14 fractional bits keep the
-// weights of every kernel (at most about 1.3 even where mirrored pixels are
-// added up) well inside both.
-constexpr int kMostBits = 14;
+// Weights take 16 signed bits and sums 32: each list gets as many fractional
+// bits as its largest weight and its sum over 255s leave room for. Short
+// kernels get 14 or 15 bits, wide ones (strong shrinks) more.
+constexpr int kMostBits = 22;
 
 int FittingBits(double largestWeight, double weightTotal) {
   int bits = kMostBits;
@@ -20,11 +20,11 @@ int FittingBits(double largestWeight, double weightTotal) {
   return bits;
 }
 
-// Remainders are below one unit of a weight (rounding the running total
-// puts each weight within one unit); 14 bits of them keep every weight as
-// exact as floating point, fewer where long lists would overflow the sums.
+// Remainders are below half a unit of a weight; 14 bits of them keep every
+// weight as exact as floating point, fewer where long lists would overflow
+// the sums.
 int RemainderBits(size_t longest) {
-  int bits = kMostBits;
+  int bits = 14;
   while (bits > 1 && std::ldexp(static_cast<double>(longest) * 255, bits) > 1 << 30) --bits;
   return bits;
 }
@@ -40,12 +40,21 @@ uint32_t PairOf(int32_t first, int32_t second) {
 // the sum, and what is left breaks a tie upwards.
 class Rounding {
 public:
-  explicit Rounding(int bits, int remainderBits = 0)
+  Rounding(int bits, int remainderBits)
       : bits_(bits), shift_(_mm_cvtsi32_si128(bits)), remainderShift_(_mm_cvtsi32_si128(remainderBits)),
         remainderMask_(_mm_set1_epi32((1 << remainderBits) - 1)), bias_(_mm_set1_epi32((1 << (bits - 1)) - 1)),
-        one_(_mm_set1_epi32(1)) {}
+        mask_(_mm_set1_epi32((1 << bits) - 1)), half_(_mm_set1_epi32(1 << (bits - 1))), one_(_mm_set1_epi32(1)) {}
 
   __m128i operator()(__m128i sum) const { return Rounded(sum, _mm_and_si128(_mm_sra_epi32(sum, shift_), one_)); }
+
+  // False when the remainders, which can raise a sum by up to Raise and
+  // lower it by up to Lower, may carry it across a half.
+  bool Safe(__m128i sum, __m128i raise, __m128i lower) const {
+    const __m128i offHalf = _mm_sub_epi32(_mm_and_si128(sum, mask_), half_);
+    const __m128i clear = _mm_or_si128(_mm_cmplt_epi32(offHalf, _mm_sub_epi32(_mm_setzero_si128(), raise)),
+                                       _mm_cmpgt_epi32(offHalf, lower));
+    return _mm_movemask_epi8(clear) == 0xFFFF;
+  }
 
   __m128i operator()(__m128i sum, __m128i remainder) const {
     sum = _mm_add_epi32(sum, _mm_sra_epi32(remainder, remainderShift_));
@@ -67,7 +76,7 @@ private:
   }
 
   int bits_;
-  __m128i shift_, remainderShift_, remainderMask_, bias_, one_;
+  __m128i shift_, remainderShift_, remainderMask_, bias_, mask_, half_, one_;
 };
 
 // Sums += the two rows' bytes at A and B (widened), weighed by Weights.
@@ -102,14 +111,27 @@ inline void StorePairs(__m128i here, __m128i next, uint8_t* even, uint8_t* odd) 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(odd), _mm_unpackhi_epi64(first, second));
 }
 
+// The remainders' sum for one row and list, from the list's first pair.
+inline __m128i RemainderSum(const uint8_t* pairs, const uint32_t* rests, size_t count) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i sum = zero;
+  for (size_t e = 0; e < count; e += 2, pairs += 16) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rests + e));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x00)));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), _mm_shuffle_epi32(weights, 0x55)));
+  }
+  return sum;
+}
+
 // N rows at once, sharing the weights. Four contributors per row at a time:
-// two pairs of the row, widened, each against its two weights and their
-// remainders.
+// two pairs of the row, widened, each against its two weights. Only sums
+// that lie so close to a half that the weights' remainders could tip them
+// take the remainders in.
 template <int N>
 void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint8_t* const (&out)[N],
                   const uint8_t* upcoming, size_t upcomingBytes) {
   const __m128i zero = _mm_setzero_si128();
-  const Rounding round(axis.Bits, axis.RemainderBits);
   const size_t count = static_cast<size_t>(axis.Count());
   const size_t fetchPerPixel = (upcomingBytes / 64 + count) / std::max<size_t>(count, 1) * 64;
   size_t fetched = 0;
@@ -117,26 +139,28 @@ void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint
     for (const size_t until = std::min(fetched + fetchPerPixel, upcomingBytes); fetched < until; fetched += 64)
       _mm_prefetch(reinterpret_cast<const char*>(upcoming + fetched), _MM_HINT_T0);
     const uint8_t* pairs[N];
-    __m128i sums[N], remainders[N];
+    __m128i sums[N];
 #pragma GCC unroll 2
-    for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = remainders[n] = zero;
-    for (size_t e = axis.Starts[x], offset = 0; e < axis.Starts[x + 1]; e += 2, offset += 16) {
+    for (int n = 0; n < N; ++n) pairs[n] = in[n]->PairsFrom(axis.First[x]), sums[n] = zero;
+    const size_t begin = axis.Starts[x], end = axis.Starts[x + 1];
+    for (size_t e = begin, offset = 0; e < end; e += 2, offset += 16) {
       const __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(axis.Pairs.data() + e));
-      const __m128i rests = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(axis.Remainders.data() + e));
       const __m128i first = _mm_shuffle_epi32(weights, 0x00), second = _mm_shuffle_epi32(weights, 0x55);
-      const __m128i firstRest = _mm_shuffle_epi32(rests, 0x00), secondRest = _mm_shuffle_epi32(rests, 0x55);
 #pragma GCC unroll 2
       for (int n = 0; n < N; ++n) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs[n] + offset));
-        const __m128i low = _mm_unpacklo_epi8(pixels, zero), high = _mm_unpackhi_epi8(pixels, zero);
-        sums[n] = _mm_add_epi32(sums[n], _mm_add_epi32(_mm_madd_epi16(low, first), _mm_madd_epi16(high, second)));
-        remainders[n] = _mm_add_epi32(remainders[n],
-                                      _mm_add_epi32(_mm_madd_epi16(low, firstRest), _mm_madd_epi16(high, secondRest)));
+        sums[n] = _mm_add_epi32(sums[n], _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), first),
+                                                       _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), second)));
       }
     }
+    const Rounding round(axis.Bits[x], axis.RemainderBits);
+    const __m128i raise = _mm_set1_epi32(axis.Raise[x]), lower = _mm_set1_epi32(axis.Lower[x]);
 #pragma GCC unroll 2
     for (int n = 0; n < N; ++n) {
-      const __m128i rounded = round(sums[n], remainders[n]);
+      const __m128i rounded =
+          round.Safe(sums[n], raise, lower)
+              ? round(sums[n])
+              : round(sums[n], RemainderSum(pairs[n], axis.Remainders.data() + begin, end - begin));
       const uint32_t bgr =
           static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), zero)));
       std::memcpy(out[n] + 3 * x, &bgr, 3);
@@ -147,11 +171,10 @@ void FilterRowsOf(const TPairedRow* const (&in)[N], const TFixedAxis& axis, uint
 }  // namespace
 
 TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
-  // The runs in double first, to find how many fractional bits fit.
+  // The runs in double first.
   std::vector<double> runs;
   std::vector<size_t> runStarts{0};
-  std::vector<int32_t> first;
-  double largest = 0, largestTotal = 0;
+  TFixedAxis axis;
   size_t longest = 0;
   for (int i = 0; i < Lists.Count(); ++i) {
     int32_t low = 0, high = -1;
@@ -163,33 +186,29 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
     const size_t start = runs.size();
     runs.resize(start + static_cast<size_t>(high - low + 1), 0.0);
     for (const TContributor& c : Lists[i]) runs[start + static_cast<size_t>(c.Pixel - low)] += c.Weight;
-    double total = 0;
-    for (size_t k = start; k < runs.size(); ++k) largest = std::max(largest, std::abs(runs[k])), total += std::abs(runs[k]);
-    largestTotal = std::max(largestTotal, total);
-    first.push_back(low);
+    axis.First.push_back(low);
     runStarts.push_back(runs.size());
     longest = std::max(longest, runs.size() - start);
   }
-  TFixedAxis axis;
-  axis.Bits = FittingBits(largest, largestTotal);
   axis.RemainderBits = RemainderBits(longest);
-  axis.First = std::move(first);
   axis.Starts.reserve(runStarts.size());
   axis.Starts.push_back(0);
   for (size_t i = 0; i + 1 < runStarts.size(); ++i) {
-    // Rounding the running total keeps each list's sum as close as the
-    // weights allow, so flat areas stay flat.
-    // What rounding left out of each weight is its remainder.
-    double running = 0;
-    int64_t given = 0;
+    const auto begin = runs.begin() + static_cast<ptrdiff_t>(runStarts[i]);
+    const auto end = runs.begin() + static_cast<ptrdiff_t>(runStarts[i + 1]);
+    double largest = 0, total = 0;
+    for (auto w = begin; w != end; ++w) largest = std::max(largest, std::abs(*w)), total += std::abs(*w);
+    const int bits = FittingBits(largest, total);
+    // What rounding leaves out of each weight is its remainder. Over bytes
+    // (never negative) the positive remainders can only raise a sum and the
+    // negative ones only lower it.
+    int64_t raising = 0, lowering = 0;
     std::vector<int32_t> fixed, remainders;
-    for (size_t k = runStarts[i]; k < runStarts[i + 1]; ++k) {
-      running += runs[k];
-      const int64_t upToHere = static_cast<int64_t>(std::nearbyint(std::ldexp(running, axis.Bits)));
-      fixed.push_back(static_cast<int32_t>(upToHere - given));
-      given = upToHere;
-      remainders.push_back(static_cast<int32_t>(
-          std::nearbyint(std::ldexp(std::ldexp(runs[k], axis.Bits) - fixed.back(), axis.RemainderBits))));
+    for (auto w = begin; w != end; ++w) {
+      const double weight = std::ldexp(*w, bits);
+      fixed.push_back(static_cast<int32_t>(std::nearbyint(weight)));
+      remainders.push_back(static_cast<int32_t>(std::nearbyint(std::ldexp(weight - fixed.back(), axis.RemainderBits))));
+      (remainders.back() > 0 ? raising : lowering) += std::abs(remainders.back());
     }
     fixed.resize((fixed.size() + 3) / 4 * 4, 0);
     remainders.resize(fixed.size(), 0);
@@ -198,6 +217,11 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
       axis.Remainders.push_back(PairOf(remainders[k], remainders[k + 1]));
     }
     axis.Starts.push_back(axis.Pairs.size());
+    axis.Bits.push_back(bits);
+    // The most the remainders can move a sum of bytes either way, in units of
+    // the weights.
+    axis.Raise.push_back(static_cast<int32_t>((raising * 255 >> axis.RemainderBits) + 2));
+    axis.Lower.push_back(static_cast<int32_t>((lowering * 255 >> axis.RemainderBits) + 2));
   }
   return axis;
 }
@@ -263,7 +287,7 @@ int RowsReached(const TFixedAxis& Axis, int Index, int RowCount) {
 
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
                         uint8_t* Out) {
-  const Rounding round(Axis.Bits);
+  const Rounding round(Axis.Bits[static_cast<size_t>(Index)], 0);
   const size_t begin = Axis.Starts[static_cast<size_t>(Index)];
   const uint32_t* weights = Axis.Pairs.data() + begin;
   const size_t pairs = UsedPairs(Axis, Index);

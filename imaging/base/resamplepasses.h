@@ -14,11 +14,14 @@
 // number of entries: the low 16 bits weigh the first pixel of the pair, the
 // high 16 bits the second. Contributors that share a pixel (mirrored at an
 // edge) are added up, and pixels of the run without a contributor, or past
-// its end, weigh 0. A weight is the list's weight times 2^Bits; what that
-// leaves out, times 2^RemainderBits, is in Remainders, laid out as Pairs.
+// its end, weigh 0. A weight is the list's weight times 2^Bits[i], rounded;
+// what that leaves out, times 2^RemainderBits, is in Remainders, laid out as
+// Pairs. Raise[i] and Lower[i] are the most the remainders can add to or take
+// from a sum of bytes, in units of the weights.
 struct TFixedAxis {
-  int Bits = 0, RemainderBits = 0;
-  std::vector<int32_t> First;
+  int RemainderBits = 0;
+  std::vector<int> Bits;
+  std::vector<int32_t> First, Raise, Lower;
   std::vector<size_t> Starts;
   std::vector<uint32_t> Pairs, Remainders;
   int Count() const { return static_cast<int>(First.size()); }
