@@ -285,6 +285,8 @@ int RowsReached(const TFixedAxis& Axis, int Index, int RowCount) {
   return static_cast<int>(std::min(end, static_cast<size_t>(RowCount)));
 }
 
+// The remainders stay out here: these sums are the final bytes, which an
+// error of their own moves by one at most.
 void FilterColumnsOfRow(const uint8_t* const* Rows, int RowCount, const TFixedAxis& Axis, int Index, size_t Bytes,
                         uint8_t* Out) {
   const Rounding round(Axis.Bits[static_cast<size_t>(Index)], 0);
