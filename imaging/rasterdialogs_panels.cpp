@@ -3,7 +3,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -16,6 +19,42 @@
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/screen.h"
+
+namespace {
+
+// The speed buttons' glyphs, drawn here rather than shipped as pictures.
+template <class Draw>
+QIcon DrawnGlyph(Draw draw) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+  }
+  return QIcon(pixmap);
+}
+
+QIcon PlayGlyph() {
+  return DrawnGlyph([](QPainter& P) {
+    P.setPen(Qt::NoPen);
+    P.setBrush(QColor(0, 128, 0));
+    P.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+  });
+}
+
+// A magnifying glass.
+QIcon PreviewGlyph() {
+  return DrawnGlyph([](QPainter& P) {
+    P.setPen(QPen(QColor(0, 0, 128), 2));
+    P.setBrush(QColor(200, 230, 255));
+    P.drawEllipse(QRectF(2, 2, 8, 8));
+    P.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(10, 10), QPointF(14, 14));
+  });
+}
+
+}  // namespace
 
 int PreviewWindowExtent(int Size, int Screen) {
   if (Size <= 100) return 100;
@@ -59,14 +98,14 @@ void TOpenRasterDialog::CreatePanels() {
   PreviewButton = new QToolButton(PicturePanel);
   PreviewButton->setGeometry(66, 5, 23, 22);
   PreviewButton->setAutoRaise(true);
-  PreviewButton->setText("+");
+  PreviewButton->setIcon(PreviewGlyph());
   PreviewButton->setEnabled(false);
   QObject::connect(PreviewButton, &QToolButton::clicked, [this] { ShowPreviewWindow(); });
   PlayButton = new QToolButton(PicturePanel);
   PlayButton->setGeometry(91, 5, 23, 22);
   PlayButton->setAutoRaise(true);
   PlayButton->setCheckable(true);
-  PlayButton->setText(QString::fromUtf8("\u25B6"));
+  PlayButton->setIcon(PlayGlyph());
   PlayButton->setEnabled(false);
   QObject::connect(PlayButton, &QToolButton::clicked, [this] { PlayClick(); });
   for (QLabel** label : {&PicLabel1, &PicLabel2, &PicLabel3}) *label = new QLabel(PicturePanel);
