@@ -219,8 +219,10 @@ TFixedAxis MakeFixedAxis(const TContributorLists& Lists) {
     axis.Starts.push_back(axis.Pairs.size());
     axis.Bits.push_back(bits);
     // The most the remainders can move a sum of bytes either way, in units of
-    // the weights.
-    axis.Raise.push_back(static_cast<int32_t>((raising * 255 >> axis.RemainderBits) + 2));
+    // the weights. Exact weights (a Triangle's halves) leave nothing in doubt,
+    // not even a sum right on a half: a Raise below minus one unit says so.
+    const bool exact = raising == 0 && lowering == 0;
+    axis.Raise.push_back(exact ? -(1 << bits) : static_cast<int32_t>((raising * 255 >> axis.RemainderBits) + 2));
     axis.Lower.push_back(static_cast<int32_t>((lowering * 255 >> axis.RemainderBits) + 2));
   }
   return axis;
