@@ -40,14 +40,21 @@ int64_t MapAll(const TBitmap& b, const TRsQuantizer& q) {
   return sum;
 }
 
-// Args: colours. Every pixel of one picture, many times over one palette.
+// Args: colours. Every pixel of one picture, many times over one palette;
+// above 256 colours x256 is the time over that of 256 (the box split's table).
 void BM_MapPixels(benchmark::State& state) {
+  static double boxSplitSeconds = 0;
   TBitmap b;
   const int side = 1024;
   PaintPhoto(b, side);
   std::vector<TRsRGB> map;
-  TRsQuantizer q(b, map, static_cast<int32_t>(state.range(0)));
+  const auto colours = static_cast<int32_t>(state.range(0));
+  TRsQuantizer q(b, map, colours);
+  const double start = bench::CpuSeconds();
   for (auto _ : state) benchmark::DoNotOptimize(MapAll(b, q));
+  const double seconds = (bench::CpuSeconds() - start) / static_cast<double>(state.iterations());
+  if (colours <= 256) boxSplitSeconds = seconds;
+  else if (boxSplitSeconds > 0) state.counters["x256"] = seconds / boxSplitSeconds;
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_MapPixels)->Arg(256)->Arg(300)->Unit(benchmark::kMillisecond);
