@@ -203,10 +203,6 @@ void TOpenDialog::PointAt(const std::string& Path) {
   GuardedCall([this] { DoSelectionChange(); });
 }
 
-void TOpenDialog::SetInitialDir(const std::string& Value) {
-  initialDir_ = Value.size() > 1 && Value.back() == '/' ? Value.substr(0, Value.size() - 1) : Value;
-}
-
 void TOpenDialog::Prepare(QFileDialog& Dialog) {
   Dialog.setOption(QFileDialog::DontUseNativeDialog);
   Dialog.setOption(QFileDialog::HideNameFilterDetails);

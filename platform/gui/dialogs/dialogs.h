@@ -66,8 +66,7 @@ public:
   // Every file chosen (one unless ofAllowMultiSelect).
   TStringList& Files() { return files_; }
   const std::string& InitialDir() const { return initialDir_; }
-  // Kept without a trailing '/', except for the root itself.
-  void SetInitialDir(const std::string& Value);
+  void SetInitialDir(const std::string& Value) { initialDir_ = Value; }
   // Added, after a dot, to a name typed without an extension.
   const std::string& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const std::string& Value) { defaultExt_ = Value; }
