@@ -125,7 +125,6 @@ void TOpenRasterDialog::ClearPreview() {
   RasterMView->SetBackground(clWhite);
   RasterMView->Clear();
   RasterMView->Repaint();
-  PlayButton->setChecked(false);
 }
 
 void TOpenRasterDialog::DoSelectionChange() {
