@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -133,13 +134,14 @@ void BM_Pcxtoppm(benchmark::State& state) {
   bench::TimeProcess(state, ProcessWork(samples, rle), bench::Side::Peer, "netpbm pcxtoppm",
                      "/usr/bin/pcxtoppm " + FileOnDisk(samples, rle) + " > /dev/null 2>&1");
 }
-void ProcessCases(benchmark::internal::Benchmark* b) {
+void ProcessCases(benchmark::internal::Benchmark* b, std::initializer_list<int> coding) {
   for (int samples : {3, 1})
-    for (int coded : {1, 0}) b->Args({samples, coded});
+    for (int coded : coding) b->Args({samples, coded});
   b->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_ImgprobeDecode)->Apply(ProcessCases);
-BENCHMARK(BM_Pcxtoppm)->Apply(ProcessCases);
+BENCHMARK(BM_ImgprobeDecode)->Apply([](benchmark::internal::Benchmark* b) { ProcessCases(b, {1, 0}); });
+// pcxtoppm knows only the run-length coding ("unknown encoding scheme: 0").
+BENCHMARK(BM_Pcxtoppm)->Apply([](benchmark::internal::Benchmark* b) { ProcessCases(b, {1}); });
 
 }  // namespace
 
