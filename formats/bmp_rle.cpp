@@ -75,11 +75,15 @@ private:
 // Index k of a run or literal: RLE4 alternates the high and the low nibble.
 inline uint8_t Nibble(uint8_t Byte, int32_t K) { return (K & 1) ? (Byte & 0x0F) : (Byte >> 4); }
 
-void PutRun(uint8_t Value, int32_t Count, int Bits, const TDibTable& Table, TRleCursor& C) {
+void PutRun(uint8_t Value, int32_t Count, int Bits, const TDibTable& Table, const TPaletteRow& Palette,
+            TRleCursor& C) {
   const int32_t n = std::min(Count, C.Room());
   uint8_t* p = C.Take(n);
-  const TRsRGB& even = Table[Bits == 8 ? Value : Nibble(Value, 0)];
-  const TRsRGB& odd = Table[Bits == 8 ? Value : Nibble(Value, 1)];
+  if (Bits == 8) {
+    Palette.Fill(Value, p, n);
+    return;
+  }
+  const TRsRGB &even = Table[Nibble(Value, 0)], &odd = Table[Nibble(Value, 1)];
   for (int32_t k = 0; k < n; ++k, p += 3) PutTriple(p, (k & 1) ? odd : even);
 }
 
@@ -109,7 +113,7 @@ void DecodeBmpRle(TStream& S, int64_t Size, int Bits, const TDibTable& Table, bo
     const uint8_t n = in.Data()[0], v = in.Data()[1];
     in.Skip(2);
     if (n > 0) {
-      PutRun(v, n, Bits, Table, c);
+      PutRun(v, n, Bits, Table, palette, c);
       continue;
     }
     switch (v) {

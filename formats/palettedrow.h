@@ -32,6 +32,14 @@ public:
     std::memcpy(Target, &entries_[Indices[Width - 1]], 3);
   }
 
+  // Count pixels of one index.
+  void Fill(uint8_t Index, uint8_t* Target, int32_t Count) const {
+    if (Count <= 0) return;
+    const uint32_t entry = entries_[Index];
+    for (int32_t x = 0; x < Count - 1; ++x, Target += 3) std::memcpy(Target, &entry, 4);
+    std::memcpy(Target, &entry, 3);
+  }
+
 private:
   std::array<uint32_t, 256> entries_{};
 };
