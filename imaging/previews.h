@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "imaging/base/ioparams.h"
@@ -22,6 +23,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QGridLayout;
 class QLineEdit;
 class QListWidget;
 class QSlider;
@@ -125,6 +127,14 @@ private:
                    int32_t* Value);
   TUpDownEdit* AddUpDown(QWidget* Parent, TPreviewPage Page, int Min, int Max, int Step, int32_t* Value,
                          int32_t Invalid = 0);
+  // An up-down box of 0..32767 with its label, two boxes to a row of Grid.
+  struct TUpDownRow {
+    TUpDownEdit** Edit;
+    TCaption Label;
+    int32_t* Value;
+    int Step;
+  };
+  void AddUpDownPairs(QGridLayout* Grid, TPreviewPage Page, std::initializer_list<TUpDownRow> Rows);
   void TrackMoved(TBinding& Binding);
   void EditTyped(TBinding& Binding);
   void UpDownChanged(TBinding& Binding);

@@ -35,6 +35,19 @@ QGroupBox* GroupAt(QWidget* Parent, int Left, int Top, int Width, int Height) {
 
 }  // namespace
 
+void TfPreviews::AddUpDownPairs(QGridLayout* Grid, TPreviewPage Page, std::initializer_list<TUpDownRow> Rows) {
+  QWidget* parent = Grid->parentWidget();
+  int i = 0;
+  for (const TUpDownRow& row : Rows) {
+    *row.Edit = AddUpDown(parent, Page, 0, 32767, row.Step, row.Value);
+    auto* label = new QLabel(parent);
+    Caption(label, row.Label);
+    Grid->addWidget(label, i / 2, (i % 2) * 2);
+    Grid->addWidget(*row.Edit, i / 2, (i % 2) * 2 + 1);
+    ++i;
+  }
+}
+
 QWidget* TfPreviews::NewPage(TPreviewPage Page) {
   auto* page = new QWidget;
   PageControl1->addTab(page, QString());
@@ -207,21 +220,11 @@ void TfPreviews::CreatePages() {
   QGroupBox* group = GroupAt(page, 4, 2, 489, 124);
   Caption([group](const QString& Text) { group->setTitle(Text); }, TCaption::Light, " ", " ");
   QGridLayout* grid = GridAt(group, 8, 22, 300, 56);
-  rows = grid->parentWidget();
-  edLightLeft = AddUpDown(rows, ppBumpMap, 0, 32767, 10, &v.LightX);
-  edLightTop = AddUpDown(rows, ppBumpMap, 0, 32767, 10, &v.LightY);
-  edLightWidth = AddUpDown(rows, ppBumpMap, 0, 32767, 10, &v.LightWidth);
-  edLightHeight = AddUpDown(rows, ppBumpMap, 0, 32767, 10, &v.LightHeight);
-  const std::pair<TUpDownEdit*, TCaption> lightBoxes[] = {{edLightLeft, TCaption::Left},
-                                                          {edLightTop, TCaption::Top},
-                                                          {edLightWidth, TCaption::Width},
-                                                          {edLightHeight, TCaption::Height}};
-  for (int i = 0; i < 4; ++i) {
-    auto* l = new QLabel(rows);
-    Caption(l, lightBoxes[i].second);
-    grid->addWidget(l, i / 2, (i % 2) * 2);
-    grid->addWidget(lightBoxes[i].first, i / 2, (i % 2) * 2 + 1);
-  }
+  AddUpDownPairs(grid, ppBumpMap,
+                 {{&edLightLeft, TCaption::Left, &v.LightX, 10},
+                  {&edLightTop, TCaption::Top, &v.LightY, 10},
+                  {&edLightWidth, TCaption::Width, &v.LightWidth, 10},
+                  {&edLightHeight, TCaption::Height, &v.LightHeight, 10}});
   auto* colorLabel = new QLabel(group);
   colorLabel->setGeometry(316, 22, 70, 16);
   Caption(colorLabel, TCaption::Color);
@@ -242,23 +245,12 @@ void TfPreviews::CreatePages() {
   group = GroupAt(page, 4, 2, 489, 124);
   Caption([group](const QString& Text) { group->setTitle(Text); }, TCaption::Lens, " ", " ");
   grid = GridAt(group, 8, 22, 300, 92);
-  rows = grid->parentWidget();
-  edLensLeft = AddUpDown(rows, ppLens, 0, 32767, 10, &v.LensX);
-  edLensTop = AddUpDown(rows, ppLens, 0, 32767, 10, &v.LensY);
-  edLensWidth = AddUpDown(rows, ppLens, 0, 32767, 10, &v.LensWidth);
-  edLensHeight = AddUpDown(rows, ppLens, 0, 32767, 10, &v.LensHeight);
-  edRefraction = AddUpDown(rows, ppLens, 0, 32767, 1, &v.RefractionBox);
-  const std::pair<TUpDownEdit*, TCaption> lensBoxes[] = {{edLensLeft, TCaption::Left},
-                                                         {edLensTop, TCaption::Top},
-                                                         {edLensWidth, TCaption::Width},
-                                                         {edLensHeight, TCaption::Height},
-                                                         {edRefraction, TCaption::Refraction}};
-  for (int i = 0; i < 5; ++i) {
-    auto* l = new QLabel(rows);
-    Caption(l, lensBoxes[i].second);
-    grid->addWidget(l, i / 2, (i % 2) * 2);
-    grid->addWidget(lensBoxes[i].first, i / 2, (i % 2) * 2 + 1);
-  }
+  AddUpDownPairs(grid, ppLens,
+                 {{&edLensLeft, TCaption::Left, &v.LensX, 10},
+                  {&edLensTop, TCaption::Top, &v.LensY, 10},
+                  {&edLensWidth, TCaption::Width, &v.LensWidth, 10},
+                  {&edLensHeight, TCaption::Height, &v.LensHeight, 10},
+                  {&edRefraction, TCaption::Refraction, &v.RefractionBox, 1}});
 
   // Wave
   page = NewPage(ppWave);
