@@ -1,6 +1,8 @@
 # Common flags and the helpers every library folder uses.
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+# Command tables name only the fields a row sets, with designated initializers;
+# GCC 12 would warn about every field left to its default.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -Wno-missing-field-initializers)
 if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -99,12 +99,14 @@ TEST(DecodedRows, AFileThatEndsEarlyLeavesNoOldPixels) {
       for (int x = 0; x < b.Width(); ++x) {
         const uint8_t* p = b.ScanLine(y) + 3 * x;
         // The row where the data ends may hold some planes or channels only.
-        const uint8_t made[3] = {10, 20, 30};
+        const uint8_t drawn[3] = {10, 20, 30};
         for (int k = 0; k < 3; ++k)
-          ASSERT_TRUE(p[k] == 0 || p[k] == made[k]) << "pixel " << x << "," << y << " channel " << k << " is " << int{p[k]};
+          ASSERT_TRUE(p[k] == 0 || p[k] == drawn[k]) << "pixel " << x << "," << y << " channel " << k << " is " << int{p[k]};
         decoded += p[0] == 10 && p[1] == 20 && p[2] == 30;
       }
-    if (f.showsPart) EXPECT_GT(decoded, 0) << "the rows the file holds are shown";
+    if (f.showsPart) {
+      EXPECT_GT(decoded, 0) << "the rows the file holds are shown";
+    }
   }
 }
 
