@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -69,6 +71,16 @@ TEST(Application, ExceptionsAreShownAsTheClassLibraryShowsThem) {
   GuardedCall([] { throw std::runtime_error("plain"); });
   ASSERT_EQ(rec.boxes.size(), 1u) << "EAbort is silent";
   EXPECT_EQ(rec.boxes[0].Text, "plain.");
+}
+
+TEST(Application, StockDialogsHaveTheTextsOfTheUsersLanguage) {
+  const std::unique_ptr<QTranslator> german = StockDialogTranslations(QLocale(QLocale::German, QLocale::Germany));
+  ASSERT_TRUE(german) << "Qt's translations are installed";
+  EXPECT_EQ(german->translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+  EXPECT_EQ(german->translate("QFileDialog", "Look in:").toStdString(), "Suchen in:");
+  const std::unique_ptr<QTranslator> italian = StockDialogTranslations(QLocale(QLocale::Italian, QLocale::Italy));
+  ASSERT_TRUE(italian);
+  EXPECT_EQ(italian->translate("QPlatformTheme", "Cancel").toStdString(), "Annulla");
 }
 
 TEST(Application, RunEndsWithTerminate) {

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <unistd.h>
 
 #include "platform/core/exceptions.h"
@@ -63,7 +66,19 @@ std::string TApplication::ExeName() const {
 
 void TApplication::Initialize() {
   SetMainThread();
+  if (QCoreApplication::instance()) {
+    if (std::unique_ptr<QTranslator> texts = StockDialogTranslations(QLocale::system())) {
+      texts->setParent(QCoreApplication::instance());
+      QCoreApplication::installTranslator(texts.release());
+    }
+  }
   Handle();
+}
+
+std::unique_ptr<QTranslator> StockDialogTranslations(const QLocale& Locale) {
+  auto texts = std::make_unique<QTranslator>();
+  if (!texts->load(Locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return nullptr;
+  return texts;
 }
 
 void TApplication::Run() {

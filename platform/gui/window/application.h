@@ -4,11 +4,14 @@
 // reach the message-dispatch boundary, and answers the screen's resolution.
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/gui/window/winapi.h"
 
+class QLocale;
+class QTranslator;
 class TCustomForm;
 
 class TApplication : public TComponent {
@@ -62,3 +65,8 @@ private:
 };
 
 extern TApplication* Application;
+
+// Qt's own texts in the language of Locale, for its stock dialogs (the file
+// dialogs, the standard buttons); nullptr when there are none. Initialize
+// installs them for the user's locale, as the system's own dialogs would speak it.
+std::unique_ptr<QTranslator> StockDialogTranslations(const QLocale& Locale);
