@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,13 @@ inline TMemoryStream StreamOf(const Bytes& b) {
 }
 
 inline Bytes BytesOf(TMemoryStream& s) { return Bytes(s.Memory(), s.Memory() + s.Size()); }
+
+inline std::unique_ptr<TGIFPicture> Load(const Bytes& b) {
+  auto gif = std::make_unique<TGIFPicture>();
+  TMemoryStream s = StreamOf(b);
+  gif->LoadFromStream(s);
+  return gif;
+}
 
 inline Bytes Save(const TGIFPicture& gif) {
   TMemoryStream s;

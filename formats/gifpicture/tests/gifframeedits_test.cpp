@@ -9,13 +9,8 @@ namespace {
 
 using giftest::Append;
 using giftest::Bytes;
+using giftest::Load;
 
-std::unique_ptr<TGIFPicture> Load(const Bytes& b) {
-  auto gif = std::make_unique<TGIFPicture>();
-  TMemoryStream s = giftest::StreamOf(b);
-  gif->LoadFromStream(s);
-  return gif;
-}
 
 TEST(GifFrameEdits, TrimCutsToTheOpaqueBox) {
   Bytes pixels(100, 0);

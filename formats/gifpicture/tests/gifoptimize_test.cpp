@@ -9,13 +9,8 @@ namespace {
 
 using giftest::Append;
 using giftest::Bytes;
+using giftest::Load;
 
-std::unique_ptr<TGIFPicture> Load(const Bytes& b) {
-  auto gif = std::make_unique<TGIFPicture>();
-  TMemoryStream s = giftest::StreamOf(b);
-  gif->LoadFromStream(s);
-  return gif;
-}
 
 // A frame of `w` x 1 with pixels 0..199 repeating, on a local table.
 void AppendLocalFrame(Bytes& b, int w, uint8_t shade, int delay) {
