@@ -133,37 +133,24 @@ void EqualizeHistogram(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int3
     high[k] = ClampByte(static_cast<int32_t>(std::min<int64_t>(level, 256)));
   }
 
-  const size_t rowBytes = 3 * size_t(rect.Width());
-  std::vector<uint8_t> result(rowBytes * size_t(rect.Height()));
-  for (int32_t y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* rows[3] = {Bitmap.ScanLine(std::max(y - 1, 0)), Bitmap.ScanLine(y),
-                              Bitmap.ScanLine(std::min(y + 1, h - 1))};
-    uint8_t* out = result.data() + rowBytes * size_t(y - rect.Y1);
-    for (int32_t x = rect.X1; x <= rect.X2; ++x, out += 3) {
-      const size_t columns[3] = {3 * size_t(std::max(x - 1, 0)), 3 * size_t(x), 3 * size_t(std::min(x + 1, w - 1))};
-      int32_t means[3] = {0, 0, 0};
-      for (const uint8_t* row : rows)
-        for (size_t column : columns)
-          for (int c = 0; c < 3; ++c) means[c] += row[column + c];
-      for (int32_t& m : means) m /= 9;
-      const uint8_t* p = rows[1] + columns[1];
-      const uint8_t l = Luminance(p[2], p[1], p[0]);
-      const uint8_t lm = Luminance(uint8_t(means[2]), uint8_t(means[1]), uint8_t(means[0]));
-      for (int c = 0; c < 3; ++c) {
-        if (low[l] == high[l])
-          out[c] = low[p[c]];
-        else if (lm > high[l])
-          out[c] = high[p[c]];
-        else if (lm < low[l])
-          out[c] = low[p[c]];
-        else
-          out[c] = static_cast<uint8_t>(means[c]);
-      }
+  ForEachNeighbourhood(Bitmap, rect, Progress, [&](const uint8_t* const* rows, const size_t* columns, uint8_t* out) {
+    int32_t means[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int c = 0; c < 3; ++c) means[c] += rows[i][columns[j] + size_t(c)];
+    for (int32_t& m : means) m /= 9;
+    const uint8_t* p = rows[1] + columns[1];
+    const uint8_t l = Luminance(p[2], p[1], p[0]);
+    const uint8_t lm = Luminance(uint8_t(means[2]), uint8_t(means[1]), uint8_t(means[0]));
+    for (int c = 0; c < 3; ++c) {
+      if (low[l] == high[l])
+        out[c] = low[p[c]];
+      else if (lm > high[l])
+        out[c] = high[p[c]];
+      else if (lm < low[l])
+        out[c] = low[p[c]];
+      else
+        out[c] = static_cast<uint8_t>(means[c]);
     }
-    ReportRow(Progress, y - rect.Y1 + 1, rect.Height());
-  }
-  for (int32_t y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* from = result.data() + rowBytes * size_t(y - rect.Y1);
-    std::copy(from, from + rowBytes, Bitmap.ScanLine(y) + 3 * size_t(rect.X1));
-  }
+  });
 }

@@ -26,33 +26,19 @@ void ApplyUserFilter(TBitmap& Bitmap, const TUserFilter& Filter, int32_t X1, int
   if (Bitmap.PixelFormat() != pf24bit) return;
   const TPixelRect rect = LimitRect(Bitmap, X1, Y1, X2, Y2);
   if (rect.Empty()) return;
-  const int32_t w = Bitmap.Width(), h = Bitmap.Height();
   // Weights come from files: 64-bit products and sums cannot overflow.
   const int64_t divisor = Filter.Divisor == 0 ? 1 : Filter.Divisor;
   int64_t weights[9];
   std::copy(Filter.Weights.begin(), Filter.Weights.end(), weights);
 
-  const size_t rowBytes = 3 * size_t(rect.Width());
-  std::vector<uint8_t> result(rowBytes * size_t(rect.Height()));
-  for (int32_t y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* rows[3] = {Bitmap.ScanLine(std::max(y - 1, 0)), Bitmap.ScanLine(y),
-                              Bitmap.ScanLine(std::min(y + 1, h - 1))};
-    uint8_t* out = result.data() + rowBytes * size_t(y - rect.Y1);
-    for (int32_t x = rect.X1; x <= rect.X2; ++x, out += 3) {
-      const size_t columns[3] = {3 * size_t(std::max(x - 1, 0)), 3 * size_t(x), 3 * size_t(std::min(x + 1, w - 1))};
-      for (int c = 0; c < 3; ++c) {
-        int64_t sum = 0;
-        for (int i = 0; i < 3; ++i)
-          for (int j = 0; j < 3; ++j) sum += weights[3 * i + j] * rows[i][columns[j] + size_t(c)];
-        out[c] = static_cast<uint8_t>(std::clamp<int64_t>(sum / divisor, 0, 255));
-      }
+  ForEachNeighbourhood(Bitmap, rect, Progress, [&](const uint8_t* const* rows, const size_t* columns, uint8_t* out) {
+    for (int c = 0; c < 3; ++c) {
+      int64_t sum = 0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) sum += weights[3 * i + j] * rows[i][columns[j] + size_t(c)];
+      out[c] = static_cast<uint8_t>(std::clamp<int64_t>(sum / divisor, 0, 255));
     }
-    ReportRow(Progress, y - rect.Y1 + 1, rect.Height());
-  }
-  for (int32_t y = rect.Y1; y <= rect.Y2; ++y) {
-    const uint8_t* from = result.data() + rowBytes * size_t(y - rect.Y1);
-    std::copy(from, from + rowBytes, Bitmap.ScanLine(y) + 3 * size_t(rect.X1));
-  }
+  });
 }
 
 void LoadFilter(const std::string& FileName, TUserFilter& Filter) {

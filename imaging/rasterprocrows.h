@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
@@ -46,4 +47,30 @@ void ForEachRectPixel(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32
   ForEachRectRow(Bitmap, rect, Progress, [&](int32_t, uint8_t* p) {
     for (int32_t x = rect.X1; x <= rect.X2; ++x, p += 3) routine(p);
   });
+}
+
+// Runs Routine(rows, columns, out) for each pixel of the rectangle of a 24-bit
+// bitmap: rows and columns of its 3 x 3 neighbourhood (edges repeated, columns
+// as byte offsets), out its three bytes of the result. The results replace the
+// rectangle once all are made, so every pixel reads the unchanged picture.
+template <class NeighbourhoodRoutine>
+void ForEachNeighbourhood(TBitmap& Bitmap, const TPixelRect& Rect, const TFilterProgress& Progress,
+                          NeighbourhoodRoutine routine) {
+  const int32_t w = Bitmap.Width(), h = Bitmap.Height();
+  const size_t rowBytes = 3 * size_t(Rect.Width());
+  std::vector<uint8_t> result(rowBytes * size_t(Rect.Height()));
+  for (int32_t y = Rect.Y1; y <= Rect.Y2; ++y) {
+    const uint8_t* rows[3] = {Bitmap.ScanLine(std::max(y - 1, 0)), Bitmap.ScanLine(y),
+                              Bitmap.ScanLine(std::min(y + 1, h - 1))};
+    uint8_t* out = result.data() + rowBytes * size_t(y - Rect.Y1);
+    for (int32_t x = Rect.X1; x <= Rect.X2; ++x, out += 3) {
+      const size_t columns[3] = {3 * size_t(std::max(x - 1, 0)), 3 * size_t(x), 3 * size_t(std::min(x + 1, w - 1))};
+      routine(rows, columns, out);
+    }
+    ReportRow(Progress, y - Rect.Y1 + 1, Rect.Height());
+  }
+  for (int32_t y = Rect.Y1; y <= Rect.Y2; ++y) {
+    const uint8_t* from = result.data() + rowBytes * size_t(y - Rect.Y1);
+    std::copy(from, from + rowBytes, Bitmap.ScanLine(y) + 3 * size_t(Rect.X1));
+  }
 }
