@@ -21,12 +21,14 @@ inline void Fill(TBitmap& Bitmap, int Width, int Height, TColor Color) {
   Bitmap.Canvas().FillRect(TRect{0, 0, Width, Height});
 }
 
-// A view of the given outer size in a shown window, without a border unless asked.
+// A view (or another control of the imaging dialogs) of the given outer size
+// in a shown window, without a border unless asked.
 template <class View = TRasterView>
 struct Fixture {
   explicit Fixture(int Width = 400, int Height = 400, TBorderStyle Border = bsNone) : host(Width + 40, Height + 40) {
     view.reset(new View(nullptr));
-    view->SetBorderStyle(Border);
+    // The dialog boxes have no border to choose.
+    if constexpr (requires { view->SetBorderStyle(Border); }) view->SetBorderStyle(Border);
     view->SetParentWidget(&host.widget);
     view->SetBounds(0, 0, Width, Height);
     controltest::PumpFor(20);
