@@ -2,16 +2,16 @@
 // The colour look-up of a trained NeuQuant network: the neuron nearest to a
 // colour by the sum of channel distances, ties going to the one the walk
 // outward over the green-sorted network meets first, so the answers are
-// those of NeuQuant's own search. What it works out on the way is kept
-// (about two megabytes for a photo); it is not safe to use from two threads
-// at once.
+// those of NeuQuant's own search. Answers are worked out a cell of 4 x 4 x 4
+// colours at a time, on the first look-up that falls into the cell, and kept;
+// it is not safe to use from two threads at once.
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/graphics/pixelblock.h"
 
 class TNeuQuantLookup {
 public:
@@ -21,69 +21,57 @@ public:
 
   // The palette index for a colour packed blue + green << 8 + red << 16.
   int32_t Index(uint32_t Packed) const {
-    const uint32_t entry = cells_[CellOf(Packed)];
-    if (entry < kList) [[likely]]
-      return Nearest(few_[entry], Packed);
-    return Build(Packed);
+    const TCell& cell = Cells()[CellOf(Packed)];
+    const uint32_t bit = CodeBit(Packed);
+    if (cell.kind == kFew) [[likely]]
+      return cell.few[(cell.codes[bit >> 6] >> (bit & 63)) & 3];
+    if (cell.kind == kMany) return answers_[cell.many + (bit >> 1)];
+    return Built(Packed);
   }
 
 private:
   static constexpr int32_t kCellShift = 2;
-  static constexpr uint32_t kList = uint32_t{1} << 31;
-  static constexpr uint32_t kUnbuilt = UINT32_MAX;
-  static constexpr size_t kLanes = 8;
-  static constexpr int32_t kLaneBits = 3;
-  using TLanes = int16_t __attribute__((vector_size(2 * kLanes)));
-  // Up to eight neurons, measured side by side, in the order the walk meets
-  // them; lanes past the last hold a far colour.
-  struct alignas(64) TFew {
-    TLanes b, g, r, index;
-  };
-  using TFewKey = std::array<uint16_t, kLanes>;  // the positions in walk order
-  struct TFewKeyHash {
-    size_t operator()(const TFewKey& key) const;
+  static constexpr int32_t kCellColours = 1 << (3 * kCellShift);
+  static constexpr size_t kCellCount = size_t{1} << (3 * (8 - kCellShift));
+  enum : uint32_t { kUnbuilt = 0, kFew = 1, kMany = 2 };
+  // A cell's answers: most cells hold at most four different ones, coded in
+  // two bits a colour, so a look-up reads one record; the others keep all
+  // sixty-four in answers_. A record fills half a cache line.
+  struct alignas(32) TCell {
+    uint64_t codes[2];
+    uint16_t few[4];
+    uint32_t kind;  // kUnbuilt (the zeroed table), kFew or kMany
+    uint32_t many;  // kMany: where its answers start in answers_
   };
 
-  // The cell of 4 x 4 x 4 colours: red, green, blue from the top bits.
+  // The cell: red, green, blue from the top six bits.
   static size_t CellOf(uint32_t packed) {
     return ((packed >> 2) & 0x3F) | ((packed >> 4) & 0xFC0) | ((packed >> 6) & 0x3F000);
   }
+  // Where the colour's code starts in its cell's codes: twice its place in
+  // the cell, red, green, blue from the low two bits. One multiply gathers
+  // them; the bits it also moves land below without carry.
+  static uint32_t CodeBit(uint32_t packed) { return ((packed & 0x030303u) * 0x01041000u) >> 23; }
+  static uint32_t InCell(uint32_t packed) { return CodeBit(packed) >> 1; }
 
-  // Distance above, lane below: the smallest key is the nearest lane, and of
-  // equally near ones the first the walk meets.
-  static int32_t Nearest(const TFew& few, uint32_t packed) {
-    auto gap = [](TLanes v, uint32_t c) {
-      const TLanes d = v - static_cast<int16_t>(c & 0xFF);
-      return d < 0 ? -d : d;
-    };
-    auto min = [](TLanes x, TLanes y) { return x < y ? x : y; };
-    TLanes key = (gap(few.b, packed) + gap(few.g, packed >> 8) + gap(few.r, packed >> 16)) << kLaneBits |
-                 TLanes{0, 1, 2, 3, 4, 5, 6, 7};
-    key = min(key, __builtin_shufflevector(key, key, 4, 5, 6, 7, 0, 1, 2, 3));
-    key = min(key, __builtin_shufflevector(key, key, 2, 3, 0, 1, 6, 7, 4, 5));
-    key = min(key, __builtin_shufflevector(key, key, 1, 0, 3, 2, 5, 4, 7, 6));
-    return few.index[key[0] & (kLanes - 1)];
-  }
-
-  int32_t Build(uint32_t packed) const;
+  const TCell* Cells() const { return reinterpret_cast<const TCell*>(cells_.get()); }
+  int32_t Built(uint32_t packed) const;
+  void Build(TCell& cell, uint32_t packed) const;
   void Prune(const int32_t* list, int32_t count, const int32_t lo[3], int32_t side) const;
-  bool KeptOrderHolds(const int32_t lo[3]) const;
-  uint32_t EntryForKept(const int32_t lo[3]) const;
-  int32_t Search(uint32_t list, int32_t b, int32_t g, int32_t r) const;
+  std::array<int32_t, kCellColours> CellAnswers(const int32_t lo[3]) const;
+  template <typename TLane>
+  std::array<int32_t, kCellColours> CellAnswersIn(const int32_t lo[3]) const;
 
   std::vector<std::array<int32_t, 4>> net_;  // blue, green, red, palette index
   std::array<int32_t, 256> start_;
-  bool fewFit_;  // palette indices fit a lane
-  // Made on the first look-up that falls into them. The cube is cut into
-  // blocks of 16 x 16 x 16 colours and cells of 4 x 4 x 4; a block keeps the
-  // neurons that can be nearest to one of its colours, a cell those of its
-  // block's that can be. A cell's entry is a group (cells with the same
-  // neurons in the same order share one) or, when they do not fit one, a
-  // list in lists_ (kList set). A block's entry is a list. Lists hold a
-  // count, then sorted positions; the first is the whole network.
-  mutable std::vector<uint32_t> cells_, blocks_;
+  // The cube is cut into blocks of 16 x 16 x 16 colours and cells of
+  // 4 x 4 x 4; a block keeps the neurons that can be nearest to one of its
+  // colours, a cell's answers come from its block's that can be. A block's
+  // entry is a list in lists_: a count, then sorted positions; the first list
+  // is the whole network.
+  TPixelBlock cells_;  // kCellCount records, zeroed pages until touched
+  mutable std::vector<uint32_t> blocks_;
   mutable std::vector<int32_t> lists_;
-  mutable std::vector<TFew> few_;
-  mutable std::unordered_map<TFewKey, uint32_t, TFewKeyHash> fewByKey_;
-  mutable std::vector<int32_t> kept_, nearest_;
+  mutable std::vector<int32_t> answers_;
+  mutable std::vector<int32_t> kept_, nearest_, walk_;
 };

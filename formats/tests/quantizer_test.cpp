@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
 
+#include "formats/neuquantlookup.h"
 #include "platform/core/exceptions.h"
 #include "testsupport/bitmapimages.h"
 #include "testsupport/testsupport.h"
@@ -156,10 +158,12 @@ public:
   explicit TReferenceSearch(const std::vector<TRsRGB>& map) {
     for (size_t i = 0; i < map.size(); ++i) sorted_.push_back({map[i].b, map[i].g, map[i].r, static_cast<int>(i)});
     const int n = static_cast<int>(sorted_.size());
+    // A palette already in green order stays as it is: skips the sort's scans.
+    const bool inOrder = std::is_sorted(sorted_.begin(), sorted_.end(), [](auto& x, auto& y) { return x[1] < y[1]; });
     int previous = 0, startPos = 0;
     for (int i = 0; i < n; ++i) {
       int smallest = i;
-      for (int j = i + 1; j < n; ++j)
+      for (int j = i + 1; j < n && !inOrder; ++j)
         if (sorted_[j][1] < sorted_[smallest][1]) smallest = j;
       std::swap(sorted_[i], sorted_[smallest]);
       if (sorted_[i][1] != previous) {
@@ -195,6 +199,9 @@ public:
     }
     return best;
   }
+
+  const std::vector<std::array<int, 4>>& Sorted() const { return sorted_; }
+  const std::array<int, 256>& Start() const { return start_; }
 
 private:
   std::vector<std::array<int, 4>> sorted_;  // blue, green, red, palette index
@@ -243,6 +250,30 @@ TEST(QuantizerTest, NetworkLookupMatchesThePlainSearch) {
       for (size_t i = 0; i < scattered.size(); ++i)
         ASSERT_EQ(NeuQuantColorIndex(*state, scattered[i]), expected[i]) << std::hex << scattered[i] << " pass " << pass;
   }
+}
+
+// A network too large for the look-up's compact answers: 40,000 equal greys
+// tie for every colour near them (the walk decides), and palette indices run
+// past 65,535.
+TEST(QuantizerTest, LargeNetworkLookupMatchesThePlainSearch) {
+  std::vector<TRsRGB> map;
+  uint32_t noise = 7;
+  auto next = [&noise] { return static_cast<uint8_t>((noise = noise * 1103515245u + 12345u) >> 24); };
+  for (int i = 0; i < 20000; ++i) map.push_back({next(), static_cast<uint8_t>(i * 128 / 20000), next()});
+  map.insert(map.end(), 40000, TRsRGB{128, 128, 128});
+  for (int i = 0; i < 10000; ++i) map.push_back({next(), static_cast<uint8_t>(129 + i * 127 / 10000), next()});
+  const TReferenceSearch reference(map);
+  std::vector<std::array<int32_t, 4>> sorted(reference.Sorted().begin(), reference.Sorted().end());
+  const TNeuQuantLookup lookup(sorted, reference.Start());
+  std::vector<uint32_t> colours;
+  for (uint32_t c = 0; c < 512; ++c)
+    colours.push_back(Pack(static_cast<uint8_t>(120 + 2 * (c >> 6)), static_cast<uint8_t>(120 + 2 * ((c >> 3) & 7)),
+                           static_cast<uint8_t>(120 + 2 * (c & 7))));
+  for (int i = 0; i < 300; ++i) colours.push_back(Pack(next(), next(), next()));
+  for (uint32_t colour : colours)
+    ASSERT_EQ(lookup.Index(colour), reference.Index(static_cast<int>(colour >> 16), static_cast<int>((colour >> 8) & 0xFF),
+                                                    static_cast<int>(colour & 0xFF)))
+        << std::hex << colour;
 }
 
 TEST(QuantizerTest, NetworkSamplingFactorFollowsSizeAndQuality) {
