@@ -1,25 +1,59 @@
-// Colour quantizers on synthetic photo-like pictures: building a palette with
-// the box-split quantizer (up to 256 colours) and the neural one (above), and
-// mapping every pixel through ColorIndex.
+// Colour quantizers: building a palette with the box-split quantizer (up to
+// 256 colours) and the neural one (above), and mapping every pixel through
+// ColorIndex. The map at 300 colours is set beside the map at 256 (the box
+// split's one table read) on the synthetic photo, whose noisy blue makes
+// nearly every pixel a colour of its own, and on two pictures ImageMagick
+// makes: its wizard, few colours, and a blurred plasma fractal, a photo of
+// many.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "formats/pngcodec.h"
 #include "formats/quantizer.h"
+#include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
 
-void PaintPhoto(TBitmap& b, int side) { bench::PaintPicture(b, bench::kPhoto, side, side); }
+constexpr int kSide = 1024;
+
+enum Picture { kSynthetic, kWizard, kPlasma };
+const char* const kPictureNames[] = {"synthetic photo", "ImageMagick wizard", "ImageMagick plasma"};
+const char* const kMakeOptions[] = {"", "wizard: -resize 1024x1024!", "-size 1024x1024 -seed 7 plasma:fractal -blur 0x1"};
+
+// The picture, made once: painted, or written by ImageMagick as PNG and read back.
+const TBitmap& PictureOf(Picture which) {
+  static std::unique_ptr<TBitmap> pictures[3];
+  std::unique_ptr<TBitmap>& picture = pictures[which];
+  if (picture) return *picture;
+  picture = std::make_unique<TBitmap>();
+  if (which == kSynthetic) {
+    bench::PaintPicture(*picture, bench::kPhoto, kSide, kSide);
+    return *picture;
+  }
+  const std::string file = bench::ScratchFolder() + "/picture" + std::to_string(which) + ".png";
+  if (std::system(("/usr/bin/convert " + std::string(kMakeOptions[which]) + " -depth 8 -type TrueColor '" + file + "'")
+                      .c_str()) != 0)
+    std::abort();
+  TFileStream s(file, fmOpenRead);
+  TIOParamsVals p;
+  TFilterProgress g = NullProgress;
+  PngReadStream(s, *picture, p, g, false);
+  picture->SetPixelFormat(pf24bit);
+  return *picture;
+}
 
 // Args: side, colours.
 void BM_BuildPalette(benchmark::State& state) {
   TBitmap b;
-  PaintPhoto(b, static_cast<int>(state.range(0)));
+  bench::PaintPicture(b, bench::kPhoto, static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
   std::vector<TRsRGB> map;
   for (auto _ : state) {
     TRsQuantizer q(b, map, static_cast<int32_t>(state.range(1)));
@@ -40,41 +74,36 @@ int64_t MapAll(const TBitmap& b, const TRsQuantizer& q) {
   return sum;
 }
 
-// Args: colours. Every pixel of one picture, many times over one palette;
-// above 256 colours x256 is the time over that of 256 (the box split's table).
+// Args: picture, colours. Every pixel of the picture, many times over one
+// palette; in the table, 300 colours (ours) beside 256 (the box split). The
+// first run works out the answers the look-up keeps; the median leaves it out.
 void BM_MapPixels(benchmark::State& state) {
-  static double boxSplitSeconds = 0;
-  TBitmap b;
-  const int side = 1024;
-  PaintPhoto(b, side);
+  const auto which = static_cast<Picture>(state.range(0));
+  const TBitmap& b = PictureOf(which);
   std::vector<TRsRGB> map;
-  const auto colours = static_cast<int32_t>(state.range(0));
+  const auto colours = static_cast<int32_t>(state.range(1));
   TRsQuantizer q(b, map, colours);
-  const double start = bench::CpuSeconds();
-  for (auto _ : state) benchmark::DoNotOptimize(MapAll(b, q));
-  const double seconds = (bench::CpuSeconds() - start) / static_cast<double>(state.iterations());
-  if (colours <= 256) boxSplitSeconds = seconds;
-  else if (boxSplitSeconds > 0) state.counters["x256"] = seconds / boxSplitSeconds;
-  state.SetItemsProcessed(state.iterations() * side * side);
+  const std::string work = std::string("map 1 MP ") + kPictureNames[which] + ", 300 vs 256 colours";
+  bench::TimeInProcess(state, work, colours > 256 ? bench::Side::Ours : bench::Side::Peer,
+                       colours > 256 ? "neural" : "box split", [&] { benchmark::DoNotOptimize(MapAll(b, q)); });
+  state.SetItemsProcessed(state.iterations() * b.Width() * b.Height());
 }
-BENCHMARK(BM_MapPixels)->Arg(256)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPixels)->ArgsProduct({{kSynthetic, kWizard, kPlasma}, {256, 300}})->Unit(benchmark::kMillisecond);
 
 // The same once per palette, as a writer does: the look-up's first answers
 // for each colour are in it.
 void BM_MapPixelsOnce(benchmark::State& state) {
-  TBitmap b;
-  const int side = 1024;
-  PaintPhoto(b, side);
+  const TBitmap& b = PictureOf(static_cast<Picture>(state.range(0)));
   std::vector<TRsRGB> map;
   for (auto _ : state) {
     state.PauseTiming();
-    auto q = std::make_unique<TRsQuantizer>(b, map, static_cast<int32_t>(state.range(0)));
+    auto q = std::make_unique<TRsQuantizer>(b, map, static_cast<int32_t>(state.range(1)));
     state.ResumeTiming();
     benchmark::DoNotOptimize(MapAll(b, *q));
   }
-  state.SetItemsProcessed(state.iterations() * side * side);
+  state.SetItemsProcessed(state.iterations() * b.Width() * b.Height());
 }
-BENCHMARK(BM_MapPixelsOnce)->Arg(256)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPixelsOnce)->ArgsProduct({{kSynthetic, kWizard, kPlasma}, {256, 300}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,6 +24,14 @@ size_t CubeIndex(int32_t b, int32_t g, int32_t r, int32_t shift) {
 // position i: start, start - 1, start + 1, start - 2...
 int32_t WalkStep(int32_t i, int32_t start) { return i >= start ? 2 * (i - start) : 2 * (start - 1 - i) + 1; }
 
+// The first address from block on at a multiple of alignment (a power of
+// two); null for null.
+void* AlignedWithin(void* block, size_t alignment) {
+  if (!block) return nullptr;
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  return reinterpret_cast<void*>((address + alignment - 1) & ~uintptr_t{alignment - 1});
+}
+
 // Sixteen bytes of lanes: what SSE2 measures in one instruction.
 template <typename TLane>
 struct TLanesOf;
@@ -39,15 +47,16 @@ struct TLanesOf<int32_t> {
 }  // namespace
 
 TNeuQuantLookup::TNeuQuantLookup(std::vector<std::array<int32_t, 4>> Sorted, const std::array<int32_t, 256>& Start)
-    : net_(std::move(Sorted)), start_(Start), cells_(AllocatePixelBlock(kCellCount * sizeof(TCell), true)),
+    : net_(std::move(Sorted)), start_(Start), block_(std::calloc(kCellCount + 1, sizeof(TCell))),
+      cells_(static_cast<TCell*>(AlignedWithin(block_.get(), alignof(TCell)))),
       blocks_(size_t{1} << (3 * (8 - kBlockShift)), UINT32_MAX) {
-  if (!cells_) throw EOutOfMemory();
+  if (!block_) throw EOutOfMemory();
   lists_.push_back(static_cast<int32_t>(net_.size()));
   for (int32_t i = 0; i < static_cast<int32_t>(net_.size()); ++i) lists_.push_back(i);
 }
 
 int32_t TNeuQuantLookup::Built(uint32_t packed) const {
-  Build(const_cast<TCell&>(Cells()[CellOf(packed)]), packed);
+  Build(cells_[CellOf(packed)], packed);
   return Index(packed);
 }
 

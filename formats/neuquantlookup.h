@@ -9,9 +9,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
-
-#include "platform/graphics/pixelblock.h"
 
 class TNeuQuantLookup {
 public:
@@ -21,7 +21,7 @@ public:
 
   // The palette index for a colour packed blue + green << 8 + red << 16.
   int32_t Index(uint32_t Packed) const {
-    const TCell& cell = Cells()[CellOf(Packed)];
+    const TCell& cell = cells_[CellOf(Packed)];
     const uint32_t bit = CodeBit(Packed);
     if (cell.kind == kFew) [[likely]]
       return cell.few[(cell.codes[bit >> 6] >> (bit & 63)) & 3];
@@ -54,7 +54,6 @@ private:
   static uint32_t CodeBit(uint32_t packed) { return ((packed & 0x030303u) * 0x01041000u) >> 23; }
   static uint32_t InCell(uint32_t packed) { return CodeBit(packed) >> 1; }
 
-  const TCell* Cells() const { return reinterpret_cast<const TCell*>(cells_.get()); }
   int32_t Built(uint32_t packed) const;
   void Build(TCell& cell, uint32_t packed) const;
   void Prune(const int32_t* list, int32_t count, const int32_t lo[3], int32_t side) const;
@@ -69,7 +68,14 @@ private:
   // colours, a cell's answers come from its block's that can be. A block's
   // entry is a list in lists_: a count, then sorted positions; the first list
   // is the whole network.
-  TPixelBlock cells_;  // kCellCount records, zeroed pages until touched
+  struct TFree {
+    void operator()(void* block) const { std::free(block); }
+  };
+  // kCellCount records, aligned so that none straddles two cache lines.
+  // Zeroed by calloc, which maps a block this large fresh from the kernel:
+  // only the pages of cells a picture uses are ever touched.
+  std::unique_ptr<void, TFree> block_;
+  TCell* cells_;
   mutable std::vector<uint32_t> blocks_;
   mutable std::vector<int32_t> lists_;
   mutable std::vector<int32_t> answers_;
