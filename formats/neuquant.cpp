@@ -214,7 +214,7 @@ TNeuQuantHandle NeuQuantCreate(const TBitmap& Bitmap, std::vector<TRsRGB>& Color
   return state;
 }
 
-int32_t NeuQuantColorIndex(const TNeuQuantState& State, uint32_t Packed) { return State.Lookup->Index(Packed); }
+const TNeuQuantLookup& NeuQuantLookupOf(const TNeuQuantState& State) { return *State.Lookup; }
 
 void NeuQuantFree(TNeuQuantState* State) { delete State; }
 

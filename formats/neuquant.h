@@ -9,6 +9,7 @@
 #include "imaging/base/ioparams.h"
 
 class TBitmap;
+class TNeuQuantLookup;
 
 struct TNeuQuantState;
 void NeuQuantFree(TNeuQuantState* State);
@@ -20,6 +21,7 @@ using TNeuQuantHandle = std::unique_ptr<TNeuQuantState, TNeuQuantDeleter>;
 // Fills every entry of ColorMap (its size is the network size). Quality -1
 // picks the sampling factor from the pixel count, 0..100 sets it.
 TNeuQuantHandle NeuQuantCreate(const TBitmap& Bitmap, std::vector<TRsRGB>& ColorMap, int32_t Quality);
-int32_t NeuQuantColorIndex(const TNeuQuantState& State, uint32_t Packed);
+// The network's colour look-up: palette indices of colours.
+const TNeuQuantLookup& NeuQuantLookupOf(const TNeuQuantState& State);
 // The sampling factor training used (1..30).
 int32_t NeuQuantSamplingFactor(const TNeuQuantState& State);

@@ -1,5 +1,6 @@
 #include "formats/quantizer.h"
 
+#include "formats/neuquantlookup.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
 
@@ -18,11 +19,13 @@ TRsQuantizer::TRsQuantizer(const TBitmap& Bitmap, std::vector<TRsRGB>& ColorMap,
   } else {
     kind_ = 0;
     network_ = NeuQuantCreate(Bitmap, ColorMap, Quality);
+    lookup_ = &NeuQuantLookupOf(*network_);
   }
 }
 
 TRsQuantizer::~TRsQuantizer() = default;
 
 int32_t TRsQuantizer::ColorIndex(uint32_t Packed) const {
-  return boxes_ ? StdQuantColorIndex(*boxes_, Packed) : NeuQuantColorIndex(*network_, Packed);
+  if (lookup_) return lookup_->Index(Packed);
+  return StdQuantColorIndex(*boxes_, Packed);
 }

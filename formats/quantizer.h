@@ -33,4 +33,5 @@ private:
   int32_t kind_ = 1;
   TStdQuantHandle boxes_;
   TNeuQuantHandle network_;
+  const TNeuQuantLookup* lookup_ = nullptr;  // network_'s, read without a call
 };

@@ -248,7 +248,7 @@ TEST(QuantizerTest, NetworkLookupMatchesThePlainSearch) {
                                          static_cast<int>(colour & 0xFF)));
     for (int pass = 0; pass < 2; ++pass)
       for (size_t i = 0; i < scattered.size(); ++i)
-        ASSERT_EQ(NeuQuantColorIndex(*state, scattered[i]), expected[i]) << std::hex << scattered[i] << " pass " << pass;
+        ASSERT_EQ(NeuQuantLookupOf(*state).Index(scattered[i]), expected[i]) << std::hex << scattered[i] << " pass " << pass;
   }
 }
 
