@@ -99,6 +99,7 @@ void BM_PcxDecodePeakMemory(benchmark::State& state) {
   const std::string path = FileOnDisk(static_cast<int>(state.range(0)), state.range(1) != 0);
   double peak = 0, picture = 0;
   for (auto _ : state) {
+    ReleaseSparePixelBlock();  // the last run's picture is not resting memory
     const double resting = bench::ResidentMemoryMB();
     bench::ResetPeakMemory();
     {

@@ -102,6 +102,7 @@ std::vector<Operation> Operations() {
 void Ours(benchmark::State& state, const Operation& op) {
   TBitmap work;
   bench::IterationTimes times;
+  ReleaseSparePixelBlock();
   const double resting = bench::ResidentMemoryMB();
   bench::ResetPeakMemory();
   for (auto _ : state) {

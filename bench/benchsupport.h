@@ -11,6 +11,7 @@
 
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/pixelblock.h"
 
 namespace bench {
 
@@ -73,10 +74,11 @@ double ResidentMemoryMB();
 
 // Runs Work once per iteration in this process, timing each by processor
 // time, and records the median and the peak memory the work took above what
-// the process held before it.
+// the process held before it (a freed picture kept for reuse given back).
 template <class Work>
 void TimeInProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who, Work&& run) {
   IterationTimes times;
+  ReleaseSparePixelBlock();
   const double resting = ResidentMemoryMB();
   ResetPeakMemory();
   for (auto _ : state) {

@@ -3,7 +3,10 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -24,9 +27,26 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // Below this the heap's reuse of freed memory wins over fresh pages.
 constexpr size_t kMappedFrom = 4 * kHugePage;
 
-// Maps Bytes rounded up to whole huge pages, on a huge-page boundary.
-uint8_t* MapAligned(size_t Bytes, size_t& Mapped) {
-  const size_t length = (Bytes + kHugePage - 1) / kHugePage * kHugePage;
+size_t MappedLength(size_t Bytes) { return (Bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// The last freed mapped block, kept for the next request of its length: a
+// picture decoded again, or the next photo of a folder, gets memory already
+// faulted in instead of fresh pages. A request of another length drops it, so
+// it never adds to what a program holds at once.
+struct TSpare {
+  uint8_t* block = nullptr;
+  size_t mapped = 0;
+};
+std::mutex spareLock;
+TSpare spare;
+
+TSpare TakeSpare() {
+  std::lock_guard<std::mutex> hold(spareLock);
+  return std::exchange(spare, TSpare{});
+}
+
+// Maps Length (whole huge pages) on a huge-page boundary.
+uint8_t* MapAligned(size_t length) {
   void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   // The slack before the boundary and after the block goes back at once.
@@ -37,22 +57,40 @@ uint8_t* MapAligned(size_t Bytes, size_t& Mapped) {
   auto* block = reinterpret_cast<uint8_t*>(aligned);
   // Advice only: where the kernel has no huge pages the block works as it is.
   madvise(block, length, MADV_HUGEPAGE);
-  Mapped = length;
   return block;
 }
 
 }  // namespace
 
 void PixelBlockRelease::operator()(uint8_t* block) const {
-  if (mapped) munmap(block, mapped);
-  else delete[] block;
+  if (!mapped) {
+    delete[] block;
+    return;
+  }
+  TSpare dropped;
+  {
+    std::lock_guard<std::mutex> hold(spareLock);
+    dropped = std::exchange(spare, TSpare{block, mapped});
+  }
+  if (dropped.block) munmap(dropped.block, dropped.mapped);
 }
 
 TPixelBlock AllocatePixelBlock(size_t Bytes, bool Cleared) {
   if (!kHeapOnly && Bytes >= kMappedFrom) {
-    size_t mapped = 0;
-    if (uint8_t* block = MapAligned(Bytes, mapped)) return TPixelBlock(block, PixelBlockRelease{mapped});
+    const size_t length = MappedLength(Bytes);
+    const TSpare kept = TakeSpare();
+    if (kept.block && kept.mapped == length) {
+      if (Cleared) std::memset(kept.block, 0, length);
+      return TPixelBlock(kept.block, PixelBlockRelease{length});
+    }
+    if (kept.block) munmap(kept.block, kept.mapped);
+    if (uint8_t* block = MapAligned(length)) return TPixelBlock(block, PixelBlockRelease{length});
     return TPixelBlock();
   }
   return TPixelBlock(Cleared ? new (std::nothrow) uint8_t[Bytes]() : new (std::nothrow) uint8_t[Bytes]);
+}
+
+void ReleaseSparePixelBlock() {
+  const TSpare kept = TakeSpare();
+  if (kept.block) munmap(kept.block, kept.mapped);
 }
