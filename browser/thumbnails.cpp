@@ -9,6 +9,7 @@
 #include "browser/shared/numberhelpers.h"
 #include "formats/imageformats.h"
 #include "formats/jpegcodec.h"
+#include "formats/jpegeighth.h"
 #include "formats/jpegimage.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
@@ -53,10 +54,12 @@ void Blit24(const TBitmap& Source, TBitmap& Target, int X, int Y) {
     std::memcpy(Target.ScanLine(y) + 3 * x0, Source.ScanLine(y - Y) + 3 * (x0 - X), 3 * static_cast<size_t>(x1 - x0));
 }
 
+constexpr uint8_t kJpegScaleEighth = 4;  // JpegScale's code for an eighth
+
 // The JpegScale code of the largest of 1/8, 1/4, 1/2 that keeps a Full
 // picture at least twice Fitted on both axes; 1 (full size) otherwise.
 uint8_t ThumbJpegScale(const TSize& Full, const TSize& Fitted) {
-  for (uint8_t code = 4, denominator = 8; code > 1; --code, denominator /= 2)
+  for (uint8_t code = kJpegScaleEighth, denominator = 8; code > 1; --code, denominator /= 2)
     if (Full.cx / denominator >= 2 * Fitted.cx && Full.cy / denominator >= 2 * Fitted.cy) return code;
   return 1;
 }
@@ -68,6 +71,8 @@ bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSiz
   JpegReadStream(stream, Bitmap, params, none, true);
   FullSize = TSize{params.Width, params.Height};
   params.JpegScale = ThumbJpegScale(FullSize, ThumbFittedSize(FullSize, Side));
+  stream.SetPosition(0);
+  if (params.JpegScale == kJpegScaleEighth && ReadJpegEighth(stream, Bitmap)) return true;
   stream.SetPosition(0);
   JpegReadStream(stream, Bitmap, params, none, false);
   return !Bitmap.Empty();

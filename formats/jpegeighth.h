@@ -1,0 +1,16 @@
+#pragma once
+// A JPEG picture at an eighth of its size on each axis, for thumbnails: each
+// 8 x 8 block becomes one pixel, the mean its DC coefficient gives, so the
+// entropy-coded data is only walked past, never turned into coefficients.
+// Takes baseline and extended sequential Huffman files of 8-bit YCbCr in one
+// interleaved scan, chroma whole or halved one way, where its pixels are the
+// full codec's at an eighth; anything else, or any fault in the data, answers
+// false and is left to that codec, which knows every kind and how to recover.
+
+class TBitmap;
+class TStream;
+
+// Reads from Stream's position into Bitmap (pf24bit, ceil(width / 8) by
+// ceil(height / 8)); false when the file is not one it takes or is broken,
+// with Bitmap's contents then unspecified.
+bool ReadJpegEighth(TStream& Stream, TBitmap& Bitmap);
