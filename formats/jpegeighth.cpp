@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "imaging/base/pixelmath.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -265,8 +266,6 @@ uint8_t BlockLevel(int32_t dc, int quant) {
   return static_cast<uint8_t>(std::clamp<int64_t>(level, 0, 255));
 }
 
-uint8_t Clamp(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
 // YCbCr to RGB as JFIF defines it, in 16-bit fixed point.
 struct TColourTables {
   std::array<int32_t, 256> crRed, cbBlue, cbGreen, crGreen;
@@ -295,9 +294,9 @@ void EmitRows(const TFrame& f, int mcusX, int y, TBitmap& out) {
     for (int x = 0; x < width; ++x) {
       const int32_t l = ys[x / yStep];
       const uint8_t blue = bs[x / bStep], red = rs[x / rStep];
-      row[3 * x] = Clamp(l + tables.cbBlue[blue]);
-      row[3 * x + 1] = Clamp(l + ((tables.cbGreen[blue] + tables.crGreen[red]) >> 16));
-      row[3 * x + 2] = Clamp(l + tables.crRed[red]);
+      row[3 * x] = ClampByte(l + tables.cbBlue[blue]);
+      row[3 * x + 1] = ClampByte(l + ((tables.cbGreen[blue] + tables.crGreen[red]) >> 16));
+      row[3 * x + 2] = ClampByte(l + tables.crRed[red]);
     }
   }
 }
@@ -459,7 +458,7 @@ bool Read(TStream& stream, TBitmap& bitmap) {
         if (payload.size() >= 12 && std::equal(payload.begin(), payload.begin() + 5, "Adobe") && payload[11] == 0)
           f.rgb = true;
         break;
-      default: {  // the scan
+      case 0xDA: {  // the scan
         std::array<int, 3> order{};
         return ReadScan(payload, f, order) && DecodeScan(source, f, order, bitmap);
       }

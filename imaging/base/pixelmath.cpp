@@ -9,8 +9,6 @@ int32_t IntMax(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t IntMin(int32_t a, int32_t b) { return a < b ? a : b; }
 int32_t IntLimit(int32_t Value, int32_t Low, int32_t High) { return IntMin(IntMax(Value, Low), High); }
 
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-
 double FloatMin(double a, double b) { return b >= a ? a : b; }
 double FloatMax(double a, double b) { return b > a ? b : a; }
 

@@ -6,7 +6,7 @@
 int32_t IntMax(int32_t a, int32_t b);
 int32_t IntMin(int32_t a, int32_t b);
 int32_t IntLimit(int32_t Value, int32_t Low, int32_t High);
-uint8_t ClampByte(int32_t v);
+inline uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 double FloatMin(double a, double b);
 double FloatMax(double a, double b);
 // Both raise EIntOverflow when the result does not fit in 32 bits (or x is NaN).
