@@ -131,7 +131,7 @@ void TNeuQuantLookup::Prune(const int32_t* list, int32_t count, const int32_t lo
     if (nearest_[static_cast<size_t>(c)] <= reach) kept_.push_back(list[c]);
 }
 
-// The answers of every colour of the cell at lo, in InCell order, from the
+// The answers of every colour of the cell at lo, by place in the cell (CodeBit / 2), from the
 // neurons in kept_: the nearest, of equally near ones the first the walk
 // from the colour's green meets. The sixteen colours of a green share the
 // walk, so its neurons go in walk order, the first strictly nearer one

@@ -52,7 +52,6 @@ private:
   // the cell, red, green, blue from the low two bits. One multiply gathers
   // them; the bits it also moves land below without carry.
   static uint32_t CodeBit(uint32_t packed) { return ((packed & 0x030303u) * 0x01041000u) >> 23; }
-  static uint32_t InCell(uint32_t packed) { return CodeBit(packed) >> 1; }
 
   int32_t Built(uint32_t packed) const;
   void Build(TCell& cell, uint32_t packed) const;

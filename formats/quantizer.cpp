@@ -14,10 +14,8 @@ TRsQuantizer::TRsQuantizer(const TBitmap& Bitmap, std::vector<TRsRGB>& ColorMap,
   if (NColors < 1) throw EInvalidGraphicOperation("The quantizer needs at least one colour");
   ColorMap.assign(static_cast<size_t>(NColors), TRsRGB{});
   if (NColors <= kBoxSplitLimit) {
-    kind_ = 1;
     boxes_ = StdQuantCreate(Bitmap, ColorMap);
   } else {
-    kind_ = 0;
     network_ = NeuQuantCreate(Bitmap, ColorMap, Quality);
     lookup_ = &NeuQuantLookupOf(*network_);
   }

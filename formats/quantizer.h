@@ -27,10 +27,9 @@ public:
   // Palette index of a colour packed blue + green << 8 + red << 16.
   int32_t ColorIndex(uint32_t Packed) const;
   // 0 neural, 1 box split.
-  int32_t Kind() const { return kind_; }
+  int32_t Kind() const { return lookup_ ? 0 : 1; }
 
 private:
-  int32_t kind_ = 1;
   TStdQuantHandle boxes_;
   TNeuQuantHandle network_;
   const TNeuQuantLookup* lookup_ = nullptr;  // network_'s, read without a call

@@ -40,6 +40,10 @@ struct TSpare {
 std::mutex spareLock;
 TSpare spare;
 
+void Unmap(const TSpare& s) {
+  if (s.block) munmap(s.block, s.mapped);
+}
+
 TSpare TakeSpare() {
   std::lock_guard<std::mutex> hold(spareLock);
   return std::exchange(spare, TSpare{});
@@ -72,7 +76,7 @@ void PixelBlockRelease::operator()(uint8_t* block) const {
     std::lock_guard<std::mutex> hold(spareLock);
     dropped = std::exchange(spare, TSpare{block, mapped});
   }
-  if (dropped.block) munmap(dropped.block, dropped.mapped);
+  Unmap(dropped);
 }
 
 TPixelBlock AllocatePixelBlock(size_t Bytes, bool Cleared) {
@@ -83,14 +87,11 @@ TPixelBlock AllocatePixelBlock(size_t Bytes, bool Cleared) {
       if (Cleared) std::memset(kept.block, 0, length);
       return TPixelBlock(kept.block, PixelBlockRelease{length});
     }
-    if (kept.block) munmap(kept.block, kept.mapped);
+    Unmap(kept);
     if (uint8_t* block = MapAligned(length)) return TPixelBlock(block, PixelBlockRelease{length});
     return TPixelBlock();
   }
   return TPixelBlock(Cleared ? new (std::nothrow) uint8_t[Bytes]() : new (std::nothrow) uint8_t[Bytes]);
 }
 
-void ReleaseSparePixelBlock() {
-  const TSpare kept = TakeSpare();
-  if (kept.block) munmap(kept.block, kept.mapped);
-}
+void ReleaseSparePixelBlock() { Unmap(TakeSpare()); }
