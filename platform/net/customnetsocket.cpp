@@ -102,6 +102,9 @@ void TCustomNetSocketT<G>::HandleSelect(TMessage& Msg) {
   if ((events & ws::FD_CLOSE) && state_ != wsConnecting) {
     ReceiveLoop(0);
     if (!*alive) return;
+    // A handler that met the end of the data and closed has had the close
+    // reported; the defaults it restored must not report it again.
+    if (hSocket_ != Msg.WParam) return;
     if (!closeReported_) {
       closeReported_ = true;
       DoSessionClosed(error);

@@ -123,15 +123,28 @@ void TCustomSocksNetSocketT<G>::DoSessionConnected(uint16_t Error) {
   if (!*alive) return;
   if (Error != 0) return Base::DoSessionConnected(Error);
   if (socksLevel_[0] == '4') return SendConnectRequest();
+  // With a user the proxy may still choose to need none: both methods are offered.
   requestedMethod_ = socksAuthentication_ == socksAuthenticateUsercode ? 2 : 0;
-  SendRequest(std::string{5, 1, static_cast<char>(requestedMethod_)});
+  SendRequest(requestedMethod_ == 2 ? std::string{5, 2, 0, 2} : std::string{5, 1, 0});
 }
 
 template <class G>
 void TCustomSocksNetSocketT<G>::DoSessionClosed(uint16_t Error) {
   const auto alive = this->AliveToken();
+  const bool negotiating = socksState_ != 0;
   if (socksState_ == 2) DoAuthState(socksAuthFailure);
-  if (*alive) Base::DoSessionClosed(Error);
+  if (!*alive) return;
+  // The proxy went away before granting the connection (the socket is still
+  // open: the close came from its side): the connect failed, as a refusal does.
+  if (negotiating && this->state_ != wsClosed) {
+    socksState_ = 0;
+    if (Error == 0) Error = static_cast<uint16_t>(SOCKS_CLOSED_ERROR);
+    if (OnSocksError) OnSocksError(this, Error, "socks server closed the connection");
+    if (!*alive) return;
+    Base::DoSessionConnected(Error);
+    if (!*alive) return;
+  }
+  Base::DoSessionClosed(Error);
 }
 
 template <class G>
@@ -270,6 +283,7 @@ void TCustomSocksNetSocketT<G>::OnSocks5Reply() {
       if (replyCount_ < 5) return;
       length = static_cast<uint8_t>(reply_[4]) + 7;
       break;
+    case 4: length = 22; break;
     default: return DoSocksError(20011, "address type not supported");
   }
   if (replyCount_ < length) return;

@@ -8,6 +8,9 @@
 enum TSocksAuthentication { socksNoAuthentication, socksAuthenticateUsercode };
 enum TSocksAuthState { socksAuthStart, socksAuthSuccess, socksAuthFailure, socksAuthNotRequired };
 
+// The proxy closed the connection before granting it.
+enum : int { SOCKS_CLOSED_ERROR = 20014 };
+
 using TSocksErrorEvent = std::function<void(TObject* Sender, int Error, const std::string& Msg)>;
 using TSocksAuthStateEvent = std::function<void(TObject* Sender, TSocksAuthState AuthState)>;
 
@@ -78,7 +81,8 @@ private:
   std::string socksPassword_;
   TSocksAuthentication socksAuthentication_ = socksNoAuthentication;
   uint8_t requestedMethod_ = 0;
-  char reply_[128] = {};
+  // The longest reply (SOCKS 5 with a bound name of 255 bytes: 262) and what came behind it.
+  char reply_[512] = {};
   int replyCount_ = 0;
   int pendingCount_ = 0;
   int pendingPos_ = 0;

@@ -3,14 +3,15 @@
 //   netprobe tcp HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] [--timeout SECONDS]
 //       connects, sends standard input, prints what arrives until the peer
 //       closes; gives up after the time-out (60 s) with 12001. The input goes
-//       out a block at a time, each once the one before is sent. A direct
+//       out a block at a time, each once the one before is sent, and the
 //       connection is half-closed once the input is sent, so that the peer
-//       sees its end; one through a proxy is not, since a proxy such as
-//       microsocks ends the whole connection on a half-close. Through a proxy
-//       the probe also keeps at most 128 KB ahead of what has come back: such
-//       a proxy blocks while the peer does not read, and an echoing peer does
-//       not read while its answer cannot go out, so a larger lead can lock
-//       both of them for good.
+//       sees its end. Through a proxy the peer is taken for an echo: the probe
+//       keeps at most 128 KB ahead of what has come back, since such a proxy
+//       (microsocks) blocks while the peer does not read, and an echoing peer
+//       does not read while its answer cannot go out, so a larger lead can
+//       lock both of them for good; and it half-closes only once the answers
+//       have caught up with the input, since such a proxy ends the whole
+//       connection on a half-close and drops what is still on its way back.
 //   netprobe lookup NAME
 //       prints the addresses of NAME, one a line.
 //   netprobe ftp HOST PORT USER PASS [--passive|--active] COMMAND...
@@ -78,7 +79,7 @@ int Tcp(const std::string& host, const std::string& port, const std::optional<TS
     if (!connected || blockPending) return;
     if (sent == input.size()) {
       // Everything is out: the peer learns that no more comes.
-      if (!halfClosed && !socks) {
+      if (!halfClosed && (!socks || received >= sent)) {
         halfClosed = true;
         s.Shutdown(SHUT_WR);
       }

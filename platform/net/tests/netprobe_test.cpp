@@ -50,6 +50,28 @@ TEST(Netprobe, MegabytesEachWayDirectAndThroughSocks5) {
   EXPECT_EQ(wrong.status, 20015 & 0xFF);
 }
 
+// Through the proxy as directly: once its input is sent the probe half-closes,
+// and it ends when the peer closes, here an echo that waits for the end of
+// the input. A size that is no multiple of any buffer.
+TEST(Netprobe, ThroughSocks5ItEndsByItselfAsDirectly) {
+  TScriptedPeer echo({"echo"});
+  const std::string data = Bytes(4000037);
+  const int proxyPort = FreePort();
+  TPeerProcess proxy({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(proxyPort)});
+  ASSERT_TRUE(WaitListening(proxyPort));
+  for (const std::string& via : std::vector<std::string>{"", " --socks5 127.0.0.1:" + std::to_string(proxyPort)}) {
+    SCOPED_TRACE(via);
+    TProbeRun run = Probe("tcp 127.0.0.1 " + echo.PortText() + via, data);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == data) << run.out.size() << " bytes came back";
+  }
+  // A proxy that goes away before granting the connection is a failure.
+  TScriptedPeer closing({"socks5close", "request"});
+  TProbeRun closed = Probe("tcp 127.0.0.1 " + echo.PortText() + " --socks5 127.0.0.1:" + closing.PortText(), "x");
+  EXPECT_EQ(closed.err, "error 20014: socks server closed the connection\n");
+  EXPECT_EQ(closed.status, 20014 & 0xFF);
+}
+
 TEST(Netprobe, FailuresExitWithTheLayersErrorNumber) {
   TProbeRun refused = Probe("tcp 127.0.0.1 " + std::to_string(FreePort()));
   EXPECT_EQ(refused.err, "error 10061: Connection refused\n");

@@ -5,15 +5,25 @@ standard output, then serves until killed.
 
   echo [COUNT]  sends back everything, closes after the client's half-close
                 (or after COUNT bytes)
-  sink DELAY    reads nothing for DELAY seconds, then everything; prints
-                "<bytes> <sha256>" when the client closes
+  sink          reads nothing of the first connection until a second one
+                comes in, then everything; prints "<bytes> <sha256>" when the
+                client closes
   reset         accepts, reads a little, then resets the connection
   silent        accepts and never answers
   lines TEXT    sends TEXT (with \\r\\n escapes) and closes
   acceptclose   accepts and closes every connection at once
   udpecho       a UDP socket that sends every datagram back
-  socks5open    a SOCKS 5 proxy that asks for no authentication, answers a
-                connect with a bound address of type 3 and echoes afterwards
+  socks5open [BOUND]
+                a SOCKS 5 proxy that asks for no authentication, records the
+                greeting in hex on standard output, answers a connect with
+                the bound address BOUND (name10, the default: a 10-byte name;
+                name255: a 255-byte name; ipv4; ipv6) followed by "early",
+                and echoes afterwards
+  socks5close STAGE
+                a SOCKS 5 proxy that closes the connection at STAGE: greeting
+                (once it has come), auth (after choosing user and password
+                and reading them) or request (after choosing no
+                authentication and reading the connect request)
   socks4 REPLY  a SOCKS 4 proxy: records the request bytes in hex on standard
                 output, answers 00 REPLY 0.. and on 0x5A echoes afterwards
 """
@@ -56,9 +66,18 @@ def echo(conn, count=None):
     conn.close()
 
 
-def sink(delay):
+def sink():
+    lock, go, seen = threading.Lock(), threading.Event(), []
+
     def handler(conn):
-        threading.Event().wait(delay)
+        with lock:
+            seen.append(conn)
+            first = len(seen) == 1
+        if not first:
+            conn.close()
+            go.set()
+            return
+        go.wait()
         digest, total = hashlib.sha256(), 0
         for data in recv_all(conn):
             digest.update(data)
@@ -106,13 +125,55 @@ def socks4(reply):
     return handler
 
 
-def socks5_open(conn):
-    greeting = conn.recv(3)
-    conn.sendall(b"\x05\x00")
-    request = conn.recv(1024)
-    name = b"bound.name"
-    conn.sendall(b"\x05\x00\x00\x03" + bytes([len(name)]) + name + b"\x12\x34" + b"early")
-    echo(conn)
+def recv_exactly(conn, n):
+    data = b""
+    while len(data) < n:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def recv_greeting(conn):
+    head = recv_exactly(conn, 2)
+    return head + recv_exactly(conn, head[1]) if len(head) == 2 else head
+
+
+def recv_connect_request(conn):
+    head = recv_exactly(conn, 5)
+    return head + recv_exactly(conn, head[4] + 2)  # a name (type 3) and the port
+
+
+BOUND_ADDRESSES = {
+    "name10": b"\x03\x0abound.name",
+    "name255": b"\x03\xff" + b"n" * 255,
+    "ipv4": b"\x01\x7f\x00\x00\x01",
+    "ipv6": b"\x04" + b"\x00" * 15 + b"\x01",
+}
+
+
+def socks5_open(bound):
+    def handler(conn):
+        print(recv_greeting(conn).hex(), flush=True)
+        conn.sendall(b"\x05\x00")
+        recv_connect_request(conn)
+        conn.sendall(b"\x05\x00\x00" + BOUND_ADDRESSES[bound] + b"\x12\x34" + b"early")
+        echo(conn)
+    return handler
+
+
+def socks5_close(stage):
+    def handler(conn):
+        recv_greeting(conn)
+        if stage == "auth":
+            conn.sendall(b"\x05\x02")
+            conn.recv(1024)
+        elif stage == "request":
+            conn.sendall(b"\x05\x00")
+            recv_connect_request(conn)
+        conn.close()
+    return handler
 
 
 def udp_echo():
@@ -131,12 +192,13 @@ def main():
     arg = sys.argv[2] if len(sys.argv) > 2 else None
     handlers = {
         "echo": lambda: (lambda conn: echo(conn, int(arg))) if arg else echo,
-        "sink": lambda: sink(float(arg)),
+        "sink": sink,
         "reset": lambda: reset,
         "silent": lambda: silent,
         "lines": lambda: lines(arg),
         "acceptclose": lambda: accept_close,
-        "socks5open": lambda: socks5_open,
+        "socks5open": lambda: socks5_open(arg or "name10"),
+        "socks5close": lambda: socks5_close(arg),
         "socks4": lambda: socks4(int(arg, 16)),
     }
     serve(handlers[mode](), 65536 if mode == "sink" else None)

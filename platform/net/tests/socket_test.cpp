@@ -94,7 +94,7 @@ TEST(NetSocketPeers, EchoSendsInChunksAndGetsEveryByteBack) {
 
 TEST(NetSocketPeers, BackPressureWaitsForTheWriteNotificationWithoutSpinning) {
   const std::string data = Pattern(20 << 20);
-  TScriptedPeer sink({"sink", "2"});
+  TScriptedPeer sink({"sink"});
   TNetSocket s(nullptr);
   TRecorder r(s);
   ConnectTo(s, sink.Port());
@@ -110,6 +110,11 @@ TEST(NetSocketPeers, BackPressureWaitsForTheWriteNotificationWithoutSpinning) {
                      (after.ru_stime.tv_sec - before.ru_stime.tv_sec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6;
   EXPECT_LT(cpu, 0.5);
   EXPECT_TRUE(r.sent.empty());
+  // A second connection tells the sink to read.
+  const int go = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = Loopback(sink.Port());
+  ASSERT_EQ(connect(go, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(go);
   ASSERT_TRUE(PumpUntil([&] { return !r.sent.empty(); }, 30000));
   s.Shutdown(SHUT_WR);
   const std::string digest = QCryptographicHash::hash(QByteArray::fromRawData(data.data(), static_cast<int>(data.size())),
@@ -255,6 +260,25 @@ TEST(NetSocketPeers, LineModeDeliversLineByLineAndThePartialLastOneAtTheClose) {
   ConnectTo(s, peer.Port());
   ASSERT_TRUE(PumpUntil([&] { return closed; }));
   EXPECT_EQ(lines, (std::vector<std::string>{"a\r\n", "b\r\n", "c"}));
+}
+
+// A handler that closes when it reads the end of the data (as the FTP
+// client's control connection does) hears of the close once.
+TEST(NetSocketPeers, AHandlerThatClosesAtTheEndOfTheDataHearsTheCloseOnce) {
+  TScriptedPeer peer({"lines", "bye"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  s.OnDataAvailable = [&](TObject*, uint16_t) {
+    char buf[64];
+    const int n = s.Receive(buf, sizeof buf);
+    if (n > 0) r.received.append(buf, static_cast<size_t>(n));
+    if (n == 0) s.Close();
+  };
+  ConnectTo(s, peer.Port());
+  ASSERT_TRUE(PumpUntil([&] { return !r.closed.empty(); }));
+  PumpFor(100);
+  EXPECT_EQ(r.received, "bye");
+  EXPECT_EQ(r.closed, std::vector<uint16_t>{0});
 }
 
 TEST(NetSocketPeers, AHandlerThatReadsNothingDoesNotSpin) {

@@ -15,8 +15,9 @@ struct TSocksRecorder {
     s.OnSocksAuthState = [this](TObject*, TSocksAuthState a) { authStates.push_back(a); };
     s.OnSocksError = [this](TObject*, int e, const std::string& m) { errors.push_back(std::to_string(e) + " " + m); };
     s.OnDataAvailable = [this, &s](TObject*, uint16_t) { received += s.ReceiveStr(); };
+    s.OnSessionClosed = [this](TObject*, uint16_t e) { closed.push_back(e); };
   }
-  std::vector<uint16_t> connected;
+  std::vector<uint16_t> connected, closed;
   std::vector<TSocksAuthState> authStates;
   std::vector<std::string> errors;
   std::string received;
@@ -78,30 +79,77 @@ TEST(NetSocketSocks, Socks5WrongPasswordFailsAndCloses) {
   EXPECT_EQ(r.connected, std::vector<uint16_t>{20015});
 }
 
+// Without authentication; with a user set, the greeting offers both methods,
+// so a proxy that needs none still lets the connection through.
 TEST(NetSocketSocks, Socks5WithoutAuthentication) {
   TScriptedPeer echo({"echo"});
   TMicrosocks proxy(FreePort(), {});
   ASSERT_TRUE(WaitListening(proxy.Port()));
-  TNetSocket s(nullptr);
-  TSocksRecorder r(s);
-  ConnectThrough(s, proxy.Port(), "5", echo.Port());
-  ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
-  EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
-  EXPECT_TRUE(r.authStates.empty());
-  s.SendStr("plain");
-  ASSERT_TRUE(PumpUntil([&] { return r.received == "plain"; }));
+  for (bool user : {false, true}) {
+    SCOPED_TRACE(user ? "with a user" : "without a user");
+    TNetSocket s(nullptr);
+    TSocksRecorder r(s);
+    if (user) {
+      s.SetSocksAuthentication(socksAuthenticateUsercode);
+      s.SetSocksUsercode("user");
+      s.SetSocksPassword("secret");
+    }
+    ConnectThrough(s, proxy.Port(), "5", echo.Port());
+    ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+    EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
+    EXPECT_EQ(r.authStates, user ? std::vector<TSocksAuthState>{socksAuthNotRequired} : std::vector<TSocksAuthState>{});
+    s.SendStr("plain");
+    ASSERT_TRUE(PumpUntil([&] { return r.received == "plain"; }));
+  }
 }
 
-TEST(NetSocketSocks, Socks5ProxyThatNeedsNoAuthenticationAndDataBehindItsReply) {
-  TScriptedPeer proxy({"socks5open"});
-  TNetSocket s(nullptr);
-  TSocksRecorder r(s);
-  s.SetSocksAuthentication(socksAuthenticateUsercode);
-  ConnectThrough(s, proxy.Port(), "5", 21);
-  ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty() && !r.received.empty(); }));
-  EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
-  EXPECT_EQ(r.authStates, std::vector<TSocksAuthState>{socksAuthNotRequired});
-  EXPECT_EQ(r.received, "early") << "bytes behind the 17-byte reply are the first data";
+// The greeting's methods, and replies whose bound address is a name (up to
+// 255 bytes), IPv4 or IPv6, each with application data right behind it.
+TEST(NetSocketSocks, Socks5GreetingAndEveryKindOfBoundAddress) {
+  const struct {
+    const char* bound;
+    bool user;
+    const char* greeting;
+  } cases[] = {{"name10", true, "05020002"}, {"name255", true, "05020002"}, {"ipv4", false, "050100"}, {"ipv6", false, "050100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    TScriptedPeer proxy({"socks5open", c.bound});
+    TNetSocket s(nullptr);
+    TSocksRecorder r(s);
+    if (c.user) s.SetSocksAuthentication(socksAuthenticateUsercode);
+    ConnectThrough(s, proxy.Port(), "5", 21);
+    ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty() && !r.received.empty(); }));
+    EXPECT_EQ(proxy.ReadLine(), c.greeting);
+    EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.authStates, c.user ? std::vector<TSocksAuthState>{socksAuthNotRequired} : std::vector<TSocksAuthState>{});
+    EXPECT_EQ(r.received, "early") << "bytes behind the reply are the first data";
+    s.SendStr(" and after");
+    ASSERT_TRUE(PumpUntil([&] { return r.received == "early and after"; }));
+  }
+}
+
+// A proxy that closes before granting the connection fails the connect with an
+// error, whatever stage it had reached; it is no clean close.
+TEST(NetSocketSocks, Socks5ProxyClosingBeforeTheGrantIsAnError) {
+  for (const char* stage : {"greeting", "auth", "request"}) {
+    SCOPED_TRACE(stage);
+    TScriptedPeer proxy({"socks5close", stage});
+    TNetSocket s(nullptr);
+    TSocksRecorder r(s);
+    s.SetSocksAuthentication(socksAuthenticateUsercode);
+    s.SetSocksUsercode("user");
+    ConnectThrough(s, proxy.Port(), "5", 21);
+    ASSERT_TRUE(PumpUntil([&] { return !r.closed.empty(); }));
+    PumpFor(50);
+    EXPECT_EQ(r.errors, std::vector<std::string>{"20014 socks server closed the connection"});
+    EXPECT_EQ(r.connected, std::vector<uint16_t>{SOCKS_CLOSED_ERROR});
+    EXPECT_EQ(r.closed, std::vector<uint16_t>{SOCKS_CLOSED_ERROR});
+    EXPECT_EQ(s.State(), wsClosed);
+    if (std::string(stage) == "auth") {
+      EXPECT_EQ(r.authStates, (std::vector<TSocksAuthState>{socksAuthStart, socksAuthFailure}));
+    }
+  }
 }
 
 TEST(NetSocketSocks, Socks4AndSocks4ARequestsAndReplies) {
