@@ -23,11 +23,6 @@ constexpr uint32_t Steps(S... s) { return (Bit(s) | ...); }
 
 constexpr uint32_t kLogin = Steps(stepOpen, stepUser, stepPass);
 
-// The number at the start of a reply: optional blanks and sign, then digits.
-int ReplyCode(const std::string& Line) {
-  return static_cast<int>(std::strtol(Line.c_str(), nullptr, 10));
-}
-
 bool IsContinuation(const std::string& Line) {
   if (Line.empty() || !std::isdigit(static_cast<unsigned char>(Line[0]))) return true;
   size_t i = 0;
@@ -63,9 +58,16 @@ int SecondNumber(const std::string& Line) {
   return static_cast<int>(std::min<long long>(std::max<long long>(n, INT32_MIN), INT32_MAX));
 }
 
-std::string ErrorReply(int Error) {
-  return "500 " + NetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
+// What a command may not carry: each would end its line early or cut it.
+bool HoldsLineBreak(const std::string& Cmd) {
+  return Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
+
+std::string ErrorText(int Error) {
+  return NetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
+}
+
+std::string ErrorReply(int Error) { return "500 " + ErrorText(Error); }
 
 }  // namespace
 
@@ -217,10 +219,23 @@ void TCustomFtpClient::CheckReady() {
   if (state_ != ftpReady && state_ != ftpInternalReady) DoError("FTP component not ready");
 }
 
+void TCustomFtpClient::CheckCommandLine(const std::string& Cmd) {
+  // A name carrying CR LF would send a command of its own.
+  if (HoldsLineBreak(Cmd)) DoError("FTP command refused: its argument holds CR, LF or NUL");
+}
+
+int TCustomFtpClient::ReplyCode(const std::string& Line) {
+  // Optional blanks and sign, then digits; a number no reply may carry (it
+  // could wrap to a success) counts as a failure.
+  const long code = std::strtol(Line.c_str(), nullptr, 10);
+  return code >= 100 && code <= 599 ? static_cast<int>(code) : kInvalidReplyCode;
+}
+
 void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes,
                                  THandler Done) {
   CheckReady();
   if (!connected_) return DoError("FTP component not connected");
+  CheckCommandLine(Cmd);
   if (!highLevel_) requestType_ = Rq;
   okResponses_.assign(OkCodes.begin(), OkCodes.end());
   requestDoneFlag_ = false;
@@ -336,11 +351,11 @@ void TCustomFtpClient::NextStep() {
     try {
       if (StartStep(step)) return;
     } catch (const Exception& E) {
-      // A step that cannot start ends the request instead of leaving it hanging.
+      // A step that cannot start fails the request instead of leaving it
+      // hanging; as after any failure, QUIT still ends the session.
       if (highLevelResult_ == 0) highLevelResult_ = 426;
       if (errorMessage_.empty()) errorMessage_ = "426 " + E.Message();
-      steps_ = 0;
-      break;
+      steps_ &= Bit(stepQuit);
     }
   }
   sequencing_ = false;
@@ -611,6 +626,8 @@ void TCustomFtpClient::HandleBanner() {
   DoDisplay("< " + lastResponse_);
   if (IsContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
+  // "Service ready in nnn minutes": the 220 follows.
+  if (statusCode_ == 120) return;
   if (statusCode_ != 220) {
     if (errorMessage_.empty()) errorMessage_ = lastResponse_;
     requestResult_ = statusCode_;
@@ -633,8 +650,9 @@ void TCustomFtpClient::ControlClosed(uint16_t Error) {
   if (requestType_ == ftpRqAbort) return;
   // The server went away while a reply was due: that is a failure, never a success.
   if (requestResult_ == 0 && (before == ftpWaitingBanner || before == ftpWaitingResponse)) {
-    requestResult_ = Error != 0 ? Error : 426;
-    if (errorMessage_.empty()) errorMessage_ = "426 Connection closed by the server";
+    requestResult_ = 426;
+    if (errorMessage_.empty())
+      errorMessage_ = "426 Connection closed by the server" + (Error != 0 ? ": " + ErrorText(Error) : "");
   }
   RequestDone(requestResult_);
 }

@@ -178,6 +178,12 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetState(TFtpState Value);
   void CheckReady();
+  // Refuses a command whose argument holds CR, LF or NUL, before anything is sent.
+  void CheckCommandLine(const std::string& Cmd);
+  // The code at the start of a reply line; kInvalidReplyCode (a failure
+  // everywhere) for one outside 100-599.
+  static int ReplyCode(const std::string& Line);
+  static constexpr int kInvalidReplyCode = 500;
   void ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes, THandler Done);
   void HighLevelAsync(TFtpRequest Rq, uint32_t Steps);
   void NextStep();
@@ -200,6 +206,8 @@ protected:
   bool SetDataAddress();
   void StartReceive(TFtpRequest Rq);
   void StartSend();
+  // "STOR " or "APPE " and the host file name.
+  std::string StoreCommand() const;
   void ReceiveAccepted();
   void ReceiveConnected(uint16_t Error);
   void ReceiveData();

@@ -17,23 +17,29 @@ namespace {
 constexpr int kSendBlock = 1514;
 constexpr int kReceiveBlock = 2048;
 
-// The port of a 227 reply: the fifth and sixth numbers after "(". False when
-// the reply is malformed. The address numbers are not used.
+constexpr const char* kDigits = "0123456789";
+
+// The port of a 227 reply: the last two of the six numbers h1,h2,h3,h4,p1,p2
+// that begin at the first digit after the code, whatever surrounds them
+// (servers differ: with or without parentheses). False when the reply is
+// malformed. The address numbers are not used.
 bool PassivePort(const std::string& Reply, int& Port) {
-  size_t at = Reply.find('(');
-  if (at == std::string::npos) return false;
-  for (int i = 0; i < 4; ++i) {
-    at = Reply.find(',', at + 1);
-    if (at == std::string::npos) return false;
+  size_t at = Reply.find_first_not_of(kDigits, Reply.find_first_not_of(' '));
+  int numbers[6];
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) {
+      if (at >= Reply.size() || Reply[at] != ',') return false;
+      at = Reply.find_first_not_of(' ', at + 1);
+    } else {
+      at = Reply.find_first_of(kDigits, at);
+    }
+    const size_t end = Reply.find_first_not_of(kDigits, at);
+    if (at == std::string::npos || end == at || (end == std::string::npos ? Reply.size() : end) - at > 3) return false;
+    numbers[i] = std::atoi(Reply.c_str() + at);
+    if (numbers[i] > 255) return false;
+    at = end;
   }
-  const size_t comma = Reply.find(',', at + 1);
-  if (comma == std::string::npos) return false;
-  char* end = nullptr;
-  const long p1 = std::strtol(Reply.c_str() + at + 1, &end, 10);
-  if (end != Reply.c_str() + comma) return false;
-  const long p2 = std::strtol(Reply.c_str() + comma + 1, &end, 10);
-  if (end == Reply.c_str() + comma + 1 || *end != ')') return false;
-  Port = static_cast<int>(((p1 * 256 + p2) % 65536 + 65536) % 65536);
+  Port = numbers[4] * 256 + numbers[5];
   return true;
 }
 
@@ -69,16 +75,19 @@ void TCustomFtpClient::PortCmd() {
   earlyAccept_ = false;
   data_->OnSessionAvailable = [this](TObject*, uint16_t) { earlyAccept_ = true; };
   if (!passive_) {
+    sockaddr_in listening{}, local{};
+    int len = sizeof local;
+    control_->GetSockName(local, len);
+    const uint32_t addr = ntohl(local.sin_addr.s_addr);
+    // Listening where the control connection is, not on every address: the
+    // server is to connect to it and nobody else (TakeAcceptedData).
+    data_->SetAddr(Format("%d.%d.%d.%d", addr >> 24, (addr >> 16) & 255, (addr >> 8) & 255, addr & 255));
     data_->SetLingerOnOff(wsLingerOn);
     data_->SetLingerTimeout(10);
     data_->Listen();
-    sockaddr_in listening{}, local{};
-    int len = sizeof listening;
+    len = sizeof listening;
     data_->GetSockName(listening, len);
-    len = sizeof local;
-    control_->GetSockName(local, len);
     const int port = ntohs(listening.sin_port);
-    const uint32_t addr = ntohl(local.sin_addr.s_addr);
     if (control_->GetPeerAddr() == "127.0.0.1")
       cmd = Format("PORT 127,0,0,1,%d,%d", port >> 8, port & 255);
     else
@@ -126,6 +135,18 @@ bool TCustomFtpClient::ConnectData(TSessionConnected Connected, int FailCode) {
 ws::SOCKET TCustomFtpClient::TakeAcceptedData() {
   earlyAccept_ = false;
   const ws::SOCKET accepted = data_->Accept();
+  if (accepted == ws::INVALID_SOCKET) return accepted;
+  // The data come from the server's address or from nobody: another
+  // process's connection is closed and the wait goes on.
+  sockaddr_in server{}, peer{};
+  int len = sizeof peer;
+  if (control_->GetPeerName(server, sizeof server) != 0 ||
+      NetSocket::WSocket_getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &len) != 0 ||
+      peer.sin_addr.s_addr != server.sin_addr.s_addr) {
+    DoDisplay("! Data connection from another address refused");
+    NetSocket::WSocket_closesocket(accepted);
+    return ws::INVALID_SOCKET;
+  }
   data_->Close();
   return accepted;
 }
@@ -140,7 +161,7 @@ void TCustomFtpClient::SetDataEvents(TSessionClosed Closed, TDataAvailable Avail
 
 void TCustomFtpClient::TakeTransferReply() {
   DoDisplay("< " + lastResponse_);
-  statusCode_ = std::atoi(lastResponse_.c_str());
+  statusCode_ = ReplyCode(lastResponse_);
 }
 
 void TCustomFtpClient::TransferRefused() {
@@ -215,9 +236,12 @@ void TCustomFtpClient::Ls() { StartReceive(ftpLsAsync); }
 void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
   if (!connected_) return DoError(dataCommand_ + ": not connected");
   if (LocalFileName.empty() && !DisplayFileFlag) return DoError("LocalFileName empty");
+  const std::string command = Rq == ftpDirAsync ? "LIST" : Rq == ftpLsAsync ? "NLST" : "RETR";
+  const std::string commandLine = HostFileName.empty() ? command : command + " " + HostFileName;
+  CheckCommandLine(commandLine);
   if (!highLevel_) requestType_ = Rq;
   lastStep_ = Rq == ftpDirAsync ? stepDir : Rq == ftpLsAsync ? stepLs : stepGet;
-  dataCommand_ = Rq == ftpDirAsync ? "LIST" : Rq == ftpLsAsync ? "NLST" : "RETR";
+  dataCommand_ = command;
   serverDone_ = receiveClosed_ = requestDoneFlag_ = abortRequested_ = false;
   byteCount_ = 0;
   dataError_ = 0;
@@ -240,7 +264,7 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
   if (passive_ && !ConnectData([this](TObject*, uint16_t e) { ReceiveConnected(e); }, 550)) return;
   SetState(ftpWaitingResponse);
   next_ = &TCustomFtpClient::ReceiveReply;
-  SendCommand(HostFileName.empty() ? dataCommand_ : dataCommand_ + " " + HostFileName);
+  SendCommand(commandLine);
 }
 
 void TCustomFtpClient::SetReceiveEvents() {
@@ -249,6 +273,7 @@ void TCustomFtpClient::SetReceiveEvents() {
 
 void TCustomFtpClient::ReceiveAccepted() {
   const ws::SOCKET accepted = TakeAcceptedData();
+  if (accepted == ws::INVALID_SOCKET) return;
   SetReceiveEvents();
   data_->Dup(accepted);
   startTicks_ = GetTickCount();
@@ -325,6 +350,7 @@ void TCustomFtpClient::Append() {
 void TCustomFtpClient::StartSend() {
   if (!connected_) return DoError("STOR/APPE: not connected");
   if (LocalFileName.empty()) return DoError("LocalFileName empty");
+  CheckCommandLine(StoreCommand());
   serverDone_ = sendClosed_ = requestDoneFlag_ = putSessionOpened_ = storAnswerReceived_ = abortRequested_ = false;
   startTicks_ = 0;
   byteCount_ = 0;
@@ -343,15 +369,16 @@ void TCustomFtpClient::StartSend() {
     return FailRequest(426, "426 Unable to open local file " + LocalFileName, true);
   }
   if (earlyAccept_) SendAccepted();
-  const std::string cmd = (append_ ? "APPE " : "STOR ") + HostFileName;
   if (passive_) {
     ConnectData([this](TObject*, uint16_t e) { SendConnected(e); }, 426);
     return;  // the command goes once the data connection is made
   }
   SetState(ftpWaitingResponse);
   next_ = &TCustomFtpClient::SendReply;
-  SendCommand(cmd);
+  SendCommand(StoreCommand());
 }
+
+std::string TCustomFtpClient::StoreCommand() const { return (append_ ? "APPE " : "STOR ") + HostFileName; }
 
 void TCustomFtpClient::SendConnected(uint16_t Error) {
   SetDataEvents([this](TObject*, uint16_t e) { SendClosed(e); }, nullptr, nullptr);
@@ -360,11 +387,12 @@ void TCustomFtpClient::SendConnected(uint16_t Error) {
   if (Error != 0) return DataConnectFailed(Error);
   SetState(ftpWaitingResponse);
   next_ = &TCustomFtpClient::SendReply;
-  SendCommand((append_ ? "APPE " : "STOR ") + HostFileName);
+  SendCommand(StoreCommand());
 }
 
 void TCustomFtpClient::SendAccepted() {
   const ws::SOCKET accepted = TakeAcceptedData();
+  if (accepted == ws::INVALID_SOCKET) return;
   SetDataEvents([this](TObject*, uint16_t e) { SendClosed(e); },
                 [this](TObject*, uint16_t) {
                   char drop[kReceiveBlock];

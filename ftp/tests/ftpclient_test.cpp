@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 #include <algorithm>
+#include <chrono>
 
 #include "platform/net/tests/nettestutil.h"
 
@@ -278,22 +281,206 @@ TEST(FtpTransfer, ResumeAppendRefusalAndAbort) {
   EXPECT_TRUE(t.Shown("! Abort requested"));
   t.abortAt = 0;
 
-  // Aborting the client during a transfer.
-  t.done.clear();
-  t.progress.clear();
-  t.c.PutAsync();
-  ASSERT_TRUE(PumpUntil([&] { return !t.progress.empty() || !t.done.empty(); }));
-  t.c.Abort();
-  ASSERT_TRUE(PumpUntil([&] { return !t.done.empty(); }));
-  EXPECT_EQ(t.done[0].second, 426);
-  EXPECT_EQ(t.c.ErrorMessage(), "426 Operation aborted.");
-  EXPECT_FALSE(t.c.Connected());
-  ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0);
+  // Aborting the client during a transfer, against a server that holds the
+  // upload (reads nothing, never confirms) until the abort has gone out.
+  TFtpServer holding({"holdstor"});
+  TClient h(holding.Port());
+  ASSERT_EQ(h.Run(&TCustomFtpClient::ConnectAsync), 0);
+  h.c.LocalFileName = local.File("whole");
+  h.c.HostFileName = "held";
+  h.done.clear();
+  h.c.PutAsync();
+  ASSERT_TRUE(PumpUntil([&] { return !h.progress.empty(); }));
+  ASSERT_TRUE(h.done.empty());
+  h.c.Abort();
+  ASSERT_TRUE(PumpUntil([&] { return !h.done.empty(); }));
+  EXPECT_EQ(h.done[0].second, 426);
+  EXPECT_EQ(h.c.ErrorMessage(), "426 Operation aborted.");
+  EXPECT_FALSE(h.c.Connected());
+  ASSERT_EQ(h.Run(&TCustomFtpClient::ConnectAsync), 0);
 
   // Cancelled before any connection.
   t.c.OnReadyToTransmit = [](TObject*, bool& cancel) { cancel = true; };
   EXPECT_EQ(t.Run(&TCustomFtpClient::PutAsync), 426);
   EXPECT_EQ(t.c.ErrorMessage(), "426 Transmit cancelled by application");
+}
+
+// Names carrying CR, LF or NUL are refused before anything of theirs is sent,
+// whichever request carries them, so that no second command reaches the
+// server: a single command raises, a sequence fails (and says goodbye when
+// it was to).
+void NoCommandInjected(const std::string& Port, const std::string& User, const std::string& Pass,
+                       const std::string& ServerRoot) {
+  testsupport::TempDir local;
+  testsupport::WriteFile(ServerRoot + "/victim", "kept");
+  // A local file may be named so; an upload names the host file after it.
+  const std::string named = "photo.jpg\r\nDELE victim";
+  testsupport::WriteFile(local.File(named), "picture");
+  using TField = std::string TCustomFtpClient::*;
+  enum TKind { kCommand, kSequence, kSession };  // a session logs in and says goodbye itself
+  struct TCase {
+    void (TCustomFtpClient::*request)();
+    TKind kind;
+    TField field;
+    std::string value;
+  };
+  const TCase cases[] = {
+      {&TCustomFtpClient::Dele, kCommand, &TCustomFtpClient::HostFileName, "nosuch\r\nDELE victim"},
+      {&TCustomFtpClient::Cwd, kCommand, &TCustomFtpClient::HostDirName, "x\rDELE victim"},
+      {&TCustomFtpClient::Mkd, kCommand, &TCustomFtpClient::HostFileName, std::string("x\0DELE victim", 14)},
+      {&TCustomFtpClient::Quote, kCommand, &TCustomFtpClient::LocalFileName, "NOOP\r\nDELE victim"},
+      {&TCustomFtpClient::GetAsync, kSequence, &TCustomFtpClient::HostFileName, "victim\r\nDELE victim"},
+      {&TCustomFtpClient::PutAsync, kSequence, &TCustomFtpClient::HostFileName, named},
+      {&TCustomFtpClient::DeleteAsync, kSession, &TCustomFtpClient::HostFileName, "nosuch\nDELE victim"},
+      {&TCustomFtpClient::TransmitAsync, kSession, &TCustomFtpClient::HostFileName, named},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::PrintToString(k.value));
+    TClient t(Port);
+    t.c.UserName = User;
+    t.c.PassWord = Pass;
+    if (k.kind != kSession) {
+      ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0) << t.c.ErrorMessage();
+    }
+    t.c.LocalFileName = k.request == &TCustomFtpClient::GetAsync ? local.File("got") : local.File(named);
+    t.c.*k.field = k.value;
+    t.done.clear();
+    const std::string raised = Raise([&] { (t.c.*k.request)(); });
+    if (k.kind == kCommand) {
+      EXPECT_EQ(raised, "FTP command refused: its argument holds CR, LF or NUL");
+    } else {
+      EXPECT_EQ(raised, "");
+      ASSERT_TRUE(PumpUntil([&] { return !t.done.empty(); }));
+      EXPECT_EQ(t.done[0].second, 426);
+      EXPECT_EQ(t.c.ErrorMessage(), "426 FTP command refused: its argument holds CR, LF or NUL");
+    }
+    if (k.kind == kSession) EXPECT_TRUE(t.Shown("> QUIT")) << "a failed session still says goodbye";
+    else EXPECT_EQ(t.Run(&TCustomFtpClient::Pwd), 0) << "the control connection is still in step";
+    EXPECT_FALSE(std::any_of(t.display.begin(), t.display.end(),
+                             [](const std::string& l) { return l.find("victim") != std::string::npos; }))
+        << "nothing carrying the name was sent";
+    EXPECT_EQ(testsupport::ReadFile(ServerRoot + "/victim"), "kept");
+  }
+}
+
+TEST(FtpHostile, NamesCannotCarryCommandsToPyftpdlib) {
+  testsupport::TempDir root;
+  TFtpServer server({"pyftpd", root.Path()});
+  NoCommandInjected(server.Port(), "u", "p", root.Path());
+  EXPECT_FALSE(server.Logged("CMD DELE"));
+  EXPECT_FALSE(server.Logged("CMD STOR"));
+  EXPECT_FALSE(server.Logged("CMD RETR"));
+}
+
+TEST(FtpHostile, NamesCannotCarryCommandsToVsftpd) {
+  if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root here";
+  testsupport::TempDir root, conf;
+  TFtpServer server({"vsftpd", root.Path(), conf.Path()});
+  ASSERT_TRUE(WaitListening(std::atoi(server.Port().c_str())));
+  NoCommandInjected(server.Port(), "anonymous", "guest", root.Path());
+}
+
+// Active mode listens on the control connection's address and takes the data
+// connection from the server's address only: another process that connects
+// first is turned away, and the transfer goes on with the server.
+TEST(FtpHostile, ActiveDataComesFromTheServerOnly) {
+  testsupport::TempDir local;
+  const std::string upload = Bytes(300001, 11);
+  testsupport::WriteFile(local.File("up"), upload);
+  for (bool put : {false, true}) {
+    SCOPED_TRACE(put ? "STOR" : "RETR");
+    TFtpServer server({"intruder"});
+    TClient t(server.Port(), false);
+    ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0);
+    t.c.HostFileName = "f";
+    t.c.LocalFileName = local.File(put ? "up" : "down");
+    ASSERT_EQ(t.Run(put ? &TCustomFtpClient::PutAsync : &TCustomFtpClient::GetAsync), 0) << t.c.ErrorMessage();
+    EXPECT_TRUE(t.Shown("! Data connection from another address refused"));
+    const auto& log = server.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "INTRUDER 0"), log.end()) << testing::PrintToString(log);
+    EXPECT_NE(std::find(log.begin(), log.end(), "OTHERADDR refused"), log.end()) << testing::PrintToString(log);
+    if (put) {
+      const std::string digest = QCryptographicHash::hash(QByteArray::fromStdString(upload), QCryptographicHash::Sha256).toHex().toStdString();
+      EXPECT_NE(std::find(log.begin(), log.end(), "STORED 300001 " + digest), log.end()) << testing::PrintToString(log);
+    } else {
+      std::string expected;
+      for (int i = 0; i < 1001; ++i) expected += "the server's own bytes\r\n";
+      EXPECT_TRUE(testsupport::ReadFile(local.File("down")) == expected);
+    }
+  }
+}
+
+// A reply code outside 100-599 is no success, however it would wrap.
+TEST(FtpHostile, ReplyCodesOutsideTheirRangeFail) {
+  struct TCase {
+    const char *verb, *reply, *notAfter;  // notAfter: the command that a success would bring
+  } cases[] = {
+      {"USER", "000 Not logged in", "CMD PASS"},
+      {"PASS", "4294967296 Login incorrect", "CMD TYPE"},
+      {"PASS", "65536 Login incorrect", "CMD TYPE"},
+      {"PASS", "99999999999999999999 Login incorrect", "CMD TYPE"},
+      {"RETR", "000", nullptr},
+  };
+  testsupport::TempDir local;
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.reply);
+    TFtpServer server({"badcode", k.verb, k.reply});
+    TClient t(server.Port());
+    t.c.HostFileName = "f";
+    t.c.LocalFileName = local.File("got");
+    EXPECT_FALSE(t.c.RunSync(&TCustomFtpClient::ReceiveAsync));
+    ASSERT_TRUE(PumpUntil([&] { return !t.done.empty(); }));
+    EXPECT_EQ(t.done[0].second, 500);
+    EXPECT_EQ(t.c.ErrorMessage(), k.reply);
+    if (k.notAfter) {
+      EXPECT_FALSE(server.Logged(k.notAfter));
+    }
+  }
+}
+
+// What RFC 959 and RFC 1123 ask a client to take: a "120" before the banner,
+// and a 227 reply in any of the forms servers write.
+TEST(FtpControl, PreliminaryBannerAndPassiveRepliesWithoutParentheses) {
+  TFtpServer later({"banner120"});
+  TClient t(later.Port());
+  EXPECT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0) << t.c.ErrorMessage();
+  EXPECT_TRUE(t.Shown("< 120 Service ready in 1 minute"));
+
+  for (const char* form : {"227 Entering Passive Mode %s", "227 Entering Passive Mode (%s).", "227 =%s"}) {
+    SCOPED_TRACE(form);
+    TFtpServer server({"pasvform", form});
+    TClient p(server.Port());
+    p.c.DisplayFileFlag = true;
+    ASSERT_EQ(p.Run(&TCustomFtpClient::DirectoryAsync), 0) << p.c.ErrorMessage();
+    EXPECT_EQ(p.lines, (std::vector<std::string>{"line one", "line two"}));
+  }
+}
+
+// A server that closes or is killed in the middle of a transfer is reported at
+// once, with the close as the reason, not when the wait's time-out runs out.
+TEST(FtpHostile, AServerThatGoesAwayMidTransferIsReportedAtOnce) {
+  testsupport::TempDir local;
+  testsupport::WriteFile(local.File("up"), Bytes(2000003, 5));
+  for (const char* mode : {"closemid", "killmid"}) {
+    for (auto request : {&TCustomFtpClient::ReceiveAsync, &TCustomFtpClient::DirectoryAsync, &TCustomFtpClient::TransmitAsync}) {
+      const bool put = request == &TCustomFtpClient::TransmitAsync;
+      SCOPED_TRACE(std::string(mode) + (put ? " STOR" : request == &TCustomFtpClient::ReceiveAsync ? " RETR" : " LIST"));
+      TFtpServer server({mode});
+      TClient t(server.Port());
+      t.c.Timeout = 30;
+      t.c.LocalFileName = local.File(put ? "up" : "down");
+      t.c.HostFileName = "f";
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_FALSE(t.c.RunSync(request));
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(t.c.ErrorMessage().rfind("426 Connection closed by the server", 0), 0u) << t.c.ErrorMessage();
+      // Far below the time-out, whatever the machine's load.
+      EXPECT_LT(took, std::chrono::seconds(10));
+      ASSERT_TRUE(PumpUntil([&] { return !t.done.empty(); }));
+      EXPECT_EQ(t.done[0].second, 426);
+      EXPECT_EQ(t.c.State(), ftpReady);
+    }
+  }
 }
 
 // Misbehaving servers end every request with an error number, within bounds.
@@ -312,8 +499,6 @@ TEST(FtpHostile, EveryCaseEndsWithAnErrorNumber) {
       {"refuseddata", &TCustomFtpClient::TransmitAsync, 0},
       {"badpasv", &TCustomFtpClient::DirectoryAsync, 550},
       {"badpasv", &TCustomFtpClient::TransmitAsync, 550},
-      {"closemid", &TCustomFtpClient::ReceiveAsync, 0},
-      {"closemid", &TCustomFtpClient::TransmitAsync, 0},
   };
   testsupport::TempDir local;
   testsupport::WriteFile(local.File("up"), Bytes(200000, 5));

@@ -17,13 +17,33 @@ password as sent), and what the mode records; serves until killed.
   multiline               replies of several lines, one with an inner "NNN " line
   refuseddata             offers a passive port that nothing listens on
   badpasv                 a 227 reply without an address
-  closemid                a passive RETR or STOR whose connections close mid-transfer
+  closemid                a passive RETR, LIST or STOR whose connections close
+                          mid-transfer, without a final reply
+  killmid                 the same, but the server process is killed instead
+  holdstor                a passive STOR that is answered 150 and then held:
+                          nothing is read and no final reply comes
   passiveaddr             a PASV reply naming 10.255.255.1; records the
                           address the data connection came from as "DATA <addr>"
+  pasvform FORMAT         PASV answered with FORMAT, its %s replaced by the six
+                          numbers; LIST sends two lines
+  banner120               "120" before the "220" banner; logs in at USER
+  badcode VERB REPLY      VERB answered with REPLY; otherwise a login, passive
+                          data and a RETR of two lines
+  intruder                active mode: at RETR or STOR another process connects
+                          to the PORT address first, from 127.0.0.3 (records
+                          "INTRUDER <bytes it received>"), and one to 127.0.0.2
+                          (records "OTHERADDR reached" or "OTHERADDR refused");
+                          then the server sends RETR_DATA or records "STORED
+                          <bytes> <sha256>"
 """
+import hashlib
+import os
+import signal
 import socket
 import sys
 import threading
+
+RETR_DATA = b"the server's own bytes\r\n" * 1001
 
 
 def say(text):
@@ -138,12 +158,12 @@ def pasv_reply(port, host="127,0,0,1"):
     return "227 Entering passive mode (%s,%d,%d).\r\n" % (host, port >> 8, port & 255)
 
 
-def scripted(answers):
+def scripted(answers, banner="220 ready\r\n"):
     """A server that answers each command by its verb from ANSWERS
     (a function of the Control, the verb and the argument)."""
     def session(conn):
         c = Control(conn)
-        c.send("220 ready\r\n")
+        c.send(banner)
         while True:
             line = c.line()
             if line is None:
@@ -220,12 +240,13 @@ def badpasv(c, verb, arg):
     return True
 
 
-def with_data(c, verb, arg, transfer, host="127,0,0,1"):
+def with_data(c, verb, arg, transfer, host="127,0,0,1", pasv=None):
     if login(c, verb):
         return verb != "QUIT"
     if verb == "PASV":
         c.data = listener()
-        c.send(pasv_reply(c.data.getsockname()[1], host))
+        port = c.data.getsockname()[1]
+        c.send(pasv(port) if pasv else pasv_reply(port, host))
     elif verb in ("RETR", "STOR", "LIST"):
         conn, peer = c.data.accept()
         c.data.close()
@@ -250,6 +271,27 @@ def closemid(c, verb, arg):
     return with_data(c, verb, arg, close_mid_transfer)
 
 
+def kill_mid_transfer(c, verb, conn):
+    if verb == "STOR":
+        conn.recv(1000)
+    else:
+        conn.sendall(b"x" * 1000)
+    os.kill(os.getpid(), signal.SIGKILL)
+
+
+def killmid(c, verb, arg):
+    return with_data(c, verb, arg, kill_mid_transfer)
+
+
+def hold_transfer(c, verb, conn):
+    c.held = conn  # kept open, unread, until the client goes
+    return True
+
+
+def holdstor(c, verb, arg):
+    return with_data(c, verb, arg, hold_transfer)
+
+
 def send_listing(c, verb, conn):
     conn.sendall(b"line one\r\nline two\r\n")
     conn.close()
@@ -261,6 +303,70 @@ def passiveaddr(c, verb, arg):
     return with_data(c, verb, arg, send_listing, "10,255,255,1")
 
 
+def pasvform(form):
+    def reply(port):
+        return form % ("127,0,0,1,%d,%d" % (port >> 8, port & 255)) + "\r\n"
+    return lambda c, verb, arg: with_data(c, verb, arg, send_listing, pasv=reply)
+
+
+def badcode(bad_verb, bad_reply):
+    def answers(c, verb, arg):
+        if verb == bad_verb:
+            c.send(bad_reply + "\r\n")
+            return True
+        return with_data(c, verb, arg, send_listing)
+    return answers
+
+
+def receive_all(conn):
+    data = b""
+    try:
+        while True:
+            chunk = conn.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    except OSError:
+        pass
+    conn.close()
+    return data
+
+
+def intruder(c, verb, arg):
+    if verb == "USER":
+        c.send("230 logged in\r\n")
+    elif verb == "PORT":
+        numbers = [int(n) for n in arg.split(",")]
+        c.port = numbers[4] * 256 + numbers[5]
+        c.send("200 ok\r\n")
+    elif verb in ("RETR", "STOR"):
+        other = socket.socket()
+        other.bind(("127.0.0.3", 0))
+        other.connect(("127.0.0.1", c.port))
+        if verb == "RETR":
+            other.sendall(b"bytes from another process")
+        # The client turns it away before it takes the server's connection.
+        other.settimeout(10)
+        say("INTRUDER %d" % len(receive_all(other)))
+        try:
+            socket.create_connection(("127.0.0.2", c.port), timeout=5).close()
+            say("OTHERADDR reached")
+        except OSError:
+            say("OTHERADDR refused")
+        conn = socket.create_connection(("127.0.0.1", c.port))
+        c.send("150 Opening data connection\r\n")
+        if verb == "RETR":
+            conn.sendall(RETR_DATA)
+            conn.close()
+        else:
+            data = receive_all(conn)
+            say("STORED %d %s" % (len(data), hashlib.sha256(data).hexdigest()))
+        c.send("226 done\r\n")
+    else:
+        c.send({"QUIT": "221 bye\r\n"}.get(verb, "200 ok\r\n"))
+    return verb != "QUIT"
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pyftpd":
@@ -270,6 +376,10 @@ def main():
     sessions = {"nobanner": nobanner, "endless": endless}
     if mode in sessions:
         return serve(sessions[mode])
+    if mode == "banner120":
+        return serve(scripted(user230, "120 Service ready in 1 minute\r\n220 ready\r\n"))
+    if mode in ("pasvform", "badcode"):
+        return serve(scripted(globals()[mode](*sys.argv[2:])))
     serve(scripted(globals()[mode]))
 
 
