@@ -3,126 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <vector>
 
+#include "formats/jpegreducedidct.h"
+#include "formats/jpegscanbits.h"
 #include "imaging/base/pixelmath.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {
-
-// Bytes of the stream through a bounded buffer.
-class TByteSource {
-public:
-  explicit TByteSource(TStream& stream) : stream_(stream), buffer_(size_t{1} << 16) {}
-
-  bool Next(uint8_t& b) {
-    if (at_ == end_ && !Fill()) return false;
-    b = buffer_[at_++];
-    return true;
-  }
-  bool Peek(uint8_t& b) {
-    if (at_ == end_ && !Fill()) return false;
-    b = buffer_[at_];
-    return true;
-  }
-  bool Read(uint8_t* out, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-      if (!Next(out[i])) return false;
-    return true;
-  }
-  bool Skip(size_t count) {
-    while (count > 0) {
-      if (at_ == end_ && !Fill()) return false;
-      const size_t step = std::min(count, end_ - at_);
-      at_ += step;
-      count -= step;
-    }
-    return true;
-  }
-
-private:
-  bool Fill() {
-    const int64_t got = stream_.Read(buffer_.data(), static_cast<int64_t>(buffer_.size()));
-    if (got <= 0) return false;
-    at_ = 0;
-    end_ = static_cast<size_t>(got);
-    return true;
-  }
-
-  TStream& stream_;
-  std::vector<uint8_t> buffer_;
-  size_t at_ = 0, end_ = 0;
-};
-
-// The entropy-coded bits of a scan, most significant first, with the zero
-// bytes after 0xFF taken out. At a marker or the stream's end it feeds zero
-// bits and counts them, so reading past the data shows.
-class TBitReader {
-public:
-  explicit TBitReader(TByteSource& source) : source_(source) {}
-
-  void Refill() {
-    while (count_ <= 56) {
-      uint8_t b = 0;
-      if (atMarker_ || !source_.Next(b)) {
-        atMarker_ = true;
-        b = 0;
-        padded_ += 8;
-      } else if (b == 0xFF) {
-        uint8_t next = 0;
-        if (source_.Peek(next) && next == 0) {
-          source_.Next(next);
-        } else {  // a marker, its 0xFF taken
-          atMarker_ = true;
-          markerByteTaken_ = true;
-          b = 0;
-          padded_ += 8;
-        }
-      }
-      bits_ |= uint64_t{b} << (56 - count_);
-      count_ += 8;
-    }
-  }
-  // Callers refill while fewer than 32 bits are held: enough for a code and
-  // its magnitude bits.
-  bool Low() const { return count_ < 32; }
-  uint32_t Peek(int n) const { return static_cast<uint32_t>(bits_ >> (64 - n)); }
-  void Take(int n) {
-    bits_ <<= n;
-    count_ -= n;
-  }
-  uint32_t Get(int n) {
-    const uint32_t v = Peek(n);
-    Take(n);
-    return v;
-  }
-  // True when bits fed as padding were read: the data ended too early.
-  bool Overrun() const { return count_ < padded_; }
-
-  // At a restart interval's end: at most the fill bits of a byte are left,
-  // then the expected RST marker; the reader starts afresh after it.
-  bool Restart(int expected) {
-    if (Overrun() || count_ - padded_ >= 8) return false;
-    uint8_t b = 0;
-    if (!markerByteTaken_ && (!source_.Next(b) || b != 0xFF)) return false;
-    do {
-      if (!source_.Next(b)) return false;
-    } while (b == 0xFF);
-    if (b != 0xD0 + expected) return false;
-    bits_ = 0;
-    count_ = padded_ = 0;
-    atMarker_ = markerByteTaken_ = false;
-    return true;
-  }
-
-private:
-  TByteSource& source_;
-  uint64_t bits_ = 0;
-  int count_ = 0, padded_ = 0;
-  bool atMarker_ = false, markerByteTaken_ = false;
-};
 
 constexpr int kFastBits = 10, kSkipBits = 12;
 
@@ -135,6 +27,11 @@ struct THuffmanTable {
   // the bits they take << 12 | kSkipEnds if the block ends | how far the
   // coefficient index moves; 0 when not even one fits.
   std::array<uint16_t, 1 << kSkipBits> skip{};
+  // AC coefficients read one at a time: by the next kFastBits bits, for a
+  // code whose magnitude bits fit them too, its value << 16 | how far the
+  // coefficient index moves (0 for an end of block) << 8 | the bits it takes;
+  // 0 when it does not fit.
+  std::array<int32_t, 1 << kFastBits> coded{};
   std::array<int32_t, 18> maxCode{};
   std::array<int32_t, 17> minCode{}, firstValue{};
   std::array<uint8_t, 256> values{};
@@ -160,6 +57,23 @@ void BuildSkips(THuffmanTable& t) {
   }
 }
 
+int32_t Extend(uint32_t v, int size) {
+  // Magnitudes below half the size's range stand for negative values.
+  const auto value = static_cast<int32_t>(v);
+  return value - (value < (1 << (size - 1)) ? (1 << size) - 1 : 0);
+}
+
+void BuildCoded(THuffmanTable& t) {
+  for (uint32_t bits = 0; bits < (1u << kFastBits); ++bits) {
+    const uint16_t e = t.fast[bits];
+    const int len = e >> 8, run = (e >> 4) & 15, size = e & 15;
+    if (e == 0 || len + size > kFastBits) continue;
+    const int32_t value = size == 0 ? 0 : Extend((bits >> (kFastBits - len - size)) & ((1u << size) - 1), size);
+    const int move = size == 0 ? (run == 15 ? 16 : 0) : run + 1;
+    t.coded[bits] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | static_cast<uint32_t>(move << 8 | (len + size)));
+  }
+}
+
 // Canonical codes from the counts per length; false when the counts cannot be codes.
 bool BuildTable(const uint8_t counts[16], const uint8_t* values, int total, THuffmanTable& t) {
   t = THuffmanTable{};
@@ -181,89 +95,156 @@ bool BuildTable(const uint8_t counts[16], const uint8_t* values, int total, THuf
   }
   t.maxCode[17] = INT32_MAX;
   BuildSkips(t);
+  BuildCoded(t);
   t.defined = true;
   return true;
 }
 
 // The next symbol; -1 for bits that are no code.
-int DecodeSymbol(TBitReader& in, const THuffmanTable& t) {
-  if (const uint16_t e = t.fast[in.Peek(kFastBits)]) {
-    in.Take(e >> 8);
+[[gnu::always_inline]] inline int DecodeSymbol(TBitState& in, const THuffmanTable& t) {
+  if (const uint16_t e = t.fast[PeekBits(in, kFastBits)]) {
+    TakeBits(in, e >> 8);
     return e & 0xFF;
   }
-  const uint32_t word = in.Peek(16);
+  const uint32_t word = PeekBits(in, 16);
   for (int len = kFastBits + 1; len <= 16; ++len) {
     const auto code = static_cast<int32_t>(word >> (16 - len));
     if (code <= t.maxCode[static_cast<size_t>(len)]) {
       const int32_t at = t.firstValue[static_cast<size_t>(len)] + code - t.minCode[static_cast<size_t>(len)];
       if (at < 0 || at > 255) return -1;
-      in.Take(len);
+      TakeBits(in, len);
       return t.values[static_cast<size_t>(at)];
     }
   }
   return -1;
 }
 
-int32_t Extend(uint32_t v, int size) {
-  return v < (1u << (size - 1)) ? static_cast<int32_t>(v) - (1 << size) + 1 : static_cast<int32_t>(v);
-}
-
 struct TComponent {
   int id = 0, h = 1, v = 1, quant = 0;
   int dcTable = 0, acTable = 0;
+  // Samples a block gives on each axis: 1, or 2 where the codec makes
+  // chroma halved both ways with a 2 x 2 transform instead of stretching it.
+  int scale = 1;
   int32_t predictor = 0;
-  std::vector<uint8_t> samples;  // an MCU row: h * v samples an MCU, 8 x 8 pixels each
+  std::vector<uint8_t> samples;  // an MCU row: v * scale rows of mcusX * h * scale samples
 };
+
+using TQuantTable = std::array<uint16_t, 64>;  // in zigzag order, as stored
 
 struct TFrame {
   int width = 0, height = 0;
   int maxH = 1, maxV = 1;
   std::array<TComponent, 3> components;
-  std::array<int, 4> quantDc{};  // the DC entry of each quantization table, 0 when undefined
+  std::array<TQuantTable, 4> quant{};  // a DC entry of 0: not defined
   std::array<THuffmanTable, 4> dc, ac;
   int restartInterval = 0;
   bool rgb = false;  // an Adobe marker says the channels are not YCbCr
   bool haveFrame = false;
 };
 
-// Walks one block: its DC difference into the predictor, every AC code passed over.
-bool SkipBlock(TBitReader& in, const THuffmanTable& dc, const THuffmanTable& ac, int32_t& predictor) {
-  if (in.Low()) in.Refill();
-  const int size = DecodeSymbol(in, dc);
-  if (size < 0 || size > 11) return false;
-  if (size > 0) {
-    predictor += Extend(in.Get(size), size);
-    if (predictor < -32768 || predictor > 32767) return false;
+// A block's DC difference into the predictor.
+[[gnu::always_inline]] inline bool DecodeDc(TBitState& in, TScanSegments& segments, const THuffmanTable& dc,
+                                            int32_t& predictor) {
+  Refill(in, segments);
+  if (const int32_t e = dc.coded[PeekBits(in, kFastBits)]) {
+    TakeBits(in, e & 0xFF);
+    predictor += e >> 16;
+  } else {
+    const int size = DecodeSymbol(in, dc);
+    if (size < 0 || size > 11) return false;
+    if (size > 0) predictor += Extend(GetBits(in, size), size);
   }
-  int k = 1;
-  while (k < 64) {
-    if (in.Low()) in.Refill();
-    // Near the block's end one code at a time: a run there may end it exactly.
-    const uint16_t e = ac.skip[in.Peek(kSkipBits)];
-    if (e != 0 && k + (e & 0xFF) < 64) {
-      in.Take(e >> 12);
-      if (e & kSkipEnds) return true;
-      k += e & 0xFF;
-      continue;
-    }
-    const int symbol = DecodeSymbol(in, ac);
-    if (symbol < 0) return false;
-    const int run = symbol >> 4, bits = symbol & 15;
-    if (bits == 0) {
-      if (run != 15) return true;
-      k += 16;
-    } else {
-      in.Take(bits);
-      k += run + 1;
-    }
-  }
-  return k == 64;  // a run past the last coefficient is a broken block
+  return predictor >= -32768 && predictor <= 32767;
 }
 
-// The level an 8 x 8 block's DC coefficient gives all its pixels.
-uint8_t BlockLevel(int32_t dc, int quant) {
-  const int64_t level = ((int64_t{dc} * quant + 4) >> 3) + 128;
-  return static_cast<uint8_t>(std::clamp<int64_t>(level, 0, 255));
+// Walks one block: its DC difference into the predictor, every AC code passed over.
+[[gnu::always_inline]] inline bool SkipBlock(TBitState& in, TScanSegments& segments, const THuffmanTable& dc,
+                                             const THuffmanTable& ac, int32_t& predictor) {
+  if (!DecodeDc(in, segments, dc, predictor)) return false;
+  int k = 1;
+  for (;;) {
+    Refill(in, segments);
+    // 56 bits hold two passes of the table, or one and a code read singly.
+    for (int pass = 0; pass < 2; ++pass) {
+      // Near the block's end one code at a time: a run there may end it exactly.
+      const uint16_t e = ac.skip[PeekBits(in, kSkipBits)];
+      if (e != 0 && k + (e & 0xFF) < 64) [[likely]] {
+        TakeBits(in, e >> 12);
+        if (e & kSkipEnds) return true;
+        k += e & 0xFF;
+        continue;
+      }
+      const int symbol = DecodeSymbol(in, ac);
+      if (symbol < 0) return false;
+      const int run = symbol >> 4, bits = symbol & 15;
+      if (bits == 0) {
+        if (run != 15) return true;
+        k += 16;
+      } else {
+        TakeBits(in, bits);
+        k += run + 1;
+      }
+      if (k >= 64) return k == 64;  // a run past the last coefficient is a broken block
+      break;
+    }
+  }
+}
+
+// Where the value at each zigzag index goes: its place among the terms a
+// 2 x 2 transform reads, or a spare place after them, so that storing needs no test.
+constexpr size_t kSpareTerm = std::tuple_size_v<TQuarterCoefficients>;
+const std::array<uint8_t, 64> kQuarterSlots = [] {
+  std::array<uint8_t, 64> slots{};
+  for (int k = 0; k < 64; ++k) {
+    const int slot = QuarterSlotOfZigzag(k);
+    slots[static_cast<size_t>(k)] = static_cast<uint8_t>(slot < 0 ? kSpareTerm : static_cast<size_t>(slot));
+  }
+  return slots;
+}();
+
+// Decodes one block, keeping the dequantized coefficients a 2 x 2 transform reads.
+[[gnu::always_inline]] inline bool DecodeQuarterBlock(TBitState& in, TScanSegments& segments, const THuffmanTable& dc,
+                                                      const THuffmanTable& ac, const TQuantTable& quant,
+                                                      int32_t& predictor, TQuarterCoefficients& out) {
+  if (!DecodeDc(in, segments, dc, predictor)) return false;
+  std::array<int32_t, kSpareTerm + 1> terms{};
+  terms[0] = predictor * quant[0];
+  auto done = [&] {
+    std::memcpy(out.data(), terms.data(), sizeof out);
+    return true;
+  };
+  int k = 1;
+  for (;;) {
+    Refill(in, segments);
+    // 56 bits hold three codes read whole from the table, or two and one read singly.
+    for (int pass = 0; pass < 3; ++pass) {
+      if (const int32_t e = ac.coded[PeekBits(in, kFastBits)]) [[likely]] {
+        TakeBits(in, e & 0xFF);
+        const int move = (e >> 8) & 0xFF;
+        if (move == 0) return done();
+        k += move;
+        if (k > 64) return false;  // a run past the last coefficient is a broken block
+        // A run of sixteen zeros stores a zero, where there was one already.
+        terms[kQuarterSlots[static_cast<size_t>(k - 1)]] = (e >> 16) * quant[static_cast<size_t>(k - 1)];
+        if (k == 64) return done();
+        continue;
+      }
+      const int symbol = DecodeSymbol(in, ac);
+      if (symbol < 0) return false;
+      const int run = symbol >> 4, bits = symbol & 15;
+      if (bits == 0) {
+        if (run != 15) return done();
+        k += 16;
+      } else {
+        k += run;
+        if (k > 63) return false;
+        terms[kQuarterSlots[static_cast<size_t>(k)]] = Extend(GetBits(in, bits), bits) * quant[static_cast<size_t>(k)];
+        ++k;
+      }
+      if (k >= 64) return k == 64 && done();
+      break;
+    }
+  }
 }
 
 // YCbCr to RGB as JFIF defines it, in 16-bit fixed point.
@@ -280,20 +261,35 @@ struct TColourTables {
   }
 };
 
+// For each component, the sample of its row that each output pixel takes:
+// samples cover maxH / (h * scale) pixels each.
+using TColumns = std::array<std::vector<uint32_t>, 3>;
+TColumns SampleColumns(const TFrame& f, int width) {
+  TColumns columns;
+  for (size_t i = 0; i < 3; ++i) {
+    const int step = f.maxH / (f.components[i].h * f.components[i].scale);
+    columns[i].resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) columns[i][static_cast<size_t>(x)] = static_cast<uint32_t>(x / step);
+  }
+  return columns;
+}
+
 // Writes the output rows of one MCU row, starting at output row y.
-void EmitRows(const TFrame& f, int mcusX, int y, TBitmap& out) {
+void EmitRows(const TFrame& f, const TColumns& columns, int mcusX, int y, TBitmap& out) {
   static const TColourTables tables;
   const int width = out.Width();
   const TComponent *cy = &f.components[0], *cb = &f.components[1], *cr = &f.components[2];
+  // A component's samples for output row r.
+  auto rowOf = [&](const TComponent* c, int r) {
+    return &c->samples[static_cast<size_t>(r * c->v * c->scale / f.maxV) * static_cast<size_t>(mcusX * c->h * c->scale)];
+  };
+  const uint32_t *yx = columns[0].data(), *bx = columns[1].data(), *rx = columns[2].data();
   for (int r = 0; r < f.maxV && y + r < out.Height(); ++r) {
     uint8_t* row = out.ScanLine(y + r);
-    const uint8_t* ys = &cy->samples[static_cast<size_t>(r * cy->v / f.maxV * mcusX * cy->h)];
-    const uint8_t* bs = &cb->samples[static_cast<size_t>(r * cb->v / f.maxV * mcusX * cb->h)];
-    const uint8_t* rs = &cr->samples[static_cast<size_t>(r * cr->v / f.maxV * mcusX * cr->h)];
-    const int yStep = f.maxH / cy->h, bStep = f.maxH / cb->h, rStep = f.maxH / cr->h;
+    const uint8_t *ys = rowOf(cy, r), *bs = rowOf(cb, r), *rs = rowOf(cr, r);
     for (int x = 0; x < width; ++x) {
-      const int32_t l = ys[x / yStep];
-      const uint8_t blue = bs[x / bStep], red = rs[x / rStep];
+      const int32_t l = ys[yx[x]];
+      const uint8_t blue = bs[bx[x]], red = rs[rx[x]];
       row[3 * x] = ClampByte(l + tables.cbBlue[blue]);
       row[3 * x + 1] = ClampByte(l + ((tables.cbGreen[blue] + tables.crGreen[red]) >> 16));
       row[3 * x + 2] = ClampByte(l + tables.crRed[red]);
@@ -301,41 +297,78 @@ void EmitRows(const TFrame& f, int mcusX, int y, TBitmap& out) {
   }
 }
 
+// One block of every MCU, in the scan's order: how it is decoded and where
+// its samples go.
+struct TBlockJob {
+  TComponent* component;
+  const THuffmanTable *dc, *ac;
+  const TQuantTable* quant;
+  uint8_t* first;  // its samples in the first MCU of a row
+  size_t stride;   // from one row of the component's samples to the next
+  size_t step;     // from one MCU to the next
+  bool quarter;    // 2 x 2 samples from the low coefficients, else one from the DC
+};
+
+std::vector<TBlockJob> BlockJobs(TFrame& f, const std::array<int, 3>& order, int mcusX) {
+  std::vector<TBlockJob> jobs;
+  for (int index : order) {
+    TComponent& c = f.components[static_cast<size_t>(index)];
+    const size_t scale = static_cast<size_t>(c.scale), stride = static_cast<size_t>(mcusX * c.h) * scale;
+    for (int v = 0; v < c.v; ++v)
+      for (int h = 0; h < c.h; ++h)
+        jobs.push_back({&c, &f.dc[static_cast<size_t>(c.dcTable)], &f.ac[static_cast<size_t>(c.acTable)],
+                        &f.quant[static_cast<size_t>(c.quant)],
+                        &c.samples[static_cast<size_t>(v) * scale * stride + static_cast<size_t>(h) * scale], stride,
+                        static_cast<size_t>(c.h) * scale, c.scale == 2});
+  }
+  return jobs;
+}
+
 bool DecodeScan(TByteSource& source, TFrame& f, const std::array<int, 3>& order, TBitmap& out) {
   const int mcusX = (f.width + 8 * f.maxH - 1) / (8 * f.maxH), mcusY = (f.height + 8 * f.maxV - 1) / (8 * f.maxV);
   out.SetPixelFormat(pf24bit);
   out.SetSizeForWriting((f.width + 7) / 8, (f.height + 7) / 8);
   for (TComponent& c : f.components) {
-    c.samples.assign(static_cast<size_t>(mcusX) * c.h * c.v, 0);
+    c.samples.assign(static_cast<size_t>(mcusX) * c.h * c.v * c.scale * c.scale, 0);
     c.predictor = 0;
   }
-  TBitReader in(source);
+  const std::vector<TBlockJob> jobs = BlockJobs(f, order, mcusX);
+  const TColumns columns = SampleColumns(f, out.Width());
+  TScanSegments segments(source);
+  TBitState in = segments.Start();
+  TQuarterCoefficients coefficients{};
   int left = f.restartInterval, next = 0;
   for (int my = 0; my < mcusY; ++my) {
-    for (int mx = 0; mx < mcusX; ++mx) {
+    for (size_t mx = 0; mx < static_cast<size_t>(mcusX); ++mx) {
       if (f.restartInterval > 0) {
         if (left == 0) {
-          if (!in.Restart(next)) return false;
+          const std::optional<TBitState> restarted = segments.Restart(in, next);
+          if (!restarted) return false;
+          in = *restarted;
           next = (next + 1) & 7;
           left = f.restartInterval;
           for (TComponent& c : f.components) c.predictor = 0;
         }
         --left;
       }
-      for (int index : order) {
-        TComponent& c = f.components[static_cast<size_t>(index)];
-        const THuffmanTable &dc = f.dc[static_cast<size_t>(c.dcTable)], &ac = f.ac[static_cast<size_t>(c.acTable)];
-        const int quant = f.quantDc[static_cast<size_t>(c.quant)];
-        const size_t stride = static_cast<size_t>(mcusX) * c.h;
-        for (int v = 0; v < c.v; ++v)
-          for (int h = 0; h < c.h; ++h) {
-            if (!SkipBlock(in, dc, ac, c.predictor)) return false;
-            c.samples[static_cast<size_t>(v) * stride + static_cast<size_t>(mx * c.h + h)] = BlockLevel(c.predictor, quant);
-          }
+      for (const TBlockJob& job : jobs) {
+        uint8_t* at = job.first + mx * job.step;
+        int32_t& predictor = job.component->predictor;
+        if (!job.quarter) {
+          if (!SkipBlock(in, segments, *job.dc, *job.ac, predictor)) return false;
+          *at = JpegDcLevel(predictor * (*job.quant)[0]);
+          continue;
+        }
+        if (!DecodeQuarterBlock(in, segments, *job.dc, *job.ac, *job.quant, predictor, coefficients)) return false;
+        const std::array<uint8_t, 4> pixels = JpegQuarterPixels(coefficients);
+        at[0] = pixels[0];
+        at[1] = pixels[1];
+        at[job.stride] = pixels[2];
+        at[job.stride + 1] = pixels[3];
       }
     }
-    if (in.Overrun()) return false;
-    EmitRows(f, mcusX, my * f.maxV, out);
+    if (segments.Overrun(in)) return false;
+    EmitRows(f, columns, mcusX, my * f.maxV, out);
   }
   return true;
 }
@@ -358,10 +391,13 @@ bool ReadFrame(const std::vector<uint8_t>& p, TFrame& f) {
     blocks += c.h * c.v;
   }
   if (blocks > 10) return false;
-  // Chroma halved both ways the codec brings back smoother than a block's
-  // mean; that layout stays with it, so thumbnails keep its pixels.
-  for (const TComponent& c : f.components)
-    if (f.maxH % c.h != 0 || f.maxV % c.v != 0 || (c.h < f.maxH && c.v < f.maxV)) return false;
+  // The codec doubles a component's samples per block while its sampling
+  // still leaves room for it on both axes, and stretches the rest by copying.
+  for (TComponent& c : f.components) {
+    if (f.maxH % c.h != 0 || f.maxV % c.v != 0) return false;
+    while (f.maxH % (2 * c.h * c.scale) == 0 && f.maxV % (2 * c.v * c.scale) == 0) c.scale *= 2;
+    if (c.scale > 2) return false;  // a layout no file within the block limit has
+  }
   // Channels named R, G, B hold RGB, not YCbCr.
   if (f.components[0].id == 'R' && f.components[1].id == 'G' && f.components[2].id == 'B') f.rgb = true;
   f.haveFrame = true;
@@ -373,7 +409,9 @@ bool ReadQuantTables(const std::vector<uint8_t>& p, TFrame& f) {
     const int precision = p[at] >> 4, id = p[at] & 15;
     const size_t size = precision == 0 ? 64 : 128;
     if (precision > 1 || id > 3 || at + 1 + size > p.size()) return false;
-    f.quantDc[static_cast<size_t>(id)] = precision == 0 ? p[at + 1] : (p[at + 1] << 8 | p[at + 2]);
+    TQuantTable& t = f.quant[static_cast<size_t>(id)];
+    for (size_t k = 0; k < 64; ++k)
+      t[k] = static_cast<uint16_t>(precision == 0 ? p[at + 1 + k] : (p[at + 1 + 2 * k] << 8 | p[at + 2 + 2 * k]));
     at += 1 + size;
   }
   return true;
@@ -406,7 +444,7 @@ bool ReadScan(const std::vector<uint8_t>& p, TFrame& f, std::array<int, 3>& orde
     found->acTable = p[2 + 2 * i] & 15;
     if (found->dcTable > 3 || found->acTable > 3) return false;
     if (!f.dc[static_cast<size_t>(found->dcTable)].defined || !f.ac[static_cast<size_t>(found->acTable)].defined) return false;
-    if (f.quantDc[static_cast<size_t>(found->quant)] == 0) return false;
+    if (f.quant[static_cast<size_t>(found->quant)][0] == 0) return false;
   }
   if (order[0] == order[1] || order[0] == order[2] || order[1] == order[2]) return false;
   return p[7] == 0 && p[8] == 63 && p[9] == 0;
