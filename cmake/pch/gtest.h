@@ -1,0 +1,4 @@
+// The test framework, for test executables.
+#pragma once
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
