@@ -20,7 +20,7 @@
 #include <vips/vips.h>
 
 #include "bench/benchsupport.h"
-#include "browser/thumbnails.h"
+#include "browser/thumbs/thumbnails.h"
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
 

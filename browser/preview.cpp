@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "browser/thumbnail.h"
-#include "browser/thumbnails.h"
+#include "browser/thumbs/thumbnails.h"
 #include "imaging/rasterio.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"

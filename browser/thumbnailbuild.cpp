@@ -1,6 +1,6 @@
 #include "browser/thumbnailbuild.h"
 
-#include "browser/thumbnails.h"
+#include "browser/thumbs/thumbnails.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 
@@ -31,16 +31,13 @@ void TThumbnailBuild::Build(const std::vector<std::string>& Files) {
   if (Files.empty()) return;
   const int count = static_cast<int>(Files.size());
   sink_.Begin(count - 1);
-  TBitmap work, thumb, picture;
-  TSize fullSize{};
+  TThumbnailScratch scratch;
+  TBitmap thumb;
   for (int i = 0; i < count; ++i) {
     if (ClosePending) return;
     sink_.Progress(ProgressText(i, count));
     const std::string& path = Files[static_cast<size_t>(i)];
-    if (LoadThumbnailPicture(path, ImageTypeOfFile(path), side_, picture, fullSize)) {
-      MakeThumbnail(picture, fullSize, work, thumb, side_);
-      sink_.Add(thumb, ExtractFileName(path), path);
-    }
+    if (MakeFileThumbnail(path, side_, scratch, thumb)) sink_.Add(thumb, ExtractFileName(path), path);
     sink_.ProcessMessages();
     if (StopRequested) return;
   }

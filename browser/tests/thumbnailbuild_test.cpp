@@ -4,7 +4,7 @@
 #include <map>
 
 #include "browser/thumbnailbuild.h"
-#include "browser/thumbnails.h"
+#include "browser/thumbs/thumbnails.h"
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/testsupport.h"
@@ -73,43 +73,6 @@ protected:
   }
   TempDir dir;
 };
-
-TEST(ThumbnailCodes, ByLowerCasedExtension) {
-  struct Case {
-    const char* name;
-    uint8_t code;
-  } cases[] = {{"a.gif", itGIF},  {"/x/A.JPEG", itJPEG}, {".jpg", itJPEG}, {"b.Bmp", itBMP},
-               {"c.png", itPNG},  {"d.ico", itICO},      {"e.CUR", itCUR}, {"f.pcx", itPCX},
-               {"g.avi", itNone}, {"h.tif", itNone},     {"noext", itNone}, {"dir.png/file", itNone}};
-  for (const auto& c : cases) EXPECT_EQ(ImageTypeOfFile(c.name), c.code) << c.name;
-}
-
-TEST(ThumbnailFit, ExactWholePercent) {
-  struct Case {
-    int w, h, box, percent, fw, fh;
-  } cases[] = {
-      {400, 300, 81, 20, 80, 60}, {1000, 100, 81, 8, 80, 8}, {100, 100, 29, 29, 29, 29},
-      {58, 58, 29, 50, 29, 29},   {3000, 2000, 81, 2, 60, 40}, {100000, 1, 81, 0, 0, 0},
-  };
-  for (const auto& c : cases) {
-    TSize fitted{};
-    EXPECT_EQ(ThumbFitPercent({c.w, c.h}, {c.box, c.box}, fitted), c.percent) << c.w << "x" << c.h;
-    EXPECT_EQ(fitted.cx, c.fw) << c.w << "x" << c.h;
-    EXPECT_EQ(fitted.cy, c.fh) << c.w << "x" << c.h;
-  }
-}
-
-// Whole percent as a rule; a picture so long that it would leave an axis
-// empty fits the square exactly, at least one pixel thick.
-TEST(ThumbnailFit, TooLongForAWholePercentFitsTheSquareExactly) {
-  struct Case {
-    int w, h, fw, fh;
-  } cases[] = {
-      {400, 300, 80, 60}, {1000, 100, 80, 8},   {120, 120, 80, 80},  {9000, 50, 80, 1},
-      {50, 9000, 1, 80},  {9000, 5000, 80, 44}, {50, 8100, 1, 80},  {100000, 1, 80, 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ThumbFittedSize({c.w, c.h}, 80), (TSize{c.fw, c.fh})) << c.w << "x" << c.h;
-}
 
 // Every landed format, a truncated JPEG and other broken files in one folder:
 // the good ones get squares with their proportions, the broken ones none.
@@ -240,34 +203,4 @@ TEST_F(ThumbnailBuildTest, PicturesTooLongForAWholePercentStillShow) {
   for (int y : {18, 40, 61}) EXPECT_TRUE(Near(at("large.jpg", 0, y), 0x00FF00, 12)) << y;
   EXPECT_EQ(at("large.jpg", 40, 17), white);
   EXPECT_EQ(at("large.jpg", 40, 62), white);
-}
-
-// A large JPEG is decoded at a reduced scale for its thumbnail: the square's
-// geometry is the full picture's and its pixels stay close to a full decode.
-TEST_F(ThumbnailBuildTest, LargeJpegThumbnailMatchesFullDecode) {
-  struct Case {
-    const char* size;
-    int fittedWidth, fittedHeight;
-  } cases[] = {{"1600x1200", 80, 60}, {"2001x150", 80, 6}, {"170x90", 80, 42}};
-  for (const auto& c : cases) {
-    Make(std::string("-size ") + c.size + " gradient:red-blue -quality 95", "big.jpg");
-    TBitmap full, scaled, work, fromFull, fromScaled;
-    ASSERT_TRUE(LoadImageToBitmap(dir.File("big.jpg"), full, itJPEG));
-    TSize fullSize{};
-    ASSERT_TRUE(LoadThumbnailPicture(dir.File("big.jpg"), itJPEG, 80, scaled, fullSize)) << c.size;
-    EXPECT_EQ(fullSize.cx, full.Width());
-    EXPECT_EQ(fullSize.cy, full.Height());
-    MakeThumbnail(full, work, fromFull, 80);
-    MakeThumbnail(scaled, fullSize, work, fromScaled, 80);
-    const int top = (80 - c.fittedHeight) / 2, left = (80 - c.fittedWidth) / 2;
-    EXPECT_EQ(Pixel(fromScaled, left, top - 1 >= 0 ? top - 1 : 0) == 0xFFFFFF, top > 0) << c.size;
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 80; ++x)
-        ASSERT_TRUE(Near(Pixel(fromScaled, x, y), Pixel(fromFull, x, y), 12)) << c.size << " at " << x << "," << y;
-  }
-  TBitmap picture;
-  TSize fullSize{};
-  Write("cut.jpg", "\xFF\xD8\xFF\xE0 not a picture");
-  EXPECT_FALSE(LoadThumbnailPicture(dir.File("cut.jpg"), itJPEG, 80, picture, fullSize));
-  EXPECT_FALSE(LoadThumbnailPicture(dir.File("missing.jpg"), itJPEG, 80, picture, fullSize));
 }

@@ -1,4 +1,4 @@
-#include "browser/thumbnails.h"
+#include "browser/thumbs/thumbnails.h"
 
 #include <sys/stat.h>
 
@@ -178,4 +178,11 @@ void MakeThumbnail(const TBitmap& Picture, const TSize& FullSize, TBitmap& Work,
   Thumb.SetSize(Side, Side);
   std::memset(Thumb.Bits(), 0xFF, Thumb.ImageSize());
   Blit24(Work, Thumb, (Side - Work.Width()) / 2, (Side - Work.Height()) / 2);
+}
+
+bool MakeFileThumbnail(const std::string& FileName, int Side, TThumbnailScratch& Scratch, TBitmap& Thumb) {
+  TSize fullSize{};
+  if (!LoadThumbnailPicture(FileName, ImageTypeOfFile(FileName), Side, Scratch.Picture, fullSize)) return false;
+  MakeThumbnail(Scratch.Picture, fullSize, Scratch.Work, Thumb, Side);
+  return true;
 }

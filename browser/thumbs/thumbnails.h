@@ -1,13 +1,13 @@
 #pragma once
 // Loading pictures for the thumbnail grid and the preview, and making the
-// 80x80 thumbnail squares from them.
+// 80x80 thumbnail squares from them. No windows: the test tools and the
+// benchmarks make their squares with this same code.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/geometry.h"
-
-class TBitmap;
 
 // Picture type codes by the lower-cased extension of a path (or of an
 // extension given alone, dot included).
@@ -52,3 +52,12 @@ void MakeThumbnail(const TBitmap& Picture, const TSize& FullSize, TBitmap& Work,
 // most of a build's time for camera photos otherwise. FullSize is the
 // picture's real size.
 bool LoadThumbnailPicture(const std::string& FileName, uint8_t Code, int Side, TBitmap& Bitmap, TSize& FullSize);
+
+// The bitmaps a run of thumbnails reuses from one file to the next.
+struct TThumbnailScratch {
+  TBitmap Picture, Work;
+};
+// The grid's Side x Side square for a file: its picture loaded for a
+// thumbnail (LoadThumbnailPicture, the code by its extension) and made into
+// the square (MakeThumbnail); false when the file gives no picture.
+bool MakeFileThumbnail(const std::string& FileName, int Side, TThumbnailScratch& Scratch, TBitmap& Thumb);

@@ -1,8 +1,10 @@
-// imgprobe decode and resample, the verbs that time our decoders and the
-// resampler from outside beside the command-line peers.
+// imgprobe decode, resample and thumbs, the verbs that time our decoders, the
+// resampler and the thumbnail grid's build from outside beside the
+// command-line peers.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "testsupport/testsupport.h"
@@ -44,6 +46,29 @@ TEST(ImgprobeResample, EveryFilterByNameOrNumberGivesThePictureOfTheSize) {
   std::string output;
   EXPECT_EQ(testsupport::Run(Imgprobe() + " resample " + Quote(in) + " " + Quote(out) + " 33 21 sinc", &output), 1);
   EXPECT_EQ(testsupport::Run(Imgprobe() + " resample " + Quote(in) + " " + Quote(out) + " 0 21 bell", &output), 1);
+}
+
+// Every picture of the folder the grid would show gets its square, broken
+// files and others none; subfolders are not entered. A missing folder is an error.
+TEST(ImgprobeThumbs, CountsThePicturesTheGridWouldShow) {
+  TempDir dir;
+  const std::string folder = dir.File("photos");
+  std::filesystem::create_directories(folder + "/inner");
+  testsupport::MustRun("/usr/bin/convert -size 1700x1300 plasma: -sampling-factor 2x2 " + Quote(folder + "/a.jpg"));
+  testsupport::MustRun("/usr/bin/convert rose: " + Quote(folder + "/b.png"));
+  testsupport::MustRun("/usr/bin/convert rose: " + Quote(folder + "/C.BMP"));
+  testsupport::MustRun("/usr/bin/convert rose: " + Quote(folder + "/inner/d.png"));
+  testsupport::MustRun("/usr/bin/convert rose: " + Quote(folder + "/e.tif"));
+  testsupport::WriteFile(folder + "/broken.jpg", "\xFF\xD8\xFF\xE0 not a picture");
+  testsupport::WriteFile(folder + "/notes.txt", "hello");
+  std::string output;
+  ASSERT_EQ(testsupport::Run(Imgprobe() + " thumbs " + Quote(folder), &output), 0) << output;
+  EXPECT_NE(output.find("thumbnails: 3\n"), std::string::npos) << output;
+  const size_t memory = output.find("peak memory: ");
+  ASSERT_NE(memory, std::string::npos) << output;
+  EXPECT_GT(std::stod(output.substr(memory + 13)), 0.0) << output;
+
+  EXPECT_EQ(testsupport::Run(Imgprobe() + " thumbs " + Quote(dir.File("missing")), &output), 1) << output;
 }
 
 }  // namespace
