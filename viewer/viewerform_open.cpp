@@ -39,9 +39,11 @@ void TfrmViewer::OpenImageFile(const std::string& Path) {
 
 // A failed load shows no picture: the one before must not pass for the new
 // file, and nothing may save it under the new name. The file stays current,
-// so the walk goes on past it.
+// so the walk goes on past it. The undo copy belongs to the picture before:
+// an Undo or a save after it would put that picture under this file's name.
 void TfrmViewer::LoadImage(const std::string& Path) {
   imageLoaded_ = false;
+  Raster1->ClearUndo();
   try {
     if (Path == CanonicalShellPath(SampleFile())) {
       // The sample is GIF data whatever its name.
@@ -64,7 +66,6 @@ void TfrmViewer::ShowNoImage() {
   HideAnimation();
   Raster1->Hide();
   Raster1->ResetImage();
-  Raster1->ClearUndo();
   UpdateMenus();
 }
 

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 
+#include "browser/shared/instancemanager.h"
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/previews.h"
 #include "platform/gui/controls/menus.h"
@@ -153,6 +156,33 @@ TEST_F(ViewerTest, EditsWorkOnTheShownPictureAndRefitTheWindow) {
   EXPECT_EQ(f.Raster1->Bitmap().Width(), 100);
   formtest::PressKey(*f.Window(), Qt::Key_N);
   EXPECT_EQ(f.Raster1->Bitmap().Canvas().Pixels(3, 3), clAqua);
+}
+
+// The undo copy is the picture before an edit of this file: after a step to
+// another file or a hand-over, Undo and Save never bring it over that file.
+TEST_F(ViewerTest, OpeningAnotherFileEmptiesTheUndoCopy) {
+  const std::string a = Picture("a.jpg", "-size 40x30 xc:red"), b = Picture("b.jpg", "-size 40x30 xc:blue");
+  TfrmViewer& f = Start({a});
+  formtest::PressKey(*f.Window(), Qt::Key_R);
+  ASSERT_TRUE(f.Raster1->CanUndo());
+  formtest::PressKey(*f.Window(), Qt::Key_Space);
+  ASSERT_EQ(f.CurrentFile(), b);
+  f.UpdateMenus();
+  EXPECT_FALSE(f.miUndo->Enabled());
+  formtest::PressKey(*f.Window(), Qt::Key_Z, Qt::ControlModifier);
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(Near(ShownPixel(5, 5), 0, 0, 255));
+  const testsupport::Image saved = testsupport::ReferenceDecode(b);
+  ASSERT_EQ(saved.width, 40) << "b.jpg keeps its own picture";
+  EXPECT_TRUE(Near(QColor(saved.rgb[0], saved.rgb[1], saved.rgb[2]), 0, 0, 255));
+
+  formtest::PressKey(*f.Window(), Qt::Key_R);
+  ASSERT_TRUE(f.Raster1->CanUndo());
+  InstanceManagerViewer.InstanceText = a;
+  InstanceManagerViewer.InstanceNotify();
+  f.UpdateMenus();
+  EXPECT_FALSE(f.miUndo->Enabled()) << "after a hand-over";
+  EXPECT_FALSE(f.Raster1->CanUndo());
 }
 
 TEST_F(ViewerTest, SaveAsWritesTheFormatOfTheNewNameAndShowsTheNewFile) {
