@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/window/application.h"
 
 namespace {
 
@@ -67,9 +68,22 @@ void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& 
              MB_ICONWARNING | MB_OK);
 }
 
+namespace {
+
+// A web address or a document is what the user asked for: the box names it,
+// under the program's title.
+void ShowOpenDocumentError(const std::string& Target, uintptr_t Code, HWND OwnerWindow) {
+  if (Code > 32) return;
+  MessageBox(OwnerWindow, "Unable to open:\n\n" + Target + "\n\n" + ShellExecuteErrorText(Code),
+             Application ? Application->Title() : std::string(), MB_ICONWARNING | MB_OK);
+}
+
+}  // namespace
+
 void OpenDocument(const std::string& Target, HWND OwnerWindow) {
-  const TLateOpenFailure late = [OwnerWindow](intptr_t Code) {
-    ShowShellExecuteError(static_cast<uintptr_t>(Code), OwnerWindow);
+  const TLateOpenFailure late = [Target, OwnerWindow](intptr_t Code) {
+    ShowOpenDocumentError(Target, static_cast<uintptr_t>(Code), OwnerWindow);
   };
-  ShowShellExecuteError(static_cast<uintptr_t>(ShellOpen(Target, "", "", SW_SHOWNOACTIVATE, late)), OwnerWindow);
+  ShowOpenDocumentError(Target, static_cast<uintptr_t>(ShellOpen(Target, "", "", SW_SHOWNOACTIVATE, late)),
+                        OwnerWindow);
 }

@@ -18,5 +18,6 @@ intptr_t ShellOpen(const std::string& FileName, const std::string& Parameters, c
 // The browser's box has no caption, the viewer's its title.
 void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& Caption = "");
 // Opens a document, folder or web address with its program, reporting a
-// failure, also one the opener finds only after a while.
+// failure, also one the opener finds only after a while, in a box that names
+// Target and carries the application's title.
 void OpenDocument(const std::string& Target, HWND OwnerWindow);

@@ -197,8 +197,10 @@ TEST_F(CommandTest, ManageAssociationsGivesThePictureTypesToTheViewer) {
 }
 
 // Help Online goes to the desktop's opener; when that cannot open the page
-// (no web browser installed), the box says why.
+// (no web browser installed), the box names the page and says why.
 TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
+  const std::string kUnableToOpenHelp =
+      "Unable to open:\n\nhttps://www.tavrin-software.example/help/viewer/index.html\n\n";
   const std::string opener = home.File("opener"), record = home.File("opener.rec");
   ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
   TfrmMain& f = StartWithPictures("0");
@@ -218,7 +220,8 @@ TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
     boxes.clear();
     f.miHelpOnline->Click();
     ASSERT_EQ(boxes.size(), 1u) << c.exitCode;
-    EXPECT_EQ(boxes[0].Text, std::string("Unable to execute file:\n\n") + c.reason);
+    EXPECT_EQ(boxes[0].Text, kUnableToOpenHelp + c.reason);
+    EXPECT_EQ(boxes[0].Caption, kBrowserTitle);
     EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
   }
   // A slow search for a web browser that finds none is reported when it ends.
@@ -227,7 +230,7 @@ TEST_F(CommandTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
   f.miHelpOnline->Click();
   EXPECT_TRUE(boxes.empty());
   ASSERT_TRUE(controltest::PumpUntil([&] { return !boxes.empty(); }, 5000));
-  EXPECT_EQ(boxes[0].Text, std::string("Unable to execute file:\n\n") + cases[0].reason);
+  EXPECT_EQ(boxes[0].Text, kUnableToOpenHelp + cases[0].reason);
 }
 
 // A broken file's preview fails once per selection: the box does not come

@@ -23,20 +23,20 @@ TEST_F(ViewerTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
   EXPECT_EQ(testsupport::ReadFile(record), "https://www.tavrin-software.example/help/viewer/index.html\n");
   EXPECT_TRUE(boxes.empty());
 
+  // The box names the page, under the program's title: with an opener that
+  // finds no web browser, and with no opener at all.
+  const std::string box = "Unable to open:\n\nhttps://www.tavrin-software.example/help/viewer/index.html\n\n"
+                          "There is no application associated with the given filename extension.";
   testsupport::WriteFile(opener, "#!/bin/sh\nexit 3\n");
-  f.miHelpOnline->Click();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text,
-            "Unable to execute file:\n\nThere is no application associated with the given filename extension.");
-  EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
-
-  // No opener at all.
-  std::filesystem::remove(opener);
-  boxes.clear();
-  f.miHelpOnline->Click();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].Text,
-            "Unable to execute file:\n\nThere is no application associated with the given filename extension.");
+  for (bool openerThere : {true, false}) {
+    if (!openerThere) std::filesystem::remove(opener);
+    boxes.clear();
+    f.miHelpOnline->Click();
+    ASSERT_EQ(boxes.size(), 1u) << openerThere;
+    EXPECT_EQ(boxes[0].Text, box);
+    EXPECT_EQ(boxes[0].Caption, "Tavrin Glimra");
+    EXPECT_EQ(boxes[0].Type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+  }
 }
 
 }  // namespace

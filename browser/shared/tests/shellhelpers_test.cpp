@@ -148,7 +148,8 @@ TEST_F(ShellHelpersTest, OpenDocumentReportsFailuresOnly) {
   OpenDocument(dir_.Path() + "/" + std::string(300, 'x'), 0);
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[0].Type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-  EXPECT_EQ(boxes_[1].Text, "Unable to execute file:\n\nThe specified file was not found.");
+  EXPECT_EQ(boxes_[1].Text, "Unable to open:\n\n" + dir_.Path() + "/" + std::string(300, 'x') +
+                                "\n\nThe specified file was not found.");
 }
 
 }  // namespace
