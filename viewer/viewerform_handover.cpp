@@ -6,6 +6,11 @@
 #include "viewer/viewerpaths.h"
 
 void TfrmViewer::HandleInstanceMessage(const std::string& Text) {
+  // A start without a file asks only for this window.
+  if (Text.empty()) {
+    RestoreAndRaise();
+    return;
+  }
   if (FileExists(Text)) {
     OpenAndRaise(Text);
     return;

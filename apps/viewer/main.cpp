@@ -36,13 +36,16 @@ int RunViewer(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  // "ASSOCIATE" runs without a display and ends without a window, whether a
+  // viewer runs or not: it names no file to hand over.
+  if (ParamStr(1) == "ASSOCIATE") {
+    RememberViewerFileTypes();
+    return 0;
+  }
   // A second start hands its argument to the running viewer and ends here.
   if (auto code = StartInstanceGuard(InstanceManagerViewer, argc, argv)) return *code;
-  SetCommandLine(argc, argv);
-  // "ASSOCIATE" runs without a display and ends without a window.
-  const bool associate = ParamStr(1) == "ASSOCIATE";
-  if (associate) RememberViewerFileTypes();
-  const int result = associate ? 0 : RunViewer(argc, argv);
+  const int result = RunViewer(argc, argv);
   InstanceManagerViewer.DoneInstanceManager();
   return result;
 }

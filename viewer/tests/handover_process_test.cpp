@@ -48,38 +48,81 @@ bool SocketIn(const std::string& Folder) {
   return false;
 }
 
-TEST(ViewerProcesses, ASecondStartHandsItsRelativePathToTheFirstAndEnds) {
+// A first viewer runs with private folders and listens for later starts.
+class ViewerProcesses : public ::testing::Test {
+protected:
+  void SetUp() override {
+    chmod(runtime.Path().c_str(), 0700);
+    testsupport::MustRun("/usr/bin/convert -size 30x20 xc:red " + testsupport::Quote(first.File("a.jpg")));
+  }
+  void TearDown() override {
+    if (running > 0 && waitpid(running, nullptr, WNOHANG) == 0) {
+      kill(running, SIGTERM);
+      WaitExit(running, 60000);
+    }
+  }
+  // Starts the first viewer on a.jpg and waits until it listens.
+  void StartFirst() {
+    running = Spawn(viewer, {first.File("a.jpg")}, first.Path());
+    ASSERT_GT(running, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!SocketIn(runtime.Path() + "/lumora") && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(SocketIn(runtime.Path() + "/lumora")) << "the first viewer listens";
+  }
+  // Ends the first viewer the way a desktop ends it; it writes its settings.
+  void EndFirst() {
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitExit(running, 60000), 0);
+    running = -1;
+  }
+
   TempDir program, runtime, home, first, second;
-  chmod(runtime.Path().c_str(), 0700);
-  ScopedEnv env[] = {{"QT_QPA_PLATFORM", "offscreen"},
-                     {"XDG_RUNTIME_DIR", runtime.Path().c_str()},
-                     {"LUMORA_PROGRAM_DIR", program.Path().c_str()},
-                     {"HOME", home.Path().c_str()},
-                     {"XDG_CONFIG_HOME", home.Path().c_str()},
-                     {"XDG_DATA_HOME", home.Path().c_str()}};
-  testsupport::MustRun("/usr/bin/convert -size 30x20 xc:red " + testsupport::Quote(first.File("a.jpg")));
-  testsupport::MustRun("/usr/bin/convert -size 30x20 xc:blue " + testsupport::Quote(second.File("b.png")));
+  ScopedEnv env[9] = {{"QT_QPA_PLATFORM", "offscreen"},
+                      {"XDG_CURRENT_DESKTOP", nullptr},
+                      {"XDG_RUNTIME_DIR", runtime.Path().c_str()},
+                      {"LUMORA_PROGRAM_DIR", program.Path().c_str()},
+                      {"HOME", home.Path().c_str()},
+                      {"XDG_CONFIG_HOME", home.File("config").c_str()},
+                      {"XDG_DATA_HOME", home.File("data").c_str()},
+                      {"XDG_CONFIG_DIRS", home.File("etc").c_str()},
+                      {"XDG_DATA_DIRS", home.File("share").c_str()}};
   const std::string viewer = testsupport::BinDir() + "/viewer";
+  pid_t running = -1;
+};
 
-  const pid_t running = Spawn(viewer, {first.File("a.jpg")}, first.Path());
-  ASSERT_GT(running, 0);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!SocketIn(runtime.Path() + "/lumora") && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(SocketIn(runtime.Path() + "/lumora")) << "the first viewer listens";
-
+TEST_F(ViewerProcesses, ASecondStartHandsItsRelativePathToTheFirstAndEnds) {
+  testsupport::MustRun("/usr/bin/convert -size 30x20 xc:blue " + testsupport::Quote(second.File("b.png")));
+  StartFirst();
   const pid_t later = Spawn(viewer, {"b.png"}, second.Path());
   ASSERT_GT(later, 0);
   EXPECT_EQ(WaitExit(later, 60000), 0);
   EXPECT_EQ(waitpid(running, nullptr, WNOHANG), 0) << "the first viewer runs on";
 
-  kill(running, SIGTERM);
-  EXPECT_EQ(WaitExit(running, 60000), 0);
+  EndFirst();
   EXPECT_EQ(IniReadString(program.File("settings.ini"), "Dirs", "Last", ""), second.Path() + "/")
       << "the first viewer showed the handed-over file when it closed";
 }
 
-TEST(ViewerProcesses, AssociateRunsWithoutADisplayAndEnds) {
+// "ASSOCIATE" is no file to hand over: it records the desktop's handlers
+// while a viewer runs as it does when none runs.
+TEST_F(ViewerProcesses, AssociateWhileAViewerRunsRecordsAndEnds) {
+  std::filesystem::create_directories(home.File("data/applications"));
+  testsupport::WriteFile(home.File("data/applications/org.example.Shots.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=Shots\nExec=shots %F\n");
+  testsupport::MustRun("/usr/bin/xdg-mime default org.example.Shots.desktop image/png");
+  StartFirst();
+  const pid_t associate = Spawn(viewer, {"ASSOCIATE"}, second.Path());
+  ASSERT_GT(associate, 0);
+  EXPECT_EQ(WaitExit(associate, 60000), 0);
+  EXPECT_EQ(IniReadString(program.File("associate.ini"), ".png", "OpenWith", ""), "shots");
+  EXPECT_EQ(waitpid(running, nullptr, WNOHANG), 0) << "the first viewer runs on";
+  EndFirst();
+  EXPECT_EQ(IniReadString(program.File("settings.ini"), "Dirs", "Last", ""), first.Path() + "/")
+      << "the first viewer still shows its own file";
+}
+
+TEST(ViewerAssociate, RunsWithoutADisplayAndEnds) {
   TempDir program, runtime, home;
   chmod(runtime.Path().c_str(), 0700);
   ScopedEnv env[] = {{"QT_QPA_PLATFORM", nullptr},
@@ -91,7 +134,7 @@ TEST(ViewerProcesses, AssociateRunsWithoutADisplayAndEnds) {
   const pid_t pid = Spawn(testsupport::BinDir() + "/viewer", {"ASSOCIATE"}, program.Path());
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 30000), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(program.Path())) << "no window, so no settings";
+  EXPECT_FALSE(std::filesystem::exists(program.File("settings.ini"))) << "no window, so no settings";
 }
 
 }  // namespace

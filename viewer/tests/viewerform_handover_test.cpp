@@ -37,13 +37,22 @@ TEST_F(ViewerTest, TheShortestExistingStartOfTheTextStaysShown) {
   EXPECT_EQ(f.CurrentFile(), shorter);
 }
 
-TEST_F(ViewerTest, AHandOverNamingNothingSaysSo) {
+// A start without a file only brings the running window forward.
+TEST_F(ViewerTest, AHandOverWithoutAFileRaisesTheWindowSilently) {
+  TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
+  f.SetWindowState(wsMinimized);
+  f.HandleInstanceMessage("");
+  EXPECT_EQ(f.WindowState(), wsNormal);
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(f.CurrentFile(), pictures.File("a.png"));
+}
+
+TEST_F(ViewerTest, AHandOverNamingNoFileSaysSo) {
   TfrmViewer& f = Start();
   const struct {
     std::string text, box;
   } cases[] = {
-      {"", "0 Instance Notification file not found: \"\""},
-      {"ASSOCIATE", "9 Instance Notification file not found: \"ASSOCIATE\""},
+      {"ASSOCIATED", "10 Instance Notification file not found: \"ASSOCIATED\""},
       {pictures.Path(), std::to_string(pictures.Path().size()) + " Instance Notification file not found: \"" +
                             pictures.Path() + "\""},
   };
