@@ -4,12 +4,15 @@
 
 #include "browser/shared/inihelpers.h"
 #include "browser/shared/shellext.h"
+#include "platform/core/classesdesktop.h"
 #include "platform/core/registry.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
 constexpr const char* kKeys[] = {"OpenWith", "ExtDescription", "FileDescription", "ParamString"};
+// Set instead when the user had chosen no handler of their own.
+constexpr const char* kSystemDefault = "SystemDefault";
 
 // Runs Step for each extension, then refreshes the icons; nothing for none.
 template <class Step>
@@ -22,12 +25,16 @@ void ForEachExtension(TVQFileAssociate& Self, Step step) {
 }  // namespace
 
 bool TVQFileAssociate::RememberExtension(const std::string& Ext) {
+  // What the desktop answers of itself is no handler to write back: a restore
+  // takes the association away again, and the desktop answers as before.
+  if (!UserChoseAssociation(Ext)) return IniWriteString(IniFileName, Ext, kSystemDefault, "1");
   TShellExt shell(nullptr);
   shell.SetExtension(Ext);
   if (!shell.ReadAssociation() || SameText(shell.OpenWith(), OpenWith)) return false;
   const std::string values[] = {shell.OpenWith(), shell.ExtDescription(), shell.FileDescription(),
                                 shell.ParamString()};
   for (int k = 0; k < 4; ++k) IniWriteString(IniFileName, Ext, kKeys[k], values[k]);
+  IniDeleteKey(IniFileName, Ext, kSystemDefault);
   return true;
 }
 
@@ -44,6 +51,11 @@ void TVQFileAssociate::AssociateExtension(const std::string& Ext) {
 }
 
 bool TVQFileAssociate::RestoreExtension(const std::string& Ext) {
+  if (HadNoChoiceOfItsOwn(Ext)) {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CLASSES_ROOT);
+    return reg.DeleteKey("\\" + Ext);
+  }
   TShellExt shell(nullptr);
   shell.SetOpenWithMe(false);
   shell.SetExtension(Ext);
@@ -59,6 +71,14 @@ bool TVQFileAssociate::RestoreExtension(const std::string& Ext) {
   }
   shell.WriteAssociation();
   return true;
+}
+
+bool TVQFileAssociate::HadNoChoiceOfItsOwn(const std::string& Ext) const {
+  try {
+    return IniReadInteger(IniFileName, Ext, kSystemDefault, 0) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void TVQFileAssociate::AssociateExtensions() {

@@ -33,3 +33,12 @@ bool IniWriteString(const std::string& FileName, const std::string& Section, con
     return false;
   }
 }
+
+bool IniDeleteKey(const std::string& FileName, const std::string& Section, const std::string& Key) {
+  try {
+    TIniFile(FileName).DeleteKey(Section, Key);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

@@ -15,3 +15,5 @@ std::string IniReadString(const std::string& FileName, const std::string& Sectio
 bool IniWriteInteger(const std::string& FileName, const std::string& Section, const std::string& Key, int32_t Value);
 bool IniWriteString(const std::string& FileName, const std::string& Section, const std::string& Key,
                     const std::string& Value);
+// False instead of an exception when the file cannot be written.
+bool IniDeleteKey(const std::string& FileName, const std::string& Section, const std::string& Key);

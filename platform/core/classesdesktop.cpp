@@ -1,7 +1,12 @@
 #include "platform/core/classesdesktop.h"
 
-#include "platform/core/commandline.h"
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/core/applicationentry.h"
+#include "platform/core/commandline.h"
+#include "platform/core/initext.h"
 #include "platform/core/lockedfile.h"
 #include "platform/core/mimeapps.h"
 #include "platform/core/paths.h"
@@ -100,11 +105,36 @@ void Publish(const THiveKey& root, const std::string& ext) {
   SetDefaultApplication(mime, id);
 }
 
+bool IsExtension(const std::string& name) { return name.size() > 1 && name[0] == '.'; }
+
+// Our entries in the user's applications folder stop offering the type.
+void WithdrawFromOwnEntries(const std::string& mime) {
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator(XdgDataHome() + "/applications", error)) {
+    const std::string path = file.path().string();
+    if (!ValidDesktopId(ExtractFileName(path))) continue;
+    bool gone = false;
+    ReplaceFileLocked(path, TReplaceOptions{0644, false}, [&](std::string& content, bool) {
+      const TApplicationEntry entry = ParseApplicationEntry(content);
+      if (!entry.Ours()) return false;
+      std::string types;
+      for (const std::string& t : entry.MimeTypes)
+        if (t != mime) types += t + ";";
+      TIniText text(content);
+      text.SetValue("Desktop Entry", "MimeType", types);
+      content = text.Content();
+      gone = types.empty();
+      return true;
+    });
+    if (gone) ::unlink(path.c_str());
+  }
+}
+
 }  // namespace
 
 bool AddDesktopClass(THiveKey& ClassesRoot, const std::string& Name) {
   try {
-    if (Name.size() > 1 && Name[0] == '.') return AddExtension(ClassesRoot, Name);
+    if (IsExtension(Name)) return AddExtension(ClassesRoot, Name);
     return ValidKeyName(Name) && AddType(ClassesRoot, Name);
   } catch (...) {
     return false;  // the desktop's files cannot make a read of the registry fail
@@ -114,13 +144,13 @@ bool AddDesktopClass(THiveKey& ClassesRoot, const std::string& Name) {
 void PublishClassesWrite(const THive& Hive, const std::vector<std::string>& Path) {
   const THiveKey& root = *Hive.Root(HKEY_CLASSES_ROOT);
   std::vector<std::string> extensions;
-  if (Path.size() == 1 && Path[0].size() > 1 && Path[0][0] == '.') {
+  if (Path.size() == 1 && IsExtension(Path[0])) {
     extensions.push_back(Path[0]);
   } else if (Path.size() == 4 && SameText(Path[1], "Shell") && SameText(Path[2], "Open") &&
              SameText(Path[3], "Command")) {
     // Every extension of the type whose command changed.
     for (const auto& key : root.SubKeys)
-      if (key->Name.size() > 1 && key->Name[0] == '.' && SameText(DefaultString(key.get()), Path[0]))
+      if (IsExtension(key->Name) && SameText(DefaultString(key.get()), Path[0]))
         extensions.push_back(key->Name);
   }
   for (const std::string& ext : extensions) {
@@ -130,4 +160,29 @@ void PublishClassesWrite(const THive& Hive, const std::vector<std::string>& Path
       // Publishing is the desktop's share; the association stands in the hive.
     }
   }
+}
+
+void PublishClassesDelete(const THive& Hive, const std::string& Ext) {
+  try {
+    const std::string mime = MimeTypeForExtension(Ext);
+    if (mime.empty()) return;
+    for (const auto& key : Hive.Root(HKEY_CLASSES_ROOT)->SubKeys)
+      if (IsExtension(key->Name) && !DefaultString(key.get()).empty() && MimeTypeForExtension(key->Name) == mime)
+        return;
+    const std::string id = UserDefaultApplication(mime);
+    TApplicationEntry entry;
+    if (!id.empty() && FindApplicationEntry(id, entry) && entry.Ours()) RemoveDefaultApplication(mime, id);
+    WithdrawFromOwnEntries(mime);
+  } catch (...) {
+    // The desktop's share; the hive is what counts.
+  }
+}
+
+bool UserChoseAssociation(const std::string& Ext) {
+  if (LoadHive().Root(HKEY_CLASSES_ROOT)->FindSubKey(Ext)) return true;
+  // A default we made for another extension of the type is none of the user's.
+  const std::string mime = MimeTypeForExtension(Ext);
+  const std::string id = mime.empty() ? std::string() : UserDefaultApplication(mime);
+  TApplicationEntry entry;
+  return !id.empty() && FindApplicationEntry(id, entry) && !entry.Ours();
 }

@@ -38,6 +38,25 @@ void MatchGlobs2(const std::string& text, const std::string& ext, int& bestWeigh
   }
 }
 
+// The first ID of the type's default line in List whose entry exists; "" when none.
+std::string DefaultIn(const std::string& List, const std::string& MimeType) {
+  std::string value;
+  if (!TIniText(ReadText(List)).Find(kDefaults, MimeType, value)) return {};
+  for (size_t start = 0; start < value.size();) {
+    size_t end = std::min(value.find(';', start), value.size());
+    const std::string id = Trim(value.substr(start, end - start));
+    TApplicationEntry entry;
+    if (FindApplicationEntry(id, entry)) return id;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool IsUserList(const std::string& List) {
+  const auto within = [&](const std::string& Folder) { return List.rfind(Folder + "/", 0) == 0; };
+  return within(XdgConfigHome()) || within(XdgDataHome() + "/applications");
+}
+
 }  // namespace
 
 std::string MimeTypeForExtension(const std::string& Extension) {
@@ -79,18 +98,29 @@ std::vector<std::string> MimeAppsLists() {
 }
 
 std::string DefaultApplication(const std::string& MimeType) {
-  for (const std::string& list : MimeAppsLists()) {
-    std::string value;
-    if (!TIniText(ReadText(list)).Find(kDefaults, MimeType, value)) continue;
-    for (size_t start = 0; start < value.size();) {
-      size_t end = std::min(value.find(';', start), value.size());
-      const std::string id = Trim(value.substr(start, end - start));
-      TApplicationEntry entry;
-      if (FindApplicationEntry(id, entry)) return id;
-      start = end + 1;
-    }
-  }
+  for (const std::string& list : MimeAppsLists())
+    if (std::string id = DefaultIn(list, MimeType); !id.empty()) return id;
   return {};
+}
+
+std::string UserDefaultApplication(const std::string& MimeType) {
+  for (const std::string& list : MimeAppsLists())
+    if (IsUserList(list))
+      if (std::string id = DefaultIn(list, MimeType); !id.empty()) return id;
+  return {};
+}
+
+bool RemoveDefaultApplication(const std::string& MimeType, const std::string& Id) {
+  const std::string list = XdgConfigHome() + "/mimeapps.list";
+  if (ReadText(list).empty()) return true;
+  return ReplaceFileLocked(list, TReplaceOptions{0644, false}, [&](std::string& content, bool) {
+    TIniText text(content);
+    std::string value;
+    if (!text.Find(kDefaults, MimeType, value) || Trim(value.substr(0, value.find(';'))) != Id) return true;
+    text.DeleteKey(kDefaults, MimeType);
+    content = text.Content();
+    return true;
+  });
 }
 
 bool SetDefaultApplication(const std::string& MimeType, const std::string& Id) {

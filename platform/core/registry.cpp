@@ -90,7 +90,9 @@ bool TRegistry::DeleteKey(const std::string& Key) {
   // A name is required: an empty one would take the open key itself.
   std::vector<std::string> path;
   if (Key.find_first_not_of('\\') == std::string::npos || !Resolve(Key, path)) return false;
-  return ModifyHive([&](THive& hive) { return hive.Delete(rootKey_, path); });
+  if (!ModifyHive([&](THive& hive) { return hive.Delete(rootKey_, path); })) return false;
+  if (rootKey_ == HKEY_CLASSES_ROOT && path.size() == 1) PublishClassesDelete(LoadHive(), path[0]);
+  return true;
 }
 
 bool TRegistry::KeyExists(const std::string& Key) const {

@@ -38,8 +38,11 @@ TEST(ViewerAssociate, RecordsTheEarlierHandlersWithoutADisplay) {
   EXPECT_EQ(status, 0) << out;
   const std::string section = "OpenWith=shots\nExtDescription=org.example.Shots\nFileDescription=Shots\n"
                               "ParamString=--view %1\n";
-  EXPECT_EQ(ReadFile(program.File("associate.ini")),
-            "[.jpg]\n" + section + "[.jpeg]\n" + section + "[.png]\n" + section);
+  // Types the user chose nothing for are recorded as such.
+  const std::string none = "SystemDefault=1\n";
+  EXPECT_EQ(ReadFile(program.File("associate.ini")), "[.bmp]\n" + none + "[.gif]\n" + none + "[.jpg]\n" + section +
+                                                         "[.jpeg]\n" + section + "[.pcx]\n" + none + "[.png]\n" +
+                                                         section);
   // Recording changes no association.
   EXPECT_NE(ReadFile(home.File("config/mimeapps.list")).find("image/png=org.example.Shots.desktop"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home.File("data/applications/viewer.desktop")));

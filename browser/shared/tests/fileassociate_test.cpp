@@ -105,11 +105,27 @@ TEST_F(FileAssociateTest, TakingOverAForeignHandlerRemembersItOnceAndRestoringBr
   EXPECT_EQ(Get("\\jpegfile\\Shell\\Open\\Command"), "\"/usr/bin/other\" \"%1\"");
 }
 
-TEST_F(FileAssociateTest, AFreshExtensionGetsItsThreeKeysAndNoSection) {
+// An extension the user never chose a handler for gets its three keys, and
+// its section says that there was no choice of the user's own; a restore
+// takes the association away again.
+TEST_F(FileAssociateTest, AFreshExtensionIsRecordedAsTheUsersNoChoiceAndRestoredToNone) {
   Associate({".pcx"});
   EXPECT_EQ(Get(".pcx"), "TavrinImage");
   EXPECT_EQ(Get("\\TavrinImage\\Shell\\Open\\Command"), "\"" + viewer_ + "\" \"%1\"");
-  EXPECT_FALSE(std::filesystem::exists(ini_));
+  EXPECT_EQ(ReadFile(ini_), "[.pcx]\nSystemDefault=1\n");
+  Restore({".pcx"});
+  EXPECT_EQ(Get(".pcx"), "<missing>");
+  EXPECT_EQ(Get("\\TavrinImage"), "Tavrin Image") << "the type stays for other extensions";
+
+  // A later choice of the user's own replaces the record.
+  Set(".pcx", "pcxfile");
+  Set("\\pcxfile\\Shell\\Open\\Command", "\"/usr/bin/other\" \"%1\"");
+  Associate({".pcx"});
+  EXPECT_EQ(PythonIni(".pcx", "OpenWith"), "/usr/bin/other");
+  EXPECT_EQ(PythonIni(".pcx", "SystemDefault"), "<missing>");
+  Restore({".pcx"});
+  EXPECT_EQ(Get(".pcx"), "pcxfile");
+
   TShellExt shell(nullptr);
   shell.SetExtension(".gif");
   EXPECT_FALSE(shell.ReadAssociation()) << "no type name";
@@ -196,6 +212,45 @@ TEST_F(FileAssociateTest, EachOperationStepsTheIconSizeDownAndBack) {
   Associate({".gif"});
   EXPECT_EQ(Get("\\Control Panel\\Desktop\\WindowMetrics", HKEY_CURRENT_USER, "Shell Icon Size"), "<missing>");
   EXPECT_FALSE(reg.ValueExists("Shell Icon Size"));
+}
+
+// On a fresh account the desktop answers of itself: from its system-wide
+// list, or from the applications that offer the type. After Associate and
+// Restore it answers as before, and the user's own files keep nothing of ours.
+TEST_F(FileAssociateTest, RestoreOnAFreshAccountGivesTheDesktopItsOwnDefaultsBack) {
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  std::filesystem::create_directories(dir_.File("share/applications"));
+  std::filesystem::create_directories(dir_.File("bin"));
+  for (const char* program : {"shots", "viewer"}) {
+    testsupport::WriteFile(dir_.File("bin/") + program, "#!/bin/sh\n");
+    chmod(dir_.File("bin/").append(program).c_str(), 0755);
+  }
+  viewer_ = dir_.File("bin/viewer");
+  testsupport::WriteFile(dir_.File("share/applications/org.example.Shots.desktop"),
+                         "[Desktop Entry]\nType=Application\nName=Shots\nExec=" + dir_.File("bin/shots") +
+                             " %F\nMimeType=image/jpeg;image/png;\n");
+  testsupport::WriteFile(dir_.File("share/applications/mimeapps.list"),
+                         "[Default Applications]\nimage/png=org.example.Shots.desktop;\n");
+  const auto query = [](const char* type) {
+    std::string out;
+    testsupport::Run(std::string("/usr/bin/xdg-mime query default ") + type, &out);
+    return out;
+  };
+  ASSERT_EQ(query("image/jpeg"), "org.example.Shots.desktop\n");
+  ASSERT_EQ(query("image/png"), "org.example.Shots.desktop\n");
+
+  Associate({".jpg", ".jpeg", ".png"});
+  EXPECT_NE(query("image/jpeg"), "org.example.Shots.desktop\n");
+  EXPECT_NE(query("image/png"), "org.example.Shots.desktop\n");
+  Restore({".jpg", ".png"});
+  EXPECT_NE(query("image/jpeg"), "org.example.Shots.desktop\n") << ".jpeg still goes to the viewer";
+  EXPECT_EQ(query("image/png"), "org.example.Shots.desktop\n");
+  Restore({".jpeg"});
+  EXPECT_EQ(query("image/jpeg"), "org.example.Shots.desktop\n");
+  const std::string lists = ReadFile(dir_.File("config/mimeapps.list"));
+  EXPECT_EQ(lists.find("image/"), std::string::npos) << lists;
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.File("data/applications"), error)) << "our entry offers nothing";
 }
 
 }  // namespace
