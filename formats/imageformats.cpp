@@ -38,6 +38,17 @@ int32_t CountTiffImages(const std::string& Name) {
   TFileStream stream(Name, fmOpenRead);
   return TiffImageCount(stream);
 }
+// Samples beyond those the photometric interpretation colours with (an
+// alpha channel, mostly), which the reader drops.
+bool TiffExtraSamples(const TIOParamsVals& P) {
+  int32_t colours = 1;
+  switch (P.TiffPhotometric) {
+    case 2: case 6: case 7: colours = 3; break;  // RGB, YCbCr, CIE L*a*b*
+    case 5: colours = 4; break;                  // CMYK
+    default: break;
+  }
+  return P.SamplesPerPixel > colours;
+}
 constexpr const char* kTiffExtensions[] = {".tif", ".tiff"};
 constexpr TSignature kTiffSignatures[] = {
     {8, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kTiffBlock); }},
@@ -135,6 +146,7 @@ int32_t ReadPng(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bo
 // Transparent pixels are blended onto the view's background.
 void TakePngBackground(TIOParamsVals& P, const TRsRGB& Background) { P.PngBackgroundColor = Background; }
 TRsRGB PngBackground(const TIOParamsVals& P) { return P.PngBackgroundColor; }
+bool PngExtraSamples(const TIOParamsVals& P) { return P.PngAlpha; }
 constexpr const char* kPngExtensions[] = {".png"};
 constexpr TSignature kPngSignatures[] = {{10, 8, 0, [](const uint8_t*, TStream& s) { return PngProbe(s); }}};
 
@@ -158,7 +170,8 @@ constexpr TImageFormat kFormats[] = {
      .Write = WriteTiff,
      .CountImages = CountTiffImages,
      .Failure = {"unrecognized TIFF", false, true},
-     .BlockLetters = kTiffBlock},
+     .BlockLetters = kTiffBlock,
+     .ExtraSamples = TiffExtraSamples},
     {.Kind = FileKind::GIF,
      .Extensions = kGifExtensions,
      .Signatures = kGifSignatures,
@@ -213,7 +226,8 @@ constexpr TImageFormat kFormats[] = {
      .Write = PngWriteStream,
      .Failure = {"unrecognized PNG"},
      .TakeBackground = TakePngBackground,
-     .LoadedBackground = PngBackground},
+     .LoadedBackground = PngBackground,
+     .ExtraSamples = PngExtraSamples},
     {.Kind = FileKind::WMF, .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
     {.Kind = FileKind::EMF, .Extensions = kEmfExtensions, .Failure = kMetafileFailure},
     {.Kind = FileKind::None, .Extensions = kAviExtensions, .Signatures = kAviSignatures, .CountImages = AviFileFrameCount},

@@ -88,6 +88,10 @@ struct TImageFormat {
   void (*TakeBackground)(TIOParamsVals& P, const TRsRGB& Background) = nullptr;
   // The background a load hands to the view.
   TRsRGB (*LoadedBackground)(const TIOParamsVals& P) = nullptr;
+  // Whether the file a read filled P from carries samples beside its colours
+  // (an alpha channel, a transparent colour), which the reader lays over a
+  // background or drops and the writer does not put back; none: never.
+  bool (*ExtraSamples)(const TIOParamsVals& P) = nullptr;
   TPictureClass Picture{};
 };
 
@@ -100,3 +104,8 @@ const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt);
 // The format of the image at the stream's position, judged by its first
 // bytes; nullptr when none matches or the stream fails. The position is kept.
 const TImageFormat* DetectImageFormat(TStream& Stream);
+// Whether a save over the named file, in the format its name stands for, puts
+// back all the file holds. Not when that format is not written, nor when the
+// file holds extra samples, samples deeper than 8 bits or more than one
+// image, nor when it cannot be read as that format (nothing is known of it).
+bool SaveKeepsFile(const std::string& FileName);

@@ -196,6 +196,7 @@ void PngReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G,
   P.DpiY = Resolution(png_get_y_pixels_per_meter(r.png, r.info), ScreenDpiY());
   P.ColorMap = h.colorType == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<TRsRGB>{};
   P.PngInterlaced = h.interlace != PNG_INTERLACE_NONE;
+  P.PngAlpha = alpha;
   if (HeaderOnly) return;
 
   const uint64_t fileRowBytes = (uint64_t{h.width} * SamplesPerPixel(h.colorType) * h.depth + 7) / 8;

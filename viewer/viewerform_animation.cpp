@@ -3,6 +3,7 @@
 
 #include "formats/gifpicture/gifoptimize.h"
 #include "formats/gifpicture/gifpicture.h"
+#include "formats/imageformats.h"
 #include "imaging/raster.h"
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
@@ -31,7 +32,8 @@ void TfrmViewer::ShowLoadedImage(const std::string& Path) {
   // The picture's painter threads end before another file shows.
   imgGif->Picture().SetGraphic(nullptr);
   bool animated = false;
-  if (LowerCaseFileExt(Path) == ".gif") {
+  const TImageFormat* format = ImageFormatOfFile(Path);
+  if (format && format->Kind == FileKind::GIF) {
     RasterMIO1->LoadGIFFile(Path);
     if (RasterMView1->ImageCount() >= 2) {
       imgGif->Picture().LoadFromFile(Path);

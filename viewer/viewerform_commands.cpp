@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "browser/shared/shellhelpers.h"
+#include "formats/imageformats.h"
 #include "imaging/raster.h"
 #include "platform/core/commandline.h"
 #include "platform/core/paths.h"
 #include "platform/gui/controls/actions.h"
+#include "platform/gui/dialogs/dialogs.h"
 #include "imaging/rasterdialogs.h"
 #include "platform/gui/system/shellexecute.h"
 #include "platform/gui/window/keys.h"
@@ -19,18 +21,21 @@ namespace {
 
 constexpr int32_t kZoomStep = 10;
 
-// The save dialog's filters by index, with the extensions that choose them.
-struct TSaveFilter {
-  int Index;
-  const char* Extension;
-};
-constexpr TSaveFilter kSaveFilters[] = {{1, ".jpg"}, {1, ".jpeg"}, {2, ".gif"}, {3, ".bmp"}, {4, ".png"}, {5, ".pcx"}};
+// The save dialog's filters in their order (kSaveFilter), by the format each writes.
+constexpr FileKind kSaveFilterKinds[] = {FileKind::JPEG, FileKind::GIF, FileKind::BMP, FileKind::PNG, FileKind::PCX};
 constexpr int kBmpFilter = 3;
 
+// The filter index of the file's format; 0 when no filter writes it.
+int FilterIndexOf(const std::string& FileName) {
+  const TImageFormat* format = ImageFormatOfFile(FileName);
+  for (int i = 0; format && i < static_cast<int>(std::size(kSaveFilterKinds)); ++i)
+    if (kSaveFilterKinds[i] == format->Kind) return i + 1;
+  return 0;
+}
+
 const char* FilterExtension(int Index) {
-  for (const TSaveFilter& filter : kSaveFilters)
-    if (filter.Index == Index) return filter.Extension;
-  return ".bmp";
+  const bool known = Index >= 1 && Index <= static_cast<int>(std::size(kSaveFilterKinds));
+  return ImageFormatOfKind(known ? kSaveFilterKinds[Index - 1] : FileKind::BMP)->Extensions[0];
 }
 
 }  // namespace
@@ -45,10 +50,12 @@ void TfrmViewer::OpenFromDialog() {
   if (dlgOpen->Execute()) OpenImageFile(dlgOpen->FileName());
 }
 
-// A picture whose format the system does not write (an icon, a metafile) is
-// never saved over: the user picks a new name instead.
+// A file is never saved over with less than it holds: not in a format the
+// system does not write (an icon, a metafile), nor without its transparency,
+// its deeper samples or its further frames or pages. The user picks a name
+// instead.
 void TfrmViewer::SaveImage() {
-  if (TRasterIO::WritesFormatOf(currentFile_)) Raster1->SaveToFile(currentFile_);
+  if (SaveKeepsFile(currentFile_)) Raster1->SaveToFile(currentFile_);
   else SaveAsFromDialog();
 }
 
@@ -56,16 +63,18 @@ void TfrmViewer::SaveAsFromDialog() {
   dlgSave->SetInitialDir(currentFolder_);
   const std::string name = ExtractFileName(currentFile_);
   const bool writable = TRasterIO::WritesFormatOf(currentFile_);
-  dlgSave->SetFileName(writable ? name : ChangeFileExt(name, ".bmp"));
+  dlgSave->SetFileName(writable ? name : ChangeFileExt(name, FilterExtension(kBmpFilter)));
   if (!writable) dlgSave->SetFilterIndex(kBmpFilter);
-  const std::string ext = LowerCaseFileExt(currentFile_);
-  for (const TSaveFilter& filter : kSaveFilters)
-    if (ext == filter.Extension) dlgSave->SetFilterIndex(filter.Index);
+  if (const int index = FilterIndexOf(currentFile_)) dlgSave->SetFilterIndex(index);
   if (!dlgSave->Execute()) return;
   // A name in a format the system does not write gets the chosen filter's
-  // extension added, so the bytes written match the name.
+  // extension added, so the bytes written match the name; the dialog asked
+  // about the name without it.
   std::string chosen = dlgSave->FileName();
-  if (!TRasterIO::WritesFormatOf(chosen)) chosen += FilterExtension(dlgSave->FilterIndex());
+  if (!TRasterIO::WritesFormatOf(chosen)) {
+    chosen += FilterExtension(dlgSave->FilterIndex());
+    if (!ConfirmReplace(chosen, "Save As")) return;
+  }
   if (AnimationShown())
     SaveAnimation(chosen);
   else

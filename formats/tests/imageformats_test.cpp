@@ -11,6 +11,7 @@
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
+#include "testsupport/testsupport.h"
 
 namespace {
 
@@ -122,6 +123,48 @@ TEST_F(ImageFormatTable, DetectionStopsAtTheFirstProbeThatLacksBytes) {
     EXPECT_EQ(format ? format->Kind : FileKind::None, c.kind);
     EXPECT_EQ(stream.Position(), static_cast<int64_t>(c.before.size()));
   }
+}
+
+// A save over a file keeps it whole only where the file's own reader finds
+// nothing its writer leaves out; files made by ImageMagick.
+TEST_F(ImageFormatTable, ASaveKeepsAFileOnlyWhenTheWriterPutsBackAllItHolds) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* name;
+    std::string arguments;  // for convert; empty: the bytes "not a picture"
+    bool keeps;
+  } cases[] = {
+      {"plain.png", "-size 30x20 plasma:fractal -seed 3 -depth 8", true},
+      {"palette.png", "-size 30x20 xc:red -fill blue -draw 'point 1,1' PNG8:", true},
+      {"alpha.png", "-size 30x20 xc:none -fill red -draw 'circle 15,10 15,3' PNG32:", false},
+      {"keyed.png", "-size 30x20 xc:red -fill blue -draw 'point 1,1' -transparent blue PNG8:", false},
+      {"deep.png", "-size 30x20 gradient:red-blue -depth 16 PNG48:", false},
+      {"grey16.png", "-size 30x20 gradient: -depth 16 -colorspace gray", false},
+      {"photo.jpg", "-size 30x20 plasma:fractal -seed 3", true},
+      {"one.gif", "-size 30x20 xc:red", true},
+      {"frames.gif", "-size 30x20 xc:red xc:blue", false},
+      {"page.tif", "-size 30x20 xc:red -depth 8", true},
+      {"pages.tif", "-size 30x20 xc:red xc:blue -depth 8", false},
+      {"alpha.tif", "-size 30x20 xc:none -fill red -draw 'circle 15,10 15,3' -depth 8", false},
+      {"deep.tif", "-size 30x20 gradient:red-blue -depth 16", false},
+      {"icon.ico", "-size 16x16 xc:red", false},  // not written: a save makes BMP
+      {"broken.png", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    if (c.arguments.empty()) {
+      testsupport::WriteFile(path, "not a picture");
+    } else {
+      // An output prefix (PNG8:) goes before the name.
+      const size_t prefix = c.arguments.find_last_of(' ') + 1;
+      const bool hasPrefix = c.arguments.back() == ':';
+      testsupport::MustRun("/usr/bin/convert " + (hasPrefix ? c.arguments.substr(0, prefix) : c.arguments + " ") +
+                           testsupport::Quote((hasPrefix ? c.arguments.substr(prefix) : "") + path));
+    }
+    EXPECT_EQ(SaveKeepsFile(path), c.keeps);
+  }
+  EXPECT_FALSE(SaveKeepsFile(dir.File("missing.png")));
 }
 
 TEST_F(ImageFormatTable, PictureClassesAreRegisteredUnderEveryExtensionOfTheirFormat) {

@@ -108,6 +108,9 @@ public:
   TRsRGB PngBackgroundColor;
   uint8_t PngFilter = 0;  // 0 NONE, 1 SUB, 2 PAETH
   int32_t PngCompression = 5;
+  // The file carries transparency (an alpha channel or a transparent colour),
+  // which the reader lays over PngBackgroundColor.
+  bool PngAlpha = false;
   std::string FileName;
   // Colour map of the last file read or the next file written; its size is the count.
   std::vector<TRsRGB> ColorMap;

@@ -229,14 +229,56 @@ TEST_F(ViewerTest, SaveOfAFormatTheViewerDoesNotWriteAsksForANewNameAndKeepsTheO
     EXPECT_EQ(filterIndex, 3) << "BMP, what a save of it writes";
     EXPECT_EQ(ReadFile(original), bytes);
 
-    // Choosing the original name again writes BMP beside it, never over it.
+    // Choosing the original name again writes BMP beside it, never over it,
+    // and over a file of that name only when the user says so.
     chosen = original;
+    testsupport::WriteFile(original + ".bmp", "an older file");
+    answer = IDYES;
     formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
     TOpenDialog::SetExecuteHook(nullptr);
+    EXPECT_EQ(LastBox(), name + ".bmp already exists.\nDo you want to replace it?");
     EXPECT_EQ(ReadFile(original), bytes);
     EXPECT_EQ(ReadFile(original + ".bmp").substr(0, 2), "BM");
     EXPECT_EQ(f.CurrentFile(), original + ".bmp");
   }
+}
+
+// Transparency, 16-bit samples or a second page would be lost: Save opens
+// Save As on the file's own name, and the real dialog asks before it lets
+// that name be written over.
+TEST_F(ViewerTest, SaveOfAFileHoldingMoreThanTheSaveWritesBackGoesThroughSaveAs) {
+  for (const auto& [name, arguments] : {std::pair<std::string, std::string>{"alpha.png", "xc:none -fill red -draw "
+                                                                                         "'circle 20,15 20,5'"},
+                                        {"deep.png", "gradient:red-blue -depth 16"},
+                                        {"pages.tif", "xc:red xc:blue -depth 8"}}) {
+    SCOPED_TRACE(name);
+    const std::string path = Picture(name, "-size 40x30 " + arguments);
+    const std::string bytes = ReadFile(path);
+    TfrmViewer& f = Start({path});
+    std::string proposed;
+    TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+      proposed = Dialog.FileName();
+      return false;
+    });
+    formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+    TOpenDialog::SetExecuteHook(nullptr);
+    EXPECT_EQ(proposed, name);
+    EXPECT_EQ(ReadFile(path), bytes);
+  }
+
+  const std::string alpha = pictures.File("alpha.png"), bytes = ReadFile(alpha);
+  TfrmViewer& f = Start({alpha});
+  answer = IDNO;
+  QTimer::singleShot(0, [] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(controltest::PumpUntil(
+        [&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }));
+    static_cast<QDialog*>(dialog)->accept();  // the name it shows: the file's own
+    dialog->reject();
+  });
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(LastBox(), "alpha.png already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadFile(alpha), bytes);
 }
 
 TEST_F(ViewerTest, SaveOfAWritableFormatWritesOverTheFileWithoutADialog) {

@@ -101,7 +101,7 @@ TEST_F(ViewerDialogsTest, ResampleKeepsTheAspectAndReachesTheTypedSizeWithEachFi
 }
 
 TEST_F(ViewerDialogsTest, ResizeRefusesWhatItCannotDoAndCancelDropsTheUndoCopy) {
-  const std::string photo = Picture("photo.png", "-size 640x480 gradient:red-blue");
+  const std::string photo = Picture("photo.png", "-size 640x480 gradient:red-blue -depth 8");
   TfrmViewer& f = Start({photo});
   // Not a number: the other side follows with 0 and OK changes nothing.
   WithDialog<TfResize>(f.miResize, [](TfResize& d) {

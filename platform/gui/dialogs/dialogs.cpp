@@ -105,10 +105,7 @@ private:
   }
 
   bool Replaceable(const QString& Path) const {
-    const std::string bytes = PathBytes(Path);
-    if (!(options_ & ofOverwritePrompt) || QFileInfo(Path).isDir() || !Exists(bytes)) return true;
-    return ::MessageBox(0, ExtractFileName(bytes) + " already exists.\nDo you want to replace it?", title_,
-                        MB_YESNO | MB_ICONWARNING) == IDYES;
+    return !(options_ & ofOverwritePrompt) || QFileInfo(Path).isDir() || ConfirmReplace(PathBytes(Path), title_);
   }
 
   TOpenOptions options_;
@@ -117,6 +114,11 @@ private:
 };
 
 }  // namespace
+
+bool ConfirmReplace(const std::string& Path, const std::string& Title) {
+  return !Exists(Path) || ::MessageBox(0, ExtractFileName(Path) + " already exists.\nDo you want to replace it?",
+                                       Title, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
 
 // ------------------------------------------------------------ TCommonDialog
 

@@ -123,6 +123,10 @@ public:
   explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner, true) {}
 };
 
+// The save dialog's question before a file is replaced: true when Path does
+// not exist or the user answers Yes.
+bool ConfirmReplace(const std::string& Path, const std::string& Title);
+
 class TColorDialog : public TCommonDialog {
 public:
   using TCommonDialog::TCommonDialog;
