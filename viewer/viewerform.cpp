@@ -89,7 +89,8 @@ void TfrmViewer::OpenAtStart() {
 
 void TfrmViewer::FormCloseQuery(TObject*, bool& CanClose) {
   SaveFormPosition();
-  IniWriteString(SettingsFile(), "Dirs", "Last", currentFolder_);
+  // A window closed before it showed anything keeps the folder of the last one.
+  if (!currentFolder_.empty()) IniWriteString(SettingsFile(), "Dirs", "Last", currentFolder_);
   CanClose = true;
 }
 

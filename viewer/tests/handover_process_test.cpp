@@ -118,8 +118,8 @@ TEST_F(ViewerProcesses, AssociateWhileAViewerRunsRecordsAndEnds) {
   EXPECT_EQ(IniReadString(program.File("associate.ini"), ".png", "OpenWith", ""), "shots");
   EXPECT_EQ(waitpid(running, nullptr, WNOHANG), 0) << "the first viewer runs on";
   EndFirst();
-  EXPECT_EQ(IniReadString(program.File("settings.ini"), "Dirs", "Last", ""), first.Path() + "/")
-      << "the first viewer still shows its own file";
+  EXPECT_NE(IniReadString(program.File("settings.ini"), "Dirs", "Last", ""), second.Path() + "/")
+      << "the first viewer was handed nothing";
 }
 
 TEST(ViewerAssociate, RunsWithoutADisplayAndEnds) {

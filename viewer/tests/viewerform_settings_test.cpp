@@ -44,6 +44,8 @@ TEST_F(ViewerTest, TheFirstRunShowsTheSampleAndTheNextOnePointsTheOpenDialogAtTh
   EXPECT_EQ(Caption(), "Tavrin Glimra");
   EXPECT_EQ(second.CurrentFile(), "");
   EXPECT_EQ(second.dlgOpen->InitialDir(), program.File("samples/"));
+  second.Close();
+  EXPECT_EQ(Start().dlgOpen->InitialDir(), program.File("samples/")) << "a window that showed nothing keeps the last folder";
 }
 
 TEST_F(ViewerTest, AnUnplacedWindowIsCentredOnTheScreen) {
