@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +144,9 @@ bool RunProcess(const std::string& command, ProcessRun& run) {
   std::string quoted;
   for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   const double before = ChildrenCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
   const int status = std::system(("/usr/bin/time -f %M -o " + std::string(report) + " /bin/sh -c '" + quoted + "'").c_str());
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.seconds = ChildrenCpuSeconds() - before;
   double kilobytes = -1;
   std::ifstream(report) >> kilobytes;
@@ -153,7 +156,7 @@ bool RunProcess(const std::string& command, ProcessRun& run) {
 }
 
 void TimeProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who,
-                 const std::string& command) {
+                 const std::string& command, Clock clock) {
   IterationTimes times;
   double peak = 0;
   for (auto _ : state) {
@@ -162,8 +165,9 @@ void TimeProcess(benchmark::State& state, const std::string& work, Side side, co
       state.SkipWithError(("failed: " + command).c_str());
       return;
     }
-    state.SetIterationTime(run.seconds);
-    times.Add(run.seconds);
+    const double seconds = clock == Clock::Wall ? run.wallSeconds : run.seconds;
+    state.SetIterationTime(seconds);
+    times.Add(seconds);
     peak = std::max(peak, run.peakMB);
   }
   state.counters["median_ms"] = times.Median() * 1e3;
@@ -207,7 +211,8 @@ public:
                       peer.who.c_str(), peer.seconds * 1e3, row.ours.seconds / peer.seconds, row.ours.peakMB,
                       peer.peakMB);
     }
-    std::printf("(processor time, median of the runs; in-process memory is the peak above the resting process)\n");
+    std::printf("(processor time, or the time from start to end where the work says wall; median of the runs; "
+                "in-process memory is the peak above the resting process)\n");
     std::fflush(stdout);
   }
   void Record(const std::string& work, Side side, const std::string& who, double seconds, double peakMB) {

@@ -46,10 +46,11 @@ void ResetPeakMemory();
 double PeakMemoryMB();
 
 // Runs a shell command as a whole process and measures it: processor time
-// of the command (user and system, its children included) and its own peak
-// resident memory, reported by /usr/bin/time. False when it failed.
+// of the command (user and system, its children included), the time from
+// its start to its end, and its own peak resident memory, reported by
+// /usr/bin/time. False when it failed.
 struct ProcessRun {
-  double seconds = 0, peakMB = 0;
+  double seconds = 0, wallSeconds = 0, peakMB = 0;
 };
 bool RunProcess(const std::string& command, ProcessRun& run);
 
@@ -98,9 +99,14 @@ std::string SiblingProgram(const std::string& name);
 // A folder of its own under /tmp, removed with its files when the program ends.
 const std::string& ScratchFolder();
 
+// What a whole process's run is timed by: its processor time, or the time
+// from start to end where the work waits on others (a transfer on loopback
+// takes the server's time as much as the client's).
+enum class Clock { Processor, Wall };
+
 // The same for a whole process per iteration; a failed run ends the benchmark
 // with an error.
 void TimeProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who,
-                 const std::string& command);
+                 const std::string& command, Clock clock = Clock::Processor);
 
 }  // namespace bench

@@ -58,11 +58,6 @@ int SecondNumber(const std::string& Line) {
   return static_cast<int>(std::min<long long>(std::max<long long>(n, INT32_MIN), INT32_MAX));
 }
 
-// What a command may not carry: each would end its line early or cut it.
-bool HoldsLineBreak(const std::string& Cmd) {
-  return Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
 std::string ErrorText(int Error) {
   return NetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
 }
@@ -220,8 +215,9 @@ void TCustomFtpClient::CheckReady() {
 }
 
 void TCustomFtpClient::CheckCommandLine(const std::string& Cmd) {
-  // A name carrying CR LF would send a command of its own.
-  if (HoldsLineBreak(Cmd)) DoError("FTP command refused: its argument holds CR, LF or NUL");
+  // A name carrying CR LF would send a command of its own; a NUL cuts the line.
+  if (Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    DoError("FTP command refused: its argument holds CR, LF or NUL");
 }
 
 int TCustomFtpClient::ReplyCode(const std::string& Line) {

@@ -1,5 +1,5 @@
 // The FTP client's data connection: PORT/PASV, receiving (RETR, LIST, NLST)
-// and sending (STOR, APPE) in paced blocks, resume offsets, progress and the
+// and sending (STOR, APPE) in blocks, resume offsets, progress and the
 // statistics line.
 
 #include <arpa/inet.h>
@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kSendBlock = 1514;
+// Blocks read from the file at once (about 64 KB).
+constexpr int kBlocksPerRun = 43;
 constexpr int kReceiveBlock = 2048;
 
 constexpr const char* kDigits = "0123456789";
@@ -424,26 +426,38 @@ void TCustomFtpClient::SendReply() {
 }
 
 void TCustomFtpClient::SendNextBlock(uint16_t Error) {
-  if (!localStream_ || !DoProgress()) return;
+  // The progress handler may abort, which closes the stream.
+  if (!localStream_ || !DoProgress() || !localStream_) return;
   if (Error != 0) {
     DoDisplay("! Error #" + IntToStr(Error) + " sending data");
     return CloseData();
   }
   if (eof_ || !storAnswerReceived_ || !putSessionOpened_) return;
-  char block[kSendBlock];
-  int64_t n = 0;
-  try {
-    n = localStream_->Read(block, kSendBlock);
-  } catch (const Exception&) {
-    DoDisplay("! Error reading file");
-    return CloseData();
+  // As fast as the socket takes them: runs of blocks read at once go to the
+  // socket until one has to wait in its send queue for the next write
+  // notice, so that the server reads large runs instead of a block per
+  // notice. The block stays the step of progress.
+  for (;;) {
+    char run[kBlocksPerRun * kSendBlock];
+    int64_t n = 0;
+    try {
+      n = localStream_->Read(run, sizeof run);
+    } catch (const Exception&) {
+      DoDisplay("! Error reading file");
+      return CloseData();
+    }
+    if (n <= 0) {
+      eof_ = true;
+      return CloseData();
+    }
+    for (int64_t at = 0; at < n; at += kSendBlock) {
+      if (at > 0 && (!DoProgress() || !localStream_)) return;
+      byteCount_ += std::min<int64_t>(kSendBlock, n - at);
+    }
+    data_->Send(run, static_cast<int>(n));
+    if (data_->State() != wsConnected || !data_->AllSent()) return;
+    if (!DoProgress() || !localStream_) return;
   }
-  if (n <= 0) {
-    eof_ = true;
-    return CloseData();
-  }
-  byteCount_ += n;
-  data_->Send(block, static_cast<int>(n));
 }
 
 void TCustomFtpClient::FinalSendReply() { FinalTransferReply({226, 250}, sendClosed_, "! STOR Failed"); }

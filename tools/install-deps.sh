@@ -10,7 +10,7 @@ packages=(
   python3-pyftpdlib python3-aiosmtpd libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
   xvfb xauth xdg-utils desktop-file-utils
 )
-[ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time)
+[ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time curl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -40,6 +40,14 @@ private:
   std::vector<std::string> log_;
 };
 
+// vsftpd, anonymous login with full rights in a folder of its own. Its
+// anonymous sessions chroot, which takes root.
+struct TVsftpd {
+  testsupport::TempDir root, conf;
+  TFtpServer server{{"vsftpd", root.Path(), conf.Path()}};
+  bool Listening() { return WaitListening(std::atoi(server.Port().c_str())); }
+};
+
 // A client logged into nothing yet, with its events recorded.
 struct TClient {
   explicit TClient(const std::string& Port, bool Passive = true) {
@@ -188,6 +196,9 @@ void RoundTrip(const std::string& Port, const std::string& User, const std::stri
       ASSERT_FALSE(t.progress.empty());
       EXPECT_EQ(t.progress.back(), static_cast<int>(data.size()));
       EXPECT_TRUE(std::is_sorted(t.progress.begin(), t.progress.end()));
+      // However many blocks go out at once, each is a step of its own.
+      EXPECT_EQ(std::adjacent_find(t.progress.begin(), t.progress.end(), [](int a, int b) { return b - a > 1514; }),
+                t.progress.end());
       EXPECT_TRUE(t.Shown("! " + std::to_string(data.size()) + " bytes received/sent in "));
 
       t.c.LocalFileName = local.File("back");
@@ -233,13 +244,11 @@ TEST(FtpTransfer, RoundTripWithPyftpdlib) {
 }
 
 TEST(FtpTransfer, RoundTripWithVsftpd) {
-  // Its anonymous sessions chroot, which takes root.
   if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root here";
-  testsupport::TempDir root, conf;
-  TFtpServer server({"vsftpd", root.Path(), conf.Path()});
-  ASSERT_TRUE(WaitListening(std::atoi(server.Port().c_str())));
+  TVsftpd vsftpd;
+  ASSERT_TRUE(vsftpd.Listening());
   // Anonymous users are in at USER: the sequencer skips PASS.
-  RoundTrip(server.Port(), "anonymous", "guest", root.Path());
+  RoundTrip(vsftpd.server.Port(), "anonymous", "guest", vsftpd.root.Path());
 }
 
 TEST(FtpTransfer, ResumeAppendRefusalAndAbort) {
@@ -374,10 +383,9 @@ TEST(FtpHostile, NamesCannotCarryCommandsToPyftpdlib) {
 
 TEST(FtpHostile, NamesCannotCarryCommandsToVsftpd) {
   if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root here";
-  testsupport::TempDir root, conf;
-  TFtpServer server({"vsftpd", root.Path(), conf.Path()});
-  ASSERT_TRUE(WaitListening(std::atoi(server.Port().c_str())));
-  NoCommandInjected(server.Port(), "anonymous", "guest", root.Path());
+  TVsftpd vsftpd;
+  ASSERT_TRUE(vsftpd.Listening());
+  NoCommandInjected(vsftpd.server.Port(), "anonymous", "guest", vsftpd.root.Path());
 }
 
 // Active mode listens on the control connection's address and takes the data

@@ -130,6 +130,8 @@ public:
   const std::string& DnsResult() const { return dnsResult_; }
   TStringList& DnsResultList() { return dnsResultList_; }
   TSocketState State() const { return state_; }
+  // Whether the send queue is empty: Winsock took everything given to Send.
+  bool AllSent() const { return allSent_; }
   int ReadCount() const { return readCount_; }
   int RcvdCount() { return GetRcvdCount(); }
   int LastError() const { return lastError_; }

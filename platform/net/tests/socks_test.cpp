@@ -37,6 +37,12 @@ private:
   int port_;
 };
 
+void LogInAs(TNetSocket& s, const std::string& user, const std::string& password) {
+  s.SetSocksAuthentication(socksAuthenticateUsercode);
+  s.SetSocksUsercode(user);
+  s.SetSocksPassword(password);
+}
+
 void ConnectThrough(TNetSocket& s, int proxyPort, const std::string& level, int targetPort) {
   s.SetSocksServer("127.0.0.1");
   s.SetSocksPort(std::to_string(proxyPort));
@@ -52,9 +58,7 @@ TEST(NetSocketSocks, Socks5WithAPasswordConnectsAndEchoes) {
   ASSERT_TRUE(WaitListening(proxy.Port()));
   TNetSocket s(nullptr);
   TSocksRecorder r(s);
-  s.SetSocksAuthentication(socksAuthenticateUsercode);
-  s.SetSocksUsercode("user");
-  s.SetSocksPassword("secret");
+  LogInAs(s, "user", "secret");
   ConnectThrough(s, proxy.Port(), "5", echo.Port());
   ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
   EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
@@ -70,9 +74,7 @@ TEST(NetSocketSocks, Socks5WrongPasswordFailsAndCloses) {
   ASSERT_TRUE(WaitListening(proxy.Port()));
   TNetSocket s(nullptr);
   TSocksRecorder r(s);
-  s.SetSocksAuthentication(socksAuthenticateUsercode);
-  s.SetSocksUsercode("user");
-  s.SetSocksPassword("wrong");
+  LogInAs(s, "user", "wrong");
   ConnectThrough(s, proxy.Port(), "5", echo.Port());
   ASSERT_TRUE(PumpUntil([&] { return s.State() == wsClosed; }));
   EXPECT_EQ(r.errors, std::vector<std::string>{"20015 socks authentication failed"});
@@ -89,11 +91,7 @@ TEST(NetSocketSocks, Socks5WithoutAuthentication) {
     SCOPED_TRACE(user ? "with a user" : "without a user");
     TNetSocket s(nullptr);
     TSocksRecorder r(s);
-    if (user) {
-      s.SetSocksAuthentication(socksAuthenticateUsercode);
-      s.SetSocksUsercode("user");
-      s.SetSocksPassword("secret");
-    }
+    if (user) LogInAs(s, "user", "secret");
     ConnectThrough(s, proxy.Port(), "5", echo.Port());
     ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
     EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
@@ -137,8 +135,7 @@ TEST(NetSocketSocks, Socks5ProxyClosingBeforeTheGrantIsAnError) {
     TScriptedPeer proxy({"socks5close", stage});
     TNetSocket s(nullptr);
     TSocksRecorder r(s);
-    s.SetSocksAuthentication(socksAuthenticateUsercode);
-    s.SetSocksUsercode("user");
+    LogInAs(s, "user", "secret");
     ConnectThrough(s, proxy.Port(), "5", 21);
     ASSERT_TRUE(PumpUntil([&] { return !r.closed.empty(); }));
     PumpFor(50);
