@@ -110,6 +110,7 @@ void CleanUpSecondHalf(TGIFPicture& Image, bool single) {
       const TGIFExtension& ext = *frame.ExtensionBlocks[e];
       const bool loopKept = n == 0 && !single;
       if (Is<TGIFCommentExtension>(ext) || Is<TGIFTextExtension>(ext) || Is<TGIFUnknownAppExtension>(ext) ||
+          Is<TGIFUnknownExtension>(ext) ||
           (Is<TGIFAppExtNSLoop>(ext) && !loopKept))
         frame.ExtensionBlocks.DeleteItem(e);
     }

@@ -110,7 +110,7 @@ TEST(GifBlocks, OddButReadableFilesLoad) {
 TEST(GifBlocks, FailedLoadRestoresThePositionAndKeepsWholeFrames) {
   Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
   for (int i = 0; i < 3; ++i) Append(file, Image(0, 0, 2, 1, {0, 1}));
-  Append(file, {0x21, 0x77, 0});  // a label nobody knows
+  Append(file, {0x21, 0xFF, 9, 1, 2, 3});  // an application block too short
   TGIFPicture gif;
   TMemoryStream s;
   s.Write("xyz", 3);
@@ -219,6 +219,50 @@ TEST(GifBlocks, CommentsAndUnknownApplicationsComeBackByteForByte) {
   auto* read = dynamic_cast<TGIFCommentExtension*>(again.Frames[0]->ExtensionBlocks[1]);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->Lines.Count(), 3);
+}
+
+// A first block of another size than 11 is written back with its size and
+// its bytes, so that the saved file reads as the original did.
+TEST(GifBlocks, ApplicationBlocksOfOtherSizesComeBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    Bytes block;
+  };
+  Bytes twelve = {0x21, 0xFF, 12};
+  AppendText(twelve, "NETSCAPE2.0X");
+  Append(twelve, {1, 2, 0});  // too short for a loop sub-block
+  Bytes ten = {0x21, 0xFF, 10};
+  AppendText(ten, "ANIMEXTS1.");
+  Append(ten, {3, 1, 0, 0, 0});
+  for (const Case& c : std::vector<Case>{{"12 bytes", twelve}, {"10 bytes", ten}}) {
+    SCOPED_TRACE(c.name);
+    Bytes file = Header(1, 1, {0, 0xFFFFFF});
+    Append(file, c.block);
+    Append(file, Image(0, 0, 1, 1, {1}));
+    Append(file, {';'});
+    const Bytes saved = Save(*Load(file));
+    EXPECT_NE(std::search(saved.begin(), saved.end(), c.block.begin(), c.block.end()), saved.end());
+    const auto again = Load(saved);
+    EXPECT_EQ(again->Frames.Count(), 1);
+    EXPECT_EQ(Save(*again), saved);
+  }
+}
+
+TEST(GifBlocks, ExtensionsOfUnknownLabelsAreKeptAndReadingGoesOn) {
+  Bytes unknown = {0x21, 0x77, 3, 1, 2, 3, 1, 9, 0};
+  Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(file, Image(0, 0, 2, 1, {0, 1}));
+  Append(file, unknown);
+  Append(file, Gce(0, 5, -1));
+  Append(file, Image(0, 0, 2, 1, {1, 0}));
+  Append(file, {';'});
+  const auto gif = Load(file);
+  ASSERT_EQ(gif->Frames.Count(), 2);
+  EXPECT_EQ(gif->Frames[1]->ExtensionBlocks.Count(), 2);
+  EXPECT_EQ(gif->Frames[1]->PixelAt(0, 0), 1);
+  const Bytes saved = Save(*gif);
+  EXPECT_NE(std::search(saved.begin(), saved.end(), unknown.begin(), unknown.end()), saved.end());
+  EXPECT_EQ(Save(*Load(saved)), saved);
 }
 
 TEST(GifBlocks, SavingAnEmptyPictureRaises) {
