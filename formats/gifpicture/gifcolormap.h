@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -75,6 +77,12 @@ public:
 protected:
   // Whether ordering by use has anything to count.
   virtual bool HasUsers() const { return true; }
+  // The render locks of the frames drawn in these colours: painter threads
+  // render under them, so an edit holds them until its frames are freed.
+  using TRenderLocks = std::vector<std::unique_lock<std::recursive_mutex>>;
+  virtual TRenderLocks LockUsers() { return {}; }
+  // Change under the users' locks, then ColorsChanged.
+  void Edit(const std::function<void()>& Change);
 
 private:
   std::vector<TGIFColor> table_;  // Capacity entries
@@ -93,6 +101,7 @@ public:
 
 protected:
   bool HasUsers() const override;
+  TRenderLocks LockUsers() override;
 
 private:
   TGIFHeader* header_;
@@ -106,6 +115,9 @@ public:
   void CountUsage(std::vector<TUsageCount>& Counts) override;
   void RemapPixels(const std::vector<int>& OldToNew) override;
   void ColorsChanged() override;
+
+protected:
+  TRenderLocks LockUsers() override;
 
 private:
   TGIFSubImage* frame_;
