@@ -187,6 +187,11 @@ void TRasterMView::LoadItemData(int32_t Index) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
     io_->AttachBitmap(&bitmap);
+    // The bitmap lives for this load only; the component must not keep it.
+    struct Detach {
+      TRasterIO& io;
+      ~Detach() { io.AttachBitmap(nullptr); }
+    } detach{*io_};
     io_->SetBackground(record.Background);
     io_->OnProgress = OnIOProgress;
     io_->Params().JpegScale = storeType_ == ietThumb ? 0 : 1;
