@@ -6,6 +6,7 @@
 
 #include "formats/gifcodec.h"
 #include "formats/gifcodec_blocks.h"
+#include "formats/giflzw.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr const char* kNoDecoder = "LZW decompressor not found";
 constexpr const char* kCorrupted = "Corrupted GIF";
-// A code w bits wide stands for at most 2^w pixels, so a byte of image data
-// gives no more than 8 x 4096 / 12 of them.
-constexpr int64_t kMaxPixelsPerDataByte = 8 * 4096 / 12 + 1;
 
 const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
@@ -43,17 +41,23 @@ GraphicControl ReadGraphicControl(TStream& S) {
   return gce;
 }
 
+// Rows of a frame Width wide that the rest of the stream can fill: a frame
+// claiming more is cut to them, so a cut or hostile file costs no more
+// than its data can give.
+int32_t FillableRows(TStream& S, int32_t Width, int32_t Height) {
+  if (Width <= 0) return Height;
+  const int64_t most = GifLzwMostPixels(std::max<int64_t>(S.Size() - S.Position(), 0));
+  return static_cast<int32_t>(std::min<int64_t>(Height, (most + Width - 1) / Width));
+}
+
 // The frame's indices, decoded through the record's coder or the global hook.
 std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced,
                                    const TIOParamsVals& P) {
   TGifLzwDecodeProc decode = P.GifLzwDecoder ? P.GifLzwDecoder : GifLzwDecodeHook;
   if (!decode) throw EInvalidGraphic(kNoDecoder);
-  const int64_t pixels = int64_t{Width} * Height;
-  const int64_t dataBytes = std::max<int64_t>(S.Size() - S.Position(), 0);
-  if (pixels > dataBytes * kMaxPixelsPerDataByte + 4096) throw EInvalidGraphic(kCorrupted);
   std::vector<uint8_t> indices;
   try {
-    indices.resize(static_cast<size_t>(pixels));
+    indices.resize(static_cast<size_t>(int64_t{Width} * Height));
   } catch (const std::bad_alloc&) {
     throw EInvalidGraphic(kCorrupted);
   }
@@ -104,7 +108,7 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   P.GifXPosition = LoadLE16(&Descriptor[0]);
   P.GifYPosition = LoadLE16(&Descriptor[2]);
   const int32_t width = LoadLE16(&Descriptor[4]);
-  const int32_t height = LoadLE16(&Descriptor[6]);
+  const int32_t height = HeaderOnly ? LoadLE16(&Descriptor[6]) : FillableRows(S, width, LoadLE16(&Descriptor[6]));
   P.Width = width;
   P.Height = height;
   P.GifDelay = Gce.delay;
