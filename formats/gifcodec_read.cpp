@@ -97,14 +97,51 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
   }
 }
 
+// The colour nearest to C that no entry of Table but Skip holds.
+TRsRGB ColourNotIn(const GifColorTable& Table, int Entries, int Skip, TRsRGB C) {
+  auto taken = [&](const TRsRGB& candidate) {
+    for (int i = 0; i < Entries; ++i)
+      if (i != Skip && Table[static_cast<size_t>(i)] == candidate) return true;
+    return false;
+  };
+  // Fewer than 256 other entries: one of the 6 x 255 single-channel steps is free.
+  for (int step = 1; step < 256; ++step)
+    for (uint8_t TRsRGB::*channel : {&TRsRGB::b, &TRsRGB::g, &TRsRGB::r})
+      for (int sign : {1, -1}) {
+        const int value = C.*channel + sign * step;
+        if (value < 0 || value > 255) continue;
+        TRsRGB candidate = C;
+        candidate.*channel = static_cast<uint8_t>(value);
+        if (!taken(candidate)) return candidate;
+      }
+  return C;
+}
+
+// Transparent pixels are told from opaque ones by their colour alone, in
+// the bitmap and in GifTransparentColor: when another entry has the
+// transparent entry's colour, the transparent entry takes the nearest colour
+// no entry has, so that a save keeps transparent what was and nothing else.
+GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, const GraphicControl& Gce) {
+  GifColorTable table = Table;
+  const int t = Gce.transparentIndex;
+  if (!(Gce.packed & 1) || t >= Entries) return table;
+  for (int i = 0; i < Entries; ++i)
+    if (i != t && table[static_cast<size_t>(i)] == table[static_cast<size_t>(t)]) {
+      table[static_cast<size_t>(t)] = ColourNotIn(table, Entries, t, table[static_cast<size_t>(t)]);
+      break;
+    }
+  return table;
+}
+
 // Reads the frame whose descriptor was just read; false when aborted.
 bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
                      const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GraphicControl& Gce,
-                     const GifColorTable& Table, int TableEntries) {
+                     const GifColorTable& FileTable, int TableEntries) {
   G.RowCounter = 30;
   if (ProgressAborted(G)) return false;
   const uint8_t packed = Descriptor[8];
-  P.GifTransparentColor = Table[Gce.transparentIndex];
+  const GifColorTable table = WithOwnTransparentColour(FileTable, TableEntries, Gce);
+  P.GifTransparentColor = table[Gce.transparentIndex];
   P.GifXPosition = LoadLE16(&Descriptor[0]);
   P.GifYPosition = LoadLE16(&Descriptor[2]);
   const int32_t width = LoadLE16(&Descriptor[4]);
@@ -127,10 +164,10 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   int bits = 0;
   while ((1 << bits) < TableEntries) ++bits;
   P.BitsPerSample = bits;
-  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
+  P.ColorMap.assign(table.begin(), table.begin() + TableEntries);
   if (!HeaderOnly) {
     try {
-      FillBitmap(B, indices, width, height, Table, bits == 1 && IsBlackAndWhite(Table));
+      FillBitmap(B, indices, width, height, table, bits == 1 && IsBlackAndWhite(table));
     } catch (const EOutOfResources& e) {
       throw EInvalidGraphic(e.Message());
     }

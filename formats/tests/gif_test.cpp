@@ -509,6 +509,31 @@ TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
   EXPECT_GT(transparent, 0);
 }
 
+// ImageMagick gives the transparent entry the colour of an opaque one
+// (black here, as the outline); a read and a save with the record read keep
+// every pixel as opaque or transparent as it was.
+TEST_F(GifCodec, SavingWhatWasReadKeepsTransparencyAsItWas) {
+  const std::string original = dir_.File("clip.gif");
+  MustRun("/usr/bin/convert -size 120x90 xc:none -fill red -stroke black -strokewidth 4 -draw 'circle 60,45 60,10' "
+          "-stroke none -fill white -draw 'rectangle 0,70 119,89' " + Quote(original));
+  auto alpha = [&](const std::string& path) {
+    const std::string mask = path + ".alpha.pgm";
+    MustRun("/usr/bin/convert " + Quote(path) + " -alpha extract " + Quote(mask));
+    return testsupport::ReadPnm(mask).rgb;
+  };
+  for (int bits : {0, 8}) {
+    SCOPED_TRACE(bits ? "8 bits" : "the file's bits");
+    Read(original);
+    ASSERT_TRUE(params_->GifHasTransparent);
+    if (bits) params_->BitsPerSample = bits;
+    const std::string saved = Write(bitmap_, *params_, "saved.gif");
+    const auto before = alpha(original), after = alpha(saved);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(std::count(before.begin(), before.end(), 255), std::count(after.begin(), after.end(), 255));
+    EXPECT_TRUE(before == after) << "a pixel changed between opaque and transparent";
+  }
+}
+
 TEST_F(GifCodec, NoiseFillsTheCodeTableManyTimes) {
   ASSERT_TRUE(RequireTool("/usr/bin/giftopnm"));
   Image noise{300, 300, {}};
