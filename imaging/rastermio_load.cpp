@@ -99,17 +99,17 @@ void TRasterMIO::LoadAVIFile(const std::string& FileName) {
   int32_t index = std::max(attachedMView_->Selected(), 0);
   for (int32_t k = 0; k < count; ++k) {
     attachedMView_->InsertImage(index);
-    TBitmap bitmap;
-    int32_t bits = 0;
+    const TBitmap* frame = nullptr;
     try {
-      bits = PackedDibToBitmap(reader.FrameDib(k), bitmap);
+      frame = &reader.Frame(k);
     } catch (const EInvalidGraphic&) {
       // The frames before stay; the empty item goes.
       attachedMView_->RemoveItem(index);
       ImageChanged();
       throw;
     }
-    attachedMView_->SetItemBitmap(index, bitmap);
+    const int32_t bits = reader.FrameBits();
+    attachedMView_->SetItemBitmap(index, *frame);
     attachedMView_->SetItemDelay(index, frameTime);
     if (TIOParamsVals* params = ItemParams(index)) {
       params->GifDelay = frameTime;
@@ -124,8 +124,8 @@ void TRasterMIO::LoadAVIFile(const std::string& FileName) {
       params->GifPictureIndex = params->TiffImageIndex = index;
       params->DpiX = ScreenDpiX();
       params->DpiY = ScreenDpiY();
-      params->Width = bitmap.Width();
-      params->Height = bitmap.Height();
+      params->Width = frame->Width();
+      params->Height = frame->Height();
       params->FileName = FileName;
       params->FileType = FileKind::None;
       params->ColorMap.clear();

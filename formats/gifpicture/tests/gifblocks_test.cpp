@@ -265,6 +265,31 @@ TEST(GifBlocks, ExtensionsOfUnknownLabelsAreKeptAndReadingGoesOn) {
   EXPECT_EQ(Save(*Load(saved)), saved);
 }
 
+// A screen far larger than the file's data could fill is drawn only as far
+// as its frames reach; a smaller one keeps its size, however small its frames.
+TEST(GifBlocks, AScreenOutOfProportionToTheDataShrinksToItsFrames) {
+  const struct {
+    int width, height;
+    int wantWidth, wantHeight;
+  } cases[] = {{13846, 5654, 1281, 242}, {2000, 2000, 2000, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Bytes file = Header(c.width, c.height, {0, 0xFFFFFF});
+    Append(file, Image(1280, 241, 1, 1, {1}));
+    Append(file, {';'});
+    TGIFPicture gif;
+    Warnings w;
+    w.Attach(gif);
+    auto s = StreamOf(file);
+    gif.LoadFromStream(s);
+    EXPECT_EQ(gif.Width(), c.wantWidth);
+    EXPECT_EQ(gif.Height(), c.wantHeight);
+    EXPECT_EQ(w.Has("Logical screen larger than its data can fill"), c.wantWidth != c.width);
+    ASSERT_NE(gif.GetBitmap(), nullptr);
+    EXPECT_EQ(gif.GetBitmap()->Width(), c.wantWidth);
+  }
+}
+
 TEST(GifBlocks, SavingAnEmptyPictureRaises) {
   TGIFPicture gif;
   TMemoryStream s;
