@@ -35,6 +35,15 @@ int GifTableEntries(uint8_t Packed);
 // table stored blue, green, red.
 GifColorTable ReadGifColorTable(TStream& S, int Entries);
 
+// A frame's graphic control: what it reads with; all zero without one.
+struct GifGraphicControl {
+  uint8_t packed = 0;
+  uint16_t delay = 0;
+  uint8_t transparentIndex = 0;
+};
+// Reads the block after the label (block size, 4 data bytes, sub-blocks).
+GifGraphicControl ReadGifGraphicControl(TStream& S);
+
 // Skips data sub-blocks up to and including the zero-length terminator.
 void SkipGifSubBlocks(TStream& S);
 // Skips a frame's image data: the code size byte and its sub-blocks.

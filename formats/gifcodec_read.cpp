@@ -20,27 +20,6 @@ constexpr const char* kCorrupted = "Corrupted GIF";
 const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
 
-// The graphic control data of the frame being read.
-struct GraphicControl {
-  uint8_t packed = 0;
-  uint16_t delay = 0;
-  uint8_t transparentIndex = 0;
-};
-
-GraphicControl ReadGraphicControl(TStream& S) {
-  GraphicControl gce;
-  const int blockSize = ReadGifByte(S);
-  if (blockSize <= 0) return gce;
-  std::array<uint8_t, 4> data{};
-  const int64_t got = S.Read(data.data(), std::min(blockSize, 4));
-  if (got == 4 && blockSize > 4) S.Seek(blockSize - 4, TSeekOrigin::soCurrent);
-  gce.packed = data[0];
-  gce.delay = LoadLE16(&data[1]);
-  gce.transparentIndex = data[3];
-  SkipGifSubBlocks(S);
-  return gce;
-}
-
 // Rows of a frame Width wide that the rest of the stream can fill: a frame
 // claiming more is cut to them, so a cut or hostile file costs no more
 // than its data can give.
@@ -121,7 +100,7 @@ TRsRGB ColourNotIn(const GifColorTable& Table, int Entries, int Skip, TRsRGB C) 
 // the bitmap and in GifTransparentColor: when another entry has the
 // transparent entry's colour, the transparent entry takes the nearest colour
 // no entry has, so that a save keeps transparent what was and nothing else.
-GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, const GraphicControl& Gce) {
+GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, const GifGraphicControl& Gce) {
   GifColorTable table = Table;
   const int t = Gce.transparentIndex;
   if (!(Gce.packed & 1) || t >= Entries) return table;
@@ -135,7 +114,7 @@ GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, 
 
 // Reads the frame whose descriptor was just read; false when aborted.
 bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
-                     const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GraphicControl& Gce,
+                     const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GifGraphicControl& Gce,
                      const GifColorTable& FileTable, int TableEntries) {
   G.RowCounter = 30;
   if (ProgressAborted(G)) return false;
@@ -177,54 +156,73 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
 
 }  // namespace
 
-void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
-  Count = 0;
-  G.PercentPerRow = 1;
-  G.RowCounter = 0;
-  if (ProgressAborted(G)) return;
-  GraphicControl gce;
-  const int32_t wanted = P.GifPictureIndex;
-
-  const GifHeader header = ReadGifHeader(S);
-  P.GifVersion.assign(reinterpret_cast<const char*>(header.data()), 6);
-  P.GifScreenWidth = LoadLE16(&header[6]);
-  P.GifScreenHeight = LoadLE16(&header[8]);
-  P.GifAspect = header[12];
-  P.DpiX = ScreenDpiX();
-  P.DpiY = ScreenDpiY();
-  P.SamplesPerPixel = 1;
-  const uint8_t screenPacked = header[10];
-  // Without a global table the frames that have no local one come out black.
-  const int globalEntries = GifTableEntries(screenPacked);
-  GifColorTable global{};
-  if (screenPacked & 0x80) {
-    global = ReadGifColorTable(S, globalEntries);
-    P.GifBackgroundColor = global[header[11]];
-  }
-
+TGifFrameReader::TGifFrameReader(TStream& S) : stream_(S), header_(ReadGifHeader(S)) {
+  const uint8_t screenPacked = header_[10];
+  if (screenPacked & 0x80) global_ = ReadGifColorTable(S, GifTableEntries(screenPacked));
+  // The control that stands before an image is that image's; an image without one has none.
+  GifGraphicControl control;
   for (;;) {
     const int introducer = ReadGifByte(S);
     if (introducer < 0 || introducer == kGifTrailer) break;
     if (introducer == kGifExtensionIntroducer) {
       const int label = ReadGifByte(S);
       if (label < 0) break;
-      if (label == kGifGraphicControlLabel && Count == wanted) gce = ReadGraphicControl(S);
+      if (label == kGifGraphicControlLabel) control = ReadGifGraphicControl(S);
       else SkipGifSubBlocks(S);
     } else if (introducer == kGifImageSeparator) {
-      std::array<uint8_t, kGifDescriptorBytes> descriptor{};
-      if (S.Read(descriptor.data(), kGifDescriptorBytes) != kGifDescriptorBytes) break;
-      const bool local = (descriptor[8] & 0x80) != 0;
-      const int localEntries = GifTableEntries(descriptor[8]);
-      const GifColorTable table = local ? ReadGifColorTable(S, localEntries) : global;
-      if (Count == wanted) {
-        if (!ReadWantedFrame(S, B, P, G, HeaderOnly, descriptor, gce, table, local ? localEntries : globalEntries))
-          return;
-      } else {
-        SkipGifImageData(S);
-      }
-      ++Count;
+      const int64_t descriptor = S.Position();
+      std::array<uint8_t, kGifDescriptorBytes> bytes{};
+      if (S.Read(bytes.data(), kGifDescriptorBytes) != kGifDescriptorBytes) break;
+      if (bytes[8] & 0x80) S.Seek(std::min(S.Position() + 3 * GifTableEntries(bytes[8]), S.Size()), TSeekOrigin::soBeginning);
+      SkipGifImageData(S);
+      frames_.push_back({descriptor, control});
+      control = GifGraphicControl{};
     }
   }
+  end_ = S.Position();
+}
+
+void TGifFrameReader::ReadHeaderFields(TIOParamsVals& P) const {
+  P.GifVersion.assign(reinterpret_cast<const char*>(header_.data()), 6);
+  P.GifScreenWidth = LoadLE16(&header_[6]);
+  P.GifScreenHeight = LoadLE16(&header_[8]);
+  P.GifAspect = header_[12];
+  P.DpiX = ScreenDpiX();
+  P.DpiY = ScreenDpiY();
+  P.SamplesPerPixel = 1;
+  if (header_[10] & 0x80) P.GifBackgroundColor = global_[header_[11]];
+}
+
+bool TGifFrameReader::ReadFrame(int32_t Index, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
+  ReadHeaderFields(P);
+  const Frame& frame = frames_.at(static_cast<size_t>(Index));
+  stream_.SetPosition(frame.descriptor);
+  std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+  stream_.ReadBuffer(descriptor.data(), kGifDescriptorBytes);
+  const bool local = (descriptor[8] & 0x80) != 0;
+  // Without a global table the frames that have no local one come out black.
+  const int entries = GifTableEntries(local ? descriptor[8] : header_[10]);
+  const GifColorTable table = local ? ReadGifColorTable(stream_, entries) : global_;
+  const bool done = ReadWantedFrame(stream_, B, P, G, HeaderOnly, descriptor, frame.control, table, entries);
+  stream_.SetPosition(end_);
+  return done;
+}
+
+void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
+  Count = 0;
+  G.PercentPerRow = 1;
+  G.RowCounter = 0;
+  if (ProgressAborted(G)) return;
+  TGifFrameReader reader(S);
+  const int32_t wanted = P.GifPictureIndex;
+  if (wanted < 0 || wanted >= reader.Count()) {
+    reader.ReadHeaderFields(P);
+  } else if (!reader.ReadFrame(wanted, B, P, G, HeaderOnly)) {
+    // An abort counts the frames before the one it stopped.
+    Count = wanted;
+    return;
+  }
+  Count = reader.Count();
   G.RowCounter = 100;
   ProgressAborted(G);
 }
