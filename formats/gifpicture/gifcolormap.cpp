@@ -237,14 +237,19 @@ TGIFColorMap::TRenderLocks TGIFGlobalColorMap::LockUsers() {
   return locks;
 }
 
+// The screen's background is one more use of its entry, so that the entry
+// stays and the index follows it.
 void TGIFGlobalColorMap::CountUsage(std::vector<TUsageCount>& Counts) {
   TGIFColorMap::CountUsage(Counts);
+  if (header_->BackgroundIndex < Counts.size()) ++Counts[header_->BackgroundIndex].Count;
   if (!header_->Image()) return;
   for (const auto& frame : header_->Image()->Frames)
     if (&frame->ActiveColors() == this) CountFramePixels(*frame, *this, Counts);
 }
 
 void TGIFGlobalColorMap::RemapPixels(const std::vector<int>& OldToNew) {
+  if (header_->BackgroundIndex < OldToNew.size())
+    header_->BackgroundIndex = static_cast<uint8_t>(OldToNew[header_->BackgroundIndex]);
   if (!header_->Image()) return;
   for (const auto& frame : header_->Image()->Frames)
     if (&frame->ActiveColors() == this) RemapFramePixels(*frame, OldToNew);
@@ -285,10 +290,13 @@ TGIFColorMap::TRenderLocks TGIFLocalColorMap::LockUsers() {
 void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsageCount>& Counts) {
   if (Frame.IsEmpty()) return;
   const int n = static_cast<int>(Counts.size());
+  // ImageMagick gives transparent pixels the index after a full table; they show no entry.
+  const int transparentBeyond = Frame.TransparentIndex() >= n ? Frame.TransparentIndex() : -1;
   bool warned = false;
   const uint8_t* p = Frame.Data();
   for (int64_t i = 0; i < Frame.DataSize(); ++i) {
     int index = p[i];
+    if (index == transparentBeyond) continue;
     if (index >= n) {
       if (!warned) Map.Warning(1, sColorNotInTable);
       warned = true;
@@ -303,6 +311,9 @@ void RemapFramePixels(TGIFSubImage& Frame, const std::vector<int>& OldToNew) {
   uint8_t map[256];
   for (int i = 0; i < 256; ++i)
     map[i] = static_cast<uint8_t>(i < static_cast<int>(OldToNew.size()) ? OldToNew[static_cast<size_t>(i)] : OldToNew[0]);
+  // A transparent index beyond the table stays where it is: it is no entry's.
+  const int transparent = Frame.TransparentIndex();
+  if (transparent >= static_cast<int>(OldToNew.size())) map[transparent] = static_cast<uint8_t>(transparent);
   if (!Frame.IsEmpty()) {
     uint8_t* p = Frame.Data();
     for (int64_t i = 0; i < Frame.DataSize(); ++i) p[i] = map[p[i]];

@@ -124,8 +124,8 @@ private:
 };
 
 // Counts a frame's pixels into Counts (one per entry); pixels beyond the
-// table warn once through Map and count as entry 0.
+// table warn once through Map and count as entry 0, but for transparent ones.
 void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsageCount>& Counts);
 // Maps a frame's pixels and transparent index through OldToNew; pixels
-// beyond the map become what entry 0 became.
+// beyond the map become what entry 0 became, but for transparent ones.
 void RemapFramePixels(TGIFSubImage& Frame, const std::vector<int>& OldToNew);
