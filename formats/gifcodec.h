@@ -55,3 +55,5 @@ void GifWriteFile(const std::string& Name, const TBitmap& B, TIOParamsVals& P, T
 // Copies the file without frame Index (-1: every frame) and returns the number
 // of frames copied; with Save the copy replaces the file.
 int32_t GifRemoveFrame(const std::string& Name, int32_t Index, bool Save);
+// The same from the GIF at In's position to Out; -1 counts the frames.
+int32_t GifCopyWithoutFrame(TStream& In, TStream& Out, int32_t Index);
