@@ -161,24 +161,23 @@ TGifFrameReader::TGifFrameReader(TStream& S) : stream_(S), header_(ReadGifHeader
   if (screenPacked & 0x80) global_ = ReadGifColorTable(S, GifTableEntries(screenPacked));
   // The control that stands before an image is that image's; an image without one has none.
   GifGraphicControl control;
-  for (;;) {
-    const int introducer = ReadGifByte(S);
-    if (introducer < 0 || introducer == kGifTrailer) break;
-    if (introducer == kGifExtensionIntroducer) {
-      const int label = ReadGifByte(S);
-      if (label < 0) break;
-      if (label == kGifGraphicControlLabel) control = ReadGifGraphicControl(S);
-      else SkipGifSubBlocks(S);
-    } else if (introducer == kGifImageSeparator) {
-      const int64_t descriptor = S.Position();
-      std::array<uint8_t, kGifDescriptorBytes> bytes{};
-      if (S.Read(bytes.data(), kGifDescriptorBytes) != kGifDescriptorBytes) break;
-      if (bytes[8] & 0x80) S.Seek(std::min(S.Position() + 3 * GifTableEntries(bytes[8]), S.Size()), TSeekOrigin::soBeginning);
-      SkipGifImageData(S);
-      frames_.push_back({descriptor, control});
-      control = GifGraphicControl{};
-    }
-  }
+  WalkGifBlocks(
+      S,
+      [&](uint8_t Label) {
+        if (Label == kGifGraphicControlLabel) control = ReadGifGraphicControl(S);
+        else SkipGifSubBlocks(S);
+        return true;
+      },
+      [&] {
+        const int64_t descriptor = S.Position();
+        std::array<uint8_t, kGifDescriptorBytes> bytes{};
+        if (S.Read(bytes.data(), kGifDescriptorBytes) != kGifDescriptorBytes) return false;
+        if (bytes[8] & 0x80) S.Seek(std::min(S.Position() + 3 * GifTableEntries(bytes[8]), S.Size()), TSeekOrigin::soBeginning);
+        SkipGifImageData(S);
+        frames_.push_back({descriptor, control});
+        control = GifGraphicControl{};
+        return true;
+      });
   end_ = S.Position();
 }
 

@@ -42,45 +42,43 @@ int32_t GifCopyWithoutFrame(TStream& In, TStream& Out, int32_t Index) {
   if (header[10] & 0x80) CopyBytes(In, Out, 3 * GifTableEntries(header[10]));
 
   int32_t image = 0;
-  for (;;) {
-    const int introducer = ReadGifByte(In);
-    if (introducer < 0 || introducer == kGifTrailer) break;
-    if (introducer == kGifExtensionIntroducer) {
-      const int label = ReadGifByte(In);
-      if (label < 0) break;
-      if (label == kGifGraphicControlLabel && image == Index) {
-        SkipGifSubBlocks(In);
-      } else {
-        WriteByte(Out, kGifExtensionIntroducer);
-        WriteByte(Out, static_cast<uint8_t>(label));
-        CopySubBlocks(In, Out);
-      }
-    } else if (introducer == kGifImageSeparator) {
-      std::array<uint8_t, kGifDescriptorBytes> descriptor{};
-      const int64_t got = In.Read(descriptor.data(), kGifDescriptorBytes);
-      const bool local = (descriptor[8] & 0x80) != 0;
-      const int tableBytes = local ? 3 * GifTableEntries(descriptor[8]) : 0;
-      if (image == Index) {
-        if (got == kGifDescriptorBytes) {
-          In.Seek(tableBytes, TSeekOrigin::soCurrent);
-          SkipGifImageData(In);
+  WalkGifBlocks(
+      In,
+      [&](uint8_t Label) {
+        if (Label == kGifGraphicControlLabel && image == Index) {
+          SkipGifSubBlocks(In);
+        } else {
+          WriteByte(Out, kGifExtensionIntroducer);
+          WriteByte(Out, Label);
+          CopySubBlocks(In, Out);
         }
-      } else {
-        ++kept;
-        WriteByte(Out, kGifImageSeparator);
-        Out.WriteBuffer(descriptor.data(), got);
-        if (got == kGifDescriptorBytes && CopyBytes(In, Out, tableBytes)) {
-          const int codeSize = ReadGifByte(In);
-          if (codeSize >= 0) {
-            WriteByte(Out, static_cast<uint8_t>(codeSize));
-            CopySubBlocks(In, Out);
+        return true;
+      },
+      [&] {
+        std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+        const int64_t got = In.Read(descriptor.data(), kGifDescriptorBytes);
+        const bool local = (descriptor[8] & 0x80) != 0;
+        const int tableBytes = local ? 3 * GifTableEntries(descriptor[8]) : 0;
+        if (image == Index) {
+          if (got == kGifDescriptorBytes) {
+            In.Seek(tableBytes, TSeekOrigin::soCurrent);
+            SkipGifImageData(In);
+          }
+        } else {
+          ++kept;
+          WriteByte(Out, kGifImageSeparator);
+          Out.WriteBuffer(descriptor.data(), got);
+          if (got == kGifDescriptorBytes && CopyBytes(In, Out, tableBytes)) {
+            const int codeSize = ReadGifByte(In);
+            if (codeSize >= 0) {
+              WriteByte(Out, static_cast<uint8_t>(codeSize));
+              CopySubBlocks(In, Out);
+            }
           }
         }
-      }
-      ++image;
-      if (got != kGifDescriptorBytes) break;
-    }
-  }
+        ++image;
+        return got == kGifDescriptorBytes;
+      });
   WriteByte(Out, kGifTrailer);
   return kept;
 }

@@ -7,27 +7,16 @@
 
 #include <QApplication>
 #include <cstdint>
-#include <cstdlib>
 
 #include "formats/gifcodec.h"
 #include "formats/registration.h"
 #include "formats/tiff.h"
+#include "fuzz/fuzzapplication.h"
 #include "fuzz/fuzzsupport.h"
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
 
 namespace {
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "fuzz_rastermio";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  std::atexit([] { delete app; });
-  RegisterImageFormats();
-}
 
 template <class Reader, class Load>
 void CheckLoad(const uint8_t* data, size_t size, Load&& load) {
@@ -47,7 +36,7 @@ void CheckLoad(const uint8_t* data, size_t size, Load&& load) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnsureApplication();
+  if (fuzz::EnsureApplication<QApplication>()) RegisterImageFormats();
   CheckLoad<TGifFrameReader>(data, size, [](TRasterMIO& io, TStream& s) { io.LoadGIFStream(s); });
   CheckLoad<TTiffPageReader>(data, size, [](TRasterMIO& io, TStream& s) { io.LoadTIFFStream(s); });
   return 0;

@@ -96,9 +96,7 @@ TEST(GifBlocks, OddButReadableFilesLoad) {
     SCOPED_TRACE(c.name);
     TGIFPicture gif;
     Warnings w;
-    w.Attach(gif);
-    auto s = StreamOf(c.file);
-    gif.LoadFromStream(s);
+    LoadWatched(gif, c.file, w);
     EXPECT_EQ(gif.Frames.Count(), c.frames);
     if (c.warning)
       EXPECT_TRUE(w.Has(c.warning));
@@ -279,9 +277,7 @@ TEST(GifBlocks, AScreenOutOfProportionToTheDataShrinksToItsFrames) {
     Append(file, {';'});
     TGIFPicture gif;
     Warnings w;
-    w.Attach(gif);
-    auto s = StreamOf(file);
-    gif.LoadFromStream(s);
+    LoadWatched(gif, file, w);
     EXPECT_EQ(gif.Width(), c.wantWidth);
     EXPECT_EQ(gif.Height(), c.wantHeight);
     EXPECT_EQ(w.Has("Logical screen larger than its data can fill"), c.wantWidth != c.width);
@@ -305,9 +301,7 @@ TEST(GifBlocks, OrderingByUseBoundsPixelsBeyondTheTable) {
   Append(file, {';'});
   TGIFPicture gif;
   Warnings w;
-  w.Attach(gif);
-  auto s = StreamOf(file);
-  gif.LoadFromStream(s);
+  LoadWatched(gif, file, w);
   TGIFSubImage& frame = *gif.Frames[0];
   EXPECT_TRUE(frame.LocalColors.SortByUsage());
   EXPECT_TRUE(w.Has(sColorNotInTable));

@@ -158,9 +158,7 @@ TEST(GifCoders, CraftedDataEndsDecodingWithoutHarm) {
   // A frame claiming 65535 x 65535 pixels in two bytes keeps the row they can fill.
   Warnings huge;
   TGIFPicture gif;
-  huge.Attach(gif);
-  auto s = StreamOf(withData(0xFFFF, 0xFFFF, {2, 2, 0x44, 0x01, 0, 0x3B}));
-  gif.LoadFromStream(s);
+  LoadWatched(gif, withData(0xFFFF, 0xFFFF, {2, 2, 0x44, 0x01, 0, 0x3B}), huge);
   EXPECT_EQ(gif.Frames[0]->Width(), 0xFFFF);
   EXPECT_EQ(gif.Frames[0]->Height(), 1);
   EXPECT_TRUE(huge.Has(sPrematureEnd));
