@@ -18,31 +18,6 @@ namespace {
 
 enum Work { kLoad, kSave };
 
-// w x h pixels, `frames` frames: the photo in 3-3-2 colours, each frame a
-// band of it shifted further.
-std::unique_ptr<TGIFPicture> MakePicture(int w, int h, int frames) {
-  auto gif = std::make_unique<TGIFPicture>();
-  for (int i = 0; i < 256; ++i)
-    gif->GlobalColorMap().AppendColor(RGB(static_cast<uint8_t>((i >> 5) * 255 / 7),
-                                          static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7),
-                                          static_cast<uint8_t>((i & 3) * 255 / 3)));
-  const TBitmap& photo = bench::CachedPicture(bench::kPhoto, w, h);
-  for (int f = 0; f < frames; ++f) {
-    auto frame = std::make_unique<TGIFSubImage>(gif.get());
-    frame->ResizeFrame(0, 0, w, h);
-    (new TGIFGraphicControlExtension(frame.get()))->SetDelay(4);
-    frame->ExtensionBlocks.Add(std::unique_ptr<TGIFExtension>(frame->GraphicControl));
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* src = photo.ScanLine((y + f * 7) % h);
-      uint8_t* dst = frame->RowAddress(y);
-      for (int x = 0; x < w; ++x)
-        dst[x] = static_cast<uint8_t>((src[3 * x + 2] & 0xE0) | ((src[3 * x + 1] >> 3) & 0x1C) | (src[3 * x] >> 6));
-    }
-    gif->AddFrame(std::move(frame));
-  }
-  return gif;
-}
-
 struct Case {
   std::unique_ptr<TGIFPicture> picture;
   std::vector<uint8_t> file;
@@ -52,7 +27,7 @@ const Case& Cached(int w, int h, int frames) {
   static std::map<std::tuple<int, int, int>, Case> cases;
   Case& c = cases[{w, h, frames}];
   if (!c.picture) {
-    c.picture = MakePicture(w, h, frames);
+    c.picture = bench::MakeAnimation(w, h, frames);
     TMemoryStream s;
     c.picture->SaveToStream(s);
     c.file.assign(s.Memory(), s.Memory() + s.Size());

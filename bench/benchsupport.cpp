@@ -49,6 +49,29 @@ const TBitmap& CachedPicture(Picture kind, int width, int height, int noiseBits)
   return b;
 }
 
+std::unique_ptr<TGIFPicture> MakeAnimation(int w, int h, int frames) {
+  auto gif = std::make_unique<TGIFPicture>();
+  for (int i = 0; i < 256; ++i)
+    gif->GlobalColorMap().AppendColor(RGB(static_cast<uint8_t>((i >> 5) * 255 / 7),
+                                          static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7),
+                                          static_cast<uint8_t>((i & 3) * 255 / 3)));
+  const TBitmap& photo = CachedPicture(bench::kPhoto, w, h);
+  for (int f = 0; f < frames; ++f) {
+    auto frame = std::make_unique<TGIFSubImage>(gif.get());
+    frame->ResizeFrame(0, 0, w, h);
+    (new TGIFGraphicControlExtension(frame.get()))->SetDelay(4);
+    frame->ExtensionBlocks.Add(std::unique_ptr<TGIFExtension>(frame->GraphicControl));
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* src = photo.ScanLine((y + f * 7) % h);
+      uint8_t* dst = frame->RowAddress(y);
+      for (int x = 0; x < w; ++x)
+        dst[x] = static_cast<uint8_t>((src[3 * x + 2] & 0xE0) | ((src[3 * x + 1] >> 3) & 0x1C) | (src[3 * x] >> 6));
+    }
+    gif->AddFrame(std::move(frame));
+  }
+  return gif;
+}
+
 const std::vector<uint8_t>& EncodedPhoto(PhotoWriter write, int width, int height) {
   static std::map<std::tuple<PhotoWriter, int, int>, std::vector<uint8_t>> files;
   auto& file = files[{write, width, height}];

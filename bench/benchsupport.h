@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/gifpicture/gifpicture.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/pixelblock.h"
@@ -25,6 +27,10 @@ void PaintPicture(TBitmap& b, Picture kind, int width, int height, int noiseBits
 const TBitmap& CachedPicture(Picture kind, int width, int height, int noiseBits = 4);
 
 using PhotoWriter = void (*)(const TBitmap&, TStream&);
+
+// `frames` frames of w x h on one global table: the photo in 3-3-2 colours,
+// each frame a band of it shifted further, with a delay of 4.
+std::unique_ptr<TGIFPicture> MakeAnimation(int w, int h, int frames);
 
 // The cached photo as the writer stores it, written once per writer and size.
 const std::vector<uint8_t>& EncodedPhoto(PhotoWriter write, int width, int height);

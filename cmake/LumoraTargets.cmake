@@ -15,6 +15,8 @@ if(LUMORA_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The PNG reader then passes over checksums (pngglue.cpp).
+  add_compile_definitions(LUMORA_FUZZ)
 endif()
 
 # lumora_precompile(TARGET [TEST])

@@ -32,15 +32,27 @@ std::vector<uint8_t> NewDib(int32_t Width, int32_t Height, int Bits, int64_t Pal
 
 }  // namespace
 
-std::vector<uint8_t> TAviReader::FrameDib(int32_t Index) {
+const TBitmap& TAviReader::Frame(int32_t Index) {
   if (Index < 0 || Index >= FrameCount()) Undecodable();
-  if (coding_ == TCoding::Rle8) return DecodeRle8(Index);
+  if (coding_ == TCoding::Rle8) {
+    DecodeRle8(Index);
+    return *frame_;
+  }
   // An empty chunk repeats the frame before it.
   int32_t shown = Index;
   while (shown > 0 && frames_[shown].Size == 0) --shown;
   const std::vector<uint8_t> data = ReadChunk(frames_[shown]);
   if (data.empty()) Undecodable();
-  return coding_ == TCoding::Raw ? IndexedOrRaw(data, shown) : DecodeMjpeg(data);
+  auto frame = std::make_unique<TBitmap>();
+  if (coding_ == TCoding::Mjpeg) {
+    DecodeMjpeg(data, *frame);
+    frameBits_ = 24;
+  } else {
+    // The stored rows are no larger than the chunk that holds them.
+    frameBits_ = PackedDibToBitmap(IndexedOrRaw(data, shown), *frame);
+  }
+  frame_ = std::move(frame);
+  return *frame_;
 }
 
 // Stored rows, top-down ones turned over; 8-bit frames get the palette.
@@ -78,19 +90,29 @@ std::vector<uint8_t> TAviReader::PaletteFor(int32_t Index) {
 }
 
 // RLE8 frames code what changes from the frame before, so frames are
-// decoded in order from the first; playing forward decodes each once.
-std::vector<uint8_t> TAviReader::DecodeRle8(int32_t Index) {
+// decoded in order from the first; playing forward decodes each once. A
+// frame's few bytes may claim a picture of any size: the frame is decoded
+// in place in the one bitmap kept, 8 bits with the palette of its time, and
+// memory the codes never reach is never touched.
+void TAviReader::DecodeRle8(int32_t Index) {
   const int32_t width = format_.biWidth, height = std::abs(format_.biHeight);
   if (rleFrame_ < 0 || rleFrame_ > Index) {
-    rlePixels_.assign(static_cast<size_t>(int64_t{width} * height), 0);
+    frame_ = std::make_unique<TBitmap>();
+    frame_->SetPixelFormat(pf8bit);
+    frame_->SetSize(width, height);
+    frameBits_ = 8;
     rleFrame_ = -1;
   }
+  // Coded rows count from the bottom, or from the top in a top-down stream;
+  // the bitmap's block starts with the bottom row.
   const bool topDown = format_.biHeight < 0;
+  uint8_t* const bits = frame_->Bits();
+  const int64_t stride = frame_->RowBytes();
   for (int32_t f = rleFrame_ + 1; f <= Index; ++f) {
     const std::vector<uint8_t> data = ReadChunk(frames_[f]);
-    int64_t x = 0, y = 0;  // y counts coded rows
+    int64_t x = 0, y = 0;
     auto put = [&](uint8_t Value) {
-      if (x < width && y < height) rlePixels_[static_cast<size_t>((topDown ? y : height - 1 - y) * width + x)] = Value;
+      if (x < width && y < height) bits[(topDown ? height - 1 - y : y) * stride + x] = Value;
       ++x;
     };
     for (size_t at = 0; at + 1 < data.size() && y < height;) {
@@ -116,16 +138,12 @@ std::vector<uint8_t> TAviReader::DecodeRle8(int32_t Index) {
     rleFrame_ = f;
   }
   const std::vector<uint8_t> palette = PaletteFor(Index);
-  const int64_t stride = DibRowSize(width, 8);
-  std::vector<uint8_t> dib = NewDib(width, height, 8, static_cast<int64_t>(palette.size()));
-  std::copy(palette.begin(), palette.end(), dib.begin() + TBitmapInfoHeader::kSize);
-  uint8_t* rows = dib.data() + TBitmapInfoHeader::kSize + palette.size();
-  for (int32_t y = 0; y < height; ++y)
-    std::memcpy(rows + y * stride, rlePixels_.data() + int64_t{height - 1 - y} * width, static_cast<size_t>(width));
-  return dib;
+  std::vector<TRGBQuad> table(256);
+  std::memcpy(table.data(), palette.data(), std::min(palette.size(), 4 * table.size()));
+  frame_->SetColorTable(table);
 }
 
-std::vector<uint8_t> TAviReader::DecodeMjpeg(const std::vector<uint8_t>& Data) {
+void TAviReader::DecodeMjpeg(const std::vector<uint8_t>& Data, TBitmap& Bitmap) {
   TMemoryStream stream;
   if (JpegHasHuffmanTables(Data)) {
     stream.WriteBuffer(Data.data(), static_cast<int64_t>(Data.size()));
@@ -134,14 +152,12 @@ std::vector<uint8_t> TAviReader::DecodeMjpeg(const std::vector<uint8_t>& Data) {
     stream.WriteBuffer(complete.data(), static_cast<int64_t>(complete.size()));
   }
   stream.SetPosition(0);
-  TBitmap bitmap;
   TIOParamsVals params;
   TFilterProgress progress = NullProgress;
   try {
-    JpegReadStream(stream, bitmap, params, progress, false);
+    JpegReadStream(stream, Bitmap, params, progress, false);
   } catch (const Exception&) {
     std::throw_with_nested(EInvalidGraphic("unable to open AVI stream"));
   }
-  if (bitmap.Empty()) Undecodable();
-  return BitmapToPackedDib(bitmap, 0, 0, -1, -1);
+  if (Bitmap.Empty()) Undecodable();
 }

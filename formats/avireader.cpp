@@ -26,6 +26,7 @@ constexpr uint32_t kRiff = FourCC("RIFF"), kAvi = FourCC("AVI "), kList = FourCC
 
 constexpr int kStrhSize = 36;      // up to and including the length field
 constexpr int kIndexEntrySize = 16;  // id, flags, offset, size
+constexpr int64_t kMostFramePixels = int64_t{1} << 28;  // with the margins below
 
 [[noreturn]] void CannotOpenFile() { throw EInvalidGraphic("unable to open AVI file"); }
 [[noreturn]] void CannotOpenStream() { throw EInvalidGraphic("unable to open AVI stream"); }
@@ -148,6 +149,9 @@ void TAviReader::ReadStreamList(int64_t Start, int64_t End, int StreamNumber) {
   const int32_t width = format_.biWidth;
   const int64_t height = std::abs(int64_t{format_.biHeight});
   if (width <= 0 || height == 0 || DibRowSize(width, 32) > TBitmap::kMaxImageBytes / height) CannotOpenStream();
+  // Nor may it be of a size ffmpeg refuses (with a margin of 128 on each
+  // side, 2^28 pixels): a header of a few bytes may claim any size.
+  if ((int64_t{width} + 128) * (height + 128) >= kMostFramePixels) CannotOpenStream();
   if (bits == 8) {
     // The entries the format holds; those it lacks stay black.
     palette_.assign(4 * 256, 0);

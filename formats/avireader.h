@@ -18,6 +18,7 @@
 
 #include "platform/graphics/dib.h"
 
+class TBitmap;
 class TStream;
 
 class TAviReader {
@@ -39,12 +40,16 @@ public:
   int32_t FrameTime() const;
   const TBitmapInfoHeader& Format() const { return format_; }
 
-  // Frame Index as a packed DIB: a 40-byte header, the palette for 8 bits,
-  // the rows bottom-up. 8 bits for uncompressed 8-bit and RLE8 frames, the
-  // stored depth for the other uncompressed ones, 24 for Motion-JPEG.
-  // Raises EInvalidGraphic for an index outside the frames and for a frame
-  // that cannot be decoded.
-  std::vector<uint8_t> FrameDib(int32_t Index);
+  // Frame Index in a bitmap the reader keeps until the next call: 8 bits
+  // with the palette of its time for RLE8 frames, else as the packed DIB of
+  // the frame reads (PackedDibToBitmap; Motion-JPEG frames 24 bits). Raises
+  // EInvalidGraphic for an index outside the frames and for a frame that
+  // cannot be decoded.
+  const TBitmap& Frame(int32_t Index);
+  // The bit count of the frame last decoded: 8 for uncompressed 8-bit and
+  // RLE8 frames, the stored depth for the other uncompressed ones, 24 for
+  // Motion-JPEG.
+  int32_t FrameBits() const { return frameBits_; }
 
 private:
   struct TChunk {
@@ -62,9 +67,11 @@ private:
   void AddChunk(uint32_t Id, int64_t Offset, uint32_t Size);
   std::vector<uint8_t> ReadChunk(const TChunk& Chunk);
 
+  // Uncompressed frames as a packed DIB: a 40-byte header, the palette for
+  // 8 bits, the rows bottom-up.
   std::vector<uint8_t> IndexedOrRaw(const std::vector<uint8_t>& Data, int32_t Index);
-  std::vector<uint8_t> DecodeRle8(int32_t Index);
-  std::vector<uint8_t> DecodeMjpeg(const std::vector<uint8_t>& Data);
+  void DecodeRle8(int32_t Index);
+  void DecodeMjpeg(const std::vector<uint8_t>& Data, TBitmap& Bitmap);
   // The stream's palette with the changes before frame Index applied.
   std::vector<uint8_t> PaletteFor(int32_t Index);
 
@@ -78,9 +85,11 @@ private:
   TCoding coding_ = TCoding::Raw;
   std::vector<uint8_t> palette_;  // 4 bytes an entry: blue, green, red, 0
   std::vector<TChunk> frames_, paletteChanges_;
-  // The RLE8 frame last decoded, one index a pixel, top row first.
+  // The frame last decoded; for RLE8 streams also what the next frame
+  // changes (rleFrame_ is its index).
+  std::unique_ptr<TBitmap> frame_;
+  int32_t frameBits_ = 0;
   int32_t rleFrame_ = -1;
-  std::vector<uint8_t> rlePixels_;
 };
 
 // The frames of the AVI file Name; raises as TAviReader does, EFOpenError

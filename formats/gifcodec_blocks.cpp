@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 
@@ -26,6 +27,20 @@ GifColorTable ReadGifColorTable(TStream& S, int Entries) {
   GifColorTable table{};
   for (size_t i = 0; i < table.size(); ++i) table[i] = TRsRGB{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i]};
   return table;
+}
+
+GifGraphicControl ReadGifGraphicControl(TStream& S) {
+  GifGraphicControl gce;
+  const int blockSize = ReadGifByte(S);
+  if (blockSize <= 0) return gce;
+  std::array<uint8_t, 4> data{};
+  const int64_t got = S.Read(data.data(), std::min(blockSize, 4));
+  if (got == 4 && blockSize > 4) S.Seek(blockSize - 4, TSeekOrigin::soCurrent);
+  gce.packed = data[0];
+  gce.delay = LoadLE16(&data[1]);
+  gce.transparentIndex = data[3];
+  SkipGifSubBlocks(S);
+  return gce;
 }
 
 void SkipGifSubBlocks(TStream& S) {

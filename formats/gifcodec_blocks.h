@@ -35,6 +35,32 @@ int GifTableEntries(uint8_t Packed);
 // table stored blue, green, red.
 GifColorTable ReadGifColorTable(TStream& S, int Entries);
 
+// A frame's graphic control: what it reads with; all zero without one.
+struct GifGraphicControl {
+  uint8_t packed = 0;
+  uint16_t delay = 0;
+  uint8_t transparentIndex = 0;
+};
+// Reads the block after the label (block size, 4 data bytes, sub-blocks).
+GifGraphicControl ReadGifGraphicControl(TStream& S);
+
+// Walks the blocks behind the header and global table up to the trailer (the
+// stream's end counts as the trailer). Extension(label) reads what follows
+// its label, Image() what follows its separator; either returns false to stop.
+template <class OnExtension, class OnImage>
+void WalkGifBlocks(TStream& S, OnExtension&& Extension, OnImage&& Image) {
+  for (;;) {
+    const int introducer = ReadGifByte(S);
+    if (introducer < 0 || introducer == kGifTrailer) return;
+    if (introducer == kGifExtensionIntroducer) {
+      const int label = ReadGifByte(S);
+      if (label < 0 || !Extension(static_cast<uint8_t>(label))) return;
+    } else if (introducer == kGifImageSeparator && !Image()) {
+      return;
+    }
+  }
+}
+
 // Skips data sub-blocks up to and including the zero-length terminator.
 void SkipGifSubBlocks(TStream& S);
 // Skips a frame's image data: the code size byte and its sub-blocks.

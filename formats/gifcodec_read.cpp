@@ -6,6 +6,7 @@
 
 #include "formats/gifcodec.h"
 #include "formats/gifcodec_blocks.h"
+#include "formats/giflzw.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -15,32 +16,17 @@ namespace {
 
 constexpr const char* kNoDecoder = "LZW decompressor not found";
 constexpr const char* kCorrupted = "Corrupted GIF";
-// A code w bits wide stands for at most 2^w pixels, so a byte of image data
-// gives no more than 8 x 4096 / 12 of them.
-constexpr int64_t kMaxPixelsPerDataByte = 8 * 4096 / 12 + 1;
 
 const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
 
-// The graphic control data of the frame being read.
-struct GraphicControl {
-  uint8_t packed = 0;
-  uint16_t delay = 0;
-  uint8_t transparentIndex = 0;
-};
-
-GraphicControl ReadGraphicControl(TStream& S) {
-  GraphicControl gce;
-  const int blockSize = ReadGifByte(S);
-  if (blockSize <= 0) return gce;
-  std::array<uint8_t, 4> data{};
-  const int64_t got = S.Read(data.data(), std::min(blockSize, 4));
-  if (got == 4 && blockSize > 4) S.Seek(blockSize - 4, TSeekOrigin::soCurrent);
-  gce.packed = data[0];
-  gce.delay = LoadLE16(&data[1]);
-  gce.transparentIndex = data[3];
-  SkipGifSubBlocks(S);
-  return gce;
+// Rows of a frame Width wide that the rest of the stream can fill: a frame
+// claiming more is cut to them, so a cut or hostile file costs no more
+// than its data can give.
+int32_t FillableRows(TStream& S, int32_t Width, int32_t Height) {
+  if (Width <= 0) return Height;
+  const int64_t most = GifLzwMostPixels(std::max<int64_t>(S.Size() - S.Position(), 0));
+  return static_cast<int32_t>(std::min<int64_t>(Height, (most + Width - 1) / Width));
 }
 
 // The frame's indices, decoded through the record's coder or the global hook.
@@ -48,12 +34,9 @@ std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bo
                                    const TIOParamsVals& P) {
   TGifLzwDecodeProc decode = P.GifLzwDecoder ? P.GifLzwDecoder : GifLzwDecodeHook;
   if (!decode) throw EInvalidGraphic(kNoDecoder);
-  const int64_t pixels = int64_t{Width} * Height;
-  const int64_t dataBytes = std::max<int64_t>(S.Size() - S.Position(), 0);
-  if (pixels > dataBytes * kMaxPixelsPerDataByte + 4096) throw EInvalidGraphic(kCorrupted);
   std::vector<uint8_t> indices;
   try {
-    indices.resize(static_cast<size_t>(pixels));
+    indices.resize(static_cast<size_t>(int64_t{Width} * Height));
   } catch (const std::bad_alloc&) {
     throw EInvalidGraphic(kCorrupted);
   }
@@ -93,18 +76,55 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
   }
 }
 
+// The colour nearest to C that no entry of Table but Skip holds.
+TRsRGB ColourNotIn(const GifColorTable& Table, int Entries, int Skip, TRsRGB C) {
+  auto taken = [&](const TRsRGB& candidate) {
+    for (int i = 0; i < Entries; ++i)
+      if (i != Skip && Table[static_cast<size_t>(i)] == candidate) return true;
+    return false;
+  };
+  // Fewer than 256 other entries: one of the 6 x 255 single-channel steps is free.
+  for (int step = 1; step < 256; ++step)
+    for (uint8_t TRsRGB::*channel : {&TRsRGB::b, &TRsRGB::g, &TRsRGB::r})
+      for (int sign : {1, -1}) {
+        const int value = C.*channel + sign * step;
+        if (value < 0 || value > 255) continue;
+        TRsRGB candidate = C;
+        candidate.*channel = static_cast<uint8_t>(value);
+        if (!taken(candidate)) return candidate;
+      }
+  return C;
+}
+
+// Transparent pixels are told from opaque ones by their colour alone, in
+// the bitmap and in GifTransparentColor: when another entry has the
+// transparent entry's colour, the transparent entry takes the nearest colour
+// no entry has, so that a save keeps transparent what was and nothing else.
+GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, const GifGraphicControl& Gce) {
+  GifColorTable table = Table;
+  const int t = Gce.transparentIndex;
+  if (!(Gce.packed & 1) || t >= Entries) return table;
+  for (int i = 0; i < Entries; ++i)
+    if (i != t && table[static_cast<size_t>(i)] == table[static_cast<size_t>(t)]) {
+      table[static_cast<size_t>(t)] = ColourNotIn(table, Entries, t, table[static_cast<size_t>(t)]);
+      break;
+    }
+  return table;
+}
+
 // Reads the frame whose descriptor was just read; false when aborted.
 bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
-                     const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GraphicControl& Gce,
-                     const GifColorTable& Table, int TableEntries) {
+                     const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GifGraphicControl& Gce,
+                     const GifColorTable& FileTable, int TableEntries) {
   G.RowCounter = 30;
   if (ProgressAborted(G)) return false;
   const uint8_t packed = Descriptor[8];
-  P.GifTransparentColor = Table[Gce.transparentIndex];
+  const GifColorTable table = WithOwnTransparentColour(FileTable, TableEntries, Gce);
+  P.GifTransparentColor = table[Gce.transparentIndex];
   P.GifXPosition = LoadLE16(&Descriptor[0]);
   P.GifYPosition = LoadLE16(&Descriptor[2]);
   const int32_t width = LoadLE16(&Descriptor[4]);
-  const int32_t height = LoadLE16(&Descriptor[6]);
+  const int32_t height = HeaderOnly ? LoadLE16(&Descriptor[6]) : FillableRows(S, width, LoadLE16(&Descriptor[6]));
   P.Width = width;
   P.Height = height;
   P.GifDelay = Gce.delay;
@@ -123,10 +143,10 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   int bits = 0;
   while ((1 << bits) < TableEntries) ++bits;
   P.BitsPerSample = bits;
-  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
+  P.ColorMap.assign(table.begin(), table.begin() + TableEntries);
   if (!HeaderOnly) {
     try {
-      FillBitmap(B, indices, width, height, Table, bits == 1 && IsBlackAndWhite(Table));
+      FillBitmap(B, indices, width, height, table, bits == 1 && IsBlackAndWhite(table));
     } catch (const EOutOfResources& e) {
       throw EInvalidGraphic(e.Message());
     }
@@ -136,54 +156,72 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
 
 }  // namespace
 
+TGifFrameReader::TGifFrameReader(TStream& S) : stream_(S), header_(ReadGifHeader(S)) {
+  const uint8_t screenPacked = header_[10];
+  if (screenPacked & 0x80) global_ = ReadGifColorTable(S, GifTableEntries(screenPacked));
+  // The control that stands before an image is that image's; an image without one has none.
+  GifGraphicControl control;
+  WalkGifBlocks(
+      S,
+      [&](uint8_t Label) {
+        if (Label == kGifGraphicControlLabel) control = ReadGifGraphicControl(S);
+        else SkipGifSubBlocks(S);
+        return true;
+      },
+      [&] {
+        const int64_t descriptor = S.Position();
+        std::array<uint8_t, kGifDescriptorBytes> bytes{};
+        if (S.Read(bytes.data(), kGifDescriptorBytes) != kGifDescriptorBytes) return false;
+        if (bytes[8] & 0x80) S.Seek(std::min(S.Position() + 3 * GifTableEntries(bytes[8]), S.Size()), TSeekOrigin::soBeginning);
+        SkipGifImageData(S);
+        frames_.push_back({descriptor, control});
+        control = GifGraphicControl{};
+        return true;
+      });
+  end_ = S.Position();
+}
+
+void TGifFrameReader::ReadHeaderFields(TIOParamsVals& P) const {
+  P.GifVersion.assign(reinterpret_cast<const char*>(header_.data()), 6);
+  P.GifScreenWidth = LoadLE16(&header_[6]);
+  P.GifScreenHeight = LoadLE16(&header_[8]);
+  P.GifAspect = header_[12];
+  P.DpiX = ScreenDpiX();
+  P.DpiY = ScreenDpiY();
+  P.SamplesPerPixel = 1;
+  if (header_[10] & 0x80) P.GifBackgroundColor = global_[header_[11]];
+}
+
+bool TGifFrameReader::ReadFrame(int32_t Index, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
+  ReadHeaderFields(P);
+  const Frame& frame = frames_.at(static_cast<size_t>(Index));
+  stream_.SetPosition(frame.descriptor);
+  std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+  stream_.ReadBuffer(descriptor.data(), kGifDescriptorBytes);
+  const bool local = (descriptor[8] & 0x80) != 0;
+  // Without a global table the frames that have no local one come out black.
+  const int entries = GifTableEntries(local ? descriptor[8] : header_[10]);
+  const GifColorTable table = local ? ReadGifColorTable(stream_, entries) : global_;
+  const bool done = ReadWantedFrame(stream_, B, P, G, HeaderOnly, descriptor, frame.control, table, entries);
+  stream_.SetPosition(end_);
+  return done;
+}
+
 void GifReadStream(TStream& S, TBitmap& B, int32_t& Count, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly) {
   Count = 0;
   G.PercentPerRow = 1;
   G.RowCounter = 0;
   if (ProgressAborted(G)) return;
-  GraphicControl gce;
+  TGifFrameReader reader(S);
   const int32_t wanted = P.GifPictureIndex;
-
-  const GifHeader header = ReadGifHeader(S);
-  P.GifVersion.assign(reinterpret_cast<const char*>(header.data()), 6);
-  P.GifScreenWidth = LoadLE16(&header[6]);
-  P.GifScreenHeight = LoadLE16(&header[8]);
-  P.GifAspect = header[12];
-  P.DpiX = ScreenDpiX();
-  P.DpiY = ScreenDpiY();
-  P.SamplesPerPixel = 1;
-  const uint8_t screenPacked = header[10];
-  // Without a global table the frames that have no local one come out black.
-  const int globalEntries = GifTableEntries(screenPacked);
-  GifColorTable global{};
-  if (screenPacked & 0x80) {
-    global = ReadGifColorTable(S, globalEntries);
-    P.GifBackgroundColor = global[header[11]];
+  if (wanted < 0 || wanted >= reader.Count()) {
+    reader.ReadHeaderFields(P);
+  } else if (!reader.ReadFrame(wanted, B, P, G, HeaderOnly)) {
+    // An abort counts the frames before the one it stopped.
+    Count = wanted;
+    return;
   }
-
-  for (;;) {
-    const int introducer = ReadGifByte(S);
-    if (introducer < 0 || introducer == kGifTrailer) break;
-    if (introducer == kGifExtensionIntroducer) {
-      const int label = ReadGifByte(S);
-      if (label < 0) break;
-      if (label == kGifGraphicControlLabel && Count == wanted) gce = ReadGraphicControl(S);
-      else SkipGifSubBlocks(S);
-    } else if (introducer == kGifImageSeparator) {
-      std::array<uint8_t, kGifDescriptorBytes> descriptor{};
-      if (S.Read(descriptor.data(), kGifDescriptorBytes) != kGifDescriptorBytes) break;
-      const bool local = (descriptor[8] & 0x80) != 0;
-      const int localEntries = GifTableEntries(descriptor[8]);
-      const GifColorTable table = local ? ReadGifColorTable(S, localEntries) : global;
-      if (Count == wanted) {
-        if (!ReadWantedFrame(S, B, P, G, HeaderOnly, descriptor, gce, table, local ? localEntries : globalEntries))
-          return;
-      } else {
-        SkipGifImageData(S);
-      }
-      ++Count;
-    }
-  }
+  Count = reader.Count();
   G.RowCounter = 100;
   ProgressAborted(G);
 }

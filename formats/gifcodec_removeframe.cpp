@@ -32,60 +32,64 @@ void WriteByte(TStream& Out, uint8_t Value) { Out.WriteBuffer(&Value, 1); }
 
 }  // namespace
 
+int32_t GifCopyWithoutFrame(TStream& In, TStream& Out, int32_t Index) {
+  int32_t kept = 0;
+  GifHeader header = ReadGifHeader(In);
+  header[3] = '8';
+  header[4] = '9';
+  header[5] = 'a';
+  Out.WriteBuffer(header.data(), kGifHeaderBytes);
+  if (header[10] & 0x80) CopyBytes(In, Out, 3 * GifTableEntries(header[10]));
+
+  int32_t image = 0;
+  WalkGifBlocks(
+      In,
+      [&](uint8_t Label) {
+        if (Label == kGifGraphicControlLabel && image == Index) {
+          SkipGifSubBlocks(In);
+        } else {
+          WriteByte(Out, kGifExtensionIntroducer);
+          WriteByte(Out, Label);
+          CopySubBlocks(In, Out);
+        }
+        return true;
+      },
+      [&] {
+        std::array<uint8_t, kGifDescriptorBytes> descriptor{};
+        const int64_t got = In.Read(descriptor.data(), kGifDescriptorBytes);
+        const bool local = (descriptor[8] & 0x80) != 0;
+        const int tableBytes = local ? 3 * GifTableEntries(descriptor[8]) : 0;
+        if (image == Index) {
+          if (got == kGifDescriptorBytes) {
+            In.Seek(tableBytes, TSeekOrigin::soCurrent);
+            SkipGifImageData(In);
+          }
+        } else {
+          ++kept;
+          WriteByte(Out, kGifImageSeparator);
+          Out.WriteBuffer(descriptor.data(), got);
+          if (got == kGifDescriptorBytes && CopyBytes(In, Out, tableBytes)) {
+            const int codeSize = ReadGifByte(In);
+            if (codeSize >= 0) {
+              WriteByte(Out, static_cast<uint8_t>(codeSize));
+              CopySubBlocks(In, Out);
+            }
+          }
+        }
+        ++image;
+        return got == kGifDescriptorBytes;
+      });
+  WriteByte(Out, kGifTrailer);
+  return kept;
+}
+
 int32_t GifRemoveFrame(const std::string& Name, int32_t Index, bool Save) {
   TMemoryStream copy;
   int32_t kept = 0;
   {
     TFileStream in(Name, fmOpenRead | fmShareDenyWrite);
-    GifHeader header = ReadGifHeader(in);
-    header[3] = '8';
-    header[4] = '9';
-    header[5] = 'a';
-    copy.WriteBuffer(header.data(), kGifHeaderBytes);
-    if (header[10] & 0x80) CopyBytes(in, copy, 3 * GifTableEntries(header[10]));
-
-    int32_t image = 0;
-    for (;;) {
-      const int introducer = ReadGifByte(in);
-      if (introducer < 0 || introducer == kGifTrailer) break;
-      if (introducer == kGifExtensionIntroducer) {
-        const int label = ReadGifByte(in);
-        if (label < 0) break;
-        if (label == kGifGraphicControlLabel && image == Index) {
-          SkipGifSubBlocks(in);
-        } else {
-          WriteByte(copy, kGifExtensionIntroducer);
-          WriteByte(copy, static_cast<uint8_t>(label));
-          CopySubBlocks(in, copy);
-        }
-      } else if (introducer == kGifImageSeparator) {
-        std::array<uint8_t, kGifDescriptorBytes> descriptor{};
-        const int64_t got = in.Read(descriptor.data(), kGifDescriptorBytes);
-        const bool local = (descriptor[8] & 0x80) != 0;
-        const int tableBytes = local ? 3 * GifTableEntries(descriptor[8]) : 0;
-        if (image == Index) {
-          if (got == kGifDescriptorBytes) {
-            in.Seek(tableBytes, TSeekOrigin::soCurrent);
-            SkipGifImageData(in);
-          }
-        } else {
-          ++kept;
-          WriteByte(copy, kGifImageSeparator);
-          copy.WriteBuffer(descriptor.data(), got);
-          if (got == kGifDescriptorBytes && CopyBytes(in, copy, tableBytes)) {
-            const int codeSize = ReadGifByte(in);
-            if (codeSize >= 0) {
-              WriteByte(copy, static_cast<uint8_t>(codeSize));
-              CopySubBlocks(in, copy);
-            }
-          }
-        }
-        ++image;
-        if (got != kGifDescriptorBytes) break;
-      }
-    }
+    kept = GifCopyWithoutFrame(in, copy, Index);
   }
-  WriteByte(copy, kGifTrailer);
   if (Save) copy.SaveToFile(Name);
   return kept;
 }

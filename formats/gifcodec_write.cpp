@@ -58,7 +58,28 @@ IndexedFrame BilevelFrame(const TBitmap& Bitmap, const TIOParamsVals& P) {
   return frame;
 }
 
-// A 24-bit bitmap quantized to 2^Bits colours.
+// The picture the quantizer sees: transparent pixels take the colour of the
+// opaque pixel before them, so they weigh on no colour of their own.
+std::unique_ptr<TBitmap> WithoutKeyColour(const TBitmap& Source, const TRsRGB& Key) {
+  auto copy = std::make_unique<TBitmap>();
+  CopyBitmap(Source, *copy);
+  uint8_t last[3] = {0, 0, 0};
+  for (int32_t y = 0; y < copy->Height(); ++y) {
+    uint8_t* row = copy->ScanLine(y);
+    for (int32_t x = 0; x < copy->Width(); ++x) {
+      uint8_t* px = row + 3 * x;
+      if (px[0] == Key.b && px[1] == Key.g && px[2] == Key.r)
+        std::copy(last, last + 3, px);
+      else
+        std::copy(px, px + 3, last);
+    }
+  }
+  return copy;
+}
+
+// A 24-bit bitmap quantized to 2^Bits colours. With transparency, the last
+// entry is the transparent colour and only pixels of exactly that colour
+// take it: no opaque pixel becomes transparent for being near it.
 IndexedFrame QuantizedFrame(const TBitmap& Bitmap, int Bits, const TIOParamsVals& P) {
   std::unique_ptr<TBitmap> converted;
   const TBitmap* source = &Bitmap;
@@ -68,18 +89,27 @@ IndexedFrame QuantizedFrame(const TBitmap& Bitmap, int Bits, const TIOParamsVals
     Convert1To24Bit(Bitmap, *converted, quiet);
     source = converted.get();
   }
+  const bool keyed = P.GifHasTransparent;
+  const TRsRGB key = P.GifTransparentColor;
+  const int32_t colours = 1 << Bits;
   IndexedFrame frame;
-  const TRsQuantizer quantizer(*source, frame.table, 1 << Bits, -1);
+  std::unique_ptr<TBitmap> opaque = keyed ? WithoutKeyColour(*source, key) : nullptr;
+  const TRsQuantizer quantizer(opaque ? *opaque : *source, frame.table, keyed ? colours - 1 : colours, -1);
+  opaque.reset();
+  const auto keyIndex = static_cast<uint8_t>(colours - 1);
+  if (keyed) frame.table.push_back(key);
+  auto indexOf = [&](const TRsRGB& c) {
+    return keyed && c == key ? keyIndex : static_cast<uint8_t>(quantizer.ColorIndex(PackTriple(c)));
+  };
   const int32_t width = source->Width(), height = source->Height();
   frame.pixels.resize(static_cast<size_t>(int64_t{width} * height));
   for (int32_t y = 0; y < height; ++y) {
     const uint8_t* row = source->ScanLine(y);
     uint8_t* out = frame.pixels.data() + int64_t{y} * width;
-    for (int32_t x = 0; x < width; ++x)
-      out[x] = static_cast<uint8_t>(quantizer.ColorIndex(PackTriple(TRsRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]})));
+    for (int32_t x = 0; x < width; ++x) out[x] = indexOf(TRsRGB{row[3 * x], row[3 * x + 1], row[3 * x + 2]});
   }
-  frame.background = static_cast<uint8_t>(quantizer.ColorIndex(PackTriple(P.GifBackgroundColor)));
-  frame.transparent = static_cast<uint8_t>(quantizer.ColorIndex(PackTriple(P.GifTransparentColor)));
+  frame.background = indexOf(P.GifBackgroundColor);
+  frame.transparent = keyed ? keyIndex : indexOf(key);
   return frame;
 }
 

@@ -13,6 +13,10 @@ class TStream;
 // it was. Raises EInvalidGraphic "Corrupted GIF" for impossible codes.
 void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8_t* Buffer);
 
+// The most pixels Bytes bytes of image data can stand for, whatever the
+// coder: readers size a frame by it rather than by what its descriptor claims.
+int64_t GifLzwMostPixels(int64_t Bytes);
+
 // Writes the minimum code size byte, the coded Buffer in sub-blocks and the
 // terminator; the pixels are taken in interlace pass order when Interlaced.
 void GifLzwEncode(TStream& Stream, int Height, int Width, bool Interlaced, const uint8_t* Buffer,

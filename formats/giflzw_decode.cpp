@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "formats/giflzw.h"
@@ -172,7 +173,41 @@ int64_t DecodeCodes(const uint8_t* Data, int64_t Size, int MinCodeSize, uint8_t*
   return pos;
 }
 
+// The codes of a table filling from its first entry to its last, at the
+// narrowest widths (minimum code size 1): each adds one entry, one longer at
+// most than the string before, so the k-th code after a clear stands for at
+// most k + 1 pixels. Returns the pixels; Bits is what the codes leave.
+int64_t PixelsWhileFilling(int64_t& Bits) {
+  int width = 2, limit = 4, nextFree = 4;
+  int64_t pixels = 0;
+  for (int64_t k = 0; nextFree < kMaxCodes; ++k) {
+    if (Bits < width) return pixels;
+    Bits -= width;
+    pixels += k + 1;
+    if (k == 0) continue;  // the code after a clear adds no entry
+    if (++nextFree >= limit && width < kMaxCodeWidth) {
+      ++width;
+      limit <<= 1;
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
+
+int64_t GifLzwMostPixels(int64_t Bytes) {
+  static const auto kFill = [] {
+    int64_t bits = std::numeric_limits<int64_t>::max();
+    const int64_t pixels = PixelsWhileFilling(bits);
+    return std::pair{std::numeric_limits<int64_t>::max() - bits, pixels};
+  }();
+  // Far more than any file holds, and no product overflows below it.
+  constexpr int64_t kMostBytes = int64_t{1} << 40;
+  int64_t bits = std::clamp<int64_t>(Bytes, 0, kMostBytes) * 8;
+  if (bits < kFill.first) return PixelsWhileFilling(bits);
+  // A full table: every code is as wide as codes get and no string is longer than the table.
+  return kFill.second + (bits - kFill.first) / kMaxCodeWidth * kMaxCodes;
+}
 
 void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8_t* Buffer) {
   uint8_t minCodeSize = 0;

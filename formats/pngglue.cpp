@@ -40,6 +40,12 @@ PngReadSession::PngReadSession(TStream& source) {
     Fail();
   }
   png_set_read_fn(png, &source, ReadFromStream);
+#ifdef LUMORA_FUZZ
+  // Nearly every change a fuzzer makes fails a checksum first, so nothing
+  // behind the checks would ever be reached.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
 }
 
 PngReadSession::~PngReadSession() { png_destroy_read_struct(&png, &info, nullptr); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "formats/tiffdirectory.h"
 #include "imaging/base/ioparams.h"
 
 class TBitmap;
@@ -19,6 +20,24 @@ class TStream;
 // stream", or "LZW Decompressor not found". Kinds of image it cannot decode
 // give a bitmap of the right size without pixels.
 void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Params, TFilterProgress& G, bool H);
+
+// The images of a TIFF chain, walked once and each read afterwards from its
+// directory: reading every page costs one walk, not one a page. The stream
+// must outlive the reader.
+class TTiffPageReader {
+public:
+  // Reads the header at the stream's position and walks the chain; raises
+  // EInvalidGraphic "unrecognized TIFF" without a byte-order mark.
+  explicit TTiffPageReader(TStream& S);
+  int32_t Count() const;
+  // Image Index (0 .. Count - 1) as TiffReadStream reads it.
+  void ReadPage(int32_t Index, TBitmap& B, TIOParamsVals& Params, TFilterProgress& G, bool H);
+
+private:
+  TStream& stream_;
+  TTiffHeader header_;
+  TTiffChain chain_;
+};
 
 // The images in the chain of the TIFF at the stream's position; 0 when the
 // stream holds no TIFF header.

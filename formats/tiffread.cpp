@@ -93,24 +93,26 @@ void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& convert
 
 }  // namespace
 
-void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Params, TFilterProgress& G, bool H) {
+TTiffPageReader::TTiffPageReader(TStream& S) : stream_(S) {
   const int64_t headerPos = S.Position();
-  TTiffHeader header;
-  if (!ReadTiffHeader(S, header)) throw EInvalidGraphic("unrecognized TIFF");
-  const TTiffChain chain = WalkTiffChain(S, headerPos, header);
-  Count = static_cast<int32_t>(std::min<size_t>(chain.Ifds.size(), INT32_MAX));
-  if (Params.TiffImageIndex < 0 || Params.TiffImageIndex >= Count) return;
+  if (!ReadTiffHeader(S, header_)) throw EInvalidGraphic("unrecognized TIFF");
+  chain_ = WalkTiffChain(S, headerPos, header_);
+}
+
+int32_t TTiffPageReader::Count() const { return static_cast<int32_t>(std::min<size_t>(chain_.Ifds.size(), INT32_MAX)); }
+
+void TTiffPageReader::ReadPage(int32_t Index, TBitmap& B, TIOParamsVals& Params, TFilterProgress& G, bool H) {
   try {
-    const TTiffDirectory dir(S, header.BigEndian, chain.Ifds[static_cast<size_t>(Params.TiffImageIndex)]);
+    const TTiffDirectory dir(stream_, header_.BigEndian, chain_.Ifds.at(static_cast<size_t>(Index)));
     TTiffVars v = ReadTiffVars(dir);
-    v.BigEndian = header.BigEndian;
+    v.BigEndian = header_.BigEndian;
     if (v.Width > INT32_MAX || v.Length > INT32_MAX) throw EInvalidGraphic(kInvalid);
     SetParams(v, Params);
     const TTiffLzwDecodeProc lzw = LzwDecoder(Params);
     if (v.Compression == kTiffLzw && !lzw) throw EInvalidGraphic("LZW Decompressor not found");
     const TTiffRowConverter converter(v);
     if (H) return;
-    ReadPixels(S, v, converter, lzw, B, G);
+    ReadPixels(stream_, v, converter, lzw, B, G);
   } catch (const EInvalidGraphic&) {
     throw;
   } catch (const EOutOfResources&) {
@@ -118,6 +120,12 @@ void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Param
   } catch (const std::bad_alloc&) {
     throw EInvalidGraphic(kInvalid);
   }
+}
+
+void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Params, TFilterProgress& G, bool H) {
+  TTiffPageReader reader(S);
+  Count = reader.Count();
+  if (Params.TiffImageIndex >= 0 && Params.TiffImageIndex < Count) reader.ReadPage(Params.TiffImageIndex, B, Params, G, H);
 }
 
 int32_t TiffImageCount(TStream& S) {

@@ -48,10 +48,12 @@ TTiffRowConverter::TTiffRowConverter(const TTiffVars& V)
 TTiffRowConverter::Kind TTiffRowConverter::ChooseKind(const TTiffVars& V) const {
   const uint32_t spp = V.SamplesPerPixel;
   const int bps = V.BitsPerSample;
-  if (V.Planar == 2)
+  // With one sample a pixel both configurations lay the samples out alike.
+  const uint32_t planar = spp == 1 ? 1 : V.Planar;
+  if (planar == 2)
     return V.Photometric == kTiffRgb && spp == 3 && bps == 8 && !IsTiffFaxCompression(V.Compression) ? Kind::PlanarRgb
                                                                                                      : Kind::None;
-  if (V.Planar != 1) return Kind::None;
+  if (planar != 1) return Kind::None;
   // The fax codings give bilevel rows only.
   if (IsTiffFaxCompression(V.Compression) && !(bps == 1 && spp == 1 && V.Photometric <= kTiffBlackIsZero))
     return Kind::None;

@@ -1,7 +1,7 @@
 // AVI files from anywhere: opening either finds frames or raises
-// EInvalidGraphic, and every frame found decodes to a packed DIB that the
-// bitmap routines read back, or raises EInvalidGraphic. Uncompressed and
-// RLE8 frames have the stream's size; Motion-JPEG frames carry their own.
+// EInvalidGraphic, and every frame found decodes into the reader's bitmap or
+// raises EInvalidGraphic. Uncompressed and RLE8 frames have the stream's size;
+// Motion-JPEG frames carry their own.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 #include "formats/avireader.h"
 #include "fuzz/fuzzsupport.h"
-#include "imaging/base/bitmaproutines.h"
 #include "platform/graphics/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t frames = std::min(reader->FrameCount(), 4);
   for (int32_t i = 0; i < frames; ++i) {
     fuzz::Reads([&] {
-      TBitmap bitmap;
-      PackedDibToBitmap(reader->FrameDib(i), bitmap);
+      const TBitmap& bitmap = reader->Frame(i);
       const bool ownSize = reader->Format().biCompression > BI_RLE8;
       if (!ownSize && bitmap.Width() != reader->Format().biWidth) __builtin_trap();
     });

@@ -5,36 +5,20 @@
 
 #include <QGuiApplication>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz/fuzzapplication.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/metafile/metafile.h"
 
-namespace {
-
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static int argc = 1;
-  static char name[] = "fuzz_metafile";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  // Gone before Qt's own statics, which were made while it was built, so
-  // that the font libraries clean up too.
-  std::atexit([] { delete app; });
-}
-
-}  // namespace
-
 // Qt's font database keeps fontconfig patterns for every family a file
 // names and never frees them; those leaks are not the player's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  EnsureGuiApplication();
+  fuzz::EnsureApplication<QGuiApplication>();
   TMemoryStream stream;
   stream.WriteBuffer(data, static_cast<int64_t>(size));
   stream.SetPosition(0);

@@ -1,6 +1,7 @@
 // PNG files from anywhere: the reader decodes them or raises EInvalidGraphic,
 // a decoded bitmap is 1-bit or 24-bit of the size the parameters report, and
-// the probe leaves the stream where it was.
+// the probe leaves the stream where it was. In the fuzz build the reader
+// passes over checksums, so that changed files reach the decoding.
 
 #include <cstdint>
 

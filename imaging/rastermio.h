@@ -66,7 +66,7 @@ private:
   using FrameReader = std::function<void(int32_t, TBitmap&, int32_t&, TIOParamsVals&)>;
   // What a format sets on an item it filled (view index, its record).
   using ItemFinisher = std::function<void(int32_t, const TIOParamsVals&)>;
-  void LoadFrameStream(TStream& Stream, FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish);
+  void LoadFrameStream(FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish);
   void Detach();
   void ViewChanged(TObject* Sender);
   void InsertParams(int32_t Index);

@@ -2,6 +2,8 @@
 // the frames of AVI videos, one view item each.
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "formats/avireader.h"
 #include "formats/gifcodec.h"
@@ -30,14 +32,18 @@ void TRasterMIO::LoadTIFFFile(const std::string& FileName) {
   LoadTIFFStream(stream);
 }
 
+// The readers pass over the stream once, at the first frame, and read each
+// frame from where it starts.
 void TRasterMIO::LoadGIFStream(TStream& Stream) {
   int32_t lastDelay = kFirstGifDelay;
+  std::optional<TGifFrameReader> reader;
   LoadFrameStream(
-      Stream, FileKind::GIF,
+      FileKind::GIF,
       [&](int32_t Frame, TBitmap& Bitmap, int32_t& Count, TIOParamsVals& Params) {
-        Params.GifPictureIndex = Frame;
+        if (!reader) reader.emplace(Stream);
+        Count = reader->Count();
         TFilterProgress progress = NullProgress;
-        GifReadStream(Stream, Bitmap, Count, Params, progress, false);
+        if (Frame < Count) reader->ReadFrame(Frame, Bitmap, Params, progress, false);
       },
       [&](int32_t Index, const TIOParamsVals& Params) {
         attachedMView_->SetItemBackground(Index, TripleToColor(PackTriple(Params.GifBackgroundColor)));
@@ -47,35 +53,34 @@ void TRasterMIO::LoadGIFStream(TStream& Stream) {
 }
 
 void TRasterMIO::LoadTIFFStream(TStream& Stream) {
+  std::optional<TTiffPageReader> reader;
   LoadFrameStream(
-      Stream, FileKind::TIFF,
+      FileKind::TIFF,
       [&](int32_t Frame, TBitmap& Bitmap, int32_t& Count, TIOParamsVals& Params) {
-        Params.TiffImageIndex = Frame;
+        if (!reader) reader.emplace(Stream);
+        Count = reader->Count();
         TFilterProgress progress = NullProgress;
-        TiffReadStream(Bitmap, Stream, Count, Params, progress, false);
+        if (Frame < Count) reader->ReadPage(Frame, Bitmap, Params, progress, false);
       },
       [&](int32_t Index, const TIOParamsVals&) { attachedMView_->SetItemDelay(Index, kTiffImageDelay); });
 }
 
-// Each frame re-reads the stream from where it started; the count is known
-// after the first read, so the loop runs at least once.
-void TRasterMIO::LoadFrameStream(TStream& Stream, FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish) {
+// The count is known after the first read, so the loop runs at least once.
+void TRasterMIO::LoadFrameStream(FileKind Kind, const FrameReader& Read, const ItemFinisher& Finish) {
   if (!attachedMView_) return;
-  const int64_t start = Stream.Position();
   int32_t index = std::max(attachedMView_->Selected(), 0);
   int32_t count = 0;
   for (int32_t i = 0; i == 0 || i < count; ++i) {
     attachedMView_->InsertImage(index);
     TIOParamsVals scratch;
     TIOParamsVals& params = ItemParams(index) ? *ItemParams(index) : scratch;
-    Stream.SetPosition(start);
-    TBitmap bitmap;
-    Read(i, bitmap, count, params);
+    auto bitmap = std::make_unique<TBitmap>();
+    Read(i, *bitmap, count, params);
     params.GifPictureIndex = params.TiffImageIndex = index;
     params.FileType = Kind;
     params.FileName.clear();
     if (count > 0) {
-      attachedMView_->SetItemBitmap(index, bitmap);
+      attachedMView_->SetItemBitmap(index, std::move(bitmap));
       Finish(index, params);
     } else {
       attachedMView_->RemoveItem(index);
@@ -99,17 +104,17 @@ void TRasterMIO::LoadAVIFile(const std::string& FileName) {
   int32_t index = std::max(attachedMView_->Selected(), 0);
   for (int32_t k = 0; k < count; ++k) {
     attachedMView_->InsertImage(index);
-    TBitmap bitmap;
-    int32_t bits = 0;
+    const TBitmap* frame = nullptr;
     try {
-      bits = PackedDibToBitmap(reader.FrameDib(k), bitmap);
+      frame = &reader.Frame(k);
     } catch (const EInvalidGraphic&) {
       // The frames before stay; the empty item goes.
       attachedMView_->RemoveItem(index);
       ImageChanged();
       throw;
     }
-    attachedMView_->SetItemBitmap(index, bitmap);
+    const int32_t bits = reader.FrameBits();
+    attachedMView_->SetItemBitmap(index, *frame);
     attachedMView_->SetItemDelay(index, frameTime);
     if (TIOParamsVals* params = ItemParams(index)) {
       params->GifDelay = frameTime;
@@ -124,8 +129,8 @@ void TRasterMIO::LoadAVIFile(const std::string& FileName) {
       params->GifPictureIndex = params->TiffImageIndex = index;
       params->DpiX = ScreenDpiX();
       params->DpiY = ScreenDpiY();
-      params->Width = bitmap.Width();
-      params->Height = bitmap.Height();
+      params->Width = frame->Width();
+      params->Height = frame->Height();
       params->FileName = FileName;
       params->FileType = FileKind::None;
       params->ColorMap.clear();

@@ -87,6 +87,16 @@ void TRasterMView::SetItemBitmap(int32_t Index, const TBitmap& Bitmap) {
   Update();
 }
 
+void TRasterMView::SetItemBitmap(int32_t Index, std::unique_ptr<TBitmap> Bitmap) {
+  const bool keptAsItIs = Index == selected_ && ValidIndex(Index) && storeType_ == ietNormal && !Bitmap->Empty() &&
+                          (Bitmap->PixelFormat() == pf24bit || Bitmap->PixelFormat() == pf1bit);
+  if (!keptAsItIs) return SetItemBitmap(Index, *Bitmap);
+  FreeItemData(Index);
+  bitmaps_[Index] = std::move(Bitmap);
+  records_[Index].UseCount = 1;
+  Update();
+}
+
 void TRasterMView::StoreItemBitmap(int32_t Index, const TBitmap& Bitmap) {
   if (!ValidIndex(Index)) return;
   FreeItemData(Index);
@@ -187,6 +197,11 @@ void TRasterMView::LoadItemData(int32_t Index) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
     io_->AttachBitmap(&bitmap);
+    // The bitmap lives for this load only; the component must not keep it.
+    struct Detach {
+      TRasterIO& io;
+      ~Detach() { io.AttachBitmap(nullptr); }
+    } detach{*io_};
     io_->SetBackground(record.Background);
     io_->OnProgress = OnIOProgress;
     io_->Params().JpegScale = storeType_ == ietThumb ? 0 : 1;

@@ -70,6 +70,10 @@ public:
   void Clear();
   // Stores a copy of Bitmap as item Index's picture; the caller keeps Bitmap.
   void SetItemBitmap(int32_t Index, const TBitmap& Bitmap);
+  // The same, taking the bitmap: the selected item keeps a 24- or 1-bit one
+  // of a normal store as it is, where the copy would be packed and decoded
+  // again, so a loader's frames are not copied more than once each.
+  void SetItemBitmap(int32_t Index, std::unique_ptr<TBitmap> Bitmap);
   void StoreItemBitmap(int32_t Index, const TBitmap& Bitmap);
   void SetItemBackground(int32_t Index, TColor Color);
   void SetItemDelay(int32_t Index, int32_t Milliseconds);

@@ -8,6 +8,7 @@
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
 #include "platform/core/paths.h"
+#include "platform/core/streams.h"
 #include "platform/gui/controls/image.h"
 #include "viewer/viewerform.h"
 
@@ -58,8 +59,7 @@ void TfrmViewer::HideAnimation() {
 void TfrmViewer::SaveAnimation(const std::string& FileName) {
   auto* gif = dynamic_cast<TGIFPicture*>(imgGif->Picture().Graphic());
   if (!gif) return;
-  Optimize(*gif, ooCrop | ooMerge | ooCleanup | ooColorMap, rmNone, dkNearest, 0);
-  OptimizeColorMaps(*gif);
-  gif->SaveToFile(FileName);
+  TFileStream out(FileName, fmCreate);
+  SaveOptimized(*gif, out);
   imgGif->Invalidate();
 }

@@ -43,7 +43,15 @@ int TGIFColorMap::BitsForColors(int Count) {
 
 void TGIFColorMap::SetColors(int Index, const TGIFColor& Color) {
   if (Index < 0 || Index >= count_) RaiseGIFError(sInvalidColor);
-  table_[static_cast<size_t>(Index)] = Color;
+  Edit([&] { table_[static_cast<size_t>(Index)] = Color; });
+}
+
+// The locks go before ColorsChanged: it may stop and join a painter.
+void TGIFColorMap::Edit(const std::function<void()>& Change) {
+  {
+    const TRenderLocks locks = LockUsers();
+    Change();
+  }
   ColorsChanged();
 }
 
@@ -91,11 +99,12 @@ int TGIFColorMap::FindColor(TColor Color) const {
 
 int TGIFColorMap::AppendColor(TColor Color) {
   if (count_ >= kMaxColors) RaiseGIFError("Color table overflow");
-  Reserve(count_ + 1);
-  table_[static_cast<size_t>(count_)] = ColorOf(Color);
-  sortedByUse_ = false;
-  ++count_;
-  ColorsChanged();
+  Edit([&] {
+    Reserve(count_ + 1);
+    table_[static_cast<size_t>(count_)] = ColorOf(Color);
+    sortedByUse_ = false;
+    ++count_;
+  });
   return count_ - 1;
 }
 
@@ -106,10 +115,11 @@ int TGIFColorMap::AppendUniqueColor(TColor Color) {
 
 void TGIFColorMap::RemoveColor(int Index) {
   if (Index < 0 || Index >= count_) RaiseGIFError(sInvalidColor);
-  std::copy(table_.begin() + Index + 1, table_.begin() + count_, table_.begin() + Index);
-  --count_;
-  sortedByUse_ = false;
-  ColorsChanged();
+  Edit([&] {
+    std::copy(table_.begin() + Index + 1, table_.begin() + count_, table_.begin() + Index);
+    --count_;
+    sortedByUse_ = false;
+  });
 }
 
 TColor TGIFColorMap::ColorAt(int Index) {
@@ -169,11 +179,12 @@ void TGIFColorMap::Assign(const TPersistent& Source) {
     return;
   }
   if (map == this) return;
-  table_.assign(static_cast<size_t>(map->Capacity()), TGIFColor{});
-  std::copy(map->table_.begin(), map->table_.begin() + map->count_, table_.begin());
-  count_ = map->count_;
-  sortedByUse_ = map->sortedByUse_;
-  ColorsChanged();
+  Edit([&] {
+    table_.assign(static_cast<size_t>(map->Capacity()), TGIFColor{});
+    std::copy(map->table_.begin(), map->table_.begin() + map->count_, table_.begin());
+    count_ = map->count_;
+    sortedByUse_ = map->sortedByUse_;
+  });
 }
 
 void TGIFColorMap::Warning(int, const std::string&) {}
@@ -184,27 +195,30 @@ void TGIFColorMap::RemapPixels(const std::vector<int>&) {}
 
 bool TGIFColorMap::SortByUsage() {
   if (count_ < 2 || !HasUsers()) return false;
-  sortedByUse_ = true;
-  std::vector<TUsageCount> counts(static_cast<size_t>(count_));
-  CountUsage(counts);
-  QuickSortByCount(counts, 0, count_ - 1);
-  bool sameOrder = true;
-  for (int i = 0; i < count_; ++i)
-    if (counts[static_cast<size_t>(i)].Index != i) sameOrder = false;
-  if (sameOrder) return true;
+  bool changed = false;
+  {
+    const TRenderLocks locks = LockUsers();
+    sortedByUse_ = true;
+    std::vector<TUsageCount> counts(static_cast<size_t>(count_));
+    CountUsage(counts);
+    QuickSortByCount(counts, 0, count_ - 1);
+    for (int i = 0; i < count_; ++i)
+      if (counts[static_cast<size_t>(i)].Index != i) changed = true;
+    if (!changed) return true;
 
-  std::vector<int> oldToNew(static_cast<size_t>(count_));
-  std::vector<TGIFColor> reordered(table_.size());
-  int used = count_;
-  for (int i = 0; i < count_; ++i) {
-    const TUsageCount& u = counts[static_cast<size_t>(i)];
-    oldToNew[static_cast<size_t>(u.Index)] = i;
-    reordered[static_cast<size_t>(i)] = table_[static_cast<size_t>(u.Index)];
-    if (u.Count == 0 && used == count_) used = i;
+    std::vector<int> oldToNew(static_cast<size_t>(count_));
+    std::vector<TGIFColor> reordered(table_.size());
+    int used = count_;
+    for (int i = 0; i < count_; ++i) {
+      const TUsageCount& u = counts[static_cast<size_t>(i)];
+      oldToNew[static_cast<size_t>(u.Index)] = i;
+      reordered[static_cast<size_t>(i)] = table_[static_cast<size_t>(u.Index)];
+      if (u.Count == 0 && used == count_) used = i;
+    }
+    RemapPixels(oldToNew);
+    table_ = std::move(reordered);
+    count_ = used;
   }
-  RemapPixels(oldToNew);
-  table_ = std::move(reordered);
-  count_ = used;
   ColorsChanged();
   return true;
 }
@@ -215,14 +229,27 @@ void TGIFGlobalColorMap::Warning(int Severity, const std::string& Message) { hea
 
 bool TGIFGlobalColorMap::HasUsers() const { return header_->Image() && header_->Image()->Frames.Count() > 0; }
 
+TGIFColorMap::TRenderLocks TGIFGlobalColorMap::LockUsers() {
+  TRenderLocks locks;
+  // Any frame may fall back on these colours; painters hold one frame's lock at a time.
+  if (header_->Image())
+    for (const auto& frame : header_->Image()->Frames) locks.push_back(frame->LockRendering());
+  return locks;
+}
+
+// The screen's background is one more use of its entry, so that the entry
+// stays and the index follows it.
 void TGIFGlobalColorMap::CountUsage(std::vector<TUsageCount>& Counts) {
   TGIFColorMap::CountUsage(Counts);
+  if (header_->BackgroundIndex < Counts.size()) ++Counts[header_->BackgroundIndex].Count;
   if (!header_->Image()) return;
   for (const auto& frame : header_->Image()->Frames)
     if (&frame->ActiveColors() == this) CountFramePixels(*frame, *this, Counts);
 }
 
 void TGIFGlobalColorMap::RemapPixels(const std::vector<int>& OldToNew) {
+  if (header_->BackgroundIndex < OldToNew.size())
+    header_->BackgroundIndex = static_cast<uint8_t>(OldToNew[header_->BackgroundIndex]);
   if (!header_->Image()) return;
   for (const auto& frame : header_->Image()->Frames)
     if (&frame->ActiveColors() == this) RemapFramePixels(*frame, OldToNew);
@@ -231,11 +258,14 @@ void TGIFGlobalColorMap::RemapPixels(const std::vector<int>& OldToNew) {
 void TGIFGlobalColorMap::ColorsChanged() {
   TGIFPicture* image = header_->Image();
   if (!image) return;
+  // The painter that draws the cached bitmap stops first, joined without a
+  // frame's lock held; painters render the image's palette under them.
+  image->DropBitmap();
+  const TRenderLocks locks = LockUsers();
   image->SetPalette(nullptr);
   // Frames drawn in these colours are drawn again.
   for (const auto& frame : image->Frames)
     if (frame->LocalColors.Count() == 0) frame->FreeFrameBitmap();
-  image->DropBitmap();
 }
 
 // Local table: its own frame.
@@ -251,13 +281,22 @@ void TGIFLocalColorMap::RemapPixels(const std::vector<int>& OldToNew) { RemapFra
 
 void TGIFLocalColorMap::ColorsChanged() { frame_->SetFramePalette(nullptr); }
 
+TGIFColorMap::TRenderLocks TGIFLocalColorMap::LockUsers() {
+  TRenderLocks locks;
+  locks.push_back(frame_->LockRendering());
+  return locks;
+}
+
 void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsageCount>& Counts) {
   if (Frame.IsEmpty()) return;
   const int n = static_cast<int>(Counts.size());
+  // ImageMagick gives transparent pixels the index after a full table; they show no entry.
+  const int transparentBeyond = Frame.TransparentIndex() >= n ? Frame.TransparentIndex() : -1;
   bool warned = false;
   const uint8_t* p = Frame.Data();
   for (int64_t i = 0; i < Frame.DataSize(); ++i) {
     int index = p[i];
+    if (index == transparentBeyond) continue;
     if (index >= n) {
       if (!warned) Map.Warning(1, sColorNotInTable);
       warned = true;
@@ -268,9 +307,13 @@ void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsage
 }
 
 void RemapFramePixels(TGIFSubImage& Frame, const std::vector<int>& OldToNew) {
+  const auto lock = Frame.LockRendering();
   uint8_t map[256];
   for (int i = 0; i < 256; ++i)
     map[i] = static_cast<uint8_t>(i < static_cast<int>(OldToNew.size()) ? OldToNew[static_cast<size_t>(i)] : OldToNew[0]);
+  // A transparent index beyond the table stays where it is: it is no entry's.
+  const int transparent = Frame.TransparentIndex();
+  if (transparent >= static_cast<int>(OldToNew.size())) map[transparent] = static_cast<uint8_t>(transparent);
   if (!Frame.IsEmpty()) {
     uint8_t* p = Frame.Data();
     for (int64_t i = 0; i < Frame.DataSize(); ++i) p[i] = map[p[i]];

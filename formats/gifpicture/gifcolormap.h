@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -75,6 +77,12 @@ public:
 protected:
   // Whether ordering by use has anything to count.
   virtual bool HasUsers() const { return true; }
+  // The render locks of the frames drawn in these colours: painter threads
+  // render under them, so an edit holds them until its frames are freed.
+  using TRenderLocks = std::vector<std::unique_lock<std::recursive_mutex>>;
+  virtual TRenderLocks LockUsers() { return {}; }
+  // Change under the users' locks, then ColorsChanged.
+  void Edit(const std::function<void()>& Change);
 
 private:
   std::vector<TGIFColor> table_;  // Capacity entries
@@ -93,6 +101,7 @@ public:
 
 protected:
   bool HasUsers() const override;
+  TRenderLocks LockUsers() override;
 
 private:
   TGIFHeader* header_;
@@ -107,13 +116,16 @@ public:
   void RemapPixels(const std::vector<int>& OldToNew) override;
   void ColorsChanged() override;
 
+protected:
+  TRenderLocks LockUsers() override;
+
 private:
   TGIFSubImage* frame_;
 };
 
 // Counts a frame's pixels into Counts (one per entry); pixels beyond the
-// table warn once through Map and count as entry 0.
+// table warn once through Map and count as entry 0, but for transparent ones.
 void CountFramePixels(TGIFSubImage& Frame, TGIFColorMap& Map, std::vector<TUsageCount>& Counts);
 // Maps a frame's pixels and transparent index through OldToNew; pixels
-// beyond the map become what entry 0 became.
+// beyond the map become what entry 0 became, but for transparent ones.
 void RemapFramePixels(TGIFSubImage& Frame, const std::vector<int>& OldToNew);

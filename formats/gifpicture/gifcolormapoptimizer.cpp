@@ -2,6 +2,7 @@
 // into one shared global table, most used first.
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -15,7 +16,6 @@ namespace {
 
 struct THistogramEntry {
   uint32_t Count = 0;
-  int OldIndex = 0;
   int NewIndex = 256;
   TGIFColor Color;
   THistogramEntry* MergedInto = nullptr;
@@ -24,12 +24,8 @@ struct THistogramEntry {
 class THistogram {
 public:
   explicit THistogram(TGIFColorMap& Table) : entries_(static_cast<size_t>(Table.Count())) {
-    for (int i = 0; i < Table.Count(); ++i) {
-      entries_[static_cast<size_t>(i)].OldIndex = i;
-      entries_[static_cast<size_t>(i)].Color = Table.Colors(i);
-    }
+    for (int i = 0; i < Table.Count(); ++i) entries_[static_cast<size_t>(i)].Color = Table.Colors(i);
   }
-  bool HasFrames() const { return !frames_.empty(); }
 
   // Counts the frame's pixels; returns whether it shows its transparent index.
   bool Tally(TGIFSubImage& Frame) {
@@ -58,6 +54,11 @@ public:
     return transparencyUsed;
   }
 
+  // The screen's background counts as a use of its entry, so that it stays.
+  void TallyBackground(uint8_t Index) {
+    if (Index < entries_.size()) ++entries_[Index].Count;
+  }
+
   // The used entries, most used first.
   void Prune(std::vector<THistogramEntry*>& Combined) {
     for (auto& e : entries_) used_.push_back(&e);
@@ -66,17 +67,49 @@ public:
     Combined.insert(Combined.end(), used_.begin(), used_.end());
   }
 
-  void ApplyMap(bool TransparencyInUse, uint8_t NewTransparent) {
-    std::vector<uint8_t> map(256, 0);
-    for (const auto& e : entries_) {
-      const THistogramEntry* target = e.MergedInto ? e.MergedInto : &e;
-      if (target->NewIndex < 256) map[static_cast<size_t>(e.OldIndex)] = static_cast<uint8_t>(target->NewIndex);
+  // The shared entry an old index became; 0 for one no pixel used.
+  uint8_t NewIndexOf(int OldIndex) const {
+    if (OldIndex < 0 || OldIndex >= static_cast<int>(entries_.size())) return 0;
+    const THistogramEntry& e = entries_[static_cast<size_t>(OldIndex)];
+    const THistogramEntry* target = e.MergedInto ? e.MergedInto : &e;
+    return target->NewIndex < 256 ? static_cast<uint8_t>(target->NewIndex) : 0;
+  }
+
+  // Each transparent frame's pixels take a shared entry the frame shows
+  // nowhere else: the one its transparent colour became when it can, else
+  // the first free one. False when a frame shows all Shared entries and
+  // needs one more.
+  bool ChooseTransparentEntries(bool TransparencyInUse, size_t Shared) {
+    bool needMore = false;
+    transparentOf_.assign(frames_.size(), -1);
+    for (size_t f = 0; f < frames_.size() && TransparencyInUse; ++f) {
+      TGIFSubImage& frame = *frames_[f];
+      const int t = frame.TransparentIndex();
+      if (t < 0) continue;
+      std::bitset<256> shown;
+      const uint8_t* p = frame.Data();
+      for (int64_t i = 0; i < frame.DataSize(); ++i)
+        if (p[i] != t) shown.set(NewIndexOf(p[i]));
+      const THistogramEntry* own = t < static_cast<int>(entries_.size()) ? &entries_[static_cast<size_t>(t)] : nullptr;
+      if (own && own->MergedInto) own = own->MergedInto;
+      int chosen = own && own->NewIndex < static_cast<int>(Shared) && !shown[own->NewIndex] ? own->NewIndex : -1;
+      for (size_t n = 0; chosen < 0 && n < Shared; ++n)
+        if (!shown[n]) chosen = static_cast<int>(n);
+      transparentOf_[f] = chosen;
+      needMore |= chosen < 0;
     }
-    for (TGIFSubImage* frame : frames_) {
-      const int t = TransparencyInUse ? frame->TransparentIndex() : -1;
-      uint8_t* p = frame->Data();
-      for (int64_t i = 0; i < frame->DataSize(); ++i) p[i] = p[i] == t ? NewTransparent : map[p[i]];
-      if (t >= 0) frame->GraphicControl->SetTransparentColorIndex(NewTransparent);
+    return !needMore;
+  }
+
+  // Maps the pixels; transparent ones of a frame without an entry of its own take Added.
+  void ApplyMap(uint8_t Added) {
+    for (size_t f = 0; f < frames_.size(); ++f) {
+      TGIFSubImage& frame = *frames_[f];
+      const int t = frame.TransparentIndex();
+      const uint8_t transparent = transparentOf_[f] < 0 ? Added : static_cast<uint8_t>(transparentOf_[f]);
+      uint8_t* p = frame.Data();
+      for (int64_t i = 0; i < frame.DataSize(); ++i) p[i] = p[i] == t ? transparent : NewIndexOf(p[i]);
+      if (t >= 0) frame.GraphicControl->SetTransparentColorIndex(transparent);
     }
   }
 
@@ -84,6 +117,7 @@ private:
   std::vector<THistogramEntry> entries_;
   std::vector<THistogramEntry*> used_;
   std::vector<TGIFSubImage*> frames_;
+  std::vector<int> transparentOf_;  // per frame, -1 for the entry added
 };
 
 int64_t Distance(const TGIFColor& a, const TGIFColor& b) {
@@ -98,13 +132,16 @@ int32_t ColorValue(const TGIFColor& c) { return c.Red + 256 * c.Green + 65536 * 
 void OptimizeColorMaps(TGIFPicture& Image) {
   TPainterLock lock(Image);
   std::vector<std::unique_ptr<THistogram>> histograms;
+  THistogram* globalHistogram = nullptr;
   bool transparencyInUse = false;
   TGIFColorMap& global = Image.Header.ColorMap;
   if (global.Count() > 0) {
     auto h = std::make_unique<THistogram>(global);
     for (const auto& frame : Image.Frames)
       if (!frame->IsEmpty() && frame->LocalColors.Count() == 0) transparencyInUse |= h->Tally(*frame);
-    if (h->HasFrames()) histograms.push_back(std::move(h));
+    h->TallyBackground(Image.Header.BackgroundIndex);
+    globalHistogram = h.get();
+    histograms.push_back(std::move(h));
   }
   for (const auto& frame : Image.Frames) {
     if (frame->IsEmpty() || frame->LocalColors.Count() == 0) continue;
@@ -146,14 +183,21 @@ void OptimizeColorMaps(TGIFPicture& Image) {
       if (Distance(shared[s], combined[i]->Color) < Distance(shared[best], combined[i]->Color)) best = s;
     combined[i]->NewIndex = static_cast<int>(best);
   }
-  const auto newTransparent = static_cast<uint8_t>(shared.size());
-  if (transparencyInUse) shared.push_back(TGIFColor{});
+  // An entry is added for transparency only where a frame shows every other.
+  bool entriesSuffice = true;
+  for (auto& h : histograms) entriesSuffice &= h->ChooseTransparentEntries(transparencyInUse, shared.size());
+  const auto added = static_cast<uint8_t>(shared.size());
+  if (!entriesSuffice) shared.push_back(TGIFColor{});
 
   for (const auto& frame : Image.Frames) frame->LocalColors.RemoveAll();
   global.FromRGBTable(shared.data(), static_cast<int>(shared.size()));
   global.SetSortedByUse(true);
-  if (Image.Header.BackgroundIndex >= shared.size()) Image.Header.BackgroundIndex = 0;
-  for (auto& h : histograms) h->ApplyMap(transparencyInUse, newTransparent);
+  // The background is mapped as a pixel of the global table is.
+  if (globalHistogram)
+    Image.Header.BackgroundIndex = globalHistogram->NewIndexOf(Image.Header.BackgroundIndex);
+  else if (Image.Header.BackgroundIndex >= shared.size())
+    Image.Header.BackgroundIndex = 0;
+  for (auto& h : histograms) h->ApplyMap(added);
   for (const auto& frame : Image.Frames) {
     frame->FreeFrameBitmap();
     frame->FreeMask();

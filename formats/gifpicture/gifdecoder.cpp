@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "formats/giflzw.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifsubimage.h"
 #include "platform/core/streams.h"
@@ -159,48 +161,71 @@ private:
 constexpr int kPassStart[4] = {0, 4, 2, 1};
 constexpr int kPassStep[4] = {8, 8, 4, 2};
 
-// Largest count of pixels the rest of the stream can code: each code takes
-// at least 2 bits and codes no more pixels than one more than the codes
-// before it, and never more than the table holds.
-int64_t MostPixelsIn(int64_t Bytes) {
-  const int64_t codes = Bytes * 4 + 1;
-  return codes > 2 * kTableSize ? codes * kTableSize : codes * (codes + 3) / 2;
+// Rows of a frame that Bytes of data can fill.
+int FillableRows(const TGIFSubImage& Frame, int64_t Bytes) {
+  const int w = Frame.Width(), h = Frame.Height();
+  if (w <= 0) return h;
+  return static_cast<int>(std::min<int64_t>(h, (GifLzwMostPixels(Bytes) + w - 1) / w));
 }
 
 }  // namespace
 
+// What is kept in memory is the part of the frame its data can fill that
+// lies on the logical screen (a screen without area holds what its frames
+// bring), so a cut or hostile frame costs no more than it can show. Rows are
+// decoded at their declared width; what is not kept goes to a scratch row.
 void ReadFrameData(TGIFSubImage& Frame, TStream& Stream) {
-  const int64_t pixels = Frame.CheckedPixelCount();
-  if (pixels > MostPixelsIn(BytesLeft(Stream))) RaiseGIFError("Image is too large for its data");
+  const TRect declared = Frame.BoundsRect();
+  TRect kept = Bounds(declared.Left, declared.Top, declared.Width(), FillableRows(Frame, BytesLeft(Stream)));
+  if (kept.Height() < declared.Height()) Frame.Warning(1, sPrematureEnd);
+  if (const TGIFPicture* image = Frame.Image(); image && image->Width() > 0 && image->Height() > 0) {
+    const TRect onScreen = IntersectRect(kept, Rect(0, 0, image->Width(), image->Height()));
+    if (onScreen != kept) Frame.Warning(1, "Image exceeds Logical Screen size");
+    kept = onScreen.IsEmpty() ? TRect{} : onScreen;
+  }
+  Frame.Descriptor.Left = static_cast<uint16_t>(kept.Left);
+  Frame.Descriptor.Top = static_cast<uint16_t>(kept.Top);
+  Frame.Descriptor.Width = static_cast<uint16_t>(kept.Width());
+  Frame.Descriptor.Height = static_cast<uint16_t>(kept.Height());
   Frame.AllocatePixels();
-  if (pixels == 0) return;
+  const int64_t pixels = Frame.DataSize();
   const int fill = Frame.TransparentIndex();
-  if (fill > 0) std::memset(Frame.Data(), fill, static_cast<size_t>(pixels));
+  if (fill > 0 && pixels > 0) std::memset(Frame.Data(), fill, static_cast<size_t>(pixels));
 
   const int m = ReadByteOrEnd(Stream);
   if (m < 0) return;
   if (m < 1 || m > 11) RaiseGIFError("Invalid LZW code size");
   TCodeReader reader(Stream, Frame);
-  auto decoder = std::make_unique<TLZWDecoder>(reader, Frame, m);
-  const int w = Frame.Width(), h = Frame.Height();
-  auto decodeRow = [&](int y) {
-    uint8_t* row = Frame.Data() + int64_t{y} * w;
-    for (int x = 0; x < w; ++x) {
-      const int v = decoder->NextPixel();
-      if (v < 0) return false;
-      row[x] = static_cast<uint8_t>(v);
+  if (pixels > 0) {
+    auto decoder = std::make_unique<TLZWDecoder>(reader, Frame, m);
+    const int w = declared.Width(), h = declared.Height();
+    const int skipColumns = kept.Left - declared.Left, skipRows = kept.Top - declared.Top;
+    const bool wholeRows = kept.Width() == w;
+    std::vector<uint8_t> scratch(static_cast<size_t>(w));
+    auto decodeRow = [&](int y) {
+      const int keptRow = y - skipRows;
+      uint8_t* keptAt =
+          keptRow >= 0 && keptRow < kept.Height() ? Frame.Data() + int64_t{keptRow} * kept.Width() : nullptr;
+      uint8_t* row = keptAt && wholeRows ? keptAt : scratch.data();
+      for (int x = 0; x < w; ++x) {
+        const int v = decoder->NextPixel();
+        if (v < 0) return false;
+        row[x] = static_cast<uint8_t>(v);
+      }
+      if (keptAt && row != keptAt) std::memcpy(keptAt, row + skipColumns, static_cast<size_t>(kept.Width()));
+      return true;
+    };
+    bool more = true;
+    if (Frame.Interlaced()) {
+      for (int pass = 0; pass < 4 && more; ++pass)
+        for (int y = kPassStart[pass]; y < h && more; y += kPassStep[pass]) more = decodeRow(y);
+    } else {
+      // Below the kept rows nothing is stored: the rest of the data is passed over.
+      for (int y = 0; y < kept.Bottom - declared.Top && more; ++y) more = decodeRow(y);
     }
-    return true;
-  };
-  bool more = true;
-  if (Frame.Interlaced()) {
-    for (int pass = 0; pass < 4 && more; ++pass)
-      for (int y = kPassStart[pass]; y < h && more; y += kPassStep[pass]) more = decodeRow(y);
-  } else {
-    for (int y = 0; y < h && more; ++y) more = decodeRow(y);
+    // An end code right after the last pixel is taken; whatever else is left
+    // of the data is passed over, so the next block is read where it starts.
+    if (more && kept.Bottom == declared.Bottom) decoder->NextPixel();
   }
-  // An end code right after the last pixel is taken; whatever else is left
-  // of the data is passed over, so the next block is read where it starts.
-  if (more) decoder->NextPixel();
   reader.SkipRest();
 }

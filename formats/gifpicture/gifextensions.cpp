@@ -82,11 +82,15 @@ void SkipBytes(TStream& Stream, int64_t Count) { Stream.Seek(std::min(Count, Byt
 TGIFExtension::TGIFExtension(TGIFSubImage* Frame)
     : TGIFItem(Frame ? Frame->Image() : nullptr), frame_(Frame) {}
 
-void TGIFExtension::ReadIntroducer(TStream& Stream) {
+uint8_t TGIFExtension::ReadLabel(TStream& Stream) {
   uint8_t head[2];
   ReadExactly(Stream, head, 2);
   if (head[0] != kExtensionIntroducer) RaiseGIFError("Invalid extension introducer");
-  if (head[1] != Label()) RaiseGIFError("Internal error: Extension Instance does not match Extension Label");
+  return head[1];
+}
+
+void TGIFExtension::ReadIntroducer(TStream& Stream) {
+  if (ReadLabel(Stream) != Label()) RaiseGIFError("Internal error: Extension Instance does not match Extension Label");
 }
 
 void TGIFExtension::WriteIntroducer(TStream& Stream) {
@@ -236,9 +240,9 @@ const TGIFExtensionClass& TGIFApplicationExtension::StaticClass() {
 
 void TGIFApplicationExtension::SaveToStream(TStream& Stream) {
   WriteIntroducer(Stream);
-  const uint8_t size = 11;
-  Stream.WriteBuffer(&size, 1);
-  Stream.WriteBuffer(Identifier.data(), 11);
+  Stream.WriteBuffer(&IdentifierBlockSize, 1);
+  Stream.WriteBuffer(Identifier.data(), std::min<int>(IdentifierBlockSize, 11));
+  if (!IdentifierTail.empty()) Stream.WriteBuffer(IdentifierTail.data(), static_cast<int64_t>(IdentifierTail.size()));
   WriteSubBlocks(Stream);
 }
 
@@ -248,12 +252,11 @@ void TGIFApplicationExtension::LoadFromStream(TStream& Stream) {
   if (size < 0) RaiseGIFError(sPrematureEnd);
   if (size < 10) RaiseGIFError("Unsupported Application Extension block size");
   Identifier.fill(0);
-  if (size == 10) {
-    ReadExactly(Stream, Identifier.data(), 10);
-  } else {
-    ReadExactly(Stream, Identifier.data(), 11);
-    SkipBytes(Stream, size - 11);
-  }
+  ReadExactly(Stream, Identifier.data(), std::min(size, 11));
+  // A cut file keeps what there is of the rest, as skipping it would.
+  IdentifierTail.assign(static_cast<size_t>(std::max(size - 11, 0)), 0);
+  IdentifierTail.resize(static_cast<size_t>(Stream.Read(IdentifierTail.data(), static_cast<int64_t>(IdentifierTail.size()))));
+  IdentifierBlockSize = static_cast<uint8_t>(std::min(size, 11) + static_cast<int>(IdentifierTail.size()));
   ReadSubBlocks(Stream);
 }
 
@@ -319,6 +322,8 @@ void TGIFUnknownAppExtension::Assign(const TPersistent& Source) {
   const auto* app = dynamic_cast<const TGIFUnknownAppExtension*>(&Source);
   if (!app) return TGIFApplicationExtension::Assign(Source);
   Identifier = app->Identifier;
+  IdentifierBlockSize = app->IdentifierBlockSize;
+  IdentifierTail = app->IdentifierTail;
   RawBlocks = app->RawBlocks;
 }
 
@@ -327,23 +332,52 @@ void TGIFUnknownAppExtension::LoadFromStream(TStream& Stream) {
   TGIFApplicationExtension::LoadFromStream(Stream);
 }
 
-void TGIFUnknownAppExtension::WriteSubBlocks(TStream& Stream) {
-  for (const TGIFBlock& block : RawBlocks) {
+void TGIFUnknownAppExtension::WriteSubBlocks(TStream& Stream) { WriteRawBlocks(Stream, RawBlocks); }
+
+void TGIFUnknownAppExtension::ReadSubBlocks(TStream& Stream) { ReadRawBlocks(Stream, RawBlocks); }
+
+// Unknown label
+
+const TGIFExtensionClass& TGIFUnknownExtension::StaticClass() {
+  static const TGIFExtensionClass c = MakeClass<TGIFUnknownExtension>("TGIFUnknownExtension");
+  return c;
+}
+
+void TGIFUnknownExtension::SaveToStream(TStream& Stream) {
+  WriteIntroducer(Stream);
+  WriteRawBlocks(Stream, RawBlocks);
+}
+
+void TGIFUnknownExtension::LoadFromStream(TStream& Stream) {
+  label_ = ReadLabel(Stream);
+  RawBlocks.clear();
+  ReadRawBlocks(Stream, RawBlocks);
+}
+
+void TGIFUnknownExtension::Assign(const TPersistent& Source) {
+  const auto* unknown = dynamic_cast<const TGIFUnknownExtension*>(&Source);
+  if (!unknown) return TGIFExtension::Assign(Source);
+  label_ = unknown->label_;
+  RawBlocks = unknown->RawBlocks;
+}
+
+void ReadRawBlocks(TStream& Stream, std::vector<TGIFBlock>& Blocks) {
+  ForEachSubBlock(Stream, [&](int length) {
+    TGIFBlock block;
+    block.Data.resize(static_cast<size_t>(length));
+    ReadExactly(Stream, block.Data.data(), length);
+    Blocks.push_back(std::move(block));
+  });
+}
+
+void WriteRawBlocks(TStream& Stream, const std::vector<TGIFBlock>& Blocks) {
+  for (const TGIFBlock& block : Blocks) {
     const auto length = static_cast<uint8_t>(block.Data.size());
     Stream.WriteBuffer(&length, 1);
     Stream.WriteBuffer(block.Data.data(), length);
   }
   const uint8_t terminator = 0;
   Stream.WriteBuffer(&terminator, 1);
-}
-
-void TGIFUnknownAppExtension::ReadSubBlocks(TStream& Stream) {
-  ForEachSubBlock(Stream, [&](int length) {
-    TGIFBlock block;
-    block.Data.resize(static_cast<size_t>(length));
-    ReadExactly(Stream, block.Data.data(), length);
-    RawBlocks.push_back(std::move(block));
-  });
 }
 
 // Registries
@@ -372,7 +406,10 @@ const TGIFExtensionClass* ResolveExtensionClass(TStream& Stream) {
   const int64_t start = Stream.Position();
   const TGIFExtensionClass* cls = nullptr;
   const int label = ReadByteOrEnd(Stream);
-  if (label >= 0) cls = FindExtension(static_cast<uint8_t>(label));
+  if (label >= 0) {
+    cls = FindExtension(static_cast<uint8_t>(label));
+    if (!cls) cls = &TGIFUnknownExtension::StaticClass();
+  }
   // Each class may hand over to a more particular one; the one that keeps itself wins.
   for (int guard = 0; cls && guard < 16; ++guard) {
     const TGIFExtensionClass* refined = cls->ResolveClass(cls, Stream);

@@ -36,6 +36,8 @@ public:
 protected:
   // Reads "!" and the label, raising when they are not this block's.
   void ReadIntroducer(TStream& Stream);
+  // Reads "!" and returns the label after it.
+  static uint8_t ReadLabel(TStream& Stream);
   void WriteIntroducer(TStream& Stream);
 
   TGIFSubImage* frame_;
@@ -135,6 +137,10 @@ public:
   void LoadFromStream(TStream& Stream) override;
 
   TGIFApplicationRec Identifier{};
+  // The first block's size byte and what follows the identifier in it: a
+  // block is written back as it was read, 10 or more bytes long.
+  uint8_t IdentifierBlockSize = 11;
+  std::vector<uint8_t> IdentifierTail;
 
 protected:
   virtual void WriteSubBlocks(TStream& Stream) = 0;
@@ -162,6 +168,28 @@ struct TGIFBlock {
   std::vector<uint8_t> Data;  // 1 to 255 bytes
 };
 
+// Sub-blocks kept byte for byte.
+void ReadRawBlocks(TStream& Stream, std::vector<TGIFBlock>& Blocks);
+void WriteRawBlocks(TStream& Stream, const std::vector<TGIFBlock>& Blocks);
+
+// An extension of a label no class is registered for: decoders pass over
+// what they do not know, so it is kept as it came and written back so.
+class TGIFUnknownExtension : public TGIFExtension {
+public:
+  explicit TGIFUnknownExtension(TGIFSubImage* Frame) : TGIFExtension(Frame) {}
+  static const TGIFExtensionClass& StaticClass();
+  const TGIFExtensionClass& Class() const override { return StaticClass(); }
+  uint8_t Label() const override { return label_; }
+  void SaveToStream(TStream& Stream) override;
+  void LoadFromStream(TStream& Stream) override;
+  void Assign(const TPersistent& Source) override;
+
+  std::vector<TGIFBlock> RawBlocks;
+
+private:
+  uint8_t label_ = 0;
+};
+
 // Any other application: its sub-blocks kept byte for byte.
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {
 public:
@@ -183,8 +211,9 @@ void RegisterExtension(uint8_t Label, const TGIFExtensionClass& Class);
 void RegisterAppExtension(const TGIFApplicationRec& Identifier, const TGIFExtensionClass& Class);
 const TGIFExtensionClass* FindExtension(uint8_t Label);
 const TGIFExtensionClass* FindAppExtension(const TGIFApplicationRec& Identifier);
-// The class for the extension after the "!" at the stream's position, or
-// nullptr; the position is kept.
+// The class for the extension after the "!" at the stream's position:
+// TGIFUnknownExtension for a label without one, nullptr at the stream's end
+// or for a block no class can read; the position is kept.
 const TGIFExtensionClass* ResolveExtensionClass(TStream& Stream);
 
 // Sub-block text: each line cut into blocks of at most 255 bytes.

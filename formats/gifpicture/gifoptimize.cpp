@@ -6,6 +6,7 @@
 #include "formats/gifpicture/gifframeedits.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifsubimage.h"
+#include "platform/core/streams.h"
 
 namespace {
 
@@ -84,8 +85,11 @@ void Crop(TGIFPicture& Image) {
     // Trimming a frame that restores its area to the background would shrink
     // the area restored.
     if (FrameDisposal(frame) == 2) continue;
+    // The first frame keeps its extent: where it leaves the screen
+    // uncovered, some viewers (ImageMagick) show the background colour
+    // rather than the transparency it had.
     if (!FullyTransparent(frame)) {
-      TrimTransparentEdges(frame);
+      if (c > 0) TrimTransparentEdges(frame);
       continue;
     }
     // A frame that shows nothing goes, its time given to the frame before,
@@ -110,6 +114,7 @@ void CleanUpSecondHalf(TGIFPicture& Image, bool single) {
       const TGIFExtension& ext = *frame.ExtensionBlocks[e];
       const bool loopKept = n == 0 && !single;
       if (Is<TGIFCommentExtension>(ext) || Is<TGIFTextExtension>(ext) || Is<TGIFUnknownAppExtension>(ext) ||
+          Is<TGIFUnknownExtension>(ext) ||
           (Is<TGIFAppExtNSLoop>(ext) && !loopKept))
         frame.ExtensionBlocks.DeleteItem(e);
     }
@@ -167,4 +172,26 @@ void Optimize(TGIFPicture& Image, uint8_t Options, TReductionMethod Method, TDit
   Image.DropBitmap();
   Image.Changed();
   finished = true;
+}
+
+void SaveOptimized(TGIFPicture& Image, TStream& Stream) {
+  // Frames as they are may not be writable (ImageMagick gives transparent
+  // pixels an index beyond a full table); the optimised ones always are.
+  TMemoryStream asTheyAre;
+  bool writable = true;
+  try {
+    Image.SaveToStream(asTheyAre);
+  } catch (const GIFException&) {
+    writable = false;
+  }
+  TGIFPicture optimised;
+  optimised.Assign(Image);
+  Optimize(optimised, ooCrop | ooMerge | ooCleanup | ooColorMap, rmNone, dkNearest, 0);
+  OptimizeColorMaps(optimised);
+  TMemoryStream smaller;
+  optimised.SaveToStream(smaller);
+  const bool optimisedWins = !writable || smaller.Size() <= asTheyAre.Size();
+  if (optimisedWins) Image.Assign(optimised);
+  TMemoryStream& chosen = optimisedWins ? smaller : asTheyAre;
+  Stream.WriteBuffer(chosen.Memory(), chosen.Size());
 }

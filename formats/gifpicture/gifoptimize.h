@@ -10,6 +10,7 @@
 #include "formats/gifpicture/gifreduce.h"
 
 class TGIFPicture;
+class TStream;
 
 enum TOptimizeOption : uint8_t {
   ooCrop = 1,
@@ -27,3 +28,9 @@ void Optimize(TGIFPicture& Image, uint8_t Options, TReductionMethod Method, TDit
 // One global table of the colours all frames use, most used first. Colours
 // beyond 256 (255 with transparency) take the nearest shared colour.
 void OptimizeColorMaps(TGIFPicture& Image);
+
+// What a save of an animation writes: its frames cropped, merged and
+// cleaned and its tables shared (the two above), unless that gives more
+// bytes than the frames written as they are. The picture becomes what was
+// written.
+void SaveOptimized(TGIFPicture& Image, TStream& Stream);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/giflzw.h"
 #include "formats/gifpicture/gifpainter.h"
 #include "formats/gifpicture/gifpalettes.h"
 #include "platform/core/streams.h"
@@ -93,9 +94,28 @@ void TGIFPicture::LoadFromStream(TStream& Stream) {
     TGIFTrailer trailer(this);
     trailer.LoadFromStream(Stream);
   } catch (...) {
+    FitScreenToData(Stream.Size() - start);
     Stream.SetPosition(start);
     throw;
   }
+  FitScreenToData(Stream.Size() - start);
+}
+
+// A screen far larger than the whole file's data could fill shows nothing
+// but background beyond its frames; it is drawn, as a bitmap and by the
+// painters, only as far as the frames reach.
+void TGIFPicture::FitScreenToData(int64_t FileBytes) {
+  const int64_t screen = int64_t{Width()} * Height();
+  if (screen <= std::max(kScreenPixelsWithoutData, GifLzwMostPixels(FileBytes))) return;
+  int right = 0, bottom = 0;
+  for (const auto& frame : Frames) {
+    if (frame->IsEmpty()) continue;
+    right = std::max(right, frame->Left() + frame->Width());
+    bottom = std::max(bottom, frame->Top() + frame->Height());
+  }
+  Warning(this, 1, "Logical screen larger than its data can fill");
+  Header.LogicalWidth = static_cast<uint16_t>(right);
+  Header.LogicalHeight = static_cast<uint16_t>(bottom);
 }
 
 void TGIFPicture::SaveToStream(TStream& Stream) const {

@@ -73,6 +73,8 @@ public:
   void SetHeight(int Value);
 
   // A failed load leaves the stream where it began and keeps the frames read.
+  // A screen far larger than the file's data could fill (more than 2^24
+  // pixels) is cut to what the frames reach.
   void LoadFromStream(TStream& Stream) override;
   void SaveToStream(TStream& Stream) const override;
   std::unique_ptr<TGraphic> Clone() const override;
@@ -148,6 +150,9 @@ public:
   TGIFPainter* CurrentPainter = nullptr;
 
 private:
+  // A screen of up to this many pixels is taken as it is, whatever the data.
+  static constexpr int64_t kScreenPixelsWithoutData = int64_t{1} << 24;
+  void FitScreenToData(int64_t FileBytes);
   void StopPainter(TGIFPainter* Painter);
   void RenderBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
   void DrawAnimated(TCanvas& Canvas, const TRect& Rect);

@@ -238,22 +238,30 @@ HPALETTE TGIFSubImage::FramePaletteHandle() {
 }
 
 void TGIFSubImage::SetFramePalette(const HPALETTE& Palette) {
-  if (Palette == framePalette_) return;
-  framePalette_ = Palette;
-  if (frameBitmap_) {
-    FreeFrameBitmap();
-    if (image_) {
-      image_->SetPaletteModified(true);
-      image_->Changed();
-    }
+  bool rendered = false;
+  {
+    std::lock_guard lock(renderLock_);
+    if (Palette == framePalette_) return;
+    framePalette_ = Palette;
+    rendered = frameBitmap_ != nullptr;
+    frameBitmap_.reset();
+  }
+  // Told without the lock: a change handler may stop and join a painter.
+  if (rendered && image_) {
+    image_->SetPaletteModified(true);
+    image_->Changed();
   }
 }
 
 // Rendering
 
-void TGIFSubImage::FreeFrameBitmap() { frameBitmap_.reset(); }
+void TGIFSubImage::FreeFrameBitmap() {
+  std::lock_guard lock(renderLock_);
+  frameBitmap_.reset();
+}
 
 void TGIFSubImage::FreeMask() {
+  std::lock_guard lock(renderLock_);
   mask_.reset();
   maskPending_ = true;
 }

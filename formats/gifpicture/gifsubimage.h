@@ -80,8 +80,12 @@ public:
   TBitmap* RenderedBitmap();
   bool HasBitmap() const { return frameBitmap_ != nullptr; }
   void SetHasBitmap(bool Value);
+  // Both wait for a painter thread rendering this frame.
   void FreeFrameBitmap();
   void FreeMask();
+  // Held while the frame renders; whoever changes what it renders from
+  // (pixels, colours) holds it too.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> LockRendering() { return std::unique_lock(renderLock_); }
   // Renders when a mask is still to be made; then whether there is one.
   bool HasMaskBitmap();
   // 1 bits where the frame is transparent (pf1bit); nullptr without.

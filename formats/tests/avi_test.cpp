@@ -53,9 +53,11 @@ std::vector<Image> FfmpegFrames(const TempDir& Dir, const std::string& Path, int
 }
 
 Image FrameImage(TAviReader& Reader, int Index, int* Bits = nullptr) {
+  // 8-bit frames are shown in 24 bits, as the views show them.
   TBitmap bitmap;
-  const int bits = PackedDibToBitmap(Reader.FrameDib(Index), bitmap);
-  if (Bits) *Bits = bits;
+  bitmap.Assign(Reader.Frame(Index));
+  bitmap.SetPixelFormat(pf24bit);
+  if (Bits) *Bits = Reader.FrameBits();
   return BitmapToImage(bitmap);
 }
 
@@ -224,6 +226,29 @@ TEST(AviReader, Rle8FramesBuildOnTheFrameBeforeAndFollowPaletteChanges) {
   EXPECT_EQ(Pixel(f2, 1, 1), kGreen);
   // Decoding again from the start gives the same frame.
   EXPECT_EQ(fixtures::DifferingPixels(FrameImage(reader, 0), f0), 0);
+}
+
+// A header of a few bytes may claim any frame size: what ffmpeg refuses (2^28
+// pixels with a margin of 128 on each side) is refused at the start.
+TEST(AviReader, FrameSizesFfmpegRefusesAreRefused) {
+  const struct {
+    int32_t width, height;
+    bool opens;
+  } cases[] = {{1, 134217729, false}, {16384, 16384, false}, {1, 2000000, true}, {16000, 16000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    TAviBuilder avi;
+    avi.Width = c.width;
+    avi.Height = c.height;
+    avi.Chunks.push_back({"00dc", std::string("\x00\x01", 2)});
+    TMemoryStream stream;
+    const std::string bytes = avi.Bytes();
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    if (c.opens)
+      EXPECT_EQ(TAviReader(stream).FrameCount(), 1);
+    else
+      EXPECT_THROW(TAviReader reader(stream), EInvalidGraphic);
+  }
 }
 
 TEST(AviReader, MotionJpegFramesWithoutHuffmanTablesGetTheStandardOnes) {

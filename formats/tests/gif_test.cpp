@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "formats/gifcodec.h"
+#include "formats/gifpicture/gifcomposer.h"
+#include "formats/gifpicture/gifpicture.h"
 #include "formats/giflzw.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -262,12 +265,73 @@ TEST_F(GifCodec, CutAndDamagedFilesGiveAnErrorOrAPartialImage) {
     const std::string error = readBytes(bytes, b);
     EXPECT_TRUE(error.empty() || error == "Corrupted GIF" || error == "unrecognized GIF") << error;
   }
-  // A frame claiming 65535 x 65535 pixels in a few bytes is refused, not allocated.
+  // A frame claiming 65535 x 65535 pixels in a few bytes keeps the row they can fill.
   std::string huge = whole.substr(0, 13 + 768);
   huge += std::string("\x2C\0\0\0\0\xFF\xFF\xFF\xFF\0\x08\x02\x01\x00\0\x3B", 16);
   TBitmap b;
-  EXPECT_EQ(readBytes(huge, b), "Corrupted GIF");
+  EXPECT_EQ(readBytes(huge, b), "");
+  EXPECT_EQ(b.Width(), 65535);
+  EXPECT_EQ(b.Height(), 1);
   EXPECT_EQ(readBytes("PNG89a" + whole.substr(6), b), "unrecognized GIF");
+}
+
+// Where each frame's image data (its code size byte) starts, by walking the blocks.
+std::vector<size_t> ImageDataStarts(const std::string& gif) {
+  auto byte = [&](size_t at) { return static_cast<uint8_t>(gif.at(at)); };
+  auto tableBytes = [](uint8_t packed) { return packed & 0x80 ? size_t{3} * (2u << (packed & 7)) : 0; };
+  size_t at = 13 + tableBytes(byte(10));
+  auto skipSubBlocks = [&] {
+    while (byte(at) != 0) at += 1 + byte(at);
+    ++at;
+  };
+  std::vector<size_t> starts;
+  while (byte(at) != 0x3B) {
+    if (byte(at) == 0x21) {
+      at += 2;
+    } else {
+      at += 10 + tableBytes(byte(at + 9));
+      starts.push_back(at++);
+    }
+    skipSubBlocks();
+  }
+  return starts;
+}
+
+// A file cut a few bytes into its last frame's data: both readers keep the
+// frames before as ImageMagick decodes them from the whole file, and the cut
+// frame with the rows its data can fill, as many frames as gifsicle sees.
+TEST_F(GifCodec, AFileCutInsideAFrameKeepsTheFramesBefore) {
+  ASSERT_TRUE(RequireTool("/usr/bin/gifsicle"));
+  const std::string whole = dir_.File("whole.gif"), cut = dir_.File("cut.gif");
+  MustRun("/usr/bin/convert -seed 2 -size 400x300 plasma:fractal \\( +clone -flip \\) \\( +clone -negate \\) "
+          "-colors 64 -delay 20 " + Quote(whole));
+  const std::string bytes = testsupport::ReadFile(whole);
+  const std::vector<size_t> starts = ImageDataStarts(bytes);
+  ASSERT_EQ(starts.size(), 3u);
+  testsupport::WriteFile(cut, bytes.substr(0, starts[2] + 12));
+  std::string info;
+  ASSERT_EQ(testsupport::Run("/usr/bin/gifsicle --info " + Quote(cut), &info), 0);
+  ASSERT_NE(info.find(" 3 images"), std::string::npos) << info;
+
+  for (int32_t index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    Read(cut, index);
+    EXPECT_EQ(count_, 3);
+    EXPECT_EQ(bitmap_.Width(), 400);
+    if (index < 2)
+      EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(whole + "[" + std::to_string(index) + "]")), 0);
+    else
+      EXPECT_TRUE(bitmap_.Height() > 0 && bitmap_.Height() < 300) << bitmap_.Height();
+  }
+
+  TGIFPicture gif;
+  gif.LoadFromFile(cut);
+  ASSERT_EQ(gif.Frames.Count(), 3);
+  TGIFFrameComposer composer(gif);
+  for (int index = 0; index < 2; ++index)
+    EXPECT_EQ(DifferingPixels(BitmapToImage(composer.Compose(index)),
+                              ReferenceDecode(whole + "[" + std::to_string(index) + "]")), 0) << index;
+  EXPECT_TRUE(gif.Frames[2]->Height() > 0 && gif.Frames[2]->Height() < 300);
 }
 
 TEST_F(GifCodec, FrameWithoutColumnsIsAnEmptyPicture) {
@@ -443,6 +507,31 @@ TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
     transparent += isKey;
   }
   EXPECT_GT(transparent, 0);
+}
+
+// ImageMagick gives the transparent entry the colour of an opaque one
+// (black here, as the outline); a read and a save with the record read keep
+// every pixel as opaque or transparent as it was.
+TEST_F(GifCodec, SavingWhatWasReadKeepsTransparencyAsItWas) {
+  const std::string original = dir_.File("clip.gif");
+  MustRun("/usr/bin/convert -size 120x90 xc:none -fill red -stroke black -strokewidth 4 -draw 'circle 60,45 60,10' "
+          "-stroke none -fill white -draw 'rectangle 0,70 119,89' " + Quote(original));
+  auto alpha = [&](const std::string& path) {
+    const std::string mask = path + ".alpha.pgm";
+    MustRun("/usr/bin/convert " + Quote(path) + " -alpha extract " + Quote(mask));
+    return testsupport::ReadPnm(mask).rgb;
+  };
+  for (int bits : {0, 8}) {
+    SCOPED_TRACE(bits ? "8 bits" : "the file's bits");
+    Read(original);
+    ASSERT_TRUE(params_->GifHasTransparent);
+    if (bits) params_->BitsPerSample = bits;
+    const std::string saved = Write(bitmap_, *params_, "saved.gif");
+    const auto before = alpha(original), after = alpha(saved);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(std::count(before.begin(), before.end(), 255), std::count(after.begin(), after.end(), 255));
+    EXPECT_TRUE(before == after) << "a pixel changed between opaque and transparent";
+  }
 }
 
 TEST_F(GifCodec, NoiseFillsTheCodeTableManyTimes) {

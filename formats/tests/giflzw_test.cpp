@@ -252,6 +252,30 @@ TEST(GifLzw, FullTableWithoutAClearKeepsDecodingWithTheFullTable) {
   EXPECT_EQ(Decode(data, 1, static_cast<int>(expected.size()), false), expected);
 }
 
+// The bound readers size frames by is never below what data can code: the
+// longest strings (each code the one being defined, then the longest entry
+// of a full table) and a uniform picture of our encoder.
+TEST(GifLzw, MostPixelsIsNoLessThanTheLongestStringsCode) {
+  std::vector<std::pair<int, int>> codes{{4, 3}, {0, 3}};
+  int64_t pixels = 1;
+  int width = 3, nextFree = 6;
+  for (; nextFree < 4096; ++nextFree) {
+    codes.push_back({nextFree, width});
+    pixels += nextFree - 4;  // code 6 stands for 2 pixels, 7 for 3, ...
+    if (nextFree + 1 == (1 << width) && width < 12) ++width;
+  }
+  for (int i = 0; i < 100; ++i) codes.push_back({4095, 12});
+  pixels += 100 * int64_t{4095 - 4};
+  const Bytes data = MakeImageData(2, codes);
+  const Bytes decoded = Decode(data, 1, static_cast<int>(pixels), false);
+  EXPECT_EQ(decoded.back(), 0) << "every pixel decoded";
+  EXPECT_GE(GifLzwMostPixels(static_cast<int64_t>(JoinSubBlocks(data).size())), pixels);
+
+  const Bytes uniform = Encode(Bytes(3000 * 3001, 0), 3001, 3000, false, 8);
+  EXPECT_GE(GifLzwMostPixels(static_cast<int64_t>(JoinSubBlocks(uniform).size())), 3000 * 3001);
+  EXPECT_EQ(GifLzwMostPixels(0), 0);
+}
+
 TEST(GifLzw, HostileBytesNeverCrash) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {

@@ -116,6 +116,10 @@ TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
       {"/usr/bin/tiffcp -c packbits -r 8 $D/le.tif $D/t.tif", 8, pf24bit},
       {"/usr/bin/tiffcp -p separate $D/le.tif $D/t.tif", 0, pf24bit},
       {"/usr/bin/tiffcp -p separate -c packbits -r 5 -B $D/le.tif $D/t.tif", 8, pf24bit},
+      // One sample a pixel in separate planes is laid out as in one.
+      {"/usr/bin/convert $D/le.tif -colorspace Gray -depth 8 -compress None $D/grey.tif && "
+       "/usr/bin/tiffcp -p separate $D/grey.tif $D/t.tif", 0, pf24bit},
+      {"/usr/bin/tiffcp -p separate -c packbits -r 7 $D/grey.tif $D/t.tif", 8, pf24bit},
   };
   const std::pair<const char*, uint8_t> codings[] = {{"none", 0},  {"packbits", 8},   {"g3", 2},
                                                      {"g3:2d", 3}, {"g3:2d:fill", 3}, {"g4", 4}};

@@ -159,7 +159,11 @@ int32_t PackedDibToBitmap(std::span<const uint8_t> Dib, TBitmap& Bitmap, std::sp
 
   Bitmap.SetSize(0, 0);
   Bitmap.SetPixelFormat(format);
-  Bitmap.SetSize(width, height);
+  // Rows decoded here are written whole; the others stay cleared.
+  if (decoded && !yuv)
+    Bitmap.SetSizeForWriting(width, height);
+  else
+    Bitmap.SetSize(width, height);
 
   if (!decoded) return bits;
   if (yuv) {

@@ -11,6 +11,7 @@
 #include "imaging/tests/rasterio_testutil.h"
 #include "imaging/tests/rasterview_testutil.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
 #include "testsupport/bitmapimages.h"
 
 namespace {
@@ -119,6 +120,44 @@ TEST(RasterMIO, TiffPagesLoadEachAtItsSizeAndRenumberOnDelete) {
   EXPECT_EQ(l.view->GetBitmap(), l.view->AcquireItemBitmap(0));
   l.view->ReleaseItemBitmap(0);
   l.ExpectInStep();
+}
+
+// A file in memory that counts the reads made of it.
+class CountingStream : public TMemoryStream {
+public:
+  explicit CountingStream(const std::string& Path) {
+    LoadFromFile(Path);
+    SetPosition(0);
+  }
+  int64_t Read(void* Buffer, int64_t Count) override {
+    ++reads;
+    return TMemoryStream::Read(Buffer, Count);
+  }
+  int64_t reads = 0;
+};
+
+// Every frame and page is read from where it starts, after one pass over
+// the file: the reads grow with the frames, not with their square.
+TEST(RasterMIO, ManyFramesAndPagesAreReadInOnePass) {
+  TempDir dir;
+  Loader l;
+  const std::string gif = dir.File("many.gif"), tif = dir.File("many.tif");
+  MustRun("/usr/bin/ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=25 -frames:v 301 " + Quote(gif));
+  MustRun("/usr/bin/convert " + Quote(gif) + " -coalesce -alpha off -compress none " + Quote(tif));
+  const struct {
+    const std::string& file;
+    void (TRasterMIO::*load)(TStream&);
+  } cases[] = {{gif, &TRasterMIO::LoadGIFStream}, {tif, &TRasterMIO::LoadTIFFStream}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    CountingStream stream(c.file);
+    l.view->Clear();
+    (l.io.*c.load)(stream);
+    ASSERT_EQ(l.view->ImageCount(), 301);
+    EXPECT_LT(stream.reads, 301 * 50) << stream.reads;
+    EXPECT_EQ(fixtures::DifferingPixels(l.Item(300), Reference(dir, c.file, 300)), 0);
+    l.ExpectInStep();
+  }
 }
 
 TEST(RasterMIO, AviFramesLoadAsItemsOfTheFrameTime) {

@@ -1,11 +1,12 @@
-// imgprobe gifopt IN.gif OUT.gif: loads an animation, optimises its frames and
-// colour tables as the viewer's save of an animation does, and saves it.
+// imgprobe gifopt IN.gif OUT.gif: loads an animation and saves it as the
+// viewer's save of an animation does: optimised where that makes it smaller.
 
 #include <string>
 
 #include "formats/gifpicture/gifoptimize.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "imaging/safesave.h"
+#include "platform/core/streams.h"
 #include "tools/imgprobe/verbs.h"
 
 namespace {
@@ -14,10 +15,11 @@ int GifOptVerb(int argc, char** argv) {
   if (argc != 4) return Usage();
   TGIFPicture gif;
   gif.LoadFromFile(argv[2]);
-  Optimize(gif, ooCrop | ooMerge | ooCleanup | ooColorMap, rmNone, dkNearest, 8);
-  OptimizeColorMaps(gif);
   const bool neverAborted = false;
-  SafeSaveFile(argv[3], [&](const std::string& temp) { gif.SaveToFile(temp); }, neverAborted);
+  SafeSaveFile(argv[3], [&](const std::string& temp) {
+    TFileStream out(temp, fmCreate);
+    SaveOptimized(gif, out);
+  }, neverAborted);
   return 0;
 }
 

@@ -96,9 +96,7 @@ TEST(GifBlocks, OddButReadableFilesLoad) {
     SCOPED_TRACE(c.name);
     TGIFPicture gif;
     Warnings w;
-    w.Attach(gif);
-    auto s = StreamOf(c.file);
-    gif.LoadFromStream(s);
+    LoadWatched(gif, c.file, w);
     EXPECT_EQ(gif.Frames.Count(), c.frames);
     if (c.warning)
       EXPECT_TRUE(w.Has(c.warning));
@@ -110,7 +108,7 @@ TEST(GifBlocks, OddButReadableFilesLoad) {
 TEST(GifBlocks, FailedLoadRestoresThePositionAndKeepsWholeFrames) {
   Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
   for (int i = 0; i < 3; ++i) Append(file, Image(0, 0, 2, 1, {0, 1}));
-  Append(file, {0x21, 0x77, 0});  // a label nobody knows
+  Append(file, {0x21, 0xFF, 9, 1, 2, 3});  // an application block too short
   TGIFPicture gif;
   TMemoryStream s;
   s.Write("xyz", 3);
@@ -221,6 +219,73 @@ TEST(GifBlocks, CommentsAndUnknownApplicationsComeBackByteForByte) {
   EXPECT_EQ(read->Lines.Count(), 3);
 }
 
+// A first block of another size than 11 is written back with its size and
+// its bytes, so that the saved file reads as the original did.
+TEST(GifBlocks, ApplicationBlocksOfOtherSizesComeBackAsTheyWere) {
+  struct Case {
+    const char* name;
+    Bytes block;
+  };
+  Bytes twelve = {0x21, 0xFF, 12};
+  AppendText(twelve, "NETSCAPE2.0X");
+  Append(twelve, {1, 2, 0});  // too short for a loop sub-block
+  Bytes ten = {0x21, 0xFF, 10};
+  AppendText(ten, "ANIMEXTS1.");
+  Append(ten, {3, 1, 0, 0, 0});
+  for (const Case& c : std::vector<Case>{{"12 bytes", twelve}, {"10 bytes", ten}}) {
+    SCOPED_TRACE(c.name);
+    Bytes file = Header(1, 1, {0, 0xFFFFFF});
+    Append(file, c.block);
+    Append(file, Image(0, 0, 1, 1, {1}));
+    Append(file, {';'});
+    const Bytes saved = Save(*Load(file));
+    EXPECT_NE(std::search(saved.begin(), saved.end(), c.block.begin(), c.block.end()), saved.end());
+    const auto again = Load(saved);
+    EXPECT_EQ(again->Frames.Count(), 1);
+    EXPECT_EQ(Save(*again), saved);
+  }
+}
+
+TEST(GifBlocks, ExtensionsOfUnknownLabelsAreKeptAndReadingGoesOn) {
+  Bytes unknown = {0x21, 0x77, 3, 1, 2, 3, 1, 9, 0};
+  Bytes file = Header(2, 1, {0xFF0000, 0x0000FF});
+  Append(file, Image(0, 0, 2, 1, {0, 1}));
+  Append(file, unknown);
+  Append(file, Gce(0, 5, -1));
+  Append(file, Image(0, 0, 2, 1, {1, 0}));
+  Append(file, {';'});
+  const auto gif = Load(file);
+  ASSERT_EQ(gif->Frames.Count(), 2);
+  EXPECT_EQ(gif->Frames[1]->ExtensionBlocks.Count(), 2);
+  EXPECT_EQ(gif->Frames[1]->PixelAt(0, 0), 1);
+  const Bytes saved = Save(*gif);
+  EXPECT_NE(std::search(saved.begin(), saved.end(), unknown.begin(), unknown.end()), saved.end());
+  EXPECT_EQ(Save(*Load(saved)), saved);
+}
+
+// A screen far larger than the file's data could fill is drawn only as far
+// as its frames reach; a smaller one keeps its size, however small its frames.
+TEST(GifBlocks, AScreenOutOfProportionToTheDataShrinksToItsFrames) {
+  const struct {
+    int width, height;
+    int wantWidth, wantHeight;
+  } cases[] = {{13846, 5654, 1281, 242}, {2000, 2000, 2000, 2000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Bytes file = Header(c.width, c.height, {0, 0xFFFFFF});
+    Append(file, Image(1280, 241, 1, 1, {1}));
+    Append(file, {';'});
+    TGIFPicture gif;
+    Warnings w;
+    LoadWatched(gif, file, w);
+    EXPECT_EQ(gif.Width(), c.wantWidth);
+    EXPECT_EQ(gif.Height(), c.wantHeight);
+    EXPECT_EQ(w.Has("Logical screen larger than its data can fill"), c.wantWidth != c.width);
+    ASSERT_NE(gif.GetBitmap(), nullptr);
+    EXPECT_EQ(gif.GetBitmap()->Width(), c.wantWidth);
+  }
+}
+
 TEST(GifBlocks, SavingAnEmptyPictureRaises) {
   TGIFPicture gif;
   TMemoryStream s;
@@ -236,9 +301,7 @@ TEST(GifBlocks, OrderingByUseBoundsPixelsBeyondTheTable) {
   Append(file, {';'});
   TGIFPicture gif;
   Warnings w;
-  w.Attach(gif);
-  auto s = StreamOf(file);
-  gif.LoadFromStream(s);
+  LoadWatched(gif, file, w);
   TGIFSubImage& frame = *gif.Frames[0];
   EXPECT_TRUE(frame.LocalColors.SortByUsage());
   EXPECT_TRUE(w.Has(sColorNotInTable));

@@ -149,10 +149,17 @@ TEST(GifCoders, CraftedDataEndsDecodingWithoutHarm) {
   Decode(withData(4, 1, {2, 200, 0x8C}), &cut);
   EXPECT_TRUE(cut.Has(sPrematureEnd));
 
-  for (const Bytes& file : {withData(4, 1, {12, 1, 0, 0}), withData(4, 1, {0, 1, 0, 0}),
-                            withData(0xFFFF, 0xFFFF, {2, 2, 0x44, 0x01, 0})}) {
+  for (const Bytes& file : {withData(4, 1, {12, 1, 0, 0}), withData(4, 1, {0, 1, 0, 0})}) {
     TGIFPicture gif;
     auto s = StreamOf(file);
     EXPECT_THROW(gif.LoadFromStream(s), GIFException);
   }
+
+  // A frame claiming 65535 x 65535 pixels in two bytes keeps the row they can fill.
+  Warnings huge;
+  TGIFPicture gif;
+  LoadWatched(gif, withData(0xFFFF, 0xFFFF, {2, 2, 0x44, 0x01, 0, 0x3B}), huge);
+  EXPECT_EQ(gif.Frames[0]->Width(), 0xFFFF);
+  EXPECT_EQ(gif.Frames[0]->Height(), 1);
+  EXPECT_TRUE(huge.Has(sPrematureEnd));
 }

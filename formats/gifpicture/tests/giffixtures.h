@@ -113,4 +113,11 @@ struct Warnings {
   }
 };
 
+// Loads into Gif with its warnings collected in W.
+inline void LoadWatched(TGIFPicture& Gif, const Bytes& B, Warnings& W) {
+  W.Attach(Gif);
+  TMemoryStream s = StreamOf(B);
+  Gif.LoadFromStream(s);
+}
+
 }  // namespace giftest

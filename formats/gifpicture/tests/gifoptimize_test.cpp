@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <tuple>
+#include <vector>
+
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/tests/giffixtures.h"
 
@@ -59,3 +64,97 @@ TEST(GifOptimize, ReductionOptionAloneOnlyChecksTheMethod) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames mostly of blue, then white, then red; the screen's background is
+// lime, which no pixel shows.
+Bytes BackgroundUnseen() {
+  Bytes b = giftest::Header(4, 1, {0xFF0000, 0xFFFFFF, 0x0000FF, 0x00FF00});
+  b[11] = 3;
+  Append(b, giftest::Image(0, 0, 4, 1, {2, 2, 2, 1}));
+  Append(b, giftest::Image(0, 0, 4, 1, {2, 2, 1, 0}));
+  Append(b, {';'});
+  return b;
+}
+
+}  // namespace
+
+TEST(GifOptimize, TheBackgroundKeepsItsColourAsTablesAreReordered) {
+  const std::vector<std::pair<const char*, std::function<void(TGIFPicture&)>>> operations = {
+      {"ordering by use", [](TGIFPicture& gif) { Optimize(gif, ooColorMap, rmNone, dkNearest, 0); }},
+      {"one shared table", [](TGIFPicture& gif) { OptimizeColorMaps(gif); }},
+  };
+  for (const auto& [name, optimise] : operations) {
+    SCOPED_TRACE(name);
+    auto gif = Load(BackgroundUnseen());
+    ASSERT_EQ(gif->ScreenBackground(), RGB(0, 255, 0));
+    optimise(*gif);
+    EXPECT_EQ(gif->ScreenBackground(), RGB(0, 255, 0));
+    EXPECT_EQ(gif->Header.ColorMap.Colors(gif->Frames[0]->RowAddress(0)[0]), (TGIFColor{0, 0, 255}));
+  }
+}
+
+TEST(GifOptimize, TransparencyTakesAnEntryTheFrameDoesNotShow) {
+  // Sixteen colours, all shown by frame 0; frame 1 shows four of them and
+  // is transparent through entry 15.
+  std::vector<uint32_t> colours;
+  for (uint32_t i = 0; i < 16; ++i) colours.push_back(i * 0x111111);
+  Bytes b = giftest::Header(16, 1, {colours[0], colours[1], colours[2], colours[3], colours[4], colours[5], colours[6],
+                              colours[7], colours[8], colours[9], colours[10], colours[11], colours[12], colours[13],
+                              colours[14], colours[15]});
+  Bytes all;
+  for (uint8_t i = 0; i < 16; ++i) all.push_back(i);
+  Append(b, giftest::Image(0, 0, 16, 1, all));
+  Append(b, giftest::Gce(1, 10, 15));
+  Append(b, giftest::Image(0, 0, 8, 1, {0, 1, 2, 3, 15, 15, 15, 15}));
+  Append(b, {';'});
+  auto gif = Load(b);
+  OptimizeColorMaps(*gif);
+  EXPECT_EQ(gif->Header.ColorMap.Count(), 16) << "no entry added";
+  TGIFSubImage& frame = *gif->Frames[1];
+  const int t = frame.TransparentIndex();
+  ASSERT_GE(t, 0);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(frame.RowAddress(0)[x] == t, x >= 4) << x;
+  for (int x = 0; x < 4; ++x)
+    EXPECT_EQ(gif->Header.ColorMap.Colors(frame.RowAddress(0)[x]), (TGIFColor{static_cast<uint8_t>(x * 16 + x),
+                                                                             static_cast<uint8_t>(x * 16 + x),
+                                                                             static_cast<uint8_t>(x * 16 + x)}));
+}
+
+TEST(GifOptimize, ASaveIsOptimisedOnlyWhereThatMakesItSmaller) {
+  // Frames of two colours each, in noise, on tables of their own: one shared
+  // table would need more bits a pixel than any frame has.
+  std::mt19937 noise(5);
+  Bytes own = giftest::Header(48, 48, {});
+  for (int f = 0; f < 4; ++f) {
+    Bytes pixels;
+    for (int i = 0; i < 48 * 48; ++i) pixels.push_back(static_cast<uint8_t>(noise() & 1));
+    Bytes image = giftest::Image(0, 0, 48, 48, pixels, 0x80);
+    const auto shade = static_cast<uint8_t>(60 * f + 30);
+    image.insert(image.begin() + 10, {shade, 0, 0, 0, shade, 0});
+    Append(own, giftest::Gce(1, 10, -1));
+    Append(own, image);
+  }
+  Append(own, {';'});
+  // The same frame three times: merging leaves the later ones a pixel each.
+  Bytes held = giftest::Header(48, 48, {0xFF0000, 0x0000FF});
+  for (int f = 0; f < 3; ++f) {
+    Append(held, giftest::Gce(1, 10, -1));
+    Bytes pixels;
+    for (int i = 0; i < 48 * 48; ++i) pixels.push_back(static_cast<uint8_t>(i % 5 == 0));
+    Append(held, giftest::Image(0, 0, 48, 48, pixels));
+  }
+  Append(held, {';'});
+  for (const auto& [name, bytes, optimised] :
+       std::vector<std::tuple<const char*, Bytes, bool>>{{"tables of their own", own, false}, {"held frame", held, true}}) {
+    SCOPED_TRACE(name);
+    auto gif = Load(bytes);
+    const Bytes plain = giftest::Save(*gif);
+    TMemoryStream written;
+    SaveOptimized(*gif, written);
+    EXPECT_LE(written.Size(), static_cast<int64_t>(plain.size()));
+    EXPECT_EQ(written.Size() < static_cast<int64_t>(plain.size()), optimised) << written.Size() << " " << plain.size();
+    EXPECT_EQ(giftest::BytesOf(written), giftest::Save(*gif)) << "the picture is what was written";
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <thread>
@@ -221,6 +222,67 @@ TEST(GifPainter, StopsSafelyAtAnyMoment) {
     p.reset();
   }
   EXPECT_LT(timeGetTime() - start, 10000u);
+}
+
+// Colour tables edited and frames freed on this thread while a painter
+// renders frames on its own: every edit holds the render locks of the frames
+// it changes, so nothing is read while it changes (the sanitizers would see
+// it) and each frame ends in the colour set last.
+TEST(GifPainter, ColourEditsWhileAPainterRendersEndInTheColoursSetLast) {
+  Player p(ThreeColours(MinFrameDelay, 0));
+  p.gif.AnimationSpeed = 1000;
+  TGIFSubImage& withOwnTable = *p.gif.Frames[2];
+  withOwnTable.LocalColors.Assign(p.gif.GlobalColorMap());
+  p.Start(kPlay);
+  const auto shade = [](int round, int entry) {
+    return TGIFColor{static_cast<uint8_t>(round), static_cast<uint8_t>(entry * 80), static_cast<uint8_t>(255 - round)};
+  };
+  const int rounds = 256;
+  for (int round = 0; round < rounds; ++round) {
+    const int entry = round % 3;
+    p.gif.GlobalColorMap().SetColors(entry, shade(round, entry));
+    withOwnTable.LocalColors.SetColors(entry, shade(round, entry));
+    p.gif.Frames[entry]->FreeFrameBitmap();
+    p.gif.Frames[entry]->FreeMask();
+    CheckSynchronize(1);
+  }
+  EXPECT_GT(p.shown.size(), 3u) << "the painter played meanwhile";
+  p.gif.StopAnimation();
+  for (int entry = 0; entry < 3; ++entry) {
+    SCOPED_TRACE(entry);
+    const TBitmap* frame = p.gif.Frames[entry]->RenderedBitmap();
+    ASSERT_NE(frame, nullptr);
+    const TRGBQuad& shown = frame->ColorTable()[frame->ScanLine(0)[0]];
+    const int last = rounds - 1 - (rounds - 1 - entry) % 3;
+    const TGIFColor expected = shade(last, entry);
+    EXPECT_EQ((TGIFColor{shown.rgbRed, shown.rgbGreen, shown.rgbBlue}), expected);
+  }
+}
+
+// A painter thread held inside rendering a frame: an edit of the colours it
+// renders from waits until the render ends.
+TEST(GifPainter, AColourEditWaitsForAFrameBeingRendered) {
+  Player p(ThreeColours(MinFrameDelay, 0));
+  const std::thread::id gui = std::this_thread::get_id();
+  std::atomic<bool> held{false}, edited{false};
+  bool editedWhileRendering = true;
+  std::thread editor;
+  p.gif.OnProgress = [&](TObject*, TProgressStage Stage, uint8_t, bool, const TRect&, const std::string&) {
+    if (Stage != psStarting || std::this_thread::get_id() == gui || held.exchange(true)) return;
+    editor = std::thread([&] {
+      p.gif.GlobalColorMap().SetColors(0, TGIFColor{1, 2, 3});
+      edited = true;
+    });
+    // Long enough for an edit that does not wait to be done.
+    for (int i = 0; i < 40 && !edited; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    editedWhileRendering = edited;
+  };
+  p.Start(kPlay);
+  p.RunFor(10000, [&] { return held.load() && edited.load(); });
+  p.gif.StopAnimation();
+  ASSERT_TRUE(editor.joinable());
+  editor.join();
+  EXPECT_FALSE(editedWhileRendering);
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ const std::vector<Made>& Corpus() {
       {"rose-2.gif", "/usr/bin/convert rose: -colors 2 $D/rose-2.gif"},
       {"tall.gif", "/usr/bin/convert -size 1x1000 gradient:white-black -colors 200 $D/tall.gif"},
       {"dot.gif", "/usr/bin/convert -size 1x1 xc:orange $D/dot.gif"},
+      // An extension of a label no decoder knows, behind the global table.
+      {"unknown-label.gif",
+       "/usr/bin/convert -size 20x10 -delay 10 xc:red xc:blue -loop 0 $D/two.gif && /usr/bin/python3 -c '"
+       "import sys; b = open(sys.argv[1], \"rb\").read(); t = 13 + (3 << ((b[10] & 7) + 1) if b[10] & 128 else 0); "
+       "open(sys.argv[2], \"wb\").write(b[:t] + bytes([0x21, 0x77, 3, 1, 2, 3, 0]) + b[t:])' "
+       "$D/two.gif $D/unknown-label.gif"},
   };
   return corpus;
 }

@@ -145,6 +145,49 @@ TEST_F(ImgprobeGifopt, AnImageMagickAnimationPlaysTheSameAndGrowsNoMoreThanFiveP
   EXPECT_NE(LoopLine(out), "");
 }
 
+// The colour gifsicle reports for the screen's background: the global table's entry at its index.
+std::string BackgroundColour(const std::string& gif) {
+  const std::string info = Output("/usr/bin/gifsicle -I --color-info " + Quote(gif));
+  const size_t at = info.find("  background ");
+  if (at == std::string::npos) return "";
+  const int index = std::stoi(info.substr(at + 13));
+  const std::string entry = std::to_string(index) + ": #";
+  const size_t colour = info.find(entry);
+  return colour == std::string::npos ? "" : info.substr(colour + entry.size() - 1, 7);
+}
+
+TEST_F(ImgprobeGifopt, TheBackgroundKeepsItsColour) {
+  // White is the background and the colour most shown; ImageMagick lists red first.
+  Make("/usr/bin/convert -size 16x16 xc:white -fill red -draw 'rectangle 1,1 3,3' "
+       "\\( +clone -fill blue -draw 'rectangle 8,8 12,12' \\) -delay 10 -loop 0 $D/in.gif");
+  ASSERT_EQ(BackgroundColour(dir.File("in.gif")), "#FFFFFF");
+  const std::string out = Optimised(dir.File("in.gif"));
+  EXPECT_EQ(BackgroundColour(out), "#FFFFFF");
+  ExpectSameAnimation(dir, dir.File("in.gif"), out);
+}
+
+// A first frame with transparent edges keeps them: ImageMagick shows the
+// screen it would leave uncovered in the background colour.
+TEST_F(ImgprobeGifopt, ATransparentFirstFrameComposesAsBefore) {
+  Make("/usr/bin/convert -size 30x20 xc:none -fill red -draw 'rectangle 2,2 10,10' "
+       "\\( -size 30x20 xc:none -fill blue -draw 'circle 20,10 25,10' \\) "
+       "\\( -size 30x20 xc:none -fill green -draw 'rectangle 12,3 18,15' -set dispose previous \\) "
+       "-set delay 7 $D/in.gif");
+  ExpectSameAnimation(dir, dir.File("in.gif"), Optimised(dir.File("in.gif")));
+}
+
+// ImageMagick gives the transparent pixels of a two-colour animation index 2
+// of a two-entry table: the frames as they are cannot be written, optimised
+// they can.
+TEST_F(ImgprobeGifopt, TransparencyBeyondTheTableIsWrittenOptimised) {
+  Make("/usr/bin/convert -size 32x32 xc:white -fill black -draw 'rectangle 0,0 15,15' \\( +clone -roll +4+0 \\) "
+       "\\( +clone -roll +4+0 \\) -colors 16 -delay 10 -loop 0 -layers optimize $D/in.gif");
+  ASSERT_NE(Output("/usr/bin/gifsicle -I " + Quote(dir.File("in.gif"))).find("transparent 2"), std::string::npos);
+  const std::string out = Optimised(dir.File("in.gif"));
+  ExpectSameAnimation(dir, dir.File("in.gif"), out);
+  EXPECT_EQ(BackgroundColour(out), BackgroundColour(dir.File("in.gif")));
+}
+
 double MeanError(const Image& a, const Image& b) {
   double sum = 0;
   for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
