@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "imaging/base/colorspaces.h"
 #include "imaging/base/pixelmath.h"
 #include "imaging/rasterproc.h"
 #include "imaging/rasterprocrows.h"

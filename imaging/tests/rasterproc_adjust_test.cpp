@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/colorspaces.h"
 #include "imaging/rasterproc.h"
 #include "imaging/tests/rasterproc_testimages.h"
 #include "platform/core/exceptions.h"
