@@ -240,6 +240,16 @@ TEST_F(Previews, OkChangesOnlyTheSelection) {
   }
 }
 
+// The colour spaces' way back rounds down: at their defaults the HSV and
+// HSL pages leave the picture exactly as it was.
+TEST_F(Previews, OkOnTheHsvAndHslPagesAtTheirDefaultsLeavesThePictureAlone) {
+  for (uint16_t pages : {4, 8}) {
+    SCOPED_TRACE(pages);
+    ASSERT_TRUE(Run(pages, PressOK));
+    EXPECT_TRUE(SameImage(Image(), *original_));
+  }
+}
+
 TEST_F(Previews, CaptionsComeFromTheTablesInTheChosenLanguage) {
   view_->proc->SetMsgLanguage(msGerman);
   Run(1, [&](TfPreviews& D) {

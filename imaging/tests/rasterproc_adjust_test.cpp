@@ -234,6 +234,8 @@ TEST(RasterProcAdjust, HueOffsetsWrapRoundTheCircle) {
   const Image before = ToImage(*plasma);
   AdjustHSV(*plasma, 0, 0, 19, 9, 0, 0, 0, kNone);
   EXPECT_EQ(DifferingPixels(ToImage(*plasma), before), 0);
+  AdjustHSL(*plasma, 0, 0, 19, 9, 0, 0, 0, kNone);
+  EXPECT_EQ(DifferingPixels(ToImage(*plasma), before), 0);
 }
 
 TEST(RasterProcAdjust, ThresholdAndRgbOffsets) {
