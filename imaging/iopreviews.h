@@ -6,19 +6,23 @@
 // writes the active page's values, and only those, into the caller's record.
 
 #include <cstdint>
+#include <vector>
 
 #include "imaging/base/ioparams.h"
+#include "imaging/dialoglayout.h"
 #include "imaging/previewform.h"
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QProgressBar;
-class QSlider;
-class QSpinBox;
 class TBitmap;
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TGroupBox;
+class TPanel;
+class TProgressBar;
 class TRasterIO;
 class TRasterProc;
+class TTrackBar;
+class TUpDownEdit;
 
 // Pages by their bit of the page set, in tab order.
 enum TIOPreviewPage { ippJPEG, ippTIFF, ippGIF, ippBMP, ippPCX, ippPNG };
@@ -31,7 +35,6 @@ public:
 
   // The caller's record: read on every page change, written on OK only.
   void SetParams(TIOParamsVals* Params) { params_ = Params; }
-  void SetLanguage(TMsgLanguage Language) override;
   // Bits: 1 every page, 2 the page of the record's FileType, 4 JPEG, 8 TIFF,
   // 16 GIF, 32 BMP, 64 PCX, 128 PNG. False when nothing but 2 is left: the
   // file type has no page.
@@ -39,6 +42,7 @@ public:
   uint8_t Pages() const { return pages_; }
   // The page the tabs show.
   TIOPreviewPage ActivePage() const;
+  // Shows the page with the record's values, as a click on its tab does.
   void SetActivePage(TIOPreviewPage Page);
 
   // The working values, what the preview encodes with.
@@ -46,39 +50,61 @@ public:
   // The dialog's own I/O component: its parameters hold the preview's colour map.
   TRasterIO& PreviewIO() { return *io_; }
 
-  QLabel *lblOriginalSize, *lblCompressedSize;
-  QProgressBar* ProgressBar1;
-  QWidget* Pages_[kIOPreviewPageCount];
+  TLabel *lblOriginalSize, *lblCompressedSize;
+  TProgressBar* ProgressBar1;
+  TTabSheet* Pages_[kIOPreviewPageCount];
   // JPEG
-  QSlider* tbJpegQuality;
-  QLineEdit* edJpegQuality;
-  QComboBox *cbJpegPhotometric, *cbJpegDctMethod;
-  QCheckBox *chJpegOptimalHuffman, *chJpegProgressive;
-  QSpinBox* edJpegSmoothing;
+  TTrackBar* tbJpegQuality;
+  TEdit* edJpegQuality;
+  TComboBox *cbJpegPhotometric, *cbJpegDctMethod;
+  TCheckBox *chJpegOptimalHuffman, *chJpegProgressive;
+  TUpDownEdit* edJpegSmoothing;
   // TIFF
-  QComboBox *cbTiffCompression, *cbTiffPhotometric, *cbTiffColors;
-  QSpinBox *edTiffImageIndex, *edTiffPageNumber, *edTiffPageCount;
-  QLineEdit *edTiffXPosition, *edTiffYPosition, *edTiffName, *edTiffDescription, *edTiffPageName;
+  TComboBox *cbTiffCompression, *cbTiffPhotometric, *cbTiffColors;
+  TUpDownEdit *edTiffImageIndex, *edTiffPageNumber, *edTiffPageCount;
+  TEdit *edTiffXPosition, *edTiffYPosition, *edTiffName, *edTiffDescription, *edTiffPageName;
   // GIF
-  QSpinBox *edGifImageIndex, *edGifDelay, *edGifXPosition, *edGifYPosition;
-  QComboBox* cbGifColors;
-  QCheckBox *chGifTransparent, *chGifInterlaced;
-  QLabel* lblGifTransparentColor;
-  QPushButton *pnlGifTransparentColor, *pnlGifBackground;
+  TUpDownEdit *edGifImageIndex, *edGifDelay, *edGifXPosition, *edGifYPosition;
+  TComboBox* cbGifColors;
+  TCheckBox *chGifTransparent, *chGifInterlaced;
+  TLabel* lblGifTransparentColor;
+  TPanel *pnlGifTransparentColor, *pnlGifBackground;
   // BMP, PCX
-  QComboBox *cbBmpCompression, *cbBmpColors, *cbPcxCompression, *cbPcxColors;
+  TComboBox *cbBmpCompression, *cbBmpColors, *cbPcxCompression, *cbPcxColors;
   // PNG
-  QComboBox *cbPngColors, *cbPngFilter, *cbPngCompression;
-  QPushButton* pnlPngBackground;
-  QCheckBox* chPngInterlaced;
+  TComboBox *cbPngColors, *cbPngFilter, *cbPngCompression;
+  TPanel* pnlPngBackground;
+  TCheckBox* chPngInterlaced;
 
 protected:
+  void LanguageChanged() override;
+  void Arrange() override;
   void Activate() override;
   void RunPreview() override;
 
 private:
+  // --- iopreviews_pages.cpp
   void CreatePages();
-  QWidget* AddPage(TIOPreviewPage Page, const char* Title);
+  void CreateJpegPage();
+  void CreateTiffPage();
+  void CreateGifPage();
+  void CreateBitmapPages();
+  void CreatePngPage();
+  // --- iopreviews.cpp
+  // The colour boxes' items, from the table of what each choice stores.
+  void AddColorChoices();
+  // Control in a row of Rows, with a label of its own on Control's parent.
+  template <class Control>
+  Control* Row(std::vector<TCaptionedControl>& Rows, TCaption Caption, Control* New, const char* After = ":");
+  TComboBox* Combo(TWinControl* Parent, std::initializer_list<const char*> Items);
+  TUpDownEdit* NumberBox(TWinControl* Parent, int Min, int Max);
+  TEdit* TextBox(TWinControl* Parent);
+  TCheckBox* CheckBox(TWinControl* Parent);
+  TPanel* ColorPanel(TWinControl* Parent);
+  TGroupBox* Group(TTabSheet* Page, TCaption Caption);
+  void ArrangePage(TIOPreviewPage Page);
+  // The size labels' room on the left of the buttons.
+  int SizeLabelsWidth() const;
   // Page change: values back from the caller's record, controls refilled, preview.
   void PageChanged();
   void FillControls();
@@ -87,12 +113,16 @@ private:
   void ControlsChanged();
   void ReadControls();
   void UpdateTiffColorBox();
-  void PickColor(QPushButton* Panel, TRsRGB& Value, int32_t Entries);
-  void ShowColor(QPushButton* Panel, const TRsRGB& Value);
+  void PickColor(TPanel* Panel, TRsRGB& Value, int32_t Entries);
+  void ShowColor(TPanel* Panel, const TRsRGB& Value);
   void WriteActivePage();
   void Progress(int Percent);
   void ReduceLikeTheFile(TBitmap& Target);
 
+  // Each page's captioned rows, and those of its group (if it has one).
+  std::vector<TCaptionedControl> rows_[kIOPreviewPageCount], groupRows_[kIOPreviewPageCount];
+  TGroupBox* groups_[kIOPreviewPageCount] = {};
+  TLabel *lblTiffOf, *lblGifDelayUnit;
   TIOParamsVals* params_ = nullptr;
   TIOParamsVals work_;
   TRasterIO* io_;

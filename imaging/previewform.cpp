@@ -1,106 +1,147 @@
 #include "imaging/previewform.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <charconv>
+#include <algorithm>
 
 #include "imaging/raster.h"
-#include "platform/gui/drawing/framedraw.h"
-#include "platform/gui/window/form.h"
-#include "platform/gui/window/qtstring.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
 
 namespace {
+
 TPreviewForm::TShowHook& ShowHook() {
   static TPreviewForm::TShowHook hook;
   return hook;
 }
+
 }  // namespace
 
-// Without a parent the window is centred on the screen and never freed by another.
-TPreviewForm::TPreviewForm(TComponent* AOwner) : TComponent(AOwner), form_(new QDialog) {
-  form_->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  lblSource = new QLabel(form_);
-  lblResult = new QLabel(form_);
-  btnOK = new QPushButton(form_);
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(form_);
-  btnPreview = new QPushButton(form_);
-  btnLockPreview = new QToolButton(form_);
-  btnLockPreview->setCheckable(true);
-  btnLockPreview->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  PageControl1 = new QTabWidget(form_);
+TPreviewForm::TPreviewForm(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(biSystemMenu);
+  SetPosition(poScreenCenter);
+  SetShowHint(true);
+  lblSource = new TLabel(this);
+  lblResult = new TLabel(this);
   Raster1 = new TRaster(this);
   Raster2 = new TRaster(this);
   for (TRaster* view : {Raster1, Raster2}) {
     view->SetCenter(true);
     view->SetBorderStyle(bsSingle);
   }
-  QObject::connect(btnOK, &QPushButton::clicked, form_, &QDialog::accept);
-  QObject::connect(btnCancel, &QPushButton::clicked, form_, &QDialog::reject);
-  QObject::connect(btnPreview, &QPushButton::clicked, [this] { RunPreview(); });
-  QObject::connect(btnLockPreview, &QToolButton::toggled, [this](bool Down) {
-    btnPreview->setEnabled(!Down);
-    if (Down) RunPreview();
-  });
+  PageControl1 = new TPageControl(this);
+  btnLockPreview = new TSpeedButton(this);
+  btnLockPreview->SetGroupIndex(1);
+  btnLockPreview->SetAllowAllUp(true);
+  btnPreview = new TButton(this);
+  btnOK = new TButton(this);
+  btnOK->SetDefault(true);
+  btnOK->SetModalResult(mrOk);
+  btnCancel = new TButton(this);
+  btnCancel->SetCancel(true);
+  btnCancel->SetModalResult(mrCancel);
+  for (TControl* control : std::initializer_list<TControl*>{lblSource, lblResult, Raster1, Raster2, PageControl1,
+                                                           btnLockPreview, btnPreview, btnOK, btnCancel})
+    control->SetParent(this);
+
+  btnPreview->OnClick = [this](TObject*) { RunPreview(); };
+  btnLockPreview->OnClick = [this](TObject*) {
+    btnPreview->SetEnabled(!LockDown());
+    if (LockDown()) RunPreview();
+  };
+  Translate([this](const std::string& Text) { TForm::SetCaption(Text); }, TCaption::Preview, "", "");
+  Translate(lblSource, TCaption::Source);
+  Translate(lblResult, TCaption::Result);
+  Translate([this](const std::string& Text) { btnOK->SetCaption(Text); }, TCaption::OK, "", "");
+  Translate([this](const std::string& Text) { btnCancel->SetCaption(Text); }, TCaption::Cancel, "", "");
+  Translate([this](const std::string& Text) { btnPreview->SetCaption(Text); }, TCaption::Preview, "&", "");
+  Translate(
+      [this](const std::string& Text) {
+        btnLockPreview->SetCaption(Text);
+        btnLockPreview->SetHint(Text);
+      },
+      TCaption::LockPreview, "", "");
 }
 
-TPreviewForm::~TPreviewForm() {
-  // The views are ours, not the window's: out of it before it goes.
-  for (TRaster* view : {Raster1, Raster2}) view->SetParentWidget(nullptr);
-  delete form_;
-}
+TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::SetShowHook(TShowHook Hook) { ShowHook() = std::move(Hook); }
 
-void TPreviewForm::SetLanguage(TMsgLanguage Language) {
-  language_ = Language;
-  form_->setWindowTitle(ToQString(Text(TCaption::Preview)));
-  lblSource->setText(ToQString(Text(TCaption::Source) + ":"));
-  lblResult->setText(ToQString(Text(TCaption::Result) + ":"));
-  btnOK->setText(ToQString(Text(TCaption::OK)));
-  btnCancel->setText(ToQString(Text(TCaption::Cancel)));
-  btnPreview->setText(ToQString("&" + Text(TCaption::Preview)));
-  btnLockPreview->setText(ToQString(Text(TCaption::LockPreview)));
-  btnLockPreview->setToolTip(ToQString(Text(TCaption::LockPreview)));
+void TPreviewForm::Translate(std::function<void(const std::string&)> Set, TCaption Caption, const char* Before,
+                           const char* After) {
+  captions_.push_back(TCaptioned{std::move(Set), Caption, Before, After});
 }
 
-void TPreviewForm::SetFont(const TFontData& Font) { form_->setFont(QtFont(Font)); }
+void TPreviewForm::Translate(TLabel* Label, TCaption Caption, const char* Before, const char* After) {
+  this->Translate([Label](const std::string& Text) { Label->SetCaption(Text); }, Caption, Before, After);
+}
 
-bool TPreviewForm::LockDown() const { return btnLockPreview->isChecked(); }
+TTabSheet* TPreviewForm::NewPage(const char* Title) {
+  auto* page = new TTabSheet(this);
+  page->SetPageControl(PageControl1);
+  page->SetCaption(Title);
+  return page;
+}
+
+TTabSheet* TPreviewForm::NewPage(TCaption Title) {
+  TTabSheet* page = NewPage("");
+  Translate([page](const std::string& Text) { page->SetCaption(Text); }, Title, "", "");
+  return page;
+}
+
+void TPreviewForm::SetLanguage(TMsgLanguage Language) {
+  language_ = Language;
+  for (const TCaptioned& c : captions_) c.Set(c.Before + Text(c.Caption) + c.After);
+  LanguageChanged();
+  Arrange();
+}
+
+void TPreviewForm::SetFont(const TFontData& Font) {
+  TForm::Font().SetData(Font);
+  // Texts the dialog paints itself have fonts of their own: they take it too.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (auto* label = dynamic_cast<TLabel*>(Components(i))) label->Font().SetData(Font);
+    if (auto* button = dynamic_cast<TSpeedButton*>(Components(i))) button->Font().SetData(Font);
+  }
+  Arrange();
+}
+
+bool TPreviewForm::LockDown() const { return btnLockPreview->Down(); }
 
 void TPreviewForm::ResetLock() {
-  const QSignalBlocker quiet(btnLockPreview);
-  btnLockPreview->setChecked(defaultLock_);
-  btnPreview->setEnabled(!defaultLock_);
+  btnLockPreview->SetDown(defaultLock_);
+  btnPreview->SetEnabled(!defaultLock_);
 }
 
 void TPreviewForm::ShowPages(uint16_t Pages, uint16_t FirstPageBit) {
-  int first = -1;
-  for (int i = 0; i < PageControl1->count(); ++i) {
+  TTabSheet* first = nullptr;
+  for (int i = 0; i < PageControl1->PageCount(); ++i) {
+    TTabSheet* page = PageControl1->Pages(i);
     const bool shown = (Pages & 1) || (Pages & (FirstPageBit << i));
-    PageControl1->setTabVisible(i, shown);
-    if (shown && first < 0) first = i;
+    page->SetTabVisible(shown);
+    if (shown && !first) first = page;
   }
-  if (first >= 0) PageControl1->setCurrentIndex(first);
-}
-
-void TPreviewForm::PlaceView(TRaster* View, int Left, int Top, int Width, int Height) {
-  View->SetParentWidget(form_);
-  View->SetBounds(Left, Top, Width, Height);
+  if (first) PageControl1->SetActivePage(first);
 }
 
 int TPreviewForm::ShowModal() {
   Activate();
   if (ShowHook()) return ShowHook()(*this);
-  return form_->exec() == QDialog::Accepted ? mrOk : mrCancel;
+  return TForm::ShowModal() == mrOk ? mrOk : mrCancel;
 }
 
-int32_t EditInteger(const std::string& Text, int32_t Invalid) {
-  int32_t value = 0;
-  const char* end = Text.data() + Text.size();
-  auto [ptr, ec] = std::from_chars(Text.data() + (!Text.empty() && Text[0] == '+' ? 1 : 0), end, value);
-  return ec == std::errc() && ptr == end && !Text.empty() ? value : Invalid;
+void TPreviewForm::ArrangeButtons(int Top, int MinLeft, bool PairFromLeft, int LockWidth, int PreviewWidth,
+                                  int OkWidth) {
+  constexpr int kGap = 6, kGroupGap = 12, kMargin = 8, kHeight = 25;
+  const int lock = std::max(LockWidth, btnLockPreview->CaptionWidth());
+  const int preview = std::max(PreviewWidth, btnPreview->CaptionWidth());
+  const int ok = std::max({OkWidth, btnOK->CaptionWidth(), btnCancel->CaptionWidth()});
+  const int needed = MinLeft + lock + kGap + preview + kGroupGap + ok + kGap + ok + kMargin;
+  if (needed > ClientWidth()) SetClientWidth(needed);
+  const int cancelLeft = ClientWidth() - kMargin - ok, okLeft = cancelLeft - kGap - ok;
+  const int lockLeft = PairFromLeft ? MinLeft : okLeft - kGroupGap - preview - kGap - lock;
+  btnLockPreview->SetBounds(lockLeft, Top, lock, kHeight);
+  btnPreview->SetBounds(lockLeft + lock + kGap, Top, preview, kHeight);
+  btnOK->SetBounds(okLeft, Top, ok, kHeight);
+  btnCancel->SetBounds(cancelLeft, Top, ok, kHeight);
 }

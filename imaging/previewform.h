@@ -1,39 +1,42 @@
 #pragma once
-// The frame the two preview dialogs share: a source view, a result view, a
+// The form the two preview dialogs share: a source view, a result view, a
 // page control, OK, Cancel, "&Preview" and the "Lock preview" toggle. A
 // derived dialog fills the pages, places the controls and says what its
-// preview does; this frame keeps the toggle and "&Preview" in step and runs
-// the window modally.
+// preview does; this form keeps the toggle and "&Preview" in step, gives
+// every control its caption in the chosen language and then lets the
+// dialog size and place the controls to those captions.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imaging/base/captiontables.h"
-#include "platform/core/component.h"
 #include "platform/graphics/font.h"
+#include "platform/gui/window/form.h"
 
-class QDialog;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QWidget;
+class TButton;
+class TLabel;
+class TPageControl;
 class TRaster;
+class TSpeedButton;
+class TTabSheet;
 
-class TPreviewForm : public TComponent {
+class TPreviewForm : public TForm {
 public:
   explicit TPreviewForm(TComponent* AOwner);
   ~TPreviewForm() override;
 
-  QDialog* Form() const { return form_; }
   TRaster *Raster1, *Raster2;
-  QLabel *lblSource, *lblResult;
-  QPushButton *btnOK, *btnCancel, *btnPreview;
-  QToolButton* btnLockPreview;
-  QTabWidget* PageControl1;
+  TLabel *lblSource, *lblResult;
+  TButton *btnOK, *btnCancel, *btnPreview;
+  TSpeedButton* btnLockPreview;
+  TPageControl* PageControl1;
 
   TMsgLanguage Language() const { return language_; }
+  // Every caption from the tables, then the layout for them.
+  void SetLanguage(TMsgLanguage Language);
+  // The font of the dialog's texts.
   void SetFont(const TFontData& Font);
   bool DefaultLockPreview() const { return defaultLock_; }
   void SetDefaultLockPreview(bool Value) { defaultLock_ = Value; }
@@ -46,26 +49,44 @@ public:
   static void SetShowHook(TShowHook Hook);
 
 protected:
-  // The frame's own captions; derived dialogs add theirs.
-  virtual void SetLanguage(TMsgLanguage Language);
   std::string Text(TCaption Caption) const { return CaptionText(Caption, language_); }
+  // A text from the caption tables, with text before and after it, set
+  // again by each SetLanguage through Set.
+  void Translate(std::function<void(const std::string&)> Set, TCaption Caption, const char* Before = "",
+               const char* After = ":");
+  void Translate(TLabel* Label, TCaption Caption, const char* Before = "", const char* After = ":");
+  // A new page of the page control, its tab captioned from the tables.
+  TTabSheet* NewPage(TCaption Title);
+  // A new page with a caption of its own in every language.
+  TTabSheet* NewPage(const char* Title);
+  // After the captions: what else a language changes.
+  virtual void LanguageChanged() {}
+  // Sizes and places the controls for the captions they show now.
+  virtual void Arrange() = 0;
   // Before the window shows.
   virtual void Activate() = 0;
   // "&Preview", or the toggle pressed down.
   virtual void RunPreview() = 0;
   // The toggle's default applied, "&Preview" enabled while it is up.
   void ResetLock();
-  // Tab i shows when the page set holds bit 1 (every page) or FirstPageBit << i;
-  // the first shown tab becomes the current one.
+  // Page i shows when the page set holds bit 1 (every page) or FirstPageBit << i;
+  // the first shown page becomes the active one.
   void ShowPages(uint16_t Pages, uint16_t FirstPageBit);
-  // A view placed in the form at client coordinates.
-  void PlaceView(TRaster* View, int Left, int Top, int Width, int Height);
+  // The row of buttons at Top, each at least its designed width and as wide
+  // as its caption: OK and Cancel (of one width) ending 8 pixels before the
+  // client's right edge, "Lock preview" and "&Preview" from MinLeft on, or
+  // with PairFromLeft false just before OK. The form widens when they need
+  // more room than it has.
+  void ArrangeButtons(int Top, int MinLeft, bool PairFromLeft, int LockWidth, int PreviewWidth, int OkWidth);
 
 private:
-  QDialog* form_;
+  struct TCaptioned {
+    std::function<void(const std::string&)> Set;
+    TCaption Caption;
+    const char *Before, *After;
+  };
+
+  std::vector<TCaptioned> captions_;
   TMsgLanguage language_ = msSystem;
   bool defaultLock_ = false;
 };
-
-// An integer from an edit box; Invalid for text that is not one.
-int32_t EditInteger(const std::string& Text, int32_t Invalid);

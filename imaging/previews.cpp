@@ -1,23 +1,19 @@
 #include "imaging/previews.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/colorspaces.h"
 #include "imaging/histogrambox.h"
-#include "imaging/hsvbox.h"
 #include "imaging/raster.h"
 #include "imaging/rasterview_math.h"
-#include "imaging/rulerbox.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/messageloop.h"
-#include "platform/gui/window/qtstring.h"
+#include "widgets/hsvbox.h"
+#include "widgets/rulerbox.h"
 
 namespace {
 
@@ -34,24 +30,21 @@ int32_t ZoomedPosition(int32_t Position, int32_t Zoom, int32_t View) {
 }  // namespace
 
 TfPreviews::TfPreviews(TComponent* AOwner) : TPreviewForm(AOwner) {
+  SetName("Previews");
   sourceProc_ = new TRasterProc(this);
   sourceProc_->SetAttachedRaster(Raster1);
 
-  Form()->resize(kClientWidth, kClientHeight);
-  Form()->setFixedSize(kClientWidth, kClientHeight);
-  lblSource->setGeometry(8, 4, 236, 16);
-  PlaceView(Raster1, 8, 20, 236, 132);
-  btnCopyToSource = new QPushButton("<<", Form());
-  btnCopyToSource->setGeometry(248, 72, 25, 25);
-  lblResult->setGeometry(277, 4, 236, 16);
-  PlaceView(Raster2, 277, 20, 236, 132);
-  PageControl1->setGeometry(8, 158, 505, 196);
-  PageControl1->setTabPosition(QTabWidget::South);
-  PageControl1->setUsesScrollButtons(true);
-  btnLockPreview->setGeometry(8, 360, 166, 25);
-  btnPreview->setGeometry(180, 360, 110, 25);
-  btnOK->setGeometry(339, 360, 84, 25);
-  btnCancel->setGeometry(429, 360, 84, 25);
+  SetClientWidth(kClientWidth);
+  SetClientHeight(kClientHeight);
+  lblSource->SetBounds(8, 4, 236, 16);
+  Raster1->SetBounds(8, 20, 236, 132);
+  btnCopyToSource = new TButton(this);
+  btnCopyToSource->SetParent(this);
+  btnCopyToSource->SetCaption("<<");
+  lblResult->SetBounds(277, 4, 236, 16);
+  Raster2->SetBounds(277, 20, 236, 132);
+  PageControl1->SetBounds(8, 158, 505, 196);
+  PageControl1->SetTabPosition(tpBottom);
 
   Raster1->SetMouseInteract(TRsMouseInteract(miZoom) | miScroll);
   Raster1->OnViewChange = [this](TObject*, int) {
@@ -65,23 +58,21 @@ TfPreviews::TfPreviews(TComponent* AOwner) : TPreviewForm(AOwner) {
   Raster2->OnMouseUp = clicked;
 
   CreatePages();
-  QObject::connect(PageControl1, &QTabWidget::currentChanged, [this](int) {
+  PageControl1->OnChange = [this](TObject*) {
     if (ready_) PageChanged();
-  });
-  QObject::connect(btnCopyToSource, &QPushButton::clicked, [this] { CopyResultToSource(); });
-  QObject::connect(Form(), &QDialog::accepted, [this] { Accepted(); });
+  };
+  btnCopyToSource->OnClick = [this](TObject*) { CopyResultToSource(); };
+  btnOK->OnClick = [this](TObject*) { Accepted(); };
   SetLanguage(msSystem);
+  DoCreate();
 }
 
 TfPreviews::~TfPreviews() {
+  DoDestroy();
   // The views outlive this part of the dialog: their events must not reach it.
   ready_ = false;
   Raster1->OnViewChange = nullptr;
   Raster2->OnMouseDown = Raster2->OnMouseUp = nullptr;
-  // Our controls are components of the dialog, not children of its window.
-  for (THSVBox* box : {hsvBase, hsvNew, hsvLight}) box->SetParentWidget(nullptr);
-  for (TRulerBox* ruler : {rulerLevels, rulerThreshold}) ruler->SetParentWidget(nullptr);
-  Histogram->SetParentWidget(nullptr);
 }
 
 void TfPreviews::SetProgress(const TProgressEvent& OnProgress, TRasterProc* Processor) {
@@ -89,9 +80,12 @@ void TfPreviews::SetProgress(const TProgressEvent& OnProgress, TRasterProc* Proc
   processor_ = Processor;
 }
 
-TPreviewPage TfPreviews::ActivePage() const { return static_cast<TPreviewPage>(PageControl1->currentIndex()); }
+TPreviewPage TfPreviews::ActivePage() const { return static_cast<TPreviewPage>(PageControl1->ActivePageIndex()); }
 
-void TfPreviews::SetActivePage(TPreviewPage Page) { PageControl1->setCurrentIndex(Page); }
+void TfPreviews::SetActivePage(TPreviewPage Page) {
+  PageControl1->SetActivePageIndex(Page);
+  if (ready_) PageChanged();
+}
 
 void TfPreviews::Activate() {
   ready_ = false;
@@ -136,12 +130,10 @@ void TfPreviews::InitPage(TPreviewPage Page) {
       break;
     case ppHSL: v.HSLHue = v.HSLSat = v.HSLLum = 0; break;
     case ppRGB: v.Red = v.Green = v.Blue = 0; break;
-    case ppUserFilter: {
+    case ppUserFilter:
       v.Filter = kFilterPresets[0].Filter;
-      const QSignalBlocker quiet(lbPresets);
-      lbPresets->setCurrentRow(0);
+      lbPresets->SetItemIndex(0);
       break;
-    }
     case ppEqualization:
       v.ThresholdLow = v.LevelsLow = TRsRGB{0, 0, 0};
       v.ThresholdHigh = v.LevelsHigh = TRsRGB{255, 255, 255};
@@ -214,7 +206,7 @@ void TfPreviews::ApplyOperation(TBitmap& Bitmap, bool Preview) {
       ApplyThreshold(Bitmap, 0, 0, x2, y2, PackTriple(v.ThresholdLow), PackTriple(v.ThresholdHigh), 0, 0xFFFFFF,
                      progress);
       StretchLevels(Bitmap, 0, 0, x2, y2, PackTriple(v.LevelsLow), PackTriple(v.LevelsHigh), progress);
-      if (btnEqualize->isChecked()) EqualizeHistogram(Bitmap, 0, 0, x2, y2, progress);
+      if (btnEqualize->Down()) EqualizeHistogram(Bitmap, 0, 0, x2, y2, progress);
       break;
     case ppBumpMap:
       BumpMapEffect(Bitmap, ZoomedPosition(v.LightX, zoom, viewX), ZoomedPosition(v.LightY, zoom, viewY), 0, 0, x2,
@@ -275,8 +267,4 @@ void TfPreviews::ResultClicked(TMouseButton Button, int X, int Y) {
   }
 }
 
-void TfPreviews::SetLanguage(TMsgLanguage Language) {
-  TPreviewForm::SetLanguage(Language);
-  btnCopyToSource->setToolTip(ToQString(Text(TCaption::CopyResultToSource)));
-  LabelPages();
-}
+void TfPreviews::LanguageChanged() { btnCopyToSource->SetHint(Text(TCaption::CopyResultToSource)); }

@@ -7,33 +7,33 @@
 //
 // Split by topic: previews.cpp (frame, activation, preview, operations),
 // previews_pages.cpp (the pages' controls and their values),
+// previews_layout.cpp (the controls sized and placed for their captions),
 // previews_equalization.cpp (rulers, histogram, channels) and
 // previews_userfilter.cpp (presets and filter files).
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "imaging/base/ioparams.h"
+#include "imaging/dialoglayout.h"
 #include "imaging/previewform.h"
 #include "imaging/rasterproc.h"
 #include "platform/gui/window/controltypes.h"
 
-class QCheckBox;
-class QGroupBox;
-class QGridLayout;
-class QLineEdit;
-class QListWidget;
-class QSlider;
-class QString;
-class QWidget;
+class TButton;
+class TCheckBox;
+class TCheckListBox;
+class TEdit;
+class TGroupBox;
 class THSVBox;
 class THistogramBox;
+class TListBox;
 class TOpenDialog;
 class TRulerBox;
 class TSaveDialog;
+class TTrackBar;
 class TUpDownEdit;
 
 // Pages in tab order; bit 2 << page of the page set shows a page, bit 1 all.
@@ -68,44 +68,46 @@ public:
   explicit TfPreviews(TComponent* AOwner);
   ~TfPreviews() override;
 
-  void SetLanguage(TMsgLanguage Language) override;
   uint16_t Pages() const { return pages_; }
   void SetPages(uint16_t Value) { pages_ = Value; }
   // The final application reports progress to this event, with Processor as Sender.
   void SetProgress(const TProgressEvent& OnProgress, TRasterProc* Processor);
 
   TPreviewPage ActivePage() const;
+  // Shows the page and makes its values ready, as a click on its tab does.
   void SetActivePage(TPreviewPage Page);
   const TPreviewValues& Values() const { return values_; }
 
-  QPushButton* btnCopyToSource;  // "<<"
-  QWidget* Pages_[kPreviewPageCount];
+  TButton* btnCopyToSource;  // "<<"
+  TTabSheet* Pages_[kPreviewPageCount];
   // Contrast, HSV, HSL, RGB: a track bar and an edit box each.
-  QSlider *tbContrast, *tbBrightness, *tbHSVHue, *tbHSVSat, *tbHSVVal, *tbHSLHue, *tbHSLSat, *tbHSLLum, *tbRed,
+  TTrackBar *tbContrast, *tbBrightness, *tbHSVHue, *tbHSVSat, *tbHSVVal, *tbHSLHue, *tbHSLSat, *tbHSLLum, *tbRed,
       *tbGreen, *tbBlue;
-  QLineEdit *edContrast, *edBrightness, *edHSVHue, *edHSVSat, *edHSVVal, *edHSLHue, *edHSLSat, *edHSLLum, *edRed,
+  TEdit *edContrast, *edBrightness, *edHSVHue, *edHSVSat, *edHSVVal, *edHSLHue, *edHSLSat, *edHSLLum, *edRed,
       *edGreen, *edBlue;
   THSVBox *hsvBase, *hsvNew;
   // User filter: nine weights row by row, then the divisor.
   std::array<TUpDownEdit*, 10> edFilter;
-  QListWidget* lbPresets;
-  QPushButton *btnLoadFilter, *btnSaveFilter;
+  TListBox* lbPresets;
+  TButton *btnLoadFilter, *btnSaveFilter;
   TOpenDialog* dlgOpenFilter;
   TSaveDialog* dlgSaveFilter;
   // Equalization
   TRulerBox *rulerLevels, *rulerThreshold;
   THistogramBox* Histogram;
-  QLabel *lblLevelLow, *lblLevelHigh, *lblThresholdLow, *lblThresholdHigh;
-  QListWidget* clbChannels;  // Red, Green, Blue, Gray
-  QToolButton* btnEqualize;
+  TLabel *lblLevelLow, *lblLevelHigh, *lblThresholdLow, *lblThresholdHigh;
+  TCheckListBox* clbChannels;  // Red, Green, Blue, Gray
+  TSpeedButton* btnEqualize;
   // Bump map, lens, wave
   TUpDownEdit *edLightLeft, *edLightTop, *edLightWidth, *edLightHeight, *edSourceQuantity;
   THSVBox* hsvLight;
   TUpDownEdit *edLensLeft, *edLensTop, *edLensWidth, *edLensHeight, *edRefraction;
   TUpDownEdit *edAmplitude, *edWaveLength, *edPhase;
-  QCheckBox* chReflective;
+  TCheckBox* chReflective;
 
 protected:
+  void LanguageChanged() override;
+  void Arrange() override;
   void Activate() override;
   // "&Preview", or "Lock preview" pressed down: the preview computed again.
   void RunPreview() override;
@@ -114,27 +116,28 @@ private:
   // A number shown twice (a track bar or up-down and an edit box) and where it is kept.
   struct TBinding {
     TPreviewPage Page;
-    QSlider* Bar;       // nil for an up-down box
-    QLineEdit* Edit;    // the track bar's edit box
+    TTrackBar* Bar;     // nil for an up-down box
+    TEdit* Edit;        // the track bar's edit box
     TUpDownEdit* Box;   // or the up-down box
     int32_t* Value;
+  };
+  struct TTrackRow {
+    TLabel* Label;
+    TTrackBar* Bar;
+    TEdit* Edit;
   };
 
   // --- previews_pages.cpp
   void CreatePages();
-  QWidget* NewPage(TPreviewPage Page);
-  void AddTrackRow(QWidget* Grid, int Row, TPreviewPage Page, QSlider*& Bar, QLineEdit*& Edit, int Min, int Max,
-                   int32_t* Value);
-  TUpDownEdit* AddUpDown(QWidget* Parent, TPreviewPage Page, int Min, int Max, int Step, int32_t* Value,
+  TLabel* NewLabel(TWinControl* Parent, TCaption Caption, const char* After = ":");
+  TGroupBox* NewGroup(TTabSheet* Page, TCaption Caption);
+  void AddTrackRow(TPreviewPage Page, TCaption Caption, const char* After, TTrackBar*& Bar, TEdit*& Edit, int Min,
+                   int Max, int32_t* Value);
+  TUpDownEdit* AddUpDown(TWinControl* Parent, TPreviewPage Page, int Min, int Max, int Step, int32_t* Value,
                          int32_t Invalid = 0);
-  // An up-down box of 0..32767 with its label, two boxes to a row of Grid.
-  struct TUpDownRow {
-    TUpDownEdit** Edit;
-    TCaption Label;
-    int32_t* Value;
-    int Step;
-  };
-  void AddUpDownPairs(QGridLayout* Grid, TPreviewPage Page, std::initializer_list<TUpDownRow> Rows);
+  // An up-down box of 0..32767 with its label.
+  TUpDownEdit* AddCaptionedUpDown(TWinControl* Parent, TPreviewPage Page, TCaption Caption, int Step, int32_t* Value,
+                                  std::vector<TCaptionedControl>& Boxes);
   void TrackMoved(TBinding& Binding);
   void EditTyped(TBinding& Binding);
   void UpDownChanged(TBinding& Binding);
@@ -142,11 +145,11 @@ private:
   void ShowValues(TPreviewPage Page);
   void HSVBoxesChanged();
   void LightColorChanged();
-  void LabelPages();
-  // A caption from the tables, set again by each SetLanguage.
-  void Caption(std::function<void(const QString&)> Set, TCaption Caption, const char* Before = "",
-               const char* After = ":");
-  void Caption(QLabel* Label, TCaption Caption, const char* Before = "", const char* After = ":");
+  // --- previews_layout.cpp
+  void ArrangeTrackRows(TPreviewPage Page, int Right);
+  void ArrangeColorBoxes();
+  void ArrangeUserFilter();
+  void ArrangeEqualization();
   // --- previews_equalization.cpp
   void CreateEqualizationPage();
   // The rulers, channels, labels and "Equalize" as a new page has them.
@@ -191,15 +194,15 @@ private:
     bool& ready_;
     bool old_;
   };
-  struct TCaptioned {
-    std::function<void(const QString&)> Set;
-    TCaption Caption;
-    const char *Before, *After;
-  };
-
   TPreviewValues values_;
-  std::vector<TCaptioned> captions_;
   std::vector<TBinding> bindings_;
+  // The captioned controls for the layout: the track bars by page, the
+  // light's and the lens's boxes in two columns, the wave's in one.
+  std::vector<TTrackRow> trackRows_[kPreviewPageCount];
+  std::vector<TCaptionedControl> lightBoxes_[2], lensBoxes_[2], waveBoxes_;
+  TLabel *lblBaseColor, *lblNewColor, *lblLightColor, *lblSourceQuantity, *lblDivisor, *lblEqualization,
+      *lblThreshold;
+  TGroupBox *grpFilterValues, *grpPresets, *grpHistogram, *grpLight, *grpLens;
   std::array<bool, kPreviewPageCount> initialised_{};
   uint16_t pages_ = 1;
   bool ready_ = false, final_ = false;

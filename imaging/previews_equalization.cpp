@@ -2,51 +2,40 @@
 // lower one the thresholds, for the channels ticked in the list; the
 // histogram between them is the source's.
 
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QToolButton>
 #include <cmath>
 
 #include "imaging/histogrambox.h"
 #include "imaging/previews.h"
-#include "imaging/rulerbox.h"
-#include "platform/gui/window/qtstring.h"
+#include "platform/core/sysutils.h"
+#include "platform/gui/controls/checklistbox.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "widgets/rulerbox.h"
 
 namespace {
 
 constexpr TColor kGripColor = 0x808080;
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kGray = 3;
 
-QLabel* LabelAt(QWidget* Parent, int Left, int Top, int Width) {
-  auto* label = new QLabel(Parent);
-  label->setGeometry(Left, Top, Width, 16);
-  return label;
-}
-
-bool Ticked(const QListWidget* List, int Row) { return List->item(Row)->checkState() == Qt::Checked; }
-
 }  // namespace
 
 void TfPreviews::CreateEqualizationPage() {
-  QWidget* page = NewPage(ppEqualization);
-  Caption(LabelAt(page, 4, 2, 104), TCaption::Equalization);
-  lblLevelLow = LabelAt(page, 4, 18, 40);
-  lblLevelHigh = LabelAt(page, 46, 18, 40);
-  Caption(LabelAt(page, 4, 130, 104), TCaption::Threshold);
-  lblThresholdLow = LabelAt(page, 4, 146, 40);
-  lblThresholdHigh = LabelAt(page, 46, 146, 40);
+  TTabSheet* page = Pages_[ppEqualization];
+  lblEqualization = NewLabel(page, TCaption::Equalization);
+  lblThreshold = NewLabel(page, TCaption::Threshold);
+  for (TLabel** label : {&lblLevelLow, &lblLevelHigh, &lblThresholdLow, &lblThresholdHigh}) {
+    *label = new TLabel(this);
+    (*label)->SetParent(page);
+  }
 
   rulerLevels = new TRulerBox(this);
   rulerThreshold = new TRulerBox(this);
   Histogram = new THistogramBox(this);
-  Histogram->SetParentWidget(page);
-  Histogram->SetBounds(110, 34, 252, 94);
+  Histogram->SetParent(page);
   Histogram->SetAttachedRasterProc(sourceProc_);
   for (TRulerBox* ruler : {rulerLevels, rulerThreshold}) {
-    ruler->SetParentWidget(page);
-    ruler->SetBounds(110, ruler == rulerLevels ? 0 : 128, 252, 34);
+    ruler->SetParent(page);
     ruler->SetGripsDir(ruler == rulerLevels ? gdDown : gdUp);
     ruler->SetViewMin(0);
     ruler->SetViewMax(256);
@@ -57,33 +46,28 @@ void TfPreviews::CreateEqualizationPage() {
     ruler->OnRulerPosChange = [this, ruler](TObject*, int32_t Grip) { RulerMoved(ruler, Grip); };
   }
 
-  auto* group = new QGroupBox(page);
-  group->setGeometry(368, 0, 125, 128);
-  Caption([group](const QString& Text) { group->setTitle(Text); }, TCaption::Histogram, " ", " ");
-  clbChannels = new QListWidget(group);
-  clbChannels->setGeometry(8, 22, 109, 98);
-  for (TCaption channel : {TCaption::Red, TCaption::Green, TCaption::Blue, TCaption::Gray}) {
-    auto* item = new QListWidgetItem(clbChannels);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-    Caption([item](const QString& Text) { item->setText(Text); }, channel, "", "");
+  grpHistogram = NewGroup(page, TCaption::Histogram);
+  clbChannels = new TCheckListBox(this);
+  clbChannels->SetParent(grpHistogram);
+  const TCaption channels[] = {TCaption::Red, TCaption::Green, TCaption::Blue, TCaption::Gray};
+  for (int row = 0; row < 4; ++row) {
+    clbChannels->Items().Add("");
+    Translate([this, row](const std::string& Text) { clbChannels->Items().SetStrings(row, Text); }, channels[row], "",
+            "");
   }
-  btnEqualize = new QToolButton(page);
-  btnEqualize->setCheckable(true);
-  btnEqualize->setGeometry(368, 134, 125, 25);
-  Caption([this](const QString& Text) { btnEqualize->setText(Text); }, TCaption::Equalize, "", "");
+  btnEqualize = new TSpeedButton(this);
+  btnEqualize->SetParent(page);
+  btnEqualize->SetGroupIndex(2);
+  btnEqualize->SetAllowAllUp(true);
+  Translate([this](const std::string& Text) { btnEqualize->SetCaption(Text); }, TCaption::Equalize, "", "");
 
-  QObject::connect(clbChannels, &QListWidget::itemChanged, [this] { ChannelsChanged(); });
-  QObject::connect(btnEqualize, &QToolButton::toggled, [this] { ValuesChanged(); });
+  clbChannels->OnClickCheck = [this](TObject*) { ChannelsChanged(); };
+  btnEqualize->OnClick = [this](TObject*) { ValuesChanged(); };
 }
 
 void TfPreviews::ResetEqualization() {
   const TNotReady quiet(ready_);
-  {
-    const QSignalBlocker quietList(clbChannels);
-    for (int row = 0; row < clbChannels->count(); ++row)
-      clbChannels->item(row)->setCheckState(row == kGray ? Qt::Checked : Qt::Unchecked);
-  }
+  for (int row = 0; row < clbChannels->Items().Count(); ++row) clbChannels->SetChecked(row, row == kGray);
   Histogram->SetHistogramKind(hkGray);
   for (TRulerBox* ruler : {rulerLevels, rulerThreshold})
     for (int32_t grip = 0; grip < 2; ++grip) {
@@ -91,10 +75,9 @@ void TfPreviews::ResetEqualization() {
       ruler->SetGripColor(grip, kGripColor);
       if (ruler == rulerThreshold) ruler->SetGripKind(grip, gkTab);
     }
-  for (QLabel* low : {lblLevelLow, lblThresholdLow}) low->setText("0");
-  for (QLabel* high : {lblLevelHigh, lblThresholdHigh}) high->setText("255");
-  const QSignalBlocker quietButton(btnEqualize);
-  btnEqualize->setChecked(false);
+  for (TLabel* low : {lblLevelLow, lblThresholdLow}) low->SetCaption("0");
+  for (TLabel* high : {lblLevelHigh, lblThresholdHigh}) high->SetCaption("255");
+  btnEqualize->SetDown(false);
 }
 
 void TfPreviews::RulerMoved(TRulerBox* Ruler, int32_t Grip) {
@@ -111,14 +94,14 @@ void TfPreviews::RulerMoved(TRulerBox* Ruler, int32_t Grip) {
   const auto low = static_cast<uint8_t>(std::trunc(Ruler->GetGripPosition(0)));
   const auto high = static_cast<uint8_t>(std::trunc(Ruler->GetGripPosition(1)));
   const bool levels = Ruler == rulerLevels;
-  (levels ? lblLevelLow : lblThresholdLow)->setText(QString::number(low));
-  (levels ? lblLevelHigh : lblThresholdHigh)->setText(QString::number(high));
+  (levels ? lblLevelLow : lblThresholdLow)->SetCaption(IntToStr(low));
+  (levels ? lblLevelHigh : lblThresholdHigh)->SetCaption(IntToStr(high));
   TRsRGB& lows = levels ? values_.LevelsLow : values_.ThresholdLow;
   TRsRGB& highs = levels ? values_.LevelsHigh : values_.ThresholdHigh;
-  const bool gray = Ticked(clbChannels, kGray);
-  if (gray || Ticked(clbChannels, kRed)) lows.r = low, highs.r = high;
-  if (gray || Ticked(clbChannels, kGreen)) lows.g = low, highs.g = high;
-  if (gray || Ticked(clbChannels, kBlue)) lows.b = low, highs.b = high;
+  const bool gray = clbChannels->Checked(kGray);
+  if (gray || clbChannels->Checked(kRed)) lows.r = low, highs.r = high;
+  if (gray || clbChannels->Checked(kGreen)) lows.g = low, highs.g = high;
+  if (gray || clbChannels->Checked(kBlue)) lows.b = low, highs.b = high;
   ValuesChanged();
 }
 
@@ -126,7 +109,7 @@ void TfPreviews::ChannelsChanged() {
   static constexpr THistogramKindItem kKinds[] = {hkRed, hkGreen, hkBlue, hkGray};
   THistogramKind kind = 0;
   for (int row = 0; row < 4; ++row)
-    if (Ticked(clbChannels, row)) kind |= kKinds[row];
+    if (clbChannels->Checked(row)) kind |= kKinds[row];
   Histogram->SetHistogramKind(kind);
   AlignRulers();
 }

@@ -1,18 +1,10 @@
 // TfPreviews: the user filter page, its presets and filter files.
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
-#include <QTabWidget>
-
 #include "imaging/previews.h"
-#include "imaging/updownedit.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/dialogs/dialogs.h"
-#include "platform/gui/window/dispatch.h"
-#include "platform/gui/window/qtstring.h"
+#include "widgets/updownedit.h"
 
 const std::array<TFilterPreset, 9> kFilterPresets = {{
     {"None", {{0, 0, 0, 0, 1, 0, 0, 0, 0}, 0}},
@@ -27,39 +19,24 @@ const std::array<TFilterPreset, 9> kFilterPresets = {{
 }};
 
 void TfPreviews::CreateUserFilterPage() {
-  QWidget* page = NewPage(ppUserFilter);
-  auto* values = new QGroupBox(page);
-  values->setGeometry(4, 2, 252, 160);
-  Caption([values](const QString& Text) { values->setTitle(Text); }, TCaption::FilterValues, " ", " ");
-  auto* weights = new QWidget(values);
-  weights->setGeometry(8, 22, 236, 132);
-  auto* grid = new QGridLayout(weights);
-  grid->setContentsMargins(0, 0, 0, 0);
-  for (int i = 0; i < 10; ++i) {
-    const auto at = static_cast<size_t>(i);
+  TTabSheet* page = Pages_[ppUserFilter];
+  grpFilterValues = NewGroup(page, TCaption::FilterValues);
+  for (size_t i = 0; i < 10; ++i)
     // Invalid text in the divisor stands for 1, the divisor of no division.
-    edFilter[at] = i < 9 ? AddUpDown(weights, ppUserFilter, -100, 100, 1, &values_.Filter.Weights[at])
-                         : AddUpDown(weights, ppUserFilter, -100, 100, 1, &values_.Filter.Divisor, 1);
-    if (i < 9) grid->addWidget(edFilter[at], i / 3, i % 3);
-  }
-  auto* divisor = new QLabel(weights);
-  Caption(divisor, TCaption::Divisor);
-  divisor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  grid->addWidget(divisor, 3, 0, 1, 2);
-  grid->addWidget(edFilter[9], 3, 2);
+    edFilter[i] = i < 9 ? AddUpDown(grpFilterValues, ppUserFilter, -100, 100, 1, &values_.Filter.Weights[i])
+                        : AddUpDown(grpFilterValues, ppUserFilter, -100, 100, 1, &values_.Filter.Divisor, 1);
+  lblDivisor = NewLabel(grpFilterValues, TCaption::Divisor);
+  lblDivisor->SetAlignment(taRightJustify);
 
-  auto* presets = new QGroupBox(page);
-  presets->setGeometry(262, 2, 231, 160);
-  Caption([presets](const QString& Text) { presets->setTitle(Text); }, TCaption::Presets, " ", " ");
-  lbPresets = new QListWidget(presets);
-  lbPresets->setGeometry(8, 22, 120, 130);
-  for (const TFilterPreset& preset : kFilterPresets) lbPresets->addItem(preset.Name);
-  btnLoadFilter = new QPushButton(presets);
-  btnLoadFilter->setGeometry(136, 22, 87, 25);
-  Caption([this](const QString& Text) { btnLoadFilter->setText(Text); }, TCaption::Load, "&", "");
-  btnSaveFilter = new QPushButton(presets);
-  btnSaveFilter->setGeometry(136, 52, 87, 25);
-  Caption([this](const QString& Text) { btnSaveFilter->setText(Text); }, TCaption::Save, "&", "");
+  grpPresets = NewGroup(page, TCaption::Presets);
+  lbPresets = new TListBox(this);
+  lbPresets->SetParent(grpPresets);
+  for (const TFilterPreset& preset : kFilterPresets) lbPresets->Items().Add(preset.Name);
+  btnLoadFilter = new TButton(this);
+  btnSaveFilter = new TButton(this);
+  for (TButton* button : {btnLoadFilter, btnSaveFilter}) button->SetParent(grpPresets);
+  Translate([this](const std::string& Text) { btnLoadFilter->SetCaption(Text); }, TCaption::Load, "&", "");
+  Translate([this](const std::string& Text) { btnSaveFilter->SetCaption(Text); }, TCaption::Save, "&", "");
 
   dlgOpenFilter = new TOpenDialog(this);
   dlgSaveFilter = new TSaveDialog(this);
@@ -70,9 +47,9 @@ void TfPreviews::CreateUserFilterPage() {
   dlgOpenFilter->SetTitle("Load filter");
   dlgSaveFilter->SetTitle("Save filter");
 
-  QObject::connect(lbPresets, &QListWidget::currentRowChanged, [this](int Row) { PresetChosen(Row); });
-  QObject::connect(btnLoadFilter, &QPushButton::clicked, [this] { GuardedCall([this] { LoadFilterFile(); }); });
-  QObject::connect(btnSaveFilter, &QPushButton::clicked, [this] { GuardedCall([this] { SaveFilterFile(); }); });
+  lbPresets->OnClick = [this](TObject*) { PresetChosen(lbPresets->ItemIndex()); };
+  btnLoadFilter->OnClick = [this](TObject*) { LoadFilterFile(); };
+  btnSaveFilter->OnClick = [this](TObject*) { SaveFilterFile(); };
 }
 
 void TfPreviews::PresetChosen(int Row) {

@@ -2,14 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFileDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QToolButton>
-#include <QToolTip>
-
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rasterio.h"
@@ -17,8 +9,13 @@
 #include "imaging/rastermview.h"
 #include "imaging/rasterview.h"
 #include "platform/core/paths.h"
+#include "platform/core/sysutils.h"
+#include "platform/gui/controls/comctrls.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/dialogs/filefilter.h"
-#include "platform/gui/window/qtstring.h"
+#include "platform/gui/window/application.h"
 #include "platform/gui/window/screen.h"
 
 namespace {
@@ -64,8 +61,9 @@ TOpenRasterDialog::TOpenRasterDialog(TComponent* AOwner, bool IsSave) : TOpenDia
 }
 
 bool TOpenRasterDialog::Execute() {
-  PreviewCheck->setText(ToQString(CaptionText(TCaption::Preview, MsgLanguage)));
-  PreviewCheck->show();
+  PreviewCheck->SetCaption(CaptionText(TCaption::Preview, MsgLanguage));
+  PreviewCheck->Show();
+  ArrangeInfoPanel();
   return TOpenDialog::Execute();
 }
 
@@ -78,10 +76,10 @@ std::string TOpenRasterDialog::FilterPattern() const {
 
 void TOpenRasterDialog::DoShow() {
   if (preview_) {
-    ZoomCombo->clear();
-    ZoomCombo->addItem("Fit", 0);
-    for (int zoom : kZooms) ZoomCombo->addItem(QString("%1%").arg(zoom), zoom);
-    ZoomCombo->setCurrentIndex(0);
+    ZoomCombo->Items().Clear();
+    ZoomCombo->Items().Add("Fit");
+    for (int zoom : kZooms) ZoomCombo->Items().Add(IntToStr(zoom) + "%");
+    ZoomCombo->SetItemIndex(0);
     RasterView->SetBackground(clWhite);
     RasterView->SetCenter(true);
     RasterMView->SetPlaying(false);
@@ -93,11 +91,9 @@ void TOpenRasterDialog::DoShow() {
 }
 
 void TOpenRasterDialog::CenterDialogWindow() {
-  QWidget* dialog = Dialog();
-  if (!dialog) return;
-  // The size it is about to show with: its own, or the one its controls ask for.
-  const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
-  dialog->move((Screen->Width() - size.width()) / 2, (Screen->Height() - size.height()) / 3);
+  if (!Running()) return;
+  const TPoint size = DialogSize();
+  MoveDialog((Screen->Width() - size.X) / 2, (Screen->Height() - size.Y) / 3);
 }
 
 void TOpenRasterDialog::DoClose() {
@@ -106,13 +102,13 @@ void TOpenRasterDialog::DoClose() {
   ClearPreview();
   ShowViews(false);
   ShowInfo(nullptr);
-  QToolTip::hideText();
+  if (Application) Application->CancelHint();
 }
 
 void TOpenRasterDialog::ShowViews(bool Frames) {
-  PlayButton->setChecked(false);
-  PlayButton->setEnabled(Frames);
-  ZoomCombo->setEnabled(!Frames);
+  PlayButton->SetDown(false);
+  PlayButton->SetEnabled(Frames);
+  ZoomCombo->SetEnabled(!Frames);
   RasterView->SetVisible(!Frames);
   RasterMView->SetVisible(Frames);
 }
@@ -146,7 +142,7 @@ void TOpenRasterDialog::DoSelectionChange() {
     }
     if (!ok) {
       ShowInfo(nullptr);
-      PreviewButton->setEnabled(false);
+      PreviewButton->SetEnabled(false);
       // No frames of the file before stay on show, nor play.
       ClearPreview();
       ShowViews(false);
@@ -158,7 +154,7 @@ void TOpenRasterDialog::DoSelectionChange() {
 bool TOpenRasterDialog::PreviewFile(const std::string& Name) {
   fileSize_ = FileSizeByName(Name);
   frames_ = 1;
-  if (!PreviewCheck->isChecked()) {
+  if (!PreviewCheck->Checked()) {
     RasterIO->ReadParamsOnlyFromFile(Name);
     ShowInfo(RasterIO->Params().FileType != FileKind::None ? &RasterIO->Params() : nullptr);
     return true;
@@ -167,12 +163,11 @@ bool TOpenRasterDialog::PreviewFile(const std::string& Name) {
   ClearPreview();
   const bool frames = HoldsFrames(Name);
   ShowViews(frames);
-  ProgressBar->setValue(0);
-  ProgressBar->show();
-  ProgressBar->raise();
+  ProgressBar->SetPosition(0);
+  ProgressBar->Show();
   struct HideBar {
-    QProgressBar* bar;
-    ~HideBar() { bar->hide(); }
+    TProgressBar* bar;
+    ~HideBar() { bar->Hide(); }
   } hideBar{ProgressBar};
   if (frames) {
     RasterMIO->LoadFromFile(Name);
@@ -183,52 +178,53 @@ bool TOpenRasterDialog::PreviewFile(const std::string& Name) {
     // An unknown kind loads nothing: no stale numbers of the file before.
     ShowInfo(RasterIO->Params().FileType != FileKind::None ? &RasterIO->Params() : nullptr);
   }
-  ZoomCombo->setCurrentIndex(0);
+  ZoomCombo->SetItemIndex(0);
   ApplyZoom();
-  PreviewButton->setEnabled(true);
+  PreviewButton->SetEnabled(true);
   return true;
 }
 
 void TOpenRasterDialog::ShowInfo(const TIOParamsVals* Params) {
   if (!Params) {
-    for (QLabel* label : {PicLabel1, PicLabel2, PicLabel3, InfoLabel1, InfoLabel2}) label->clear();
+    for (TLabel* label : {PicLabel1, PicLabel2, PicLabel3, InfoLabel1, InfoLabel2}) label->SetCaption("");
     return;
   }
   const TIOParamsVals& p = *Params;
   const int64_t bits = int64_t{p.SamplesPerPixel} * p.BitsPerSample;
   std::string size = std::to_string(p.Width) + " x " + std::to_string(p.Height) + " pixel";
   if (frames_ > 1) size += " , " + std::to_string(frames_) + " frames";
-  PicLabel1->setText(ToQString(size));
-  PicLabel2->setText(ToQString(std::to_string(int64_t{1} << (bits % 32)) + " " +
-                               CaptionText(TCaption::Colors, MsgLanguage) + " (" + std::to_string(bits) + " bit)"));
-  PicLabel3->setText(ToQString(std::to_string(p.DpiX) + " x " + std::to_string(p.DpiY) + " dpi"));
+  PicLabel1->SetCaption(size);
+  PicLabel2->SetCaption(std::to_string(int64_t{1} << (bits % 32)) + " " + CaptionText(TCaption::Colors, MsgLanguage) +
+                        " (" + std::to_string(bits) + " bit)");
+  PicLabel3->SetCaption(std::to_string(p.DpiX) + " x " + std::to_string(p.DpiY) + " dpi");
   const bool oneBit = p.SamplesPerPixel == 1 && p.BitsPerSample == 1;
   const int64_t memory = DibRowSize(p.Width, oneBit ? 1 : 24) * p.Height * frames_;
-  InfoLabel2->setText(ToQString("File: " + SizeText(fileSize_) + "   Mem: " + SizeText(memory)));
-  InfoLabel1->setText(ToQString(p.FormatText()));
+  InfoLabel2->SetCaption("File: " + SizeText(fileSize_) + "   Mem: " + SizeText(memory));
+  InfoLabel1->SetCaption(p.FormatText());
 }
 
 void TOpenRasterDialog::ApplyZoom() {
-  const int zoom = ZoomCombo->currentData().toInt();
+  const int index = ZoomCombo->ItemIndex();
+  const int zoom = index > 0 && index <= static_cast<int>(std::size(kZooms)) ? kZooms[index - 1] : 0;
   if (zoom > 0) RasterView->SetZoom(zoom);
   else RasterView->Fit();
 }
 
 void TOpenRasterDialog::PlayClick() {
-  RasterMView->SetPlaying(PlayButton->isChecked());
-  PreviewButton->setEnabled(!RasterMView->Playing());
+  RasterMView->SetPlaying(PlayButton->Down());
+  PreviewButton->SetEnabled(!RasterMView->Playing());
 }
 
 void TOpenRasterDialog::FrameSelected(TObject*, int idx) { ShowInfo(RasterMIO->ItemParams(idx)); }
 
 void TOpenRasterDialog::ProgressChanged(TObject*, int per) {
-  ProgressBar->setValue(per);
+  ProgressBar->SetPosition(per);
   // The load holds the event loop: the bar shows its progress now.
-  ProgressBar->repaint();
+  ProgressBar->Repaint();
 }
 
 void TOpenRasterDialog::PreviewCheckClick() {
-  if (PreviewCheck->isChecked()) {
+  if (PreviewCheck->Checked()) {
     DoSelectionChange();
     return;
   }

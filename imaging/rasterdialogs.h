@@ -20,17 +20,17 @@
 #include "imaging/base/language.h"
 #include "platform/gui/dialogs/dialogs.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
-class QWidget;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TLabel;
+class TPanel;
+class TProgressBar;
 class TRasterIO;
 class TRasterMIO;
 class TRasterMView;
 class TRasterView;
+class TSpeedButton;
 
 class TOpenRasterDialog : public TOpenDialog {
 public:
@@ -42,13 +42,13 @@ public:
   TMsgLanguage MsgLanguage = msSystem;
 
   // The panels and what they hold; ours, placed into each run's dialog.
-  QWidget *InfoPanel, *PicturePanel;
-  QLabel *InfoLabel1, *InfoLabel2, *PicLabel1, *PicLabel2, *PicLabel3;
-  QPushButton* AdvancedButton;
-  QCheckBox* PreviewCheck;
-  QComboBox* ZoomCombo;
-  QToolButton *PreviewButton, *PlayButton;
-  QProgressBar* ProgressBar;
+  TPanel *InfoPanel, *PicturePanel;
+  TLabel *InfoLabel1, *InfoLabel2, *PicLabel1, *PicLabel2, *PicLabel3;
+  TButton* AdvancedButton;
+  TCheckBox* PreviewCheck;
+  TComboBox* ZoomCombo;
+  TSpeedButton *PreviewButton, *PlayButton;
+  TProgressBar* ProgressBar;
   TRasterView* RasterView;
   TRasterIO* RasterIO;
   TRasterMView* RasterMView;  // the frames, in the view's place
@@ -73,6 +73,9 @@ protected:
   void DoSelectionChange() override;
   // The preview panel is placed only with this switch on.
   bool preview_ = true;
+
+  // The information panel's button and check box, each as wide as its caption.
+  void ArrangeInfoPanel();
 
 private:
   void CreatePanels();

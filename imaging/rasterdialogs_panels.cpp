@@ -1,56 +1,58 @@
 // TOpenRasterDialog: the panels placed into each run's dialog, and the
 // larger preview window.
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QIcon>
-#include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
+#include <iterator>
 
+#include "imaging/dialoglayout.h"
 #include "imaging/rasterdialogs.h"
 #include "imaging/rasterio.h"
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
 #include "imaging/rasterview.h"
+#include "platform/gui/controls/comctrls.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/screen.h"
 
 namespace {
 
-// The speed buttons' glyphs, drawn here rather than shipped as pictures.
+// The speed buttons' glyphs, drawn here rather than shipped as pictures, on
+// the colour a glyph leaves out.
+constexpr TColor kGlyphBackground = clFuchsia;
+
 template <class Draw>
-QIcon DrawnGlyph(Draw draw) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  {
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-  }
-  return QIcon(pixmap);
+void DrawGlyph(TBitmap& Glyph, Draw draw) {
+  Glyph.SetPixelFormat(pf24bit);
+  Glyph.SetSize(16, 16);
+  TCanvas& canvas = Glyph.Canvas();
+  canvas.Brush().SetColor(kGlyphBackground);
+  canvas.FillRect(TRect{0, 0, 16, 16});
+  draw(canvas);
 }
 
-QIcon PlayGlyph() {
-  return DrawnGlyph([](QPainter& P) {
-    P.setPen(Qt::NoPen);
-    P.setBrush(QColor(0, 128, 0));
-    P.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+void PlayGlyph(TBitmap& Glyph) {
+  DrawGlyph(Glyph, [](TCanvas& C) {
+    C.Pen().SetColor(RGB(0, 128, 0));
+    C.Brush().SetColor(RGB(0, 128, 0));
+    const TPoint triangle[] = {{4, 2}, {12, 8}, {4, 14}};
+    C.Polygon(triangle);
   });
 }
 
 // A magnifying glass.
-QIcon PreviewGlyph() {
-  return DrawnGlyph([](QPainter& P) {
-    P.setPen(QPen(QColor(0, 0, 128), 2));
-    P.setBrush(QColor(200, 230, 255));
-    P.drawEllipse(QRectF(2, 2, 8, 8));
-    P.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
-    P.drawLine(QPointF(10, 10), QPointF(14, 14));
+void PreviewGlyph(TBitmap& Glyph) {
+  DrawGlyph(Glyph, [](TCanvas& C) {
+    C.Pen().SetColor(RGB(0, 0, 128));
+    C.Brush().SetColor(RGB(200, 230, 255));
+    C.Ellipse(2, 2, 11, 11);
+    C.Pen().SetColor(clBlack);
+    C.Pen().SetWidth(3);
+    C.MoveTo(10, 10);
+    C.LineTo(14, 14);
   });
 }
 
@@ -61,61 +63,50 @@ int PreviewWindowExtent(int Size, int Screen) {
   return Size < Screen ? Size : Screen;
 }
 
-TOpenRasterDialog::~TOpenRasterDialog() {
-  // The views are controls of ours living in the panel: out of it first.
-  RasterView->SetParentWidget(nullptr);
-  RasterMView->SetParentWidget(nullptr);
-  delete InfoPanel;
-  delete PicturePanel;
-}
+TOpenRasterDialog::~TOpenRasterDialog() = default;
 
 void TOpenRasterDialog::CreatePanels() {
-  InfoPanel = new QWidget;
-  InfoPanel->setObjectName("InfoPanel");
-  InfoPanel->setMinimumSize(550, 52);
-  InfoLabel1 = new QLabel(InfoPanel);
-  InfoLabel1->setGeometry(6, 6, 280, 17);
-  InfoLabel2 = new QLabel(InfoPanel);
-  InfoLabel2->setGeometry(6, 29, 280, 17);
-  AdvancedButton = new QPushButton(InfoPanel);
-  AdvancedButton->setGeometry(290, 0, 132, 23);
-  AdvancedButton->hide();
-  PreviewCheck = new QCheckBox(InfoPanel);
-  PreviewCheck->setGeometry(427, 0, 120, 23);
-  PreviewCheck->setChecked(true);
-  PreviewCheck->hide();
-  QObject::connect(PreviewCheck, &QCheckBox::clicked, [this] { PreviewCheckClick(); });
-
-  PicturePanel = new QWidget;
-  PicturePanel->setObjectName("PicturePanel");
+  InfoPanel = PlaceControl<TPanel>(this, nullptr, 0, 0, 550, 52);
+  InfoPanel->SetName("InfoPanel");
   // Wide enough for the colours label in every language.
-  PicturePanel->setFixedWidth(200);
-  PicturePanel->setMinimumHeight(250);
-  ZoomCombo = new QComboBox(PicturePanel);
-  ZoomCombo->setGeometry(6, 5, 56, 21);
-  ZoomCombo->setToolTip("Zoom");
-  QObject::connect(ZoomCombo, &QComboBox::activated, [this] { ApplyZoom(); });
-  PreviewButton = new QToolButton(PicturePanel);
-  PreviewButton->setGeometry(66, 5, 23, 22);
-  PreviewButton->setAutoRaise(true);
-  PreviewButton->setIcon(PreviewGlyph());
-  PreviewButton->setEnabled(false);
-  QObject::connect(PreviewButton, &QToolButton::clicked, [this] { ShowPreviewWindow(); });
-  PlayButton = new QToolButton(PicturePanel);
-  PlayButton->setGeometry(91, 5, 23, 22);
-  PlayButton->setAutoRaise(true);
-  PlayButton->setCheckable(true);
-  PlayButton->setIcon(PlayGlyph());
-  PlayButton->setEnabled(false);
-  QObject::connect(PlayButton, &QToolButton::clicked, [this] { PlayClick(); });
-  for (QLabel** label : {&PicLabel1, &PicLabel2, &PicLabel3}) *label = new QLabel(PicturePanel);
-  PicLabel1->setGeometry(6, 180, 194, 17);
-  PicLabel2->setGeometry(6, 203, 194, 17);
-  PicLabel3->setGeometry(6, 226, 194, 17);
+  PicturePanel = PlaceControl<TPanel>(this, nullptr, 0, 0, 200, 250);
+  PicturePanel->SetName("PicturePanel");
+  PicturePanel->SetShowHint(true);
+  for (TPanel* panel : {InfoPanel, PicturePanel}) {
+    panel->SetBevelOuter(bvNone);
+    panel->SetVisible(true);
+  }
 
-  RasterView = new TRasterView(this);
-  RasterView->SetParentWidget(PicturePanel);
-  RasterView->SetBounds(6, 32, 139, 139);
+  InfoLabel1 = PlaceControl<TLabel>(this, InfoPanel, 6, 6, 280, 17);
+  InfoLabel2 = PlaceControl<TLabel>(this, InfoPanel, 6, 29, 280, 17);
+  AdvancedButton = PlaceControl<TButton>(this, InfoPanel, 290, 0, 132, 23);
+  AdvancedButton->Hide();
+  PreviewCheck = PlaceControl<TCheckBox>(this, InfoPanel, 427, 0, 120, 23);
+  PreviewCheck->SetChecked(true);
+  PreviewCheck->Hide();
+  PreviewCheck->OnClick = [this](TObject*) { PreviewCheckClick(); };
+
+  ZoomCombo = PlaceControl<TComboBox>(this, PicturePanel, 6, 5, 56, 21);
+  ZoomCombo->SetStyle(csDropDownList);
+  ZoomCombo->SetHint("Zoom");
+  ZoomCombo->OnChange = [this](TObject*) { ApplyZoom(); };
+  PreviewButton = PlaceControl<TSpeedButton>(this, PicturePanel, 66, 5, 23, 22);
+  PreviewGlyph(PreviewButton->Glyph());
+  PreviewButton->OnClick = [this](TObject*) { ShowPreviewWindow(); };
+  PlayButton = PlaceControl<TSpeedButton>(this, PicturePanel, 91, 5, 23, 22);
+  PlayGlyph(PlayButton->Glyph());
+  PlayButton->SetGroupIndex(1);
+  PlayButton->SetAllowAllUp(true);
+  PlayButton->OnClick = [this](TObject*) { PlayClick(); };
+  for (TSpeedButton* button : {PreviewButton, PlayButton}) {
+    button->SetFlat(true);
+    button->SetEnabled(false);
+  }
+  PicLabel1 = PlaceControl<TLabel>(this, PicturePanel, 6, 180, 194, 17);
+  PicLabel2 = PlaceControl<TLabel>(this, PicturePanel, 6, 203, 194, 17);
+  PicLabel3 = PlaceControl<TLabel>(this, PicturePanel, 6, 226, 194, 17);
+
+  RasterView = PlaceControl<TRasterView>(this, PicturePanel, 6, 32, 139, 139);
   RasterView->SetMouseInteract(miScroll);
   RasterView->SetBackground(clWhite);
   RasterView->SetBackgroundStyle(iebsDiagonals);
@@ -124,9 +115,7 @@ void TOpenRasterDialog::CreatePanels() {
   RasterIO->SetAttachedRaster(RasterView);
   RasterIO->OnProgress = [this](TObject* Sender, int Percent) { ProgressChanged(Sender, Percent); };
 
-  RasterMView = new TRasterMView(this);
-  RasterMView->SetParentWidget(PicturePanel);
-  RasterMView->SetBounds(6, 32, 139, 139);
+  RasterMView = PlaceControl<TRasterMView>(this, PicturePanel, 6, 32, 139, 139);
   RasterMView->SetBorderStyle(bsSingle);
   RasterMView->SetCtl3D(true);
   RasterMView->SetMouseInteract(mmiScroll | mmiSelect);
@@ -141,11 +130,17 @@ void TOpenRasterDialog::CreatePanels() {
   RasterMIO->SetAttachedMView(RasterMView);
   RasterMIO->OnProgress = [this](TObject* Sender, int Percent) { ProgressChanged(Sender, Percent); };
 
-  ProgressBar = new QProgressBar(PicturePanel);
-  ProgressBar->setGeometry(6, 90, 139, 19);
-  ProgressBar->setRange(0, 100);
-  ProgressBar->setTextVisible(false);
-  ProgressBar->hide();
+  // Over the views, as it was made after them.
+  ProgressBar = PlaceControl<TProgressBar>(this, PicturePanel, 6, 90, 139, 19);
+  ProgressBar->SetSmooth(true);
+  ProgressBar->Hide();
+}
+
+void TOpenRasterDialog::ArrangeInfoPanel() {
+  const int advanced = FittedWidth(*AdvancedButton, 132), preview = FittedWidth(*PreviewCheck, 120);
+  AdvancedButton->SetBounds(290, 0, advanced, 23);
+  PreviewCheck->SetBounds(290 + advanced + 5, 0, preview, 23);
+  InfoPanel->SetWidth(std::max(550, PreviewCheck->Left() + preview + 3));
 }
 
 void TOpenRasterDialog::ShowPreviewWindow() {

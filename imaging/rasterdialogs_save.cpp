@@ -1,10 +1,6 @@
 // TSaveRasterDialog: "Advanced..." on the attached component's parameters,
 // put back on cancel, and the name completed from the filter shown.
 
-#include <QCheckBox>
-#include <QFileDialog>
-#include <QPushButton>
-
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rasterdialogs.h"
@@ -12,7 +8,7 @@
 #include "imaging/rastermio.h"
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
-#include "platform/gui/window/qtstring.h"
+#include "platform/gui/controls/stdctrls.h"
 
 namespace {
 
@@ -44,7 +40,7 @@ std::string ReplaceNameExtension(const std::string& Name, const std::string& Ext
 }
 
 TSaveRasterDialog::TSaveRasterDialog(TComponent* AOwner) : TOpenRasterDialog(AOwner, true) {
-  QObject::connect(AdvancedButton, &QPushButton::clicked, [this] { AdvancedClick(); });
+  AdvancedButton->OnClick = [this](TObject*) { AdvancedClick(); };
 }
 
 TSaveRasterDialog::~TSaveRasterDialog() { SetAttachedRasterIO(nullptr); }
@@ -69,10 +65,11 @@ TIOParamsVals* TSaveRasterDialog::AttachedParams() const {
 
 bool TSaveRasterDialog::Execute() {
   preview_ = exOptions_ & sdShowPreview;
-  AdvancedButton->setText(ToQString(CaptionText(TCaption::Advanced, MsgLanguage) + "..."));
-  AdvancedButton->setVisible(exOptions_ & sdShowAdvanced);
-  PreviewCheck->setText(ToQString(CaptionText(TCaption::Preview, MsgLanguage)));
-  PreviewCheck->setVisible(preview_);
+  AdvancedButton->SetCaption(CaptionText(TCaption::Advanced, MsgLanguage) + "...");
+  AdvancedButton->SetVisible(exOptions_ & sdShowAdvanced);
+  PreviewCheck->SetCaption(CaptionText(TCaption::Preview, MsgLanguage));
+  PreviewCheck->SetVisible(preview_);
+  ArrangeInfoPanel();
   TIOParamsVals* params = AttachedParams();
   // A loader without items has nothing to save.
   if (attached_ && !params) return false;
@@ -92,9 +89,9 @@ void TSaveRasterDialog::DoShow() {
 }
 
 void TSaveRasterDialog::FollowFilterSuffix() {
-  if (!Dialog() || !DefaultExt().empty()) return;
+  if (!Running() || !DefaultExt().empty()) return;
   const std::string extension = PatternExtension(FilterPattern());
-  Dialog()->setDefaultSuffix(ToQString(extension.empty() ? "" : extension.substr(1)));
+  SetDialogDefaultExt(extension.empty() ? "" : extension.substr(1));
 }
 
 void TSaveRasterDialog::DoTypeChange() {

@@ -244,10 +244,3 @@ void LensEffect(TBitmap& Bitmap, int32_t CenterX, int32_t CenterY, int32_t Width
 // 0, or a bitmap narrower or lower than 2, changes nothing.
 void WaveEffect(TBitmap& Bitmap, int32_t Amplitude, int32_t WaveLength, int32_t Phase, bool Reflective,
                 const TFilterProgress& Progress);
-
-// Integer HSV: H 0..359, S and V 0..99. HSVToRGB clamps its arguments.
-void RGBToHSV(uint32_t Packed, int32_t& H, int32_t& S, int32_t& V);
-TRsRGB HSVToRGB(int32_t H, int32_t S, int32_t V);
-// HSL with every value 0..1. HSLToRGB limits its arguments to 0..1.
-void RGBToHSL(uint32_t Packed, double& H, double& S, double& L);
-TRsRGB HSLToRGB(double H, double S, double L);

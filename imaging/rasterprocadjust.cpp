@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "imaging/base/colorspaces.h"
 #include "imaging/base/pixelmath.h"
 #include "imaging/rasterproc.h"
 #include "imaging/rasterprocrows.h"
@@ -66,6 +67,8 @@ void AdjustHSV(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, 
 
 void AdjustHSL(TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t dHue, int32_t dSat,
                int32_t dLum, const TFilterProgress& Progress) {
+  // The way back truncates: a round trip would take a level off most pixels.
+  if (dHue == 0 && dSat == 0 && dLum == 0) return;
   MapColors(Bitmap, X1, Y1, X2, Y2, Progress, [&](uint32_t color) {
     double h, s, l;
     RGBToHSL(color, h, s, l);

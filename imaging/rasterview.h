@@ -26,8 +26,6 @@ enum TRsBackgroundStyle {
   iebsChessboard, iebsDiagonals
 };
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
 enum TRsMouseInteractItems : uint8_t {
   miZoom = 1, miScroll = 2, miSelect = 4, miSelectPolygon = 8, miSelectCircle = 16, miSelectZoom = 32
 };

@@ -74,7 +74,7 @@ TfrmAboutViewer::TfrmAboutViewer(TComponent* AOwner) : TForm(AOwner) {
 
   Memo1 = Place<TMemo>(this, 12, 92, 376, 126);
   Memo1->SetReadOnly(true);
-  Memo1->SetVerticalScrollBar(true);
+  Memo1->SetScrollBars(ssVertical);
   for (const char* line : kLicence) Memo1->Lines().Add(line);
 
   btnClose = Place<TButton>(this, 162, 228, 75, 25);

@@ -59,7 +59,7 @@ TfrmKeyboard::TfrmKeyboard(TComponent* AOwner) : TForm(AOwner) {
   Memo1->SetParent(this);
   Memo1->SetBounds(8, 8, 340, 300);
   Memo1->SetReadOnly(true);
-  Memo1->SetVerticalScrollBar(true);
+  Memo1->SetScrollBars(ssVertical);
   Memo1->SetColor(static_cast<TColor>(11075583));
   Memo1->Font().SetName("Courier New");
   Memo1->Font().SetSize(8);

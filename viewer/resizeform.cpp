@@ -13,14 +13,6 @@
 
 namespace {
 
-template <class T>
-T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height) {
-  T* control = new T(Owner);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
-}
-
 int32_t Number(const TEdit* Edit) { return StrToIntDef(Trim(Edit->Text()), 0); }
 
 }  // namespace
@@ -34,32 +26,32 @@ TfResize::TfResize(TComponent* AOwner) : TForm(AOwner) {
   SetClientWidth(265);
   SetClientHeight(158);
 
-  GroupBox1 = Place<TGroupBox>(this, this, 8, 8, 249, 73);
-  Label1 = Place<TLabel>(this, GroupBox1, 12, 22, 90, 13);
+  GroupBox1 = PlaceControl<TGroupBox>(this, this, 8, 8, 249, 73);
+  Label1 = PlaceControl<TLabel>(this, GroupBox1, 12, 22, 90, 13);
   Label1->SetCaption("Width (pixels)");
-  Edit1 = Place<TEdit>(this, GroupBox1, 120, 18, 117, 21);
+  Edit1 = PlaceControl<TEdit>(this, GroupBox1, 120, 18, 117, 21);
   Edit1->SetText("0");
-  Label2 = Place<TLabel>(this, GroupBox1, 12, 47, 90, 13);
+  Label2 = PlaceControl<TLabel>(this, GroupBox1, 12, 47, 90, 13);
   Label2->SetCaption("Height (pixels)");
-  Edit2 = Place<TEdit>(this, GroupBox1, 120, 43, 117, 21);
+  Edit2 = PlaceControl<TEdit>(this, GroupBox1, 120, 43, 117, 21);
   Edit2->SetText("0");
 
-  GroupBox2 = Place<TGroupBox>(this, this, 8, 86, 249, 33);
-  lblFilter = Place<TLabel>(this, GroupBox2, 12, 12, 30, 13);
+  GroupBox2 = PlaceControl<TGroupBox>(this, this, 8, 86, 249, 33);
+  lblFilter = PlaceControl<TLabel>(this, GroupBox2, 12, 12, 30, 13);
   lblFilter->SetCaption("Filter");
-  ComboBox1 = Place<TComboBox>(this, GroupBox2, 44, 8, 93, 21);
+  ComboBox1 = PlaceControl<TComboBox>(this, GroupBox2, 44, 8, 93, 21);
   ComboBox1->SetStyle(csDropDownList);
   for (const char* name : {"None", "Triangle", "Hermite", "Bell", "BSpline", "Lanczos3", "Mitchell"})
     ComboBox1->Items().Add(name);
-  CheckBox1 = Place<TCheckBox>(this, GroupBox2, 148, 10, 93, 17);
+  CheckBox1 = PlaceControl<TCheckBox>(this, GroupBox2, 148, 10, 93, 17);
   CheckBox1->SetCaption("Aspect ratio");
   CheckBox1->SetChecked(true);
 
-  Button1 = Place<TButton>(this, this, 100, 126, 75, 25);
+  Button1 = PlaceControl<TButton>(this, this, 100, 126, 75, 25);
   Button1->SetCaption("OK");
   Button1->SetDefault(true);
   Button1->SetModalResult(mrOk);
-  Button2 = Place<TButton>(this, this, 182, 126, 75, 25);
+  Button2 = PlaceControl<TButton>(this, this, 182, 126, 75, 25);
   Button2->SetCaption("Cancel");
   Button2->SetCancel(true);
   Button2->SetModalResult(mrCancel);

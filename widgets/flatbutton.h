@@ -43,14 +43,8 @@ public:
   bool Elliptic() const { return elliptic_; }
   void SetElliptic(bool Value);
   TFont& Font() { return font_; }
-  bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool Value) { showHint_ = Value; }
-  bool ParentShowHint() const { return parentShowHint_; }
-  void SetParentShowHint(bool Value) { parentShowHint_ = Value; }
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool Value) { parentFont_ = Value; }
-  const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& Value) { hint_ = Value; }
 
   void WndProc(TMessage& Message) override;
   void Click() override;
@@ -78,7 +72,7 @@ private:
   TColor BackgroundColor() const;
 
   std::unique_ptr<TBitmap> glyph_, buffer_, currentGlyph_;
-  std::string caption_, hint_;
+  std::string caption_;
   TFont font_;
   bool drawFrame_ = false;
   TColor frameColor_ = clBtnShadow;
@@ -87,7 +81,7 @@ private:
   TButtonOrientation orientation_ = boHorizontal;
   TColor topColor_ = clBtnHighlight, botColor_ = clBtnShadow;
   bool elliptic_ = true;
-  bool showHint_ = false, parentShowHint_ = true, parentFont_ = true;
+  bool parentFont_ = true;
 
   bool pressed_ = false, mouseInside_ = false, hover_ = false;
   bool hasGlyph_ = false;

@@ -10,10 +10,7 @@ constexpr int kBorder = 8;
 
 template <class T>
 T* Place(TfrmAssociate* Form, int Left, int Top, int Width, int Height) {
-  T* control = new T(Form);
-  control->SetParent(Form);
-  control->SetBounds(kBorder + Left, kBorder + Top, Width, Height);
-  return control;
+  return PlaceControl<T>(Form, Form, kBorder + Left, kBorder + Top, Width, Height);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include "imaging/histogrambox.h"
 #include "imaging/rasterproc.h"
-#include "imaging/tests/boxtestutil.h"
-
-using boxtest::Fixture;
+#include "platform/gui/tests/controltestutil.h"
 
 namespace {
+
+template <class Control>
+using Fixture = controltest::ShownControl<Control>;
 
 struct Boxed : Fixture<THistogramBox> {
   Boxed() : Fixture<THistogramBox>(256, 105) {
@@ -26,7 +27,7 @@ TEST(HistogramBox, WithoutAProcessorOnlyTheBackground) {
   f.view->SetBackground(RGB(10, 20, 30));
   const QImage s = f.Surface();
   for (int y = 0; y < 105; y += 13)
-    for (int x = 0; x < 256; x += 17) ASSERT_EQ(viewtest::ToColor(s.pixel(x, y)), RGB(10, 20, 30));
+    for (int x = 0; x < 256; x += 17) ASSERT_EQ(controltest::ToColor(s.pixel(x, y)), RGB(10, 20, 30));
 }
 
 TEST(HistogramBox, ABlackImageIsOneFullBarAtLevelZero) {
@@ -38,18 +39,18 @@ TEST(HistogramBox, ABlackImageIsOneFullBarAtLevelZero) {
   f.view->Update();
   EXPECT_EQ(f.view->HistogramLeft(), 7);
   const QImage s = f.Surface();
-  for (int y = 0; y < 105; ++y) ASSERT_EQ(viewtest::ToColor(s.pixel(0, y)), clBlack) << y;
+  for (int y = 0; y < 105; ++y) ASSERT_EQ(controltest::ToColor(s.pixel(0, y)), clBlack) << y;
   // Empty levels keep only the baseline.
-  for (int y = 0; y < 104; ++y) ASSERT_EQ(viewtest::ToColor(s.pixel(128, y)), clWhite) << y;
+  for (int y = 0; y < 104; ++y) ASSERT_EQ(controltest::ToColor(s.pixel(128, y)), clWhite) << y;
 
   // 650 of 2500 pixels at red 255: a bar of Round(650 / 1850 x 105) = 37 rows, in the red pen.
   for (int y = 0; y < 13; ++y)
     for (int x = 0; x < 50; ++x) f.image.ScanLine(y)[3 * x + 2] = 255;
   f.view->SetHistogramKind(hkRed);
   const QImage red = f.Surface();
-  EXPECT_EQ(viewtest::ToColor(red.pixel(255, 67)), clRed);
-  EXPECT_EQ(viewtest::ToColor(red.pixel(255, 66)), clWhite);
-  EXPECT_EQ(viewtest::ToColor(red.pixel(0, 0)), clRed);
+  EXPECT_EQ(controltest::ToColor(red.pixel(255, 67)), clRed);
+  EXPECT_EQ(controltest::ToColor(red.pixel(255, 66)), clWhite);
+  EXPECT_EQ(controltest::ToColor(red.pixel(0, 0)), clRed);
 }
 
 TEST(HistogramBox, LabelsMoveThePlotAndTheScaleBarShowsLevels) {
@@ -60,11 +61,11 @@ TEST(HistogramBox, LabelsMoveThePlotAndTheScaleBarShowsLevels) {
   const int m = f.view->HistogramLeft() - f.view->Left();
   const QImage s = f.Surface();
   // The scale bar: black at its left end, light grey at its right end.
-  EXPECT_EQ(viewtest::ToColor(s.pixel(m, 104)), clBlack);
+  EXPECT_EQ(controltest::ToColor(s.pixel(m, 104)), clBlack);
   EXPECT_GT(qRed(s.pixel(255, 104)), 240);
   EXPECT_EQ(qRed(s.pixel(255, 104)), qBlue(s.pixel(255, 104)));
   // The vertical axis left of the plot.
-  EXPECT_EQ(viewtest::ToColor(s.pixel(m - 1, 30)), clBlack);
+  EXPECT_EQ(controltest::ToColor(s.pixel(m - 1, 30)), clBlack);
 }
 
 TEST(HistogramBox, DropsAProcessorThatIsFreed) {

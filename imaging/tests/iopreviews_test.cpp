@@ -6,20 +6,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QTabWidget>
-#include <QToolButton>
 #include <functional>
+#include <string>
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/raster.h"
 #include "imaging/tests/rasterio_testutil.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/trackbar.h"
+#include "platform/gui/tests/controlinput.h"
 #include "platform/gui/window/form.h"
 
 namespace {
@@ -32,10 +28,9 @@ int64_t SizeOf(const std::string& File) {
 }
 
 // The number a size label shows ("Compressed size: 1234 bytes").
-int64_t LabelNumber(const QLabel* Label) {
-  const QString text = Label->text();
-  const qsizetype colon = text.indexOf(':');
-  return text.mid(colon + 1).trimmed().section(' ', 0, 0).toLongLong();
+int64_t LabelNumber(const TLabel* Label) {
+  const std::string& text = Label->Caption();
+  return std::stoll(text.substr(text.find(':') + 1));
 }
 
 class IOPreviews : public ::testing::Test {
@@ -57,7 +52,7 @@ protected:
     return io_.ShowParamsDialog(Pages);
   }
   static int PressOK(TfIOPreviews& D) {
-    D.btnOK->click();
+    D.btnOK->Click();
     return mrOk;
   }
 
@@ -73,16 +68,16 @@ TEST_F(IOPreviews, CompressedSizeIsTheSizeOfTheFileThenSaved) {
     TIOPreviewPage page;
     std::function<void(TfIOPreviews&)> choose;
   } cases[] = {
-      {"q.jpg", ippJPEG, [](TfIOPreviews& D) { D.tbJpegQuality->setValue(10); }},
-      {"p.png", ippPNG, [](TfIOPreviews& D) { D.cbPngColors->setCurrentIndex(1); }},
+      {"q.jpg", ippJPEG, [](TfIOPreviews& D) { D.tbJpegQuality->SetPosition(10); }},
+      {"p.png", ippPNG, [](TfIOPreviews& D) { controltest::ChooseItem(*D.cbPngColors, 1); }},
       {"b.bmp", ippBMP,
        [](TfIOPreviews& D) {
-         D.cbBmpColors->setCurrentIndex(2);
-         D.cbBmpCompression->setCurrentIndex(1);
+         controltest::ChooseItem(*D.cbBmpColors, 2);
+         controltest::ChooseItem(*D.cbBmpCompression, 1);
        }},
-      {"x.pcx", ippPCX, [](TfIOPreviews& D) { D.cbPcxColors->setCurrentIndex(1); }},
-      {"g.gif", ippGIF, [](TfIOPreviews& D) { D.cbGifColors->setCurrentIndex(0); }},
-      {"t.tif", ippTIFF, [](TfIOPreviews& D) { D.cbTiffPhotometric->setCurrentIndex(5); }},
+      {"x.pcx", ippPCX, [](TfIOPreviews& D) { controltest::ChooseItem(*D.cbPcxColors, 1); }},
+      {"g.gif", ippGIF, [](TfIOPreviews& D) { controltest::ChooseItem(*D.cbGifColors, 0); }},
+      {"t.tif", ippTIFF, [](TfIOPreviews& D) { controltest::ChooseItem(*D.cbTiffPhotometric, 5); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -90,7 +85,7 @@ TEST_F(IOPreviews, CompressedSizeIsTheSizeOfTheFileThenSaved) {
     ASSERT_TRUE(Run(1, [&](TfIOPreviews& D) {
       D.SetActivePage(c.page);
       c.choose(D);
-      D.btnPreview->click();
+      D.btnPreview->Click();
       shownSize = LabelNumber(D.lblCompressedSize);
       return PressOK(D);
     }));
@@ -114,13 +109,13 @@ TEST_F(IOPreviews, JpegPreviewIsTheDecodedFileAndLockPreviewFollowsEveryChange) 
   int64_t beforeLock = 0, afterLock = 0, locked = 0;
   ASSERT_TRUE(Run(1 << 2, [&](TfIOPreviews& D) {
     EXPECT_FALSE(D.LockDown());
-    EXPECT_TRUE(D.btnPreview->isEnabled());
+    EXPECT_TRUE(D.btnPreview->Enabled());
     beforeLock = LabelNumber(D.lblCompressedSize);
-    D.tbJpegQuality->setValue(10);
-    EXPECT_EQ(D.edJpegQuality->text(), "10");
+    D.tbJpegQuality->SetPosition(10);
+    EXPECT_EQ(D.edJpegQuality->Text(), "10");
     afterLock = LabelNumber(D.lblCompressedSize);  // the lock is up: no new preview yet
-    D.btnLockPreview->click();
-    EXPECT_FALSE(D.btnPreview->isEnabled());
+    D.btnLockPreview->Click();
+    EXPECT_FALSE(D.btnPreview->Enabled());
     locked = LabelNumber(D.lblCompressedSize);
     CopyBitmap(D.Raster2->Bitmap(), preview);
     return PressOK(D);
@@ -141,12 +136,11 @@ TEST_F(IOPreviews, OkWritesOnlyTheActivePageAndCancelNothing) {
   // A quality typed on the JPEG page is dropped by the change to TIFF.
   ASSERT_TRUE(Run(1, [](TfIOPreviews& D) {
     D.SetActivePage(ippJPEG);
-    D.edJpegQuality->setText("abc");
-    emit D.edJpegQuality->textEdited("abc");
+    controltest::Type(*D.edJpegQuality, "abc");
     EXPECT_EQ(D.Work().JpegQuality, 50) << "text that is no number counts as 50";
-    D.tbJpegQuality->setValue(90);
+    D.tbJpegQuality->SetPosition(90);
     D.SetActivePage(ippTIFF);
-    D.cbTiffCompression->setCurrentIndex(8);
+    controltest::ChooseItem(*D.cbTiffCompression, 8);
     return PressOK(D);
   }));
   EXPECT_EQ(io_.Params().JpegQuality, 50);
@@ -155,11 +149,11 @@ TEST_F(IOPreviews, OkWritesOnlyTheActivePageAndCancelNothing) {
   const std::vector<TRsRGB> map = io_.Params().ColorMap;
   EXPECT_FALSE(Run(1, [](TfIOPreviews& D) {
     D.SetActivePage(ippGIF);
-    D.cbGifColors->setCurrentIndex(0);
-    D.btnPreview->click();
+    controltest::ChooseItem(*D.cbGifColors, 0);
+    D.btnPreview->Click();
     EXPECT_EQ(D.PreviewIO().Params().ColorMapCount(), 2);
     EXPECT_EQ(D.Raster2->Bitmap().PixelFormat(), pf1bit) << "shown in the file's two colours";
-    D.btnCancel->click();
+    D.btnCancel->Click();
     return mrCancel;
   }));
   EXPECT_EQ(io_.Params().BitsPerSample, 8);
@@ -170,9 +164,9 @@ TEST_F(IOPreviews, PageSetTwoShowsTheFileTypesPageOrNothing) {
   io_.Params().FileType = FileKind::BMP;
   std::vector<bool> visible;
   EXPECT_FALSE(Run(2, [&](TfIOPreviews& D) {
-    for (int i = 0; i < kIOPreviewPageCount; ++i) visible.push_back(D.PageControl1->isTabVisible(i));
+    for (int i = 0; i < kIOPreviewPageCount; ++i) visible.push_back(D.PageControl1->Pages(i)->TabVisible());
     EXPECT_EQ(D.ActivePage(), ippBMP);
-    EXPECT_EQ(D.Form()->windowTitle(), "Parameters Preview");
+    EXPECT_EQ(D.Caption(), "Parameters Preview");
     return mrCancel;
   }));
   EXPECT_EQ(visible, (std::vector<bool>{false, false, false, true, false, false}));

@@ -5,60 +5,48 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDialog>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSlider>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QWindow>
 #include <functional>
+#include <string>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/colorspaces.h"
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/histogrambox.h"
-#include "imaging/hsvbox.h"
 #include "imaging/raster.h"
 #include "imaging/rasterprocselection.h"
-#include "imaging/rulerbox.h"
 #include "imaging/tests/rasterproc_testimages.h"
 #include "imaging/tests/rasterproc_testview.h"
-#include "imaging/updownedit.h"
+#include "platform/gui/controls/checklistbox.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/trackbar.h"
 #include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/tests/controlinput.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/form.h"
+#include "widgets/hsvbox.h"
+#include "widgets/rulerbox.h"
+#include "widgets/updownedit.h"
 
 namespace {
 
 using bitmappixels::PixelAt;
+using controltest::Type;
 using procimages::Rose;
 using procimages::ToBitmap;
 
-// Replaces what the widget holds by Text, key by key, as a user types it.
-void Type(QWidget* Target, const QString& Text) {
-  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-  QCoreApplication::sendEvent(Target, &selectAll);
-  for (QChar c : Text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(Target, &press);
-  }
-}
-
 // A press and release of the left button at a client point of View, in the shown dialog.
 void ClickView(TfPreviews& D, TControl* View, int X, int Y) {
-  D.Form()->show();
-  controltest::PumpUntil([&] { return D.Form()->windowHandle() && D.Form()->windowHandle()->isExposed(); });
+  if (!D.Visible()) D.Show();
+  controltest::PumpUntil([&] { return D.Window()->windowHandle() && D.Window()->windowHandle()->isExposed(); });
   QWidget* widget = View->Widget();
   const TPoint client = View->ClientToScreen(TPoint{X, Y});
   const QPoint local = widget->mapFromGlobal(QPoint(client.X, client.Y));
-  QWindow* window = D.Form()->windowHandle();
-  const QPointF inWindow = widget->mapTo(D.Form(), local);
+  QWindow* window = D.Window()->windowHandle();
+  const QPointF inWindow = widget->mapTo(D.Window(), local);
   static int clock = 500000;
   for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     clock += 1000;
@@ -92,7 +80,7 @@ protected:
     return view_->proc->ShowPreviewsDialog(Pages);
   }
   static int PressOK(TfPreviews& D) {
-    D.btnOK->click();
+    D.btnOK->Click();
     return mrOk;
   }
   TBitmap& Image() { return view_->Image(); }
@@ -117,10 +105,10 @@ TEST_F(Previews, PageSetsShowTheirPagesAndTheFirstIsActive) {
     EXPECT_FALSE(Run(c.pages, [&](TfPreviews& D) {
       std::vector<TPreviewPage> shown;
       for (int i = 0; i < kPreviewPageCount; ++i)
-        if (D.PageControl1->isTabVisible(i)) shown.push_back(static_cast<TPreviewPage>(i));
+        if (D.PageControl1->Pages(i)->TabVisible()) shown.push_back(static_cast<TPreviewPage>(i));
       EXPECT_EQ(shown, c.shown);
       EXPECT_EQ(D.ActivePage(), c.shown.front());
-      D.btnCancel->click();
+      D.btnCancel->Click();
       return mrCancel;
     }));
     EXPECT_EQ(shown_, 1);
@@ -141,36 +129,36 @@ TEST_F(Previews, OnlyTrueColourPicturesOfTwoByTwoOrMoreOpenTheDialog) {
 TEST_F(Previews, LockUpChangesOnlyTheNumbersUntilPreviewLockDownIsLive) {
   ASSERT_FALSE(Run(2, [&](TfPreviews& D) {
     EXPECT_FALSE(D.LockDown());
-    EXPECT_TRUE(D.btnPreview->isEnabled());
+    EXPECT_TRUE(D.btnPreview->Enabled());
     TBitmap unprocessed;
     unprocessed.Assign(D.Raster2->Bitmap());
     EXPECT_EQ(unprocessed.Width(), D.Raster1->ExtentX());
-    D.tbContrast->setValue(50);
-    EXPECT_EQ(D.edContrast->text(), "50");
+    D.tbContrast->SetPosition(50);
+    EXPECT_EQ(D.edContrast->Text(), "50");
     EXPECT_EQ(D.Values().Contrast, 50);
     EXPECT_TRUE(SameImage(D.Raster2->Bitmap(), unprocessed));
-    D.btnPreview->click();
+    D.btnPreview->Click();
     EXPECT_FALSE(SameImage(D.Raster2->Bitmap(), unprocessed));
     TBitmap at50;
     at50.Assign(D.Raster2->Bitmap());
 
-    D.btnLockPreview->click();
+    D.btnLockPreview->Click();
     EXPECT_TRUE(D.LockDown());
-    EXPECT_FALSE(D.btnPreview->isEnabled());
+    EXPECT_FALSE(D.btnPreview->Enabled());
     // Typing moves the track bar and previews at once; other text counts as 0.
-    Type(D.edBrightness, "40");
-    EXPECT_EQ(D.tbBrightness->value(), 40);
+    Type(*D.edBrightness, "40");
+    EXPECT_EQ(D.tbBrightness->Position(), 40);
     EXPECT_FALSE(SameImage(D.Raster2->Bitmap(), at50));
-    Type(D.edContrast, "abc");
-    Type(D.edBrightness, "x");
-    EXPECT_EQ(D.tbContrast->value(), 0);
+    Type(*D.edContrast, "abc");
+    Type(*D.edBrightness, "x");
+    EXPECT_EQ(D.tbContrast->Position(), 0);
     EXPECT_TRUE(SameImage(D.Raster2->Bitmap(), unprocessed));
     return mrCancel;
   }));
   view_->proc->SetPreviewsParams(prppDefaultLockPreview);
   Run(2, [&](TfPreviews& D) {
     EXPECT_TRUE(D.LockDown());
-    EXPECT_FALSE(D.btnPreview->isEnabled());
+    EXPECT_FALSE(D.btnPreview->Enabled());
     return mrCancel;
   });
 }
@@ -185,12 +173,12 @@ TEST_F(Previews, CopyResultToSourceAppliesTheOperationAndResetsTheBoxes) {
   };
   ASSERT_FALSE(Run(2, [&](TfPreviews& D) {
     for (int pass = 0; pass < 2; ++pass) {
-      D.tbContrast->setValue(50);
-      D.btnCopyToSource->click();
+      D.tbContrast->SetPosition(50);
+      D.btnCopyToSource->Click();
       contrast50();
       EXPECT_TRUE(SameImage(D.Raster1->Bitmap(), expected)) << pass;
-      EXPECT_EQ(D.tbContrast->value(), 0);
-      EXPECT_EQ(D.edContrast->text(), "0");
+      EXPECT_EQ(D.tbContrast->Position(), 0);
+      EXPECT_EQ(D.edContrast->Text(), "0");
       EXPECT_EQ(D.Values().Contrast, 0);
     }
     return mrCancel;
@@ -205,7 +193,7 @@ TEST_F(Previews, OkGivesTheWholeResultWithProgressAndUndoRestores) {
     percents.push_back(Percent);
   };
   ASSERT_TRUE(Run(2, [&](TfPreviews& D) {
-    D.tbContrast->setValue(-100);
+    D.tbContrast->SetPosition(-100);
     EXPECT_TRUE(percents.empty()) << "the preview reports nothing";
     return PressOK(D);
   }));
@@ -230,7 +218,7 @@ TEST_F(Previews, OkChangesOnlyTheSelection) {
       view_->view->SelectRect(20, 10, 59, 39);
     ASSERT_TRUE(Run(16, [&](TfPreviews& D) {
       EXPECT_EQ(D.Raster1->Bitmap().Width(), polygon ? 61 : 40);
-      D.tbRed->setValue(255);
+      D.tbRed->SetPosition(255);
       return PressOK(D);
     }));
     const TSelectionArea area = polygon ? TSelectionArea::Polygon(Image(), triangle)
@@ -252,18 +240,28 @@ TEST_F(Previews, OkChangesOnlyTheSelection) {
   }
 }
 
+// The colour spaces' way back rounds down: at their defaults the HSV and
+// HSL pages leave the picture exactly as it was.
+TEST_F(Previews, OkOnTheHsvAndHslPagesAtTheirDefaultsLeavesThePictureAlone) {
+  for (uint16_t pages : {4, 8}) {
+    SCOPED_TRACE(pages);
+    ASSERT_TRUE(Run(pages, PressOK));
+    EXPECT_TRUE(SameImage(Image(), *original_));
+  }
+}
+
 TEST_F(Previews, CaptionsComeFromTheTablesInTheChosenLanguage) {
   view_->proc->SetMsgLanguage(msGerman);
   Run(1, [&](TfPreviews& D) {
-    EXPECT_EQ(D.Form()->windowTitle(), "Vorschau");
-    EXPECT_EQ(D.btnCancel->text(), "Abbrechen");
-    EXPECT_EQ(D.btnPreview->text(), "&Vorschau");
-    EXPECT_EQ(D.lblSource->text(), "Quelle:");
-    EXPECT_EQ(D.btnLockPreview->text(), "Vorschau einfrieren");
-    EXPECT_EQ(D.btnCopyToSource->toolTip(), "Ergebnis in die Quelle kopieren");
-    EXPECT_EQ(D.PageControl1->tabText(ppContrast), "Kontrast");
-    EXPECT_EQ(D.clbChannels->item(3)->text(), "Grau");
-    EXPECT_EQ(D.btnSaveFilter->text(), "&Speichern");
+    EXPECT_EQ(D.Caption(), "Vorschau");
+    EXPECT_EQ(D.btnCancel->Caption(), "Abbrechen");
+    EXPECT_EQ(D.btnPreview->Caption(), "&Vorschau");
+    EXPECT_EQ(D.lblSource->Caption(), "Quelle:");
+    EXPECT_EQ(D.btnLockPreview->Caption(), "Vorschau einfrieren");
+    EXPECT_EQ(D.btnCopyToSource->Hint(), "Ergebnis in die Quelle kopieren");
+    EXPECT_EQ(D.PageControl1->Pages(ppContrast)->Caption(), "Kontrast");
+    EXPECT_EQ(D.clbChannels->Items()[3], "Grau");
+    EXPECT_EQ(D.btnSaveFilter->Caption(), "&Speichern");
     return mrCancel;
   });
 }
@@ -317,14 +315,14 @@ TEST_F(Previews, ClickOnTheResultMapsBackToTheSource) {
     EXPECT_EQ(D.hsvBase->Sat(), s);
     EXPECT_EQ(D.hsvBase->Val(), v);
     EXPECT_EQ(D.Values().HSVHue, -h);
-    EXPECT_EQ(D.tbHSVVal->value(), -v);
+    EXPECT_EQ(D.tbHSVVal->Position(), -v);
     // A new colour picked: the offsets are its difference from the base.
     ClickView(D, D.hsvNew, 20, 10);
     EXPECT_GT(D.hsvNew->Val(), 80);
-    EXPECT_EQ(D.tbHSVVal->value(), D.hsvNew->Val() - v);
-    EXPECT_EQ(D.edHSVSat->text().toInt(), D.hsvNew->Sat() - s);
+    EXPECT_EQ(D.tbHSVVal->Position(), D.hsvNew->Val() - v);
+    EXPECT_EQ(std::stoi(D.edHSVSat->Text()), D.hsvNew->Sat() - s);
     EXPECT_EQ(D.Values().HSVHue, D.hsvNew->Hue() - h);
-    D.Form()->hide();
+    D.Hide();
     return mrCancel;
   });
 }
@@ -364,24 +362,24 @@ TEST_F(PreviewFilters, FilterFilesLoadIntoTheBoxesAndBadOnesSayWhy) {
     return true;
   });
   ASSERT_TRUE(Run(32, [&](TfPreviews& D) {
-    D.btnLockPreview->click();
+    D.btnLockPreview->Click();
     chosen = blur;
-    D.btnLoadFilter->click();
+    controltest::Press(*D.btnLoadFilter);
     EXPECT_EQ(Boxes(D), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 9}));
     EXPECT_TRUE(boxes.empty());
-    D.lbPresets->setCurrentRow(2);  // Edges
+    controltest::ChooseRow(*D.lbPresets, 2);  // Edges
     chosen = bad;
-    D.btnLoadFilter->click();
+    controltest::Press(*D.btnLoadFilter);
     EXPECT_EQ(Boxes(D), (std::vector<int>{1, 1, 1, 1, -8, 1, 1, 1, 1, 1}));
     EXPECT_EQ(D.Values().Filter.Weights[4], -8);
     // Text that is no number in the divisor stands for 1.
-    Type(D.edFilter[9], "7");
+    Type(*D.edFilter[9], "7");
     EXPECT_EQ(D.Values().Filter.Divisor, 7);
-    Type(D.edFilter[9], "abc");
+    Type(*D.edFilter[9], "abc");
     EXPECT_EQ(D.Values().Filter.Divisor, 1);
     EXPECT_EQ(D.edFilter[9]->Text(), "abc");
-    D.lbPresets->setCurrentRow(1);  // Blur, saved as another program reads it
-    D.btnSaveFilter->click();
+    controltest::ChooseRow(*D.lbPresets, 1);  // Blur, saved as another program reads it
+    controltest::Press(*D.btnSaveFilter);
     return PressOK(D);
   }));
   TOpenDialog::SetExecuteHook(nullptr);
@@ -400,18 +398,18 @@ TEST_F(Previews, EqualizationAndWaveCopeWithSmallPicturesAndExtremeValues) {
   for (auto [w, h] : {std::pair{10, 10}, std::pair{2, 600}}) {
     Load(Rose(w, h));
     EXPECT_TRUE(Run(1, [&](TfPreviews& D) {
-      D.btnLockPreview->click();
+      D.btnLockPreview->Click();
       D.SetActivePage(ppEqualization);
-      D.btnEqualize->click();
+      D.btnEqualize->Click();
       D.SetActivePage(ppWave);
       D.edAmplitude->SetText("32767");
-      D.edAmplitude->stepBy(1);
+      D.edAmplitude->StepBy(1);
       D.edWaveLength->SetText("1");
-      D.edWaveLength->stepBy(-1);
+      D.edWaveLength->StepBy(-1);
       EXPECT_EQ(D.Values().Amplitude, 32767);
       EXPECT_EQ(D.Values().WaveLength, 0);
       D.SetActivePage(ppEqualization);
-      D.btnEqualize->click();
+      D.btnEqualize->Click();
       return PressOK(D);
     }));
   }
@@ -428,10 +426,10 @@ TEST_F(Previews, EqualizationRulersSetTheTickedChannels) {
     // Gray ticked: every channel.
     D.rulerLevels->SetGripPosition(0, 40.7);
     EXPECT_EQ(D.Values().LevelsLow, (TRsRGB{40, 40, 40}));
-    EXPECT_EQ(D.lblLevelLow->text(), "40");
+    EXPECT_EQ(D.lblLevelLow->Caption(), "40");
     // Only red ticked: red alone; a grip pushed below the other takes it along.
-    D.clbChannels->item(3)->setCheckState(Qt::Unchecked);
-    D.clbChannels->item(0)->setCheckState(Qt::Checked);
+    controltest::Tick(*D.clbChannels, 3, false);
+    controltest::Tick(*D.clbChannels, 0, true);
     EXPECT_EQ(D.Histogram->HistogramKind(), hkRed);
     D.rulerThreshold->SetGripPosition(0, 60);
     D.rulerThreshold->SetGripPosition(1, 20);

@@ -7,16 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTimer>
-#include <QToolButton>
 #include <functional>
 
 #include "imaging/base/rsutils.h"
@@ -27,6 +23,10 @@
 #include "imaging/rasterview.h"
 #include "imaging/tests/rasterio_testutil.h"
 #include "platform/core/paths.h"
+#include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/speedbutton.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/controls/trackbar.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/form.h"
@@ -155,8 +155,8 @@ TEST_F(RasterDialogs, AdvancedEditsTheAttachedParametersAndCancelPutsThemBack) {
   TPreviewForm::SetShowHook([&](TPreviewForm& Form) {
     auto& d = static_cast<TfIOPreviews&>(Form);
     pages.push_back(d.Pages());
-    d.tbJpegQuality->setValue(90);
-    d.btnOK->click();
+    d.tbJpegQuality->SetPosition(90);
+    d.btnOK->Click();
     return mrOk;
   });
   for (const bool cancel : {true, false}) {
@@ -166,7 +166,7 @@ TEST_F(RasterDialogs, AdvancedEditsTheAttachedParametersAndCancelPutsThemBack) {
         if (button->text().startsWith("Avanzate")) advanced = button;
       ASSERT_EQ(advanced->text(), "Avanzate...");
       EXPECT_TRUE(advanced->isVisible());
-      EXPECT_EQ(dialog.PreviewCheck->text(), "Anteprima");
+      EXPECT_EQ(dialog.PreviewCheck->Caption(), "Anteprima");
       D.selectFile("photo.jpg");
       advanced->click();
       EXPECT_EQ(io.Params().JpegQuality, 90);
@@ -205,25 +205,25 @@ TEST_F(RasterDialogs, OpenShowsTheFileAndItsInformation) {
   dialog.SetInitialDir(dir_.Path());
   dialog.SetFilter("All|*.*");
   WhenShown([&](QFileDialog& D) {
-    EXPECT_EQ(dialog.PicturePanel->parentWidget(), &D);
-    EXPECT_EQ(dialog.ZoomCombo->currentText(), "Fit");
+    EXPECT_EQ(dialog.PicturePanel->Widget()->parentWidget(), &D);
+    EXPECT_EQ(dialog.ZoomCombo->Text(), "Fit");
     EXPECT_EQ(D.pos(), QPoint((Screen->Width() - D.width()) / 2, (Screen->Height() - D.height()) / 3));
     PointAt(D, "x.jpg");
-    EXPECT_EQ(dialog.PicLabel1->text(), "640 x 480 pixel");
-    EXPECT_EQ(dialog.PicLabel2->text(), "16777216 Colors (24 bit)");
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "640 x 480 pixel");
+    EXPECT_EQ(dialog.PicLabel2->Caption(), "16777216 Colors (24 bit)");
     const int64_t size = FileSizeByName(jpeg);
-    EXPECT_EQ(dialog.InfoLabel2->text().toStdString(),
+    EXPECT_EQ(dialog.InfoLabel2->Caption(),
               "File: " + std::to_string(size / 1024) + " Kb   Mem: 900 Kb");
     EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 640);
-    EXPECT_TRUE(dialog.PreviewButton->isEnabled());
+    EXPECT_TRUE(dialog.PreviewButton->Enabled());
     // A file of no known kind shows no numbers, none of the picture before.
     PointAt(D, "notes.txt");
-    EXPECT_TRUE(dialog.PicLabel1->text().isEmpty());
-    EXPECT_TRUE(dialog.InfoLabel1->text().isEmpty());
+    EXPECT_TRUE(dialog.PicLabel1->Caption().empty());
+    EXPECT_TRUE(dialog.InfoLabel1->Caption().empty());
     D.reject();
   });
   EXPECT_FALSE(dialog.Execute());
-  EXPECT_EQ(dialog.PicturePanel->parentWidget(), nullptr) << "taken out before the dialog went";
+  EXPECT_EQ(dialog.PicturePanel->Widget()->parentWidget(), nullptr) << "taken out before the dialog went";
   EXPECT_TRUE(dialog.RasterView->Bitmap().Empty() || dialog.RasterView->Bitmap().Width() <= 1);
 }
 
@@ -233,8 +233,8 @@ TEST_F(RasterDialogs, OpenShowsTheFramesOfAnimationsAndMultiPageFilesAndPlaysThe
   dialog.SetInitialDir(FrameFiles().Path());
   TRasterMView& frames = *dialog.RasterMView;
   auto framesShown = [&](int Count) {
-    EXPECT_TRUE(dialog.PlayButton->isEnabled());
-    EXPECT_FALSE(dialog.ZoomCombo->isEnabled());
+    EXPECT_TRUE(dialog.PlayButton->Enabled());
+    EXPECT_FALSE(dialog.ZoomCombo->Enabled());
     EXPECT_TRUE(frames.Visible());
     EXPECT_FALSE(dialog.RasterView->Visible());
     EXPECT_EQ(frames.ImageCount(), Count);
@@ -243,35 +243,35 @@ TEST_F(RasterDialogs, OpenShowsTheFramesOfAnimationsAndMultiPageFilesAndPlaysThe
   WhenShown([&](QFileDialog& D) {
     PointAt(D, "two.gif");
     framesShown(2);
-    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel , 2 frames");
-    dialog.PlayButton->click();
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "20 x 10 pixel , 2 frames");
+    dialog.PlayButton->Click();
     EXPECT_TRUE(frames.Playing());
-    EXPECT_FALSE(dialog.PreviewButton->isEnabled()) << "no larger preview while playing";
-    dialog.PlayButton->click();
+    EXPECT_FALSE(dialog.PreviewButton->Enabled()) << "no larger preview while playing";
+    dialog.PlayButton->Click();
     EXPECT_FALSE(frames.Playing());
-    EXPECT_TRUE(dialog.PreviewButton->isEnabled());
-    dialog.PlayButton->click();
+    EXPECT_TRUE(dialog.PreviewButton->Enabled());
+    dialog.PlayButton->Click();
 
     // One frame is a single picture, shown whole, and ends the playing.
     PointAt(D, "one.gif");
     EXPECT_FALSE(frames.Playing());
     EXPECT_EQ(frames.ImageCount(), 0);
-    EXPECT_FALSE(dialog.PlayButton->isEnabled());
-    EXPECT_FALSE(dialog.PlayButton->isChecked());
-    EXPECT_TRUE(dialog.ZoomCombo->isEnabled());
-    EXPECT_EQ(dialog.ZoomCombo->currentText(), "Fit");
+    EXPECT_FALSE(dialog.PlayButton->Enabled());
+    EXPECT_FALSE(dialog.PlayButton->Down());
+    EXPECT_TRUE(dialog.ZoomCombo->Enabled());
+    EXPECT_EQ(dialog.ZoomCombo->Text(), "Fit");
     EXPECT_TRUE(dialog.RasterView->Visible());
     EXPECT_FALSE(frames.Visible());
     EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 20);
-    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel");
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "20 x 10 pixel");
 
     // Each page is a frame, and choosing one shows what it is.
     PointAt(D, "three.tiff");
     framesShown(3);
-    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel , 3 frames");
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "20 x 10 pixel , 3 frames");
     frames.MoveSelection(smNext);
-    EXPECT_EQ(dialog.PicLabel1->text(), "30 x 15 pixel , 3 frames");
-    dialog.PlayButton->click();
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "30 x 15 pixel , 3 frames");
+    dialog.PlayButton->Click();
     EXPECT_TRUE(frames.Playing());
     D.reject();
   });
@@ -280,12 +280,12 @@ TEST_F(RasterDialogs, OpenShowsTheFramesOfAnimationsAndMultiPageFilesAndPlaysThe
   EXPECT_FALSE(frames.Playing());
   EXPECT_EQ(frames.ImageCount(), 0);
   EXPECT_EQ(dialog.RasterMIO->ItemParamsCount(), 0);
-  EXPECT_FALSE(dialog.PlayButton->isChecked());
+  EXPECT_FALSE(dialog.PlayButton->Down());
 
   // The panels were taken out of the first run's dialog: a second run has them whole.
   WhenShown([&](QFileDialog& D) {
-    EXPECT_EQ(dialog.PicturePanel->parentWidget(), &D);
-    EXPECT_FALSE(dialog.PlayButton->isEnabled());
+    EXPECT_EQ(dialog.PicturePanel->Widget()->parentWidget(), &D);
+    EXPECT_FALSE(dialog.PlayButton->Enabled());
     EXPECT_TRUE(dialog.RasterView->Visible());
     PointAt(D, "two.gif");
     framesShown(2);
@@ -304,12 +304,12 @@ TEST_F(RasterDialogs, OpenPreviewsANameTypedIntoTheNameBox) {
   dialog.OnSelectionChange = [&](TObject*) { pointed.push_back(ExtractFileName(dialog.FileName())); };
   WhenShown([&](QFileDialog& D) {
     TypeName(D, "one.gif");
-    EXPECT_EQ(dialog.PicLabel1->text(), "20 x 10 pixel");
+    EXPECT_EQ(dialog.PicLabel1->Caption(), "20 x 10 pixel");
     EXPECT_EQ(dialog.RasterView->Bitmap().Width(), 20);
     // A name that is no file, not yet complete, shows nothing.
     TypeName(D, "two.gi");
-    EXPECT_TRUE(dialog.PicLabel1->text().isEmpty());
-    EXPECT_FALSE(dialog.PreviewButton->isEnabled());
+    EXPECT_TRUE(dialog.PicLabel1->Caption().empty());
+    EXPECT_FALSE(dialog.PreviewButton->Enabled());
     TypeName(D, "two.gif");
     EXPECT_EQ(dialog.RasterMView->ImageCount(), 2);
     // A click in the list writes the name box as well: one preview, not two.

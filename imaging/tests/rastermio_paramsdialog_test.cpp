@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QSlider>
-
 #include "imaging/iopreviews.h"
 #include "imaging/rastermio.h"
 #include "imaging/rastermview.h"
 #include "imaging/tests/rasterio_testutil.h"
 #include "imaging/tests/rasterview_testutil.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/controls/trackbar.h"
 #include "platform/gui/window/form.h"
 
 namespace {
@@ -40,8 +39,8 @@ TEST(RasterMIOParamsDialog, EditsTheRecordOfTheItemAskedFor) {
     ++shown;
     auto& d = static_cast<TfIOPreviews&>(Form);
     d.SetActivePage(ippJPEG);
-    d.tbJpegQuality->setValue(10);
-    d.btnOK->click();
+    d.tbJpegQuality->SetPosition(10);
+    d.btnOK->Click();
     return mrOk;
   });
   EXPECT_FALSE(io.ShowParamsDialog(0, 1));  // no view

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/colorspaces.h"
 #include "imaging/rasterproc.h"
 #include "imaging/tests/rasterproc_testimages.h"
 #include "platform/core/exceptions.h"
@@ -232,6 +233,8 @@ TEST(RasterProcAdjust, HueOffsetsWrapRoundTheCircle) {
   auto plasma = ToBitmap(Plasma(20, 10));
   const Image before = ToImage(*plasma);
   AdjustHSV(*plasma, 0, 0, 19, 9, 0, 0, 0, kNone);
+  EXPECT_EQ(DifferingPixels(ToImage(*plasma), before), 0);
+  AdjustHSL(*plasma, 0, 0, 19, 9, 0, 0, 0, kNone);
   EXPECT_EQ(DifferingPixels(ToImage(*plasma), before), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/sysutils.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +52,13 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
 int32_t StrToIntDef(const std::string& text, int32_t defaultValue) {
   int32_t v;
   return TryStrToInt(text, v) ? v : defaultValue;
+}
+
+int32_t EditInteger(const std::string& Text, int32_t Invalid) {
+  int32_t value = 0;
+  const char* end = Text.data() + Text.size();
+  auto [ptr, ec] = std::from_chars(Text.data() + (!Text.empty() && Text[0] == '+' ? 1 : 0), end, value);
+  return ec == std::errc() && ptr == end && !Text.empty() ? value : Invalid;
 }
 
 int32_t StrToInt(const std::string& text) {

@@ -32,6 +32,9 @@ std::string IntToStr(int64_t value);
 // Decimal, or hexadecimal with a leading '$' (as the class library reads numbers).
 bool TryStrToInt(const std::string& text, int32_t& value);
 int32_t StrToIntDef(const std::string& text, int32_t defaultValue);
+// A number as typed into an edit box: decimal digits after an optional sign,
+// nothing around them; Invalid for any other text.
+int32_t EditInteger(const std::string& Text, int32_t Invalid);
 // Raises EConvertError "'X' is not a valid integer value".
 int32_t StrToInt(const std::string& text);
 

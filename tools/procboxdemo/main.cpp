@@ -14,9 +14,9 @@
 
 #include "formats/registration.h"
 #include "imaging/histogrambox.h"
-#include "imaging/hsvbox.h"
 #include "imaging/raster.h"
-#include "imaging/rulerbox.h"
+#include "widgets/hsvbox.h"
+#include "widgets/rulerbox.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

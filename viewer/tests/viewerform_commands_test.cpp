@@ -6,16 +6,16 @@
 #include <filesystem>
 
 #include <QFileDialog>
-#include <QPushButton>
-#include <QSlider>
-#include <QTabWidget>
 #include <QTimer>
 
 #include "browser/shared/instancemanager.h"
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/previews.h"
 #include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/pagecontrol.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/controls/toolbar.h"
+#include "platform/gui/controls/trackbar.h"
 #include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/tests/menutestutil.h"
 #include "viewer/tests/viewertestutil.h"
@@ -321,7 +321,7 @@ TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
       {f.miEnhanceColors, {ppContrast, ppHSV, ppHSL, ppRGB, ppEqualization},
        [](TfPreviews& D) {
          D.SetActivePage(ppRGB);
-         D.tbRed->setValue(-255);
+         D.tbRed->SetPosition(-255);
        },
        {0x40, 0x80, 0}},
       // The user filter's "None" changes nothing.
@@ -332,9 +332,9 @@ TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
     TPreviewForm::SetShowHook([&](TPreviewForm& Form) {
       auto& D = static_cast<TfPreviews&>(Form);
       for (int i = 0; i < kPreviewPageCount; ++i)
-        if (D.PageControl1->isTabVisible(i)) shown.push_back(static_cast<TPreviewPage>(i));
+        if (D.PageControl1->Pages(i)->TabVisible()) shown.push_back(static_cast<TPreviewPage>(i));
       c.change(D);
-      D.btnOK->click();
+      D.btnOK->Click();
       return mrOk;
     });
     c.item->Click();

@@ -12,13 +12,9 @@
 #include "platform/gui/window/cmmessages.h"
 
 using controltest::Host;
+using controltest::Rgb;
 
 namespace {
-
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
 
 // Cells of Size x Size in the given colours, each with a white bottom row
 // (the transparent colour) so that the cell's own colour shows.

@@ -12,13 +12,9 @@
 #include "platform/gui/window/form.h"
 
 using controltest::Host;
+using controltest::Rgb;
 
 namespace {
-
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
 
 // A label on a panel, shown in a window.
 struct Shown {

@@ -1,8 +1,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/qtstring.h"
 
@@ -26,6 +28,13 @@ void TButton::SetDefault(bool Value) {
 void TButton::Click() {
   if (TCustomForm* form = GetParentForm(this); form && modalResult_ != mrNone) form->SetModalResult(modalResult_);
   TWidgetControl::Click();
+}
+
+// The caption between the button's frame and the margins its style keeps.
+int TButton::CaptionWidth() const {
+  const QStyle& style = *button_->style();
+  return CaptionTextWidth(button_->font(), Caption()) + style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, button_) +
+         2 * style.pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button_);
 }
 
 void TButton::WndProc(TMessage& Message) {
@@ -53,6 +62,8 @@ std::string TCheckBox::Caption() const { return FromQString(box_->text()); }
 void TCheckBox::SetCaption(const std::string& Value) { box_->setText(ToQString(Value)); }
 
 bool TCheckBox::Checked() const { return box_->isChecked(); }
+
+int TCheckBox::CaptionWidth() const { return box_->sizeHint().width(); }
 
 void TCheckBox::SetChecked(bool Value) {
   if (Value == Checked()) return;
@@ -88,6 +99,8 @@ void TRadioButton::SetChecked(bool Value) {
   TurnSiblingsOff();
   Click();
 }
+
+int TRadioButton::CaptionWidth() const { return button_->sizeHint().width(); }
 
 void TRadioButton::TurnSiblingsOff() {
   if (!Parent()) return;

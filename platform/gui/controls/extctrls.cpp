@@ -1,7 +1,9 @@
 #include "platform/gui/controls/extctrls.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/qtstring.h"
@@ -123,4 +125,79 @@ void TBevel::PaintWidget(QPainter& Painter, const QRegion&) {
     case bsRightLine: fill(w - 2, 0, 1, h, first), fill(w - 1, 0, 1, h, second); break;
     case bsSpacer: break;
   }
+}
+
+// -------------------------------------------------------------- TRadioGroup
+
+TRadioGroup::TRadioGroup(TComponent* AOwner) : TGroupBox(AOwner) {
+  items_.OnChange = [this](TObject*) { ItemsChanged(); };
+}
+
+TRadioGroup::~TRadioGroup() { items_.OnChange = nullptr; }
+
+TRadioButton* TRadioGroup::Buttons(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<size_t>(Index)] : nullptr;
+}
+
+// The buttons follow the lines: as many, in their order, with their texts.
+void TRadioGroup::ItemsChanged() {
+  updating_ = true;
+  while (static_cast<int>(buttons_.size()) > items_.Count()) {
+    buttons_.back()->Free();
+    buttons_.pop_back();
+  }
+  while (static_cast<int>(buttons_.size()) < items_.Count()) {
+    auto* button = new TRadioButton(this);
+    button->SetParent(this);
+    button->OnClick = [this, button](TObject*) { ButtonClicked(button); };
+    buttons_.push_back(button);
+  }
+  for (int i = 0; i < items_.Count(); ++i) buttons_[static_cast<size_t>(i)]->SetCaption(items_[i]);
+  if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+  for (int i = 0; i < items_.Count(); ++i) buttons_[static_cast<size_t>(i)]->SetChecked(i == itemIndex_);
+  updating_ = false;
+  ArrangeButtons();
+}
+
+void TRadioGroup::SetItemIndex(int Value) {
+  Value = std::clamp(Value, -1, items_.Count() - 1);
+  if (Value == itemIndex_) return;
+  if (TRadioButton* old = Buttons(itemIndex_)) {
+    updating_ = true;
+    old->SetChecked(false);
+    updating_ = false;
+  }
+  itemIndex_ = Value;
+  if (TRadioButton* now = Buttons(itemIndex_)) now->SetChecked(true);
+}
+
+void TRadioGroup::ButtonClicked(TRadioButton* Button) {
+  if (updating_ || !Button->Checked()) return;
+  itemIndex_ = static_cast<int>(std::find(buttons_.begin(), buttons_.end(), Button) - buttons_.begin());
+  Click();
+}
+
+void TRadioGroup::SetColumns(int Value) {
+  columns_ = std::clamp(Value, 1, 16);
+  ArrangeButtons();
+}
+
+void TRadioGroup::BoundsChanged() {
+  TGroupBox::BoundsChanged();
+  ArrangeButtons();
+}
+
+// Equal cells below the caption, the rows' spare pixels split above and below.
+void TRadioGroup::ArrangeButtons() {
+  if (buttons_.empty()) return;
+  const int count = static_cast<int>(buttons_.size());
+  const int perColumn = (count + columns_ - 1) / columns_;
+  const int captionHeight = QFontMetrics(QtFont(TFontData())).height();
+  const int buttonWidth = (Width() - 10) / columns_;
+  const int spare = Height() - captionHeight - 5;
+  const int buttonHeight = spare / perColumn;
+  const int topMargin = captionHeight + 1 + (spare % perColumn) / 2;
+  for (int i = 0; i < count; ++i)
+    buttons_[static_cast<size_t>(i)]->SetBounds((i / perColumn) * buttonWidth + 8,
+                                                (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);
 }

@@ -3,7 +3,9 @@
 // frames. A panel's aligned children share the room inside its bevels.
 
 #include <string>
+#include <vector>
 
+#include "platform/core/stringlist.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/control.h"
 
@@ -58,4 +60,35 @@ protected:
 private:
   TBevelShape shape_ = bsBox;
   TBevelStyle style_ = bsLowered;
+};
+
+// A group box of radio buttons, one per line of Items, in Columns columns
+// filled from the top. ItemIndex is the checked one (-1: none); choosing
+// one, by the mouse or by setting ItemIndex, runs OnClick.
+class TRadioGroup : public TGroupBox {
+public:
+  explicit TRadioGroup(TComponent* AOwner);
+  ~TRadioGroup() override;
+
+  TStringList& Items() { return items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Value);
+  int Columns() const { return columns_; }
+  // 1 to 16.
+  void SetColumns(int Value);
+  // The button of line Index; nullptr outside the items.
+  TRadioButton* Buttons(int Index) const;
+
+protected:
+  void BoundsChanged() override;
+
+private:
+  void ItemsChanged();
+  void ArrangeButtons();
+  void ButtonClicked(TRadioButton* Button);
+
+  TStringList items_;
+  std::vector<TRadioButton*> buttons_;
+  int itemIndex_ = -1, columns_ = 1;
+  bool updating_ = false;
 };

@@ -12,6 +12,12 @@ void TGroupBox::SetCaption(const std::string& Value) {
   Invalidate();
 }
 
+// The caption starts 8 pixels in, on a gap 2 pixels wider each side, and
+// leaves the frame's corner free on the right.
+int TGroupBox::CaptionWidth() const {
+  return caption_.empty() ? 0 : 8 + 4 + CaptionTextWidth(QtFont(TFontData()), caption_) + 8;
+}
+
 int TGroupBox::CaptionHeight() const { return QFontMetrics(QtFont(TFontData())).height(); }
 
 // An etched frame from the middle of the caption down, the caption on a gap of its own.
@@ -27,7 +33,7 @@ void TGroupBox::PaintClient(QPainter& Painter, const QRegion& Region) {
   Frame3D(Painter, outer, clBtnShadow, clBtnShadow, 1);
   if (caption_.empty()) return;
   const QString text = ToQString(caption_);
-  const QRect label(8, 0, metrics.horizontalAdvance(QString(text).remove('&')) + 4, metrics.height());
+  const QRect label(8, 0, CaptionTextWidth(font, caption_) + 4, metrics.height());
   Painter.fillRect(label, QtColor(Color()));
   Painter.setFont(font);
   Painter.setPen(QtColor(Enabled() ? clWindowText : clGrayText));

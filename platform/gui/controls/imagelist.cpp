@@ -22,9 +22,6 @@ QImage MaskOf(const TBitmap* Mask, const QSize& Size) {
   return transparent;
 }
 
-// Pixels light enough to vanish into a button's highlight stay out of the engraving.
-bool Dark(QRgb Pixel) { return qGray(Pixel) < 0xC0; }
-
 }  // namespace
 
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -122,18 +119,7 @@ void TImageList::ShareImages(TSharedImages Store) {
 
 QImage TImageList::Image(int Index, bool Enabled) const {
   const QImage image = At(Index);
-  if (Enabled) return image;
-  QImage engraved(image.size(), QImage::Format_ARGB32);
-  engraved.fill(0);
-  const QRgb highlight = QtColor(clBtnHighlight).rgb(), shadow = QtColor(clBtnShadow).rgb();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) && Dark(image.pixel(x, y)) && x + 1 < image.width() && y + 1 < image.height())
-        engraved.setPixel(x + 1, y + 1, highlight);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) && Dark(image.pixel(x, y))) engraved.setPixel(x, y, shadow);
-  return engraved;
+  return Enabled ? image : EngravedImage(image);
 }
 
 void TImageList::Draw(TCanvas& Canvas, int X, int Y, int Index, bool Enabled) const {

@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/drawing/framedraw.h"
@@ -67,19 +68,18 @@ void TLabel::Changed() {
   Invalidate();
 }
 
-// Disabled text is engraved: highlight below right, shadow on top.
+int TLabel::CaptionWidth() const {
+  const QFont font = QtFont(font_.Data());
+  if (!wordWrap_) return CaptionTextWidth(font, caption_);
+  int widest = 0;
+  for (const QString& word : ShownCaption(caption_).split(' ', Qt::SkipEmptyParts))
+    widest = std::max(widest, QFontMetrics(font).horizontalAdvance(word));
+  return widest;
+}
+
 void TLabel::PaintWidget(QPainter& Painter, const QRegion& Region) {
   if (!transparent_) TControl::PaintWidget(Painter, Region);
   Painter.setFont(QtFont(font_.Data()));
-  const QRect box(0, 0, Width(), Height());
-  const int flags = TextFlags(alignment_, layout_, wordWrap_);
-  const QString text = ToQString(caption_);
-  if (!Enabled()) {
-    Painter.setPen(QtColor(clBtnHighlight));
-    Painter.drawText(box.translated(1, 1), flags, text);
-    Painter.setPen(QtColor(clBtnShadow));
-  } else {
-    Painter.setPen(QtColor(font_.Color()));
-  }
-  Painter.drawText(box, flags, text);
+  DrawCaption(Painter, QRect(0, 0, Width(), Height()), TextFlags(alignment_, layout_, wordWrap_), caption_,
+              font_.Color(), Enabled());
 }

@@ -97,6 +97,7 @@ void TListBox::ItemsChanged() {
   list_->clear();
   list_->addItems(Rows(items_));
   if (index >= 0 && index < list_->count()) list_->setCurrentRow(index);
+  ItemsRefilled();
   filling_ = false;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // TMemo: a box of several lines of text over Qt's plain-text editor. Lines
-// is the text shown; change it freely, the box follows.
+// is the text shown; change it freely, the box follows. Its font is Font
+// from the start (a memo shows no window font).
+
+#include <string>
 
 #include "platform/core/stringlist.h"
-#include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/widgetcontrol.h"
 
 class QPlainTextEdit;
@@ -15,21 +17,32 @@ public:
 
   TStringList& Lines() { return lines_; }
   const TStringList& Lines() const { return lines_; }
+  // The lines joined by line feeds.
+  std::string Text() const;
+  void SetText(const std::string& Value);
   bool ReadOnly() const;
   void SetReadOnly(bool Value);
-  // The vertical scroll bar shows always when on, never when off.
-  bool VerticalScrollBar() const { return verticalScrollBar_; }
-  void SetVerticalScrollBar(bool Value);
+  // A bar named here shows always; the others never.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle Value);
+  // Long lines wrap at the box's edge.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
   // The background (Color), shown at once; the text takes Font's colour.
   void SetColor(TColor Value);
-  TFont& Font() { return font_; }
+
+  // Every change of the text, typed or set.
+  TNotifyEvent OnChange;
+
+protected:
+  void ApplyFont() override;
 
 private:
   void LinesChanged();
-  void ApplyLook();
+  void TextEdited();
 
   QPlainTextEdit* edit_;
   TStringList lines_;
-  TFont font_;
-  bool verticalScrollBar_ = false;
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = false, syncing_ = false;
 };

@@ -41,6 +41,9 @@ public:
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool Value);
 
+  // A wrapping label needs room for its longest word.
+  int CaptionWidth() const override;
+
 protected:
   void PaintWidget(QPainter& Painter, const QRegion& Region) override;
 
@@ -71,6 +74,7 @@ public:
   void SetCancel(bool Value) { cancel_ = Value; }
 
   void Click() override;
+  int CaptionWidth() const override;
 
 protected:
   void WndProc(TMessage& Message) override;
@@ -91,6 +95,8 @@ public:
   // A change runs OnClick.
   void SetChecked(bool Value);
 
+  int CaptionWidth() const override;
+
 private:
   QCheckBox* box_;
 };
@@ -105,6 +111,8 @@ public:
   bool Checked() const;
   // Checking runs OnClick; unchecking does not.
   void SetChecked(bool Value);
+
+  int CaptionWidth() const override;
 
 private:
   void TurnSiblingsOff();
@@ -188,6 +196,11 @@ public:
   void SetSorted(bool Value);
   void Clear() { items_.Clear(); }
 
+protected:
+  QListWidget* List() const { return list_; }
+  // The list shows Items anew.
+  virtual void ItemsRefilled() {}
+
 private:
   void ItemsChanged();
 
@@ -205,6 +218,8 @@ public:
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& Value);
 
+  int CaptionWidth() const override;
+
 protected:
   void PaintClient(QPainter& Painter, const QRegion& Region) override;
   void AdjustClientRect(TRect& Rect) override;
@@ -213,4 +228,38 @@ private:
   int CaptionHeight() const;
 
   std::string caption_;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// A text in a window of its own, with an optional frame; by default as
+// large as its caption.
+class TStaticText : public TWinControl {
+public:
+  explicit TStaticText(TComponent* AOwner);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TStaticBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool Value);
+  TFont& Font() { return font_; }
+
+  int CaptionWidth() const override;
+
+protected:
+  void PaintClient(QPainter& Painter, const QRegion& Region) override;
+
+private:
+  void Changed();
+  int FrameWidth() const;
+
+  std::string caption_;
+  TFont font_;
+  TAlignment alignment_ = taLeftJustify;
+  TStaticBorderStyle borderStyle_ = sbsNone;
+  bool autoSize_ = true;
 };

@@ -11,7 +11,6 @@
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/drawing/framedraw.h"
-#include "platform/gui/window/qtstring.h"
 
 namespace {
 // An etched edge line is two pixels: shadow, then highlight.
@@ -35,7 +34,6 @@ void TToolButton::SetParent(TWinControl* AParent) {
   if (TToolBar* bar = Bar()) bar->RemoveButton(this);
   TControl::SetParent(AParent);
   if (TToolBar* bar = Bar()) bar->AddButton(this);
-  ApplyHint();
 }
 
 void TToolButton::SetImageIndex(int Value) {
@@ -58,16 +56,6 @@ void TToolButton::SetDown(bool Value) {
   Invalidate();
 }
 
-void TToolButton::SetHint(const std::string& Value) {
-  hint_ = Value;
-  ApplyHint();
-}
-
-void TToolButton::ApplyHint() {
-  const bool show = Bar() && Bar()->ShowHint();
-  Widget()->setToolTip(show ? ToQString(hint_) : QString());
-}
-
 void TToolButton::SetMenuItem(TMenuItem* Value) {
   if (menuItem_) menuItem_->RemoveFreeNotification(this);
   menuItem_ = Value;
@@ -82,7 +70,7 @@ void TToolButton::SetAction(TAction* Value) {
 }
 
 void TToolButton::ActionChanged(const TAction& Action) {
-  if (Action.Hint() != hint_) SetHint(Action.Hint());
+  if (Action.Hint() != Hint()) SetHint(Action.Hint());
   if (Action.ImageIndex() != imageIndex_) SetImageIndex(Action.ImageIndex());
   if (Action.Enabled() != Enabled()) SetEnabled(Action.Enabled());
 }
@@ -213,11 +201,6 @@ void TToolBar::SetImages(TImageList* Value) {
   images_ = Value;
   if (images_) images_->FreeNotification(this);
   for (TToolButton* b : buttons_) b->Invalidate();
-}
-
-void TToolBar::SetShowHint(bool Value) {
-  showHint_ = Value;
-  for (TToolButton* b : buttons_) b->ApplyHint();
 }
 
 void TToolBar::SetEdgeBorders(TEdgeBorders Value) {

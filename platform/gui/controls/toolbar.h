@@ -36,8 +36,6 @@ public:
   void SetStyle(TToolButtonStyle Value);
   bool Down() const { return down_; }
   void SetDown(bool Value);
-  const std::string& Hint() const { return hint_; }
-  void SetHint(const std::string& Value);
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& Value) { caption_ = Value; }
   // A button with no OnClick of its own clicks this menu item.
@@ -62,13 +60,12 @@ protected:
 private:
   friend class TToolBar;
   TToolBar* Bar() const;
-  void ApplyHint();
   void ActionChanged(const TAction& Action);
 
   int imageIndex_ = -1;
   TToolButtonStyle style_ = tbsButton;
   bool down_ = false, hot_ = false, pressed_ = false;
-  std::string hint_, caption_;
+  std::string caption_;
   TMenuItem* menuItem_ = nullptr;
   TAction* action_ = nullptr;
 };
@@ -89,9 +86,6 @@ public:
   void SetFlat(bool Value);
   TImageList* Images() const { return images_; }
   void SetImages(TImageList* Value);
-  // Buttons show their Hint as a tool tip.
-  bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool Value);
   TEdgeBorders EdgeBorders() const { return edgeBorders_; }
   void SetEdgeBorders(TEdgeBorders Value);
   // Room before the first button.
@@ -111,7 +105,7 @@ private:
 
   std::vector<TToolButton*> buttons_;
   int buttonWidth_ = 23, buttonHeight_ = 22, indent_ = 0;
-  bool flat_ = false, showHint_ = false;
+  bool flat_ = false;
   TEdgeBorders edgeBorders_ = ebTop;
   TImageList* images_ = nullptr;
 };

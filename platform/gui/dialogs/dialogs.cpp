@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <memory>
 
 #include "platform/core/paths.h"
 #include "platform/gui/dialogs/filefilter.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/window/control.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/qtstring.h"
 
@@ -181,10 +183,7 @@ bool TOpenDialog::Execute() {
   struct Running {
     TOpenDialog& owner;
     ~Running() {
-      for (QWidget* panel : owner.placed_) {
-        panel->hide();
-        panel->setParent(nullptr);
-      }
+      for (TWinControl* panel : owner.placed_) panel->SetParentWidget(nullptr);
       owner.placed_.clear();
       owner.dialog_ = nullptr;
     }
@@ -226,19 +225,40 @@ void TOpenDialog::Prepare(QFileDialog& Dialog) {
   if (!fileName_.empty()) Dialog.selectFile(QtPath(ExtractFileName(fileName_)));
 }
 
-void TOpenDialog::PlacePanels(QWidget* Right, QWidget* Below) {
+void TOpenDialog::PlacePanels(TWinControl* Right, TWinControl* Below) {
   auto* grid = dialog_ ? qobject_cast<QGridLayout*>(dialog_->layout()) : nullptr;
   if (!grid) return;
   const int rows = grid->rowCount(), columns = grid->columnCount();
+  // The dialog takes the face colour our panels and their controls paint.
+  QPalette face = dialog_->palette();
+  face.setColor(QPalette::Window, QtColor(clBtnFace));
+  dialog_->setPalette(face);
+  auto place = [this](TWinControl* Panel) {
+    Panel->SetParentWidget(dialog_);
+    Panel->Widget()->setMinimumSize(Panel->Width(), Panel->Height());
+    placed_.push_back(Panel);
+    return Panel->Widget();
+  };
   if (Right) {
-    grid->addWidget(Right, 0, columns, rows, 1);
-    placed_.push_back(Right);
+    grid->addWidget(place(Right), 0, columns, rows, 1);
+    Right->Widget()->setMaximumWidth(Right->Width());
   }
-  if (Below) {
-    grid->addWidget(Below, rows, 0, 1, columns + (Right ? 1 : 0));
-    placed_.push_back(Below);
-  }
-  for (QWidget* panel : placed_) panel->show();
+  if (Below) grid->addWidget(place(Below), rows, 0, 1, columns + (Right ? 1 : 0));
+}
+
+TPoint TOpenDialog::DialogSize() const {
+  if (!dialog_) return TPoint{0, 0};
+  // Its own size once it has one, else the one its controls ask for.
+  const QSize size = dialog_->testAttribute(Qt::WA_Resized) ? dialog_->size() : dialog_->sizeHint();
+  return TPoint{size.width(), size.height()};
+}
+
+void TOpenDialog::MoveDialog(int Left, int Top) {
+  if (dialog_) dialog_->move(Left, Top);
+}
+
+void TOpenDialog::SetDialogDefaultExt(const std::string& Extension) {
+  if (dialog_) dialog_->setDefaultSuffix(ToQString(Extension));
 }
 
 std::string TOpenDialog::FileSpec() const {

@@ -7,8 +7,8 @@
 // ';' and matched as the platform matches them; FilterIndex counts from 1.
 // FileName and Files are raw bytes, also for names that are not UTF-8.
 // While the dialog runs, FileName is the file the user points at and
-// FilterIndex the filter shown; derived dialogs reach the Qt dialog itself
-// through Dialog() and place panels of their own in it with PlacePanels.
+// FilterIndex the filter shown; derived dialogs place panels of their own
+// (controls they own) in it with PlacePanels.
 // The selection change fires for a name typed into the name box as well.
 // A save dialog with ofOverwritePrompt asks through MessageBox before it
 // returns an existing file, after the default suffix is added.
@@ -21,9 +21,10 @@
 #include "platform/core/component.h"
 #include "platform/core/stringlist.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/geometry.h"
 
 class QFileDialog;
-class QWidget;
+class TWinControl;
 
 class TCommonDialog : public TComponent {
 public:
@@ -89,12 +90,20 @@ public:
 
 protected:
   TOpenDialog(TComponent* AOwner, bool IsSave);
-  // The Qt dialog while Execute runs; nullptr otherwise.
-  QFileDialog* Dialog() const { return dialog_; }
+  // Whether Execute runs now.
+  bool Running() const { return dialog_ != nullptr; }
   // While Execute runs: Right goes to the right of the standard controls,
-  // Below under them (either may be nullptr). They stay ours: they are taken
-  // out of the dialog again before it goes.
-  void PlacePanels(QWidget* Right, QWidget* Below);
+  // keeping its width, Below under them (either may be nullptr); each is at
+  // least as large as it is, and the dialog takes their face colour. They
+  // stay ours: they are taken out of the dialog again before it goes.
+  void PlacePanels(TWinControl* Right, TWinControl* Below);
+  // While Execute runs: the dialog's outer size as it shows (or is about
+  // to), and a move of it to a place on the screen.
+  TPoint DialogSize() const;
+  void MoveDialog(int Left, int Top);
+  // While Execute runs: the extension the dialog adds to a name typed
+  // without one, as DefaultExt does ("" for none).
+  void SetDialogDefaultExt(const std::string& Extension);
   // The name typed in the dialog's name box; "" outside a run.
   std::string FileSpec() const;
   void SetFileSpec(const std::string& Value);
@@ -114,7 +123,7 @@ private:
   TOpenOptions options_ = ofHideReadOnly;
   TStringList files_;
   QFileDialog* dialog_ = nullptr;
-  std::vector<QWidget*> placed_;
+  std::vector<TWinControl*> placed_;
   bool isSave_ = false;
 };
 

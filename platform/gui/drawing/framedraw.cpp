@@ -1,5 +1,6 @@
 #include "platform/gui/drawing/framedraw.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,31 @@ QFont QtFont(const TFontData& Font) {
   font.setUnderline(Font.Style.Contains(fsUnderline));
   font.setStrikeOut(Font.Style.Contains(fsStrikeOut));
   return font;
+}
+
+QString ShownCaption(const std::string& Caption) {
+  QString shown;
+  const QString text = QString::fromUtf8(Caption.data(), static_cast<qsizetype>(Caption.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && ++i >= text.size()) break;
+    shown += text[i];
+  }
+  return shown;
+}
+
+int CaptionTextWidth(const QFont& Font, const std::string& Caption) {
+  return QFontMetrics(Font).horizontalAdvance(ShownCaption(Caption));
+}
+
+void DrawCaption(QPainter& Painter, const QRect& Box, int Flags, const std::string& Caption, TColor Color,
+                 bool Enabled) {
+  const QString text = QString::fromUtf8(Caption.data(), static_cast<qsizetype>(Caption.size()));
+  if (!Enabled) {
+    Painter.setPen(QtColor(clBtnHighlight));
+    Painter.drawText(Box.translated(1, 1), Flags, text);
+  }
+  Painter.setPen(QtColor(Enabled ? Color : clBtnShadow));
+  Painter.drawText(Box, Flags, text);
 }
 
 void Frame3D(QPainter& Painter, QRect& Rect, TColor TopColor, TColor BottomColor, int Width) {

@@ -17,13 +17,9 @@
 
 using controltest::Host;
 using controltest::PumpUntil;
+using controltest::Rgb;
 
 namespace {
-
-QRgb Rgb(TColor c) {
-  uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
 
 // A control that paints itself in one colour and records what reaches it.
 class TProbe : public TCustomControl {

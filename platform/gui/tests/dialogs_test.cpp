@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/controls/extctrls.h"
 #include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/dialogs/filefilter.h"
 #include "platform/gui/dialogs/msgbox.h"
@@ -144,8 +145,11 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionToABareName) {
 // A save dialog that lets the test reach its panel room.
 class TPanelSaveDialog : public TSaveDialog {
 public:
-  using TSaveDialog::TSaveDialog;
-  QWidget right, below;
+  explicit TPanelSaveDialog(TComponent* AOwner) : TSaveDialog(AOwner) {
+    right.SetBounds(0, 0, 120, 90);
+    below.SetBounds(0, 0, 300, 40);
+  }
+  TPanel right{this}, below{this};
   std::string typed;
 
 protected:
@@ -180,8 +184,10 @@ TEST(FileDialog, SaveAsksBeforeReplacingTheSuffixedNameAndLetsOnCanCloseRefuse) 
     boxes.clear();
     asked.clear();
     WhenShown<QFileDialog>([&](QFileDialog& d) {
-      EXPECT_EQ(dialog.right.parentWidget(), &d);
-      EXPECT_TRUE(dialog.below.isVisible());
+      EXPECT_EQ(dialog.right.Widget()->parentWidget(), &d);
+      EXPECT_TRUE(dialog.below.Widget()->isVisible());
+      EXPECT_EQ(dialog.right.Width(), 120) << "the panel on the right keeps its width";
+      EXPECT_GE(dialog.below.Height(), 40);
       answer = IDNO;
       static_cast<QDialog&>(d).accept();
       EXPECT_TRUE(d.isVisible()) << "No keeps the dialog";
@@ -198,7 +204,7 @@ TEST(FileDialog, SaveAsksBeforeReplacingTheSuffixedNameAndLetsOnCanCloseRefuse) 
     EXPECT_EQ(boxes, std::vector<std::string>(3, "photo.png already exists.\nDo you want to replace it?"));
     EXPECT_EQ(asked, std::vector<std::string>(2, dir.File("photo.png")));
     // The panels came out of the dialog before it went, so a second run finds them whole.
-    EXPECT_EQ(dialog.right.parentWidget(), nullptr);
+    EXPECT_EQ(dialog.right.Widget()->parentWidget(), nullptr);
   }
   SetMessageBoxHook(nullptr);
 }

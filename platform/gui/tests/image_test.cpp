@@ -8,13 +8,9 @@
 
 using controltest::Host;
 using controltest::PumpUntil;
+using controltest::Rgb;
 
 namespace {
-
-QRgb Rgb(TColor c) {
-  uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
 
 void Fill(TBitmap& bitmap, int w, int h, TColor color) {
   bitmap.SetSize(w, h);

@@ -6,12 +6,9 @@
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 
-namespace {
+using controltest::Rgb;
 
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
+namespace {
 
 TEST(ProgressBar, PositionStaysWithinMinAndMax) {
   TProgressBar bar(nullptr);

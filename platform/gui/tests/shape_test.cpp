@@ -8,12 +8,9 @@
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 
-namespace {
+using controltest::Rgb;
 
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
+namespace {
 
 struct ShownShape {
   ShownShape(int W, int H) {

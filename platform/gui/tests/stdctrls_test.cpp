@@ -8,30 +8,29 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/controls/checklistbox.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/imagelist.h"
+#include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/statusbar.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/controls/toolbar.h"
 #include "platform/gui/drawing/canvas.h"
+#include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/tests/controlinput.h"
 #include "platform/gui/tests/formtestutil.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/keys.h"
 
+using controltest::Grab;
 using controltest::PumpUntil;
+using controltest::Rgb;
 using formtest::Click;
 using formtest::PressKey;
 using formtest::ShowAndActivate;
 
 namespace {
-
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
-
-QImage Grab(TControl& Control) { return Control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // A 4x4 picture: red with a white corner pixel, and a mask that makes that pixel transparent.
 void Glyph(TBitmap& Image, TBitmap& Mask, int Count = 1) {
@@ -331,6 +330,115 @@ TEST(StdCtrls, ListsFollowTheirItemsAndReportOnlyTheUsersChoices) {
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(listClicks, 1);
   EXPECT_THROW(list->Selected(3), EListError);
+}
+
+TEST(StdCtrls, CheckListMarksStayWithTheirLinesAndOnlyTheUsersTicksAreTold) {
+  TForm form(nullptr);
+  auto* list = new TCheckListBox(&form);
+  list->SetParent(&form);
+  int told = 0;
+  list->OnClickCheck = [&](TObject*) { ++told; };
+  list->Items().SetCommaText("Red,Green,Blue");
+  list->SetChecked(1, true);
+  list->SetChecked(7, true);
+  list->Items().Add("Gray");
+  EXPECT_TRUE(list->Checked(1)) << "a new line keeps the marks of the others";
+  EXPECT_FALSE(list->Checked(3));
+  EXPECT_EQ(told, 0);
+  controltest::Tick(*list, 3, true);
+  controltest::Tick(*list, 1, false);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ((std::vector<bool>{list->Checked(0), list->Checked(1), list->Checked(2), list->Checked(3)}),
+            (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(ExtCtrls, RadioGroupButtonsFollowItsItemsAndTellTheChoice) {
+  TForm form(nullptr);
+  auto* group = new TRadioGroup(&form);
+  group->SetParent(&form);
+  group->SetBounds(0, 0, 210, 105);
+  std::vector<int> told;
+  group->OnClick = [&](TObject*) { told.push_back(group->ItemIndex()); };
+  group->Items().SetCommaText("GIF,JPG,PNG");
+  group->SetColumns(2);
+  ASSERT_NE(group->Buttons(2), nullptr);
+  EXPECT_EQ(group->Buttons(1)->Caption(), "JPG");
+  EXPECT_EQ(group->Buttons(2)->Left(), 8 + 100) << "two to the first column";
+  EXPECT_EQ(group->Buttons(1)->Top(), group->Buttons(0)->Top() + group->Buttons(0)->Height());
+  group->SetItemIndex(1);
+  ShowAndActivate(form);
+  Click(*group->Buttons(2)->Widget(), QPoint(5, group->Buttons(2)->Height() / 2));
+  EXPECT_FALSE(group->Buttons(1)->Checked());
+  group->Items().Delete(2);
+  EXPECT_EQ(group->ItemIndex(), -1) << "the chosen line went";
+  EXPECT_EQ(group->Buttons(2), nullptr);
+  EXPECT_EQ(told, (std::vector<int>{1, 2}));
+}
+
+TEST(StdCtrls, StaticTextTakesItsCaptionsSizeInsideItsFrame) {
+  TForm form(nullptr);
+  auto* text = new TStaticText(&form);
+  text->SetParent(&form);
+  text->SetCaption("Preparing File...");
+  const int plain = text->Width();
+  EXPECT_EQ(plain, text->CaptionWidth());
+  text->SetBorderStyle(sbsSunken);
+  EXPECT_EQ(text->Width(), plain + 2);
+  const QImage shown = Grab(*text);
+  EXPECT_EQ(shown.pixel(0, 0), Rgb(clBtnShadow));
+  EXPECT_EQ(shown.pixel(text->Width() - 1, text->Height() - 1), Rgb(clBtnHighlight));
+}
+
+TEST(StdCtrls, MemoLinesAndTextAreOneAndTypingChangesBoth) {
+  TForm form(nullptr);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  int changes = 0;
+  memo->OnChange = [&](TObject*) { ++changes; };
+  memo->Lines().Add("first");
+  memo->Lines().Add("second");
+  EXPECT_EQ(memo->Text(), "first\nsecond");
+  memo->SetText("one\ntwo\nthree");
+  EXPECT_EQ(memo->Lines().Count(), 3);
+  EXPECT_EQ(memo->Lines()[2], "three");
+  controltest::Type(*memo, "typed");
+  EXPECT_EQ(memo->Lines().Count(), 1);
+  EXPECT_EQ(memo->Lines()[0], "typed");
+  EXPECT_EQ(changes, 3 + 5);
+  memo->SetScrollBars(ssBoth);
+  EXPECT_EQ(memo->ScrollBars(), ssBoth);
+}
+
+TEST(Controls, HintsShowWhereTheParentsShowHintSaysAndFocusChangesAreTold) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  auto* other = new TEdit(&form);
+  other->SetParent(&form);
+  other->SetTop(40);
+  edit->SetHint("Name");
+  other->SetHint("Address");
+  EXPECT_EQ(edit->Widget()->toolTip(), "") << "the form shows no hints by default";
+  form.SetShowHint(true);
+  EXPECT_EQ(edit->Widget()->toolTip(), "Name");
+  other->SetShowHint(false);
+  EXPECT_FALSE(other->ParentShowHint());
+  EXPECT_EQ(other->Widget()->toolTip(), "");
+
+  std::vector<std::string> focus;
+  edit->OnEnter = [&](TObject*) { focus.push_back("enter name"); };
+  edit->OnExit = [&](TObject*) { focus.push_back("exit name"); };
+  other->OnEnter = [&](TObject*) { focus.push_back("enter address"); };
+  ShowAndActivate(form);
+  other->SetFocus();
+  focus.clear();
+  edit->SetFocus();
+  other->SetFocus();
+  EXPECT_EQ(focus, (std::vector<std::string>{"enter name", "exit name", "enter address"}));
+
+  // A font of its own, in its colour, once set.
+  edit->Font().SetColor(clGrayText);
+  EXPECT_EQ(controltest::NativeOf(*edit)->palette().color(QPalette::Text), QtColor(clGrayText));
 }
 
 }  // namespace

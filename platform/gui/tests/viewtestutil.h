@@ -42,10 +42,7 @@ inline QImage ClientPixels(TWinControl& Control) {
   return Control.Widget()->grab(QRect(at, QSize(client.Right, client.Bottom))).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-inline QRgb Rgb(TColor Color) {
-  const uint32_t c = ColorToRGB(Color);
-  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+using controltest::Rgb;
 
 // Pixels of Color inside Area.
 inline int CountColor(const QImage& Image, const QRect& Area, TColor Color) {

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QToolTip>
 #include <QTranslator>
 #include <unistd.h>
 
@@ -110,6 +111,8 @@ void TApplication::ShowException(const std::exception& E) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   MessageBox(text, title_, MB_OK | MB_ICONSTOP);
 }
+
+void TApplication::CancelHint() { QToolTip::hideText(); }
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, UINT Flags) {
   return ::MessageBox(Handle(), Text, Caption, Flags);

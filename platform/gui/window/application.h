@@ -42,6 +42,8 @@ public:
   // is added unless the message ends in '.' or a character below it in ASCII.
   void ShowException(const std::exception& E);
   int MessageBox(const std::string& Text, const std::string& Caption, UINT Flags = 0);
+  // Takes down the tool tip on show.
+  void CancelHint();
 
   // The hidden application window.
   HWND Handle();

@@ -1,5 +1,6 @@
 #include "platform/gui/window/control.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/messageloop.h"
 #include "platform/gui/window/qtinput.h"
+#include "platform/gui/window/qtstring.h"
 #include "platform/gui/window/screen.h"
 
 namespace {
@@ -55,6 +57,7 @@ void TControl::SetParent(TWinControl* AParent) {
   ApplyGeometry();
   ApplyVisibility();
   ApplyCursor();
+  ApplyHint();
   RequestAlign();
 }
 
@@ -119,6 +122,32 @@ void TControl::SetAlign(TAlign Value) {
   if (Value == align_) return;
   align_ = Value;
   RequestAlign();
+}
+
+void TControl::SetHint(const std::string& Value) {
+  hint_ = Value;
+  ApplyHint();
+}
+
+bool TControl::ShowHint() const { return parentShowHint_ && parent_ ? parent_->ShowHint() : showHint_; }
+
+void TControl::SetShowHint(bool Value) {
+  showHint_ = Value;
+  parentShowHint_ = false;
+  ApplyHint();
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  parentShowHint_ = Value;
+  ApplyHint();
+}
+
+// Children that follow this control's ShowHint follow its change.
+void TControl::ApplyHint() {
+  widget_->setToolTip(ShowHint() ? ToQString(hint_) : QString());
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (TControl* c : self->controls_)
+      if (c->parentShowHint_) c->ApplyHint();
 }
 
 void TControl::Invalidate() { widget_->update(); }
@@ -293,6 +322,7 @@ void TControl::WidgetDestroyed(TControlWidget* Old) {
   ApplyGeometry();
   ApplyVisibility();
   ApplyCursor();
+  ApplyHint();
 }
 
 void TControl::ApplyGeometry() {
@@ -565,6 +595,24 @@ void TWinControl::KeyPress(char& Key) {
   if (OnKeyPress) OnKeyPress(this, Key);
 }
 
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+bool TWinControl::FocusEvent(QEvent* Event) {
+  const auto reason = static_cast<QFocusEvent*>(Event)->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+  GuardedCall([&] {
+    if (Event->type() == QEvent::FocusIn) DoEnter();
+    else DoExit();
+  });
+  return false;
+}
+
 void TWinControl::WMSize(TMessage&) {
   Realign();
   Resize();
@@ -574,6 +622,8 @@ bool TWinControl::WidgetEvent(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return KeyEvent(Event);
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return FocusEvent(Event);
     case QEvent::Resize: {
       // Qt resized the widget itself (a top-level window, a foreign layout).
       const QSize size = widget_->size();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -86,6 +87,18 @@ public:
   void SetCursor(TCursor Value);
   TAlign Align() const { return align_; }
   void SetAlign(TAlign Value);
+  // The tool tip; it shows while ShowHint is on, which follows the parent's
+  // while ParentShowHint is (the default).
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& Value);
+  bool ShowHint() const;
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool Value);
+
+  // The width that shows the whole caption in the control's font; 0 for a
+  // control without one. Forms translated into longer texts size by it.
+  virtual int CaptionWidth() const { return 0; }
 
   // Asks for a repaint; Repaint does it at once.
   virtual void Invalidate();
@@ -146,6 +159,7 @@ private:
   void ApplyGeometry();
   void ApplyVisibility();
   void ApplyCursor();
+  void ApplyHint();
   void RequestAlign();
   bool MouseEvent(QMouseEvent& Event);
   void DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Extra);
@@ -159,6 +173,8 @@ private:
   TColor color_ = clBtnFace;
   TCursor cursor_ = crDefault;
   TAlign align_ = alNone;
+  std::string hint_;
+  bool showHint_ = false, parentShowHint_ = true;
   bool mouseCapture_ = false, clicked_ = false;
   int pressedButtons_ = 0;  // Qt buttons whose press went to the client area
 };
@@ -205,6 +221,8 @@ public:
 
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  // The focus came to the control, or left it for another of the window.
+  TNotifyEvent OnEnter, OnExit;
 
 protected:
   // The base: no border, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS.
@@ -216,6 +234,11 @@ protected:
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);
   virtual void KeyUp(uint16_t& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  // A focus event of the widget that has the control's focus: OnEnter or
+  // OnExit, unless the whole window gained or lost it.
+  bool FocusEvent(QEvent* Event);
 
   // Realigns the children, then Resize (OnResize).
   virtual void WMSize(TMessage& Message);
@@ -257,3 +280,13 @@ private:
   bool ctl3D_ = true, parentCtl3D_ = true;
   bool aligning_ = false;
 };
+
+// A new control of class T owned by Owner, on Parent (nullptr: none yet) at
+// the given bounds: how a form makes the controls of its design.
+template <class T>
+T* PlaceControl(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height) {
+  T* control = new T(Owner);
+  control->SetParent(Parent);
+  control->SetBounds(Left, Top, Width, Height);
+  return control;
+}

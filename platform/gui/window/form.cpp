@@ -9,6 +9,7 @@
 
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/drawing/bitmapimage.h"
+#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/formwindow.h"
@@ -76,6 +77,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), window_(std:
   TFormKeyRouter::AddForm();
   SetParentWidget(window_.get());
   icon_.OnChange = [this](TObject*) { ApplyIcon(); };
+  font_.OnChange = [this](TObject*) { window_->setFont(QtFont(font_.Data())); };
   ApplyWindowFlags();
   SetBounds(0, 0, 320, 240);
 }
@@ -87,6 +89,7 @@ TCustomForm::~TCustomForm() {
   window_->hide();
   SetMenu(nullptr);
   icon_.OnChange = nullptr;
+  font_.OnChange = nullptr;
   // The client widget leaves the window first, so deleting the window does not take it along.
   SetParentWidget(nullptr);
   window_.reset();

@@ -21,6 +21,7 @@
 #include <QSize>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/control.h"
 
 class TMainMenu;
@@ -88,6 +89,10 @@ public:
   void SetAutoSize(bool Value);
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+
+  // The font of the controls Qt draws (buttons, edits, lists...); the
+  // window's own until changed.
+  TFont& Font() { return font_; }
 
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* Value);
@@ -169,6 +174,7 @@ private:
   TSizeConstraints constraints_;
   TMainMenu* menu_ = nullptr;
   TBitmap icon_;
+  TFont font_;
   TWinControl* activeControl_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   QSize appliedMargins_;

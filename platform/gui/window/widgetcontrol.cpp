@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QWidget>
 
+#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/keymessages.h"
 
@@ -13,6 +15,7 @@ public:
 
 protected:
   bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) return control_.FocusEvent(Event);
     if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease) return false;
     bool used = false;
     GuardedCall([&] { used = control_.NativeKey(*static_cast<QKeyEvent*>(Event)); });
@@ -29,12 +32,24 @@ TWidgetControl::TWidgetControl(TComponent* AOwner, QWidget* Native)
   native_->show();
   native_->installEventFilter(keyFilter_.get());
   Widget()->setFocusProxy(native_);
+  font_.OnChange = [this](TObject*) { ApplyFont(); };
 }
 
 TWidgetControl::~TWidgetControl() {
+  font_.OnChange = nullptr;
   // Before the derived control is gone: nothing the widget emits on its way may reach it.
   native_->removeEventFilter(keyFilter_.get());
   delete native_;
+}
+
+void TWidgetControl::ApplyFont() {
+  native_->setFont(QtFont(font_.Data()));
+  QPalette palette = native_->palette();
+  // Disabled text keeps the style's grey.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      palette.setColor(group, role, QtColor(font_.Color()));
+  native_->setPalette(palette);
 }
 
 void TWidgetControl::WndProc(TMessage& Message) {

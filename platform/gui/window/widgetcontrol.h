@@ -2,10 +2,12 @@
 // A window control shown by one of Qt's standard widgets (a push button, a
 // line edit, a list), which fills the control's client area and takes its
 // focus. Keys reach the control's OnKeyDown, OnKeyPress and OnKeyUp before
-// the Qt widget; a key set to 0 goes no further.
+// the Qt widget; a key set to 0 goes no further. The widget keeps the
+// window's font until Font is changed; then it shows Font, in its colour.
 
 #include <memory>
 
+#include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/control.h"
 
 class QKeyEvent;
@@ -14,6 +16,8 @@ class QObject;
 class TWidgetControl : public TWinControl {
 public:
   ~TWidgetControl() override;
+
+  TFont& Font() { return font_; }
 
 protected:
   // Takes Native over; it lives as long as the control.
@@ -30,6 +34,8 @@ protected:
   bool WidgetEvent(QEvent* Event) override;
   void BoundsChanged() override;
   void WidgetReplaced(QWidget& Old) override;
+  // Font on the Qt widget, with the text colour.
+  virtual void ApplyFont();
 
 private:
   friend class TNativeKeyFilter;
@@ -38,4 +44,5 @@ private:
 
   QWidget* native_;
   std::unique_ptr<QObject> keyFilter_;
+  TFont font_;
 };

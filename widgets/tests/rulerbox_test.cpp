@@ -1,14 +1,16 @@
 // The ruler box: grip positions and their limits, labels, and real mouse
 // input dragging, clicking and scrolling.
 
+#include "widgets/rulerbox.h"
+
 #include <gtest/gtest.h>
 
-#include "imaging/rulerbox.h"
-#include "imaging/tests/boxtestutil.h"
-
-using boxtest::Fixture;
+#include "platform/gui/tests/controltestutil.h"
 
 namespace {
+
+template <class Control>
+using Fixture = controltest::ShownControl<Control>;
 
 TEST(RulerBox, GripPositionsKeepTheirLimitsAndTellOnce) {
   TOwnedPtr<TRulerBox> ruler(new TRulerBox(nullptr));
@@ -60,14 +62,14 @@ TEST(RulerBox, DrawsTheBandTicksAndGrips) {
   f.view->SetGripPosition(0, 100);
   const QImage s = f.Surface();
   // Grip 0 (a triangle) points up from the bottom row at x = 100; the grip area is the background.
-  EXPECT_EQ(viewtest::ToColor(s.pixel(100, 36)), RGB(0, 255, 0));
-  EXPECT_EQ(viewtest::ToColor(s.pixel(100, 39)), clBlack);  // its base outline
-  EXPECT_EQ(viewtest::ToColor(s.pixel(200, 30)), RGB(1, 2, 3));
+  EXPECT_EQ(controltest::ToColor(s.pixel(100, 36)), RGB(0, 255, 0));
+  EXPECT_EQ(controltest::ToColor(s.pixel(100, 39)), clBlack);  // its base outline
+  EXPECT_EQ(controltest::ToColor(s.pixel(200, 30)), RGB(1, 2, 3));
   // The band at the top: a tick every 10 units from its inner edge.
   const int r = static_cast<int>(std::abs(f.view->Font().Height()) * 1.7) + 3;
-  EXPECT_EQ(viewtest::ToColor(s.pixel(5, r - 1)), RGB(200, 210, 220));
-  EXPECT_EQ(viewtest::ToColor(s.pixel(10, r - 1)), clBlack);
-  EXPECT_EQ(viewtest::ToColor(s.pixel(80, r - 1 - r / 2 + 1)), clBlack);  // a labelled mark is longer
+  EXPECT_EQ(controltest::ToColor(s.pixel(5, r - 1)), RGB(200, 210, 220));
+  EXPECT_EQ(controltest::ToColor(s.pixel(10, r - 1)), clBlack);
+  EXPECT_EQ(controltest::ToColor(s.pixel(80, r - 1 - r / 2 + 1)), clBlack);  // a labelled mark is longer
 }
 
 TEST(RulerBox, DragClickAndDoubleClick) {

@@ -1,11 +1,10 @@
-#include "imaging/rulerbox.h"
+#include "widgets/rulerbox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "imaging/base/bitmaproutines.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/window/timer.h"
 

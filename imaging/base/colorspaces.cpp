@@ -1,10 +1,9 @@
-// The integer HSV scale of the HSV box and the adjustments, and HSL.
+#include "imaging/base/colorspaces.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "imaging/base/pixelmath.h"
-#include "imaging/rasterproc.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "imaging/hsvbox.h"
+#include "widgets/hsvbox.h"
 
 #include <cmath>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/colorspaces.h"
 #include "imaging/base/pixelmath.h"
-#include "imaging/rasterproc.h"
 #include "platform/gui/drawing/canvas.h"
 
 namespace {

@@ -1,16 +1,18 @@
 // The HSV box: values clamp and convert, markers come and go without
 // ghosts, and real mouse input picks in the square and the hue bar.
 
+#include "widgets/hsvbox.h"
+
 #include <gtest/gtest.h>
 
 #include "imaging/base/bitmaproutines.h"
-#include "imaging/hsvbox.h"
-#include "imaging/rasterproc.h"
-#include "imaging/tests/boxtestutil.h"
-
-using boxtest::Fixture;
+#include "imaging/base/colorspaces.h"
+#include "platform/gui/tests/controltestutil.h"
 
 namespace {
+
+template <class Control>
+using Fixture = controltest::ShownControl<Control>;
 
 std::vector<uint8_t> Pixels(const TBitmap& B) { return {B.Bits(), B.Bits() + B.ImageSize()}; }
 
