@@ -64,14 +64,16 @@ inline void MouseAt(TCustomListView& List, TPoint At, TMouse What) {
 }
 
 // Runs Action the first time messages are pumped while Form builds thumbnails
-// (a build pumps them after each file); never once the window is gone.
+// (a build pumps them after each file); never once the window is gone. A
+// posted call, not a zero timer: a pump always delivers what was posted before
+// it, where a timer waits for the clock to move on.
 inline void WhileBuilding(TfrmMain& Form, std::function<void()> Action) {
-  QTimer::singleShot(0, Form.Window(), [&Form, Action = std::move(Action)]() mutable {
+  QMetaObject::invokeMethod(Form.Window(), [&Form, Action = std::move(Action)]() mutable {
     if (Form.Building())
       Action();
     else
       WhileBuilding(Form, std::move(Action));
-  });
+  }, Qt::QueuedConnection);
 }
 
 inline TPoint CentreOf(TListItem& Item) {
