@@ -19,10 +19,25 @@ public:
     SeekTo(BitPos);
   }
 
-  void SeekTo(int64_t BitPos) { pos_ = BitPos < 0 ? 0 : BitPos; }
-  // The next Count bits (1..32), right-aligned.
-  uint32_t Peek(int Count) const { return static_cast<uint32_t>(Window() >> (64 - Count)); }
-  void Skip(int Count) { pos_ += Count; }
+  void SeekTo(int64_t BitPos) {
+    pos_ = BitPos < 0 ? 0 : BitPos;
+    count_ = 0;
+  }
+  // The next Count bits (1..32), right-aligned. The bits come from a window
+  // held in a register, loaded again only when it runs short.
+  uint32_t Peek(int Count) {
+    if (count_ < Count) Load();
+    return static_cast<uint32_t>(window_ >> (64 - Count));
+  }
+  void Skip(int Count) {
+    pos_ += Count;
+    if (Count < count_) {
+      window_ <<= Count;
+      count_ -= Count;
+    } else {
+      count_ = 0;
+    }
+  }
   int64_t Position() const { return pos_; }
   bool AtEnd() const { return pos_ >= size_ * 8; }
   int64_t BitSize() const { return size_ * 8; }
@@ -37,7 +52,7 @@ private:
   }();
 
   // At least 57 bits from the position, the next bit at the top.
-  uint64_t Window() const {
+  void Load() {
     const int64_t first = pos_ >> 3;
     uint64_t w = 0;
     if (!reverse_ && first + 8 <= size_) {
@@ -49,13 +64,16 @@ private:
         w = (w << 8) | (reverse_ ? kReversed[b] : b);
       }
     }
-    return w << (pos_ & 7);
+    window_ = w << (pos_ & 7);
+    count_ = 64 - static_cast<int>(pos_ & 7);
   }
 
   const uint8_t* data_;
   int64_t size_;
   bool reverse_;
-  int64_t pos_ = 0;  // bits consumed from the data's start
+  int64_t pos_ = 0;      // bits consumed from the data's start
+  uint64_t window_ = 0;  // the bits from pos_ on, the first at the top
+  int count_ = 0;        // how many of them are loaded
 };
 
 // Codes most significant bit first. The caller's unfinished byte (left-aligned,

@@ -15,7 +15,7 @@ void StartWhiteRow(uint8_t* Row, int32_t Width);
 // The length of the end-of-line code (with any fill zeros) at the reader's
 // position; 0 when there is none. Fill longer than a window is consumed down
 // to its last eleven zeros, which may open the code.
-inline int CcittEolAt(TCcittBitReader& Reader) {
+[[gnu::always_inline]] inline int CcittEolAt(TCcittBitReader& Reader) {
   while (Reader.Peek(32) == 0) {
     if (Reader.AtEnd()) return 0;
     Reader.Skip(32 - kCcittEolZeros);
@@ -31,7 +31,7 @@ struct TCcittRunCode {
 };
 
 // One run code of the colour.
-inline TCcittRunCode ReadCcittCode(TCcittBitReader& Reader, bool White) {
+[[gnu::always_inline]] inline TCcittRunCode ReadCcittCode(TCcittBitReader& Reader, bool White) {
   if (Reader.AtEnd()) return {TCcittCodeKind::End, 0};
   const TCcittRunEntry e = White ? kCcittWhiteLookup[Reader.Peek(kCcittWhiteLookupBits)]
                                  : kCcittBlackLookup[Reader.Peek(kCcittBlackLookupBits)];
@@ -52,7 +52,7 @@ struct TCcittRun {
   int64_t Length = 0;
   bool Failed = false;
 };
-inline TCcittRun ReadCcittRun(TCcittBitReader& Reader, bool White) {
+[[gnu::always_inline]] inline TCcittRun ReadCcittRun(TCcittBitReader& Reader, bool White) {
   TCcittRun run;
   for (;;) {
     const TCcittRunCode code = ReadCcittCode(Reader, White);

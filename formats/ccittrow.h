@@ -3,6 +3,7 @@
 // value, clearing ranges and listing a row's changes, a byte or a word at a time.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -57,12 +58,14 @@ struct TRefChanges {
 
 // The changes of a reference row, listed once so that lookups for an a0
 // that only moves right cost next to nothing. Changes at even indices turn
-// black, at odd ones white; three copies of the width end the list.
+// black, at odd ones white; three copies of the width end the list. Rows of
+// the widths fax pages have keep the list in place, without a heap block per row.
 class TRefChangeList {
 public:
   // Bits equal to WhiteBit are white.
   TRefChangeList(const uint8_t* Ref, int32_t Width, bool WhiteBit)
-      : changes_(new int32_t[static_cast<size_t>(Width) + 3]) {
+      : heap_(Width + 3 > kInPlace ? new int32_t[static_cast<size_t>(Width) + 3] : nullptr),
+        changes_(heap_ ? heap_.get() : inPlace_.data()) {
     // 64 pixels at a time, black as 1: a change is a bit unlike the one
     // before it, and an imaginary white pixel comes before the row.
     const int32_t bytes = BitRowBytes(Width);
@@ -84,12 +87,18 @@ public:
       }
       before = w & 1;
     }
-    std::fill_n(changes_.get() + n, 3, Width);
+    std::fill_n(changes_ + n, 3, Width);
   }
-  const int32_t* Data() const { return changes_.get(); }
+  TRefChangeList(const TRefChangeList&) = delete;
+  TRefChangeList& operator=(const TRefChangeList&) = delete;
+  const int32_t* Data() const { return changes_; }
 
 private:
-  std::unique_ptr<int32_t[]> changes_;  // at most one change a pixel
+  static constexpr int32_t kInPlace = 4096 + 3;
+  // At most one change a pixel, in place or on the heap.
+  std::array<int32_t, kInPlace> inPlace_;
+  std::unique_ptr<int32_t[]> heap_;
+  int32_t* changes_;
 };
 
 // Walks a TRefChangeList.
