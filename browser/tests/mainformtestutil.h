@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 
 #include <filesystem>
 #include <functional>
