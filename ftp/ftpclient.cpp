@@ -2,9 +2,7 @@
 
 #include "ftp/ftpclient.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <thread>
+#include "ftp/ftpreplies.h"
 
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/application.h"
@@ -12,51 +10,11 @@
 
 namespace {
 
-// The order in which the steps of a high-level request run.
-constexpr TFtpStep kStepOrder[] = {stepOpen, stepUser, stepPass, stepCwd, stepCDup, stepTypeSet, stepPort, stepRest,
-                                   stepGet, stepPut, stepAppend, stepDir, stepLs, stepSyst, stepMkd, stepRmd,
-                                   stepRenFrom, stepRenTo, stepSize, stepDele, stepPwd, stepQuote, stepQuit};
-
-constexpr uint32_t Bit(TFtpStep s) { return 1u << s; }
+constexpr uint32_t Bit(TFtpStep s) { return TStepSequencer::Bit(s); }
 template <class... S>
 constexpr uint32_t Steps(S... s) { return (Bit(s) | ...); }
 
 constexpr uint32_t kLogin = Steps(stepOpen, stepUser, stepPass);
-
-bool IsContinuation(const std::string& Line) {
-  if (Line.empty() || !std::isdigit(static_cast<unsigned char>(Line[0]))) return true;
-  size_t i = 0;
-  while (i < Line.size() && std::isdigit(static_cast<unsigned char>(Line[i]))) ++i;
-  return i < Line.size() && Line[i] == '-';
-}
-
-// The first double-quoted string after the code, doubled quotes undoubled.
-std::string QuotedPath(const std::string& Line) {
-  size_t i = 0;
-  while (i < Line.size() && std::isdigit(static_cast<unsigned char>(Line[i]))) ++i;
-  while (i < Line.size() && Line[i] == ' ') ++i;
-  if (i >= Line.size() || Line[i] != '"') return {};
-  std::string path;
-  for (++i; i < Line.size(); ++i) {
-    if (Line[i] != '"') {
-      path += Line[i];
-    } else if (i + 1 < Line.size() && Line[i + 1] == '"') {
-      path += '"';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return path;
-}
-
-// The second number of a SIZE reply.
-int SecondNumber(const std::string& Line) {
-  size_t i = 0;
-  while (i < Line.size() && std::isdigit(static_cast<unsigned char>(Line[i]))) ++i;
-  const long long n = std::strtoll(Line.c_str() + i, nullptr, 10);
-  return static_cast<int>(std::min<long long>(std::max<long long>(n, INT32_MIN), INT32_MAX));
-}
 
 std::string ErrorText(int Error) {
   return NetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
@@ -220,13 +178,6 @@ void TCustomFtpClient::CheckCommandLine(const std::string& Cmd) {
     DoError("FTP command refused: its argument holds CR, LF or NUL");
 }
 
-int TCustomFtpClient::ReplyCode(const std::string& Line) {
-  // Optional blanks and sign, then digits; a number no reply may carry (it
-  // could wrap to a success) counts as a failure.
-  const long code = std::strtol(Line.c_str(), nullptr, 10);
-  return code >= 100 && code <= 599 ? static_cast<int>(code) : kInvalidReplyCode;
-}
-
 void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes,
                                  THandler Done) {
   CheckReady();
@@ -243,16 +194,12 @@ void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::in
 
 void TCustomFtpClient::HandleReply() {
   DoDisplay("< " + lastResponse_);
-  if (IsContinuation(lastResponse_)) return;
+  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   bool ok = okResponses_.empty() ? statusCode_ < 500 : false;
   for (int code : okResponses_) ok = ok || code == statusCode_;
-  if (ok) {
-    requestResult_ = 0;
-  } else {
-    requestResult_ = statusCode_;
-    if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-  }
+  if (ok) requestResult_ = 0;
+  else NoteFailure(statusCode_, lastResponse_);
   if (passive_ && statusCode_ == 227) pasvResponse_ = lastResponse_;
   if (requestResult_ == 0) InterpretReply(lastStep_);
   if (done_) (this->*done_)();
@@ -260,7 +207,7 @@ void TCustomFtpClient::HandleReply() {
 }
 
 void TCustomFtpClient::InterpretReply(TFtpStep Step) {
-  if (Step == stepSize) sizeResult_ = SecondNumber(lastResponse_);
+  if (Step == stepSize) sizeResult_ = SizeReplyNumber(lastResponse_);
   if (Step == stepCwd || Step == stepMkd || Step == stepPwd || Step == stepCDup) dirResult_ = QuotedPath(lastResponse_);
 }
 
@@ -288,10 +235,16 @@ void TCustomFtpClient::RequestDone(int Error) {
   PostMessage(window_, WM_FTP_REQUEST_DONE, 0, Error);
 }
 
+void TCustomFtpClient::NoteFailure(int Code, const std::string& Response) {
+  lastResponse_ = Response;
+  requestResult_ = Code;
+  failure_.Note(Response);
+}
+
 void TCustomFtpClient::FailRequest(int Code, const std::string& Response, bool Show) {
   lastResponse_ = Response;
   statusCode_ = Code;
-  if (errorMessage_.empty()) errorMessage_ = Response;
+  failure_.Note(Response);
   if (Show) DoDisplay("! " + Response);
   CloseData();
   requestResult_ = Code;
@@ -305,35 +258,27 @@ void TCustomFtpClient::HighLevelAsync(TFtpRequest Rq, uint32_t Steps) {
   savedStatus_ = -1;
   requestType_ = Rq;
   requestResult_ = 0;
-  steps_ = Steps;
+  sequencer_.Start(Steps);
   lastStep_ = stepNone;
-  highLevelResult_ = 0;
   stepError_ = 0;
   highLevel_ = true;
   lastResponse_.clear();
-  errorMessage_.clear();
+  failure_.Clear();
   NextStep();
 }
 
 void TCustomFtpClient::NextStep() {
   if (state_ == ftpAbort) {
-    steps_ = 0;
-    highLevelResult_ = 426;
-    errorMessage_ = "426 Operation aborted.";
+    sequencer_.Abort(426);
+    failure_.Override("426 Operation aborted.");
   }
   sequencing_ = true;
-  if (state_ != ftpAbort && (requestResult_ != 0 || stepError_ != 0)) {
-    // The first failure is the request's; a later one (a QUIT answered
-    // badly) does not replace it.
-    if (highLevelResult_ == 0) highLevelResult_ = stepError_ != 0 ? stepError_ : requestResult_;
-    steps_ = lastStep_ != stepQuit && (steps_ & Bit(stepQuit)) ? Bit(stepQuit) : 0;
-  }
+  if (state_ != ftpAbort && (requestResult_ != 0 || stepError_ != 0))
+    sequencer_.Fail(stepError_ != 0 ? stepError_ : requestResult_);
   if (requestResult_ == 0) InterpretReply(lastStep_);
   stepError_ = 0;
   const TFtpStep previous = lastStep_;
-  for (TFtpStep step : kStepOrder) {
-    if (!(steps_ & Bit(step))) continue;
-    steps_ &= ~Bit(step);
+  while (const auto step = static_cast<TFtpStep>(sequencer_.Take())) {
     if (step == stepPass && previous == stepUser && statusCode_ != 331) continue;
     if (step == stepCwd && HostDirName.empty()) continue;
     // The session already ended: there is nobody to say goodbye to.
@@ -349,14 +294,13 @@ void TCustomFtpClient::NextStep() {
     } catch (const Exception& E) {
       // A step that cannot start fails the request instead of leaving it
       // hanging; as after any failure, QUIT still ends the session.
-      if (highLevelResult_ == 0) highLevelResult_ = 426;
-      if (errorMessage_.empty()) errorMessage_ = "426 " + E.Message();
-      steps_ &= Bit(stepQuit);
+      sequencer_.Fail(426);
+      failure_.Note("426 " + E.Message());
     }
   }
   sequencing_ = false;
   requestDoneFlag_ = false;
-  RequestDone(highLevelResult_);
+  RequestDone(sequencer_.Result());
 }
 
 // Starts one step; false when it finished at once without a command.
@@ -534,7 +478,7 @@ void TCustomFtpClient::Open() {
   if (!highLevel_) requestType_ = ftpOpenAsync;
   lastStep_ = stepOpen;
   requestDoneFlag_ = false;
-  receiveBuffer_.clear();
+  replyLines_.Clear();
   requestResult_ = 0;
   resolvedAddr_.clear();
   SetState(ftpDnsLookup);
@@ -544,9 +488,8 @@ void TCustomFtpClient::Open() {
 void TCustomFtpClient::ControlLookupDone(uint16_t Error) {
   if (state_ != ftpDnsLookup) return;
   if (Error != 0) {
-    lastResponse_ = ErrorReply(Error);
-    statusCode_ = requestResult_ = 500;
-    if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+    statusCode_ = 500;
+    NoteFailure(500, ErrorReply(Error));
     return RequestDone(Error);
   }
   resolvedAddr_ = control_->DnsResult();
@@ -557,9 +500,8 @@ void TCustomFtpClient::ControlLookupDone(uint16_t Error) {
     SetState(ftpWaitingBanner);
     control_->Connect();
   } catch (const Exception& E) {
-    lastResponse_ = "500 " + FtpExceptionClassName(E) + ": " + E.Message();
-    statusCode_ = requestResult_ = 500;
-    if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+    statusCode_ = 500;
+    NoteFailure(500, "500 " + FtpExceptionClassName(E) + ": " + E.Message());
     RequestDone(statusCode_);
   }
 }
@@ -569,9 +511,8 @@ void TCustomFtpClient::ControlConnected(uint16_t Error) {
     connected_ = true;
     return;
   }
-  lastResponse_ = ErrorReply(Error);
-  statusCode_ = requestResult_ = 500;
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  statusCode_ = 500;
+  NoteFailure(500, ErrorReply(Error));
   sequencing_ = false;
   RequestDone(Error);
   control_->Close();
@@ -579,29 +520,23 @@ void TCustomFtpClient::ControlConnected(uint16_t Error) {
 }
 
 void TCustomFtpClient::ControlDataAvailable(uint16_t Error) {
-  constexpr size_t kBufferSize = 4096;
-  char chunk[kBufferSize];
-  const int n = control_->Receive(chunk, static_cast<int>(kBufferSize - 1 - receiveBuffer_.size()));
+  char chunk[kReplyLineLimit];
+  const int n = control_->Receive(chunk, static_cast<int>(replyLines_.Room()));
   if (requestType_ == ftpRqAbort || n < 0) return;
   if (n == 0) {
     control_->Close();
     return;
   }
-  receiveBuffer_.append(chunk, static_cast<size_t>(n));
+  replyLines_.Append(chunk, static_cast<size_t>(n));
   const auto alive = alive_;
   const bool acceptLF = Options & ftpAcceptLF;
-  for (;;) {
-    const size_t end = acceptLF ? receiveBuffer_.find('\n') : receiveBuffer_.find("\r\n");
-    if (end == std::string::npos) break;
-    std::string line = receiveBuffer_.substr(0, end);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    receiveBuffer_.erase(0, end + (acceptLF ? 1 : 2));
+  for (std::string line; replyLines_.NextLine(line, acceptLF);) {
     lastResponse_ = line;
     if (OnResponse) OnResponse(this);
     if (!*alive) return;
     if (state_ == ftpWaitingBanner) {
       HandleBanner();
-    } else if (state_ == ftpWaitingResponse && !IsContinuation(lastResponse_)) {
+    } else if (state_ == ftpWaitingResponse && !IsReplyContinuation(lastResponse_)) {
       if (!next_) DoError("Program error: FNext is nil");
       (this->*next_)();
     } else {
@@ -609,24 +544,21 @@ void TCustomFtpClient::ControlDataAvailable(uint16_t Error) {
     }
     if (!*alive || !control_ || control_->State() == wsClosed) return;
   }
-  if (receiveBuffer_.size() >= kBufferSize - 1) {
+  if (replyLines_.Overlong()) {
     // A line longer than the buffer: the request fails instead of waiting for its end.
-    requestResult_ = 500;
-    lastResponse_ = "500 Reply line too long";
-    if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+    NoteFailure(500, "500 Reply line too long");
     control_->Close();
   }
 }
 
 void TCustomFtpClient::HandleBanner() {
   DoDisplay("< " + lastResponse_);
-  if (IsContinuation(lastResponse_)) return;
+  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   // "Service ready in nnn minutes": the 220 follows.
   if (statusCode_ == 120) return;
   if (statusCode_ != 220) {
-    if (errorMessage_.empty()) errorMessage_ = lastResponse_;
-    requestResult_ = statusCode_;
+    NoteFailure(statusCode_, lastResponse_);
     control_->Close();  // the close completes the request
     return;
   }
@@ -647,8 +579,7 @@ void TCustomFtpClient::ControlClosed(uint16_t Error) {
   // The server went away while a reply was due: that is a failure, never a success.
   if (requestResult_ == 0 && (before == ftpWaitingBanner || before == ftpWaitingResponse)) {
     requestResult_ = 426;
-    if (errorMessage_.empty())
-      errorMessage_ = "426 Connection closed by the server" + (Error != 0 ? ": " + ErrorText(Error) : "");
+    failure_.Note("426 Connection closed by the server" + (Error != 0 ? ": " + ErrorText(Error) : ""));
   }
   RequestDone(requestResult_);
 }
@@ -687,15 +618,14 @@ bool TFtpClient::WaitUntilReady() {
   for (;;) {
     if (state_ == ftpReady) return requestResult_ == 0;
     if (Application && Application->Terminated()) break;
-    if (Timeout > 0 && static_cast<int32_t>(GetTickCount() - deadline_) >= 0) break;
-    if (MultiThreaded) ProcessPendingMessages();
-    else if (Application) Application->ProcessMessages();
-    else ProcessPendingMessages();
+    const int32_t left = static_cast<int32_t>(deadline_ - GetTickCount());
+    if (Timeout > 0 && left <= 0) break;
+    // Progress moves the deadline on; the wait ends at the present one at the latest.
+    WaitForNextMessage(Timeout > 0 ? static_cast<uint32_t>(left) : UINT32_MAX);
     if (!*alive) return false;
-    std::this_thread::yield();
   }
   Abort();
-  errorMessage_ = "426 Timeout";
+  failure_.Override("426 Timeout");
   statusCode_ = 426;
   return false;
 }

@@ -18,6 +18,8 @@
 #include "platform/core/streams.h"
 #include "platform/gui/window/winapi.h"
 #include "platform/net/netsocket.h"
+#include "platform/net/protocolsteps.h"
+#include "platform/net/replylines.h"
 
 class FtpException : public Exception {
 public:
@@ -139,7 +141,7 @@ public:
   TFtpConnectionType ConnectionType() const { return connectionType_; }
   void SetConnectionType(TFtpConnectionType Value);
   bool Passive() const { return passive_; }
-  const std::string& ErrorMessage() const { return errorMessage_; }
+  const std::string& ErrorMessage() const { return failure_.Text(); }
   const std::string& LastResponse() const { return lastResponse_; }
   int StatusCode() const { return statusCode_; }
   int RequestResult() const { return requestResult_; }
@@ -180,10 +182,6 @@ protected:
   void CheckReady();
   // Refuses a command whose argument holds CR, LF or NUL, before anything is sent.
   void CheckCommandLine(const std::string& Cmd);
-  // The code at the start of a reply line; kInvalidReplyCode (a failure
-  // everywhere) for one outside 100-599.
-  static int ReplyCode(const std::string& Line);
-  static constexpr int kInvalidReplyCode = 500;
   void ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes, THandler Done);
   void HighLevelAsync(TFtpRequest Rq, uint32_t Steps);
   void NextStep();
@@ -192,6 +190,9 @@ protected:
   void HandleReply();
   void InterpretReply(TFtpStep Step);
   void QuitDone();
+  // The request failed with Code and Response as its reply; the first
+  // failure's text stays the error message.
+  void NoteFailure(int Code, const std::string& Response);
   // Ends the request at once with Code and the text as the failing reply.
   void FailRequest(int Code, const std::string& Response, bool Show);
 
@@ -248,18 +249,23 @@ protected:
   TFtpState state_ = ftpReady;
   int statusCode_ = 0;
   int requestResult_ = 0;
-  uint32_t steps_ = 0;
+  // The order in which the steps of a high-level request run; QUIT ends the session after a failure too.
+  TStepSequencer sequencer_{{stepOpen, stepUser, stepPass, stepCwd, stepCDup, stepTypeSet, stepPort, stepRest, stepGet,
+                             stepPut, stepAppend, stepDir, stepLs, stepSyst, stepMkd, stepRmd, stepRenFrom, stepRenTo,
+                             stepSize, stepDele, stepPwd, stepQuote, stepQuit},
+                            stepQuit};
   TFtpStep lastStep_ = stepNone;
-  int highLevelResult_ = 0;
   int stepError_ = 0;  // what the step that just ended reported
   bool highLevel_ = false;
   std::unique_ptr<TFileStream> localStream_;
   TFtpRequest requestType_ = ftpNone;
   bool requestDoneFlag_ = false;
-  std::string receiveBuffer_;
+  static constexpr size_t kReplyLineLimit = 4096;
+  TReplyLineBuffer replyLines_{kReplyLineLimit};
   std::string lastResponse_, savedResponse_;
   int savedStatus_ = -1;
-  std::string pasvResponse_, errorMessage_;
+  std::string pasvResponse_;
+  TFirstFailure failure_;
   uint16_t dataError_ = 0;
   std::string dataCommand_;
   bool connected_ = false;

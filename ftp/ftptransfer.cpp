@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "ftp/ftpclient.h"
+#include "ftp/ftpreplies.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/messageloop.h"
 
@@ -18,32 +19,6 @@ constexpr int kSendBlock = 1514;
 // Blocks read from the file at once (about 64 KB).
 constexpr int kBlocksPerRun = 43;
 constexpr int kReceiveBlock = 2048;
-
-constexpr const char* kDigits = "0123456789";
-
-// The port of a 227 reply: the last two of the six numbers h1,h2,h3,h4,p1,p2
-// that begin at the first digit after the code, whatever surrounds them
-// (servers differ: with or without parentheses). False when the reply is
-// malformed. The address numbers are not used.
-bool PassivePort(const std::string& Reply, int& Port) {
-  size_t at = Reply.find_first_not_of(kDigits, Reply.find_first_not_of(' '));
-  int numbers[6];
-  for (int i = 0; i < 6; ++i) {
-    if (i > 0) {
-      if (at >= Reply.size() || Reply[at] != ',') return false;
-      at = Reply.find_first_not_of(' ', at + 1);
-    } else {
-      at = Reply.find_first_of(kDigits, at);
-    }
-    const size_t end = Reply.find_first_not_of(kDigits, at);
-    if (at == std::string::npos || end == at || (end == std::string::npos ? Reply.size() : end) - at > 3) return false;
-    numbers[i] = std::atoi(Reply.c_str() + at);
-    if (numbers[i] > 255) return false;
-    at = end;
-  }
-  Port = numbers[4] * 256 + numbers[5];
-  return true;
-}
 
 }  // namespace
 
@@ -167,7 +142,7 @@ void TCustomFtpClient::TakeTransferReply() {
 }
 
 void TCustomFtpClient::TransferRefused() {
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  failure_.Note(lastResponse_);
   next_ = nullptr;
   CloseData();
   CloseLocalStream();
@@ -182,7 +157,7 @@ void TCustomFtpClient::FinalTransferReply(std::initializer_list<int> DoneCodes, 
     serverDone_ = true;
     return TransferComplete(Closed);
   }
-  if (errorMessage_.empty()) errorMessage_ = lastResponse_;
+  failure_.Note(lastResponse_);
   CloseLocalStream();
   CloseData();
   DoDisplay(Failure);
@@ -223,7 +198,7 @@ void TCustomFtpClient::TransferComplete(bool Closed) {
   // stopped is still no success.
   if (abortRequested_ && dataError_ == 0) {
     dataError_ = 426;
-    errorMessage_ = "426 Operation aborted.";
+    failure_.Override("426 Operation aborted.");
   }
   requestResult_ = dataError_;
   RequestDone(dataError_);
@@ -297,16 +272,7 @@ void TCustomFtpClient::ReceiveData() {
       DoDisplay("! Error writing local file");
       data_->Shutdown(SHUT_RDWR);
     }
-    if (DisplayFileFlag) {
-      size_t i = 0;
-      if (buffer[0] == '\r' || buffer[0] == '\n') DoDisplayFile("");
-      while (i < static_cast<size_t>(n)) {
-        while (i < static_cast<size_t>(n) && (buffer[i] == '\r' || buffer[i] == '\n')) ++i;
-        const size_t start = i;
-        while (i < static_cast<size_t>(n) && buffer[i] != '\r' && buffer[i] != '\n') ++i;
-        if (i > start) DoDisplayFile(std::string(buffer + start, i - start));
-      }
-    }
+    if (DisplayFileFlag) ListingLines(buffer, static_cast<size_t>(n), [this](std::string Line) { DoDisplayFile(Line); });
   } else if (n < 0 && data_->State() == wsConnected && data_->LastError() != ws::WSAEWOULDBLOCK) {
     DoDisplay("! Data: Receive error " + IntToStr(data_->LastError()));
     data_->Shutdown(SHUT_RDWR);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/net/tests/nettestutil.h"
 
@@ -551,6 +552,30 @@ TEST(FtpControl, SkippedPasswordAndMultiLineReplies) {
   EXPECT_EQ(m.c.DirResult(), "/a\"b");
   EXPECT_EQ(responses.size(), 4u);
 
+}
+
+// A synchronous request sleeps on the message loop while the server holds its
+// reply: the process spends a fraction of the hold on the processor, not all of it.
+TEST(FtpControl, ASynchronousRequestLeavesTheCoreIdleWhileTheServerHoldsItsReply) {
+  TFtpServer server({"holdsyst"});
+  const std::string release = server.ReadLine();
+  ASSERT_EQ(release.rfind("RELEASE ", 0), 0u) << release;
+  constexpr int kHoldMs = 2000;
+  std::thread teller([&] {
+    // The output is this thread's alone while the request runs.
+    for (std::string line; (line = server.ReadLine(15000)) != "CMD SYST";)
+      if (line.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    WaitListening(std::atoi(release.c_str() + 8));
+  });
+  TClient t(server.Port());
+  t.c.Timeout = 30;
+  const double before = ProcessCpuSeconds();
+  EXPECT_TRUE(t.c.RunSync(&TCustomFtpClient::SystemAsync)) << t.c.ErrorMessage();
+  const double spent = ProcessCpuSeconds() - before;
+  teller.join();
+  EXPECT_EQ(t.c.LastResponse(), "215 UNIX Type: L8");
+  EXPECT_LT(spent, 0.5) << "seconds of processor time over a " << kHoldMs << " ms hold";
 }
 
 TEST(FtpClient, RequestNames) {

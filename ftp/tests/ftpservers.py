@@ -27,6 +27,9 @@ password as sent), and what the mode records; serves until killed.
   pasvform FORMAT         PASV answered with FORMAT, its %s replaced by the six
                           numbers; LIST sends two lines
   banner120               "120" before the "220" banner; logs in at USER
+  holdsyst                logs in at USER and holds its SYST reply until
+                          something connects to the port it prints second,
+                          as "RELEASE <port>"
   badcode VERB REPLY      VERB answered with REPLY; otherwise a login, passive
                           data and a RETR of two lines
   intruder                active mode: at RETR or STOR another process connects
@@ -126,9 +129,11 @@ def listener():
     return s
 
 
-def serve(session):
+def serve(session, announce=None):
     server = listener()
     say(server.getsockname()[1])
+    if announce:
+        announce()
     while True:
         conn, _ = server.accept()
         threading.Thread(target=session, args=(conn,), daemon=True).start()
@@ -190,6 +195,27 @@ def endless(conn):
 def user230(c, verb, arg):
     c.send({"USER": "230 logged in\r\n", "QUIT": "221 bye\r\n"}.get(verb, "200 ok\r\n"))
     return verb != "QUIT"
+
+
+released = threading.Event()
+
+
+def release_port():
+    server = listener()
+    say("RELEASE %d" % server.getsockname()[1])
+
+    def wait():
+        server.accept()
+        released.set()
+    threading.Thread(target=wait, daemon=True).start()
+
+
+def holdsyst(c, verb, arg):
+    if verb == "SYST":
+        released.wait()
+        c.send("215 UNIX Type: L8\r\n")
+        return True
+    return user230(c, verb, arg)
 
 
 def disorder(c, verb, arg):
@@ -378,6 +404,8 @@ def main():
         return serve(sessions[mode])
     if mode == "banner120":
         return serve(scripted(user230, "120 Service ready in 1 minute\r\n220 ready\r\n"))
+    if mode == "holdsyst":
+        return serve(scripted(holdsyst), release_port)
     if mode in ("pasvform", "badcode"):
         return serve(scripted(globals()[mode](*sys.argv[2:])))
     serve(scripted(globals()[mode]))

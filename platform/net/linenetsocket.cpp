@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/application.h"
@@ -164,10 +163,11 @@ template <class G>
 int TCustomSyncNetSocketT<G>::WaitUntilReady(bool& Done) {
   const uint32_t deadline = GetTickCount() + static_cast<uint32_t>(timeout_);
   while (!Done) {
-    if (timeout_ > 0 && static_cast<int32_t>(GetTickCount() - deadline) >= 0) return WAIT_TIMED_OUT_ERROR;
+    const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
+    if (timeout_ > 0 && left <= 0) return WAIT_TIMED_OUT_ERROR;
     if ((Application && Application->Terminated()) || (!G::kOlder && this->Terminated())) return WAIT_TIMED_OUT_ERROR;
-    this->PumpMessages();
-    std::this_thread::yield();  // the platform's Sleep(0)
+    // Only a message sets Done: sleeping until the next one keeps the core free.
+    WaitForNextMessage(timeout_ > 0 ? static_cast<uint32_t>(left) : UINT32_MAX);
   }
   return 0;
 }

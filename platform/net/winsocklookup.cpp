@@ -148,7 +148,12 @@ HANDLE StartLookup(HWND wnd, UINT msg, char* buf, int buflen, std::function<Host
     all.pending.emplace(handle, lookup);
   }
   try {
-    // Detached: program exit never waits for a resolver that hangs.
+    // Detached, not joined: the resolver cannot be interrupted, and a join
+    // would hold the socket's owner (and program exit) for as long as
+    // resolv.conf's time-outs and attempts allow. Outliving its owner is safe:
+    // the thread shares the lookup record, owns its resolver, and hands the
+    // answer over through the relay, which is never destroyed and drops a
+    // post once the message loop or the window has gone.
     std::thread([lookup, handle, resolve = std::move(resolve)] {
       lookup->answer = resolve();
       PostToGuiThread([handle] { Deliver(handle); });

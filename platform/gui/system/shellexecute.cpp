@@ -113,6 +113,10 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
 
   std::promise<int> status;
   exitStatus = status.get_future();
+  // Detached, not joined: the program started is the user's and may run far
+  // longer than this one (a viewer opened from the browser), and a join would
+  // hold exit until it ends. The reaper owns all it touches (the process
+  // number and the promise) and only collects the child's status.
   std::thread([pid, status = std::move(status)]() mutable {
     int st = 0;
     pid_t r;

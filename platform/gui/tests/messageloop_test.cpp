@@ -202,3 +202,23 @@ TEST(MessageBoxHook, RecordsTheBoxAndScriptsTheAnswer) {
   EXPECT_EQ(calls[0].Caption, "viewer");
   SetMessageBoxHook(nullptr);
 }
+
+// The blocking wait ends when a message arrives from another thread, long
+// before its own time-out, and at its time-out when nothing comes.
+TEST(MessageLoop, WaitForNextMessageSleepsUntilAMessageOrItsTimeOut) {
+  bool got = false;
+  HWND w = AllocateHWnd([&](TMessage& m) { got = m.Msg == WM_USER; });
+  std::promise<void> waiting;
+  std::thread poster([w, ready = waiting.get_future()]() mutable {
+    ready.wait();
+    PostMessage(w, WM_USER, 0, 0);
+  });
+  waiting.set_value();
+  for (int waits = 0; !got && waits < 100; ++waits) WaitForNextMessage(30000);
+  poster.join();
+  EXPECT_TRUE(got);
+  got = false;
+  WaitForNextMessage(20);  // nothing comes: returns at its time-out
+  EXPECT_FALSE(got);
+  DeallocateHWnd(w);
+}

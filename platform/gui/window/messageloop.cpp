@@ -1,5 +1,6 @@
 #include "platform/gui/window/messageloop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -8,11 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/sysutils.h"
@@ -296,5 +299,20 @@ void ProcessPendingMessages() {
   if (!QCoreApplication::instance()) return;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  GuardedCall([] { CheckSynchronize(0); });
+}
+
+void WaitForNextMessage(uint32_t TimeoutMs) {
+  if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance()) {
+    // A thread without an event loop: nothing can wake it, so it naps briefly
+    // and lets the caller look at its flag again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(TimeoutMs, 10)));
+    return;
+  }
+  // The deadline is a timer of this thread, so the blocking wait below ends by then at the latest.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(static_cast<int>(std::min<uint32_t>(TimeoutMs, INT_MAX)));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   GuardedCall([] { CheckSynchronize(0); });
 }

@@ -31,4 +31,8 @@ UINT TimerRequestInterval(HWND Wnd, uintptr_t IdEvent);
 
 // Runs posted messages, timers and thread synchronisation that are due, without waiting.
 void ProcessPendingMessages();
+// Sleeps until a message, a timer, a socket notice or a synchronised call
+// arrives, or TimeoutMs has passed, then runs what is due. A wait for a flag
+// that only the message loop sets loops on this instead of spinning a core.
+void WaitForNextMessage(uint32_t TimeoutMs);
 bool IsGuiThread();

@@ -3,6 +3,7 @@
 // over the peer processes and ports of testsupport/peerprocess.h.
 
 #include <dirent.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -52,6 +53,13 @@ inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) 
 
 inline void PumpFor(int Ms) {
   PumpUntil([] { return false; }, Ms);
+}
+
+// Processor time the whole process has used so far, in seconds.
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 inline int OpenDescriptorCount() {

@@ -11,6 +11,7 @@ standard output, then serves until killed.
   reset         accepts, reads a little, then resets the connection
   silent        accepts and never answers
   lines TEXT    sends TEXT (with \\r\\n escapes) and closes
+  held TEXT     the same, but only once a second connection has come in
   acceptclose   accepts and closes every connection at once
   udpecho       a UDP socket that sends every datagram back
   socks5open [BOUND]
@@ -66,7 +67,8 @@ def echo(conn, count=None):
     conn.close()
 
 
-def sink():
+def when_told(then):
+    """The first connection waits until a second one comes in, then runs THEN."""
     lock, go, seen = threading.Lock(), threading.Event(), []
 
     def handler(conn):
@@ -78,13 +80,19 @@ def sink():
             go.set()
             return
         go.wait()
+        then(conn)
+    return handler
+
+
+def sink():
+    def read_all(conn):
         digest, total = hashlib.sha256(), 0
         for data in recv_all(conn):
             digest.update(data)
             total += len(data)
         print(total, digest.hexdigest(), flush=True)
         conn.close()
-    return handler
+    return when_told(read_all)
 
 
 def reset(conn):
@@ -196,6 +204,7 @@ def main():
         "reset": lambda: reset,
         "silent": lambda: silent,
         "lines": lambda: lines(arg),
+        "held": lambda: when_told(lines(arg)),
         "acceptclose": lambda: accept_close,
         "socks5open": lambda: socks5_open(arg or "name10"),
         "socks5close": lambda: socks5_close(arg),

@@ -1,7 +1,7 @@
 // The newer socket against real peers on loopback.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <thread>
 
 #include <QCryptographicHash>
 
@@ -102,13 +102,9 @@ TEST(NetSocketPeers, BackPressureWaitsForTheWriteNotificationWithoutSpinning) {
   PumpFor(20);
   r.sent.clear();
   s.Send(data.data(), static_cast<int>(data.size()));
-  rusage before{}, after{};
-  getrusage(RUSAGE_SELF, &before);
+  const double before = ProcessCpuSeconds();
   PumpFor(1000);  // the sink reads nothing yet
-  getrusage(RUSAGE_SELF, &after);
-  const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) + (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1e6 +
-                     (after.ru_stime.tv_sec - before.ru_stime.tv_sec) + (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e6;
-  EXPECT_LT(cpu, 0.5);
+  EXPECT_LT(ProcessCpuSeconds() - before, 0.5);
   EXPECT_TRUE(r.sent.empty());
   // A second connection tells the sink to read.
   const int go = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -153,6 +149,29 @@ TEST(NetSocketPeers, RefusedResetAndSilentPeersEndWithTheirErrors) {
     EXPECT_EQ(s.WaitUntilReady(replied), 12001);
     EXPECT_EQ(r.connected, std::vector<uint16_t>{0});
   }
+}
+
+// The wait for a flag sleeps on the message loop while the peer holds its
+// line: the process spends a fraction of the hold on the processor.
+TEST(NetSocketPeers, WaitingForAReplyLeavesTheCoreIdle) {
+  TScriptedPeer held({"held", "late\\r\\n"});
+  TNetSocket s(nullptr);
+  TRecorder r(s);
+  ConnectTo(s, held.Port());
+  ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+  bool replied = false;
+  s.OnDataAvailable = [&](TObject*, uint16_t) { replied = true; };
+  constexpr int kHoldMs = 2000;
+  std::thread teller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+    WaitListening(held.Port());  // the second connection tells the peer to send
+  });
+  s.SetTimeout(60000);
+  const double before = ProcessCpuSeconds();
+  EXPECT_EQ(s.WaitUntilReady(replied), 0);
+  const double spent = ProcessCpuSeconds() - before;
+  teller.join();
+  EXPECT_LT(spent, 0.5) << "seconds of processor time over a " << kHoldMs << " ms hold";
 }
 
 TEST(NetSocketPeers, LookupsAnswerFromTheMessageLoopAndCanBeCancelled) {
