@@ -1,6 +1,8 @@
 // Fax coding: our CCITT row coders beside libtiff's on the same pages, made
 // at start-up: a synthetic 1728 x 2200 fax page and a noise page. Decoding
-// reads the strips libtiff wrote; encoding codes the same rows.
+// reads the strips libtiff wrote; encoding codes the same rows. The two
+// sides run alternately and their medians are set side by side in the
+// table at the end.
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -9,8 +11,10 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/benchsupport.h"
 #include "formats/ccitt.h"
 #include "platform/core/streams.h"
 
@@ -155,88 +159,89 @@ void OursEncode(const std::vector<uint8_t>& rows, Coding coding, TMemoryStream& 
   }
 }
 
-void SetCounters(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight); }
+const char* const kPageNames[] = {"fax page", "noise page"};
+const char* const kCodingNames[] = {"G3 1-D", "G3 2-D", "G4"};
 
-void BM_OursDecode(benchmark::State& state) {
-  const Page page = static_cast<Page>(state.range(0));
-  const Coding coding = static_cast<Coding>(state.range(1));
-  const std::vector<uint8_t> strip = Strip(LibtiffFile(page, coding));
-  std::vector<uint8_t> out(kRowBytes * kHeight);
-  // Both decoders must do the whole job: ours gives white as 1, libtiff as 0.
-  OursDecode(strip, coding, out);
-  const std::vector<uint8_t>& pixels = Pixels(page);
-  for (size_t i = 0; i < out.size(); ++i)
-    if (static_cast<uint8_t>(~out[i]) != pixels[i]) {
-      state.SkipWithError("our decoding differs from the page");
-      return;
-    }
-  for (auto _ : state) {
-    OursDecode(strip, coding, out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  SetCounters(state);
+std::string WorkName(const char* what, Page page, Coding coding) {
+  return std::string("CCITT ") + kCodingNames[coding] + " " + what + ", " + kPageNames[page];
 }
 
-void BM_LibtiffDecode(benchmark::State& state) {
+// Both decoders over the strip libtiff wrote, alternately, each checked
+// first to give the page back whole.
+void BM_Decode(benchmark::State& state) {
   const Page page = static_cast<Page>(state.range(0));
   const Coding coding = static_cast<Coding>(state.range(1));
   MemoryFile file = LibtiffFile(page, coding);
-  std::vector<uint8_t> out(kRowBytes * kHeight);
+  const std::vector<uint8_t> strip = Strip(file);
+  const std::vector<uint8_t>& pixels = Pixels(page);
+  std::vector<uint8_t> ours(kRowBytes * kHeight), theirs(kRowBytes * kHeight);
+  // Ours gives white as 1, libtiff as 0.
+  OursDecode(strip, coding, ours);
+  for (size_t i = 0; i < ours.size(); ++i)
+    if (static_cast<uint8_t>(~ours[i]) != pixels[i]) {
+      state.SkipWithError("our decoding differs from the page");
+      return;
+    }
   TIFF* tif = OpenMemory(file, "r");
-  for (auto _ : state) {
-    TIFFReadEncodedStrip(tif, 0, out.data(), static_cast<tmsize_t>(out.size()));
-    benchmark::DoNotOptimize(out.data());
+  TIFFReadEncodedStrip(tif, 0, theirs.data(), static_cast<tmsize_t>(theirs.size()));
+  if (theirs != pixels) {
+    state.SkipWithError("libtiff's decoding differs from the page");
+    TIFFClose(tif);
+    return;
   }
+  bench::TimeSideBySide(state, WorkName("decode", page, coding), "libtiff",
+                        {[&] {
+                           OursDecode(strip, coding, ours);
+                           benchmark::DoNotOptimize(ours.data());
+                         },
+                         nullptr},
+                        {[&] {
+                           TIFFReadEncodedStrip(tif, 0, theirs.data(), static_cast<tmsize_t>(theirs.size()));
+                           benchmark::DoNotOptimize(theirs.data());
+                         },
+                         nullptr});
   TIFFClose(tif);
-  if (out != Pixels(page)) state.SkipWithError("libtiff's decoding differs from the page");
-  SetCounters(state);
 }
 
-void BM_OursEncode(benchmark::State& state) {
+void BM_Encode(benchmark::State& state) {
   const Page page = static_cast<Page>(state.range(0));
   const Coding coding = static_cast<Coding>(state.range(1));
   const std::vector<uint8_t>& rows = Pixels(page);
   TMemoryStream s;
-  for (auto _ : state) {
-    s.SetSize(0);
-    OursEncode(rows, coding, s);
-    benchmark::DoNotOptimize(s.Memory());
-  }
-  state.counters["bytes"] = static_cast<double>(s.Size());
-  SetCounters(state);
-}
-
-void BM_LibtiffEncode(benchmark::State& state) {
-  const Page page = static_cast<Page>(state.range(0));
-  const Coding coding = static_cast<Coding>(state.range(1));
-  std::vector<uint8_t> rows = Pixels(page);
+  // libtiff codes from a buffer it may change: a fresh copy each time, made
+  // between the runs, as its callers give.
+  std::vector<uint8_t> copy;
   MemoryFile f;
-  for (auto _ : state) {
-    // libtiff codes from a buffer it may change; a fresh copy each time, as its callers give.
-    state.PauseTiming();
-    rows = Pixels(page);
-    f = MemoryFile{};
-    state.ResumeTiming();
-    TIFF* tif = OpenMemory(f, "w");
-    SetFields(tif, coding);
-    TIFFWriteEncodedStrip(tif, 0, rows.data(), static_cast<tmsize_t>(rows.size()));
-    TIFFClose(tif);
-    benchmark::DoNotOptimize(f.bytes.data());
-  }
-  state.counters["bytes"] = static_cast<double>(f.bytes.size());
-  SetCounters(state);
+  bench::TimeSideBySide(state, WorkName("encode", page, coding), "libtiff",
+                        {[&] {
+                           s.SetSize(0);
+                           OursEncode(rows, coding, s);
+                           benchmark::DoNotOptimize(s.Memory());
+                         },
+                         nullptr},
+                        {[&] {
+                           TIFF* tif = OpenMemory(f, "w");
+                           SetFields(tif, coding);
+                           TIFFWriteEncodedStrip(tif, 0, copy.data(), static_cast<tmsize_t>(copy.size()));
+                           TIFFClose(tif);
+                           benchmark::DoNotOptimize(f.bytes.data());
+                         },
+                         [&] {
+                           copy = rows;
+                           f = MemoryFile{};
+                         }});
+  state.counters["bytes"] = static_cast<double>(s.Size());
+  state.counters["libtiff_bytes"] = static_cast<double>(f.bytes.size());
 }
 
 void Pages(benchmark::internal::Benchmark* b) {
   for (int page : {kFax, kNoise})
     for (int coding : {kG3, kG3TwoD, kG4}) b->Args({page, coding});
-  b->ArgNames({"noise", "coding"})->Unit(benchmark::kMillisecond);
+  b->ArgNames({"noise", "coding"})->Unit(benchmark::kMillisecond)->Iterations(41);
 }
 
-BENCHMARK(BM_OursDecode)->Apply(Pages);
-BENCHMARK(BM_LibtiffDecode)->Apply(Pages);
-BENCHMARK(BM_OursEncode)->Apply(Pages);
-BENCHMARK(BM_LibtiffEncode)->Apply(Pages);
+BENCHMARK(BM_Decode)->Apply(Pages);
+BENCHMARK(BM_Encode)->Apply(Pages);
 
 }  // namespace
 

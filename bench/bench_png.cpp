@@ -1,7 +1,9 @@
 // PNG decoding and encoding: our codec beside libpng doing the same work on
 // the same file (8-bit blue, green, red rows, no row filter, zlib level 5),
-// at a few sizes up to 24 megapixels. Each of our runs reports "ours/lib",
-// its time over the library's.
+// at a few sizes up to 24 megapixels. Decoding runs alternate between the
+// two sides, into fresh memory in one row and warm memory in the other;
+// encoding runs alternate too. The medians are set side by side in the
+// table at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +21,6 @@
 
 namespace {
 
-using bench::CpuSeconds;
-
 const TBitmap& Photo(int width, int height) { return bench::CachedPicture(bench::kPhoto, width, height); }
 
 // Our writer at its defaults: no row filter, level 5.
@@ -32,8 +32,6 @@ void WriteDefault(const TBitmap& b, TStream& s) {
 
 // The photo as our writer stores it with default parameters.
 const std::vector<uint8_t>& File(int width, int height) { return bench::EncodedPhoto(WriteDefault, width, height); }
-
-enum Work { kDecode, kEncode };
 
 struct MemoryFile {
   const std::vector<uint8_t>* data;
@@ -54,86 +52,87 @@ void WriteMemory(png_structp png, png_bytep data, size_t count) {
 
 void FlushNothing(png_structp) {}
 
-void BM_LibraryDecode(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const auto& file = File(w, h);
-  const double start = CpuSeconds();
-  for (auto _ : state) {
-    // Uncleared, as our decoder's bitmap is: the rows are all written.
-    const size_t rowBytes = (size_t(w) * 3 + 3) & ~size_t{3};
-    std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * h]);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::abort();
-    MemoryFile f{&file, 0};
-    png_set_read_fn(png, &f, ReadMemory);
-    png_read_info(png, info);
-    png_set_bgr(png);
-    png_read_update_info(png, info);
-    for (int y = 0; y < h; ++y) png_read_row(png, pixels.get() + rowBytes * (h - 1 - y), nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(pixels.get());
-  }
-  bench::ReportBesidePeer(state, kDecode, true, start);
+// libpng decoding into a buffer of its own, rows padded as a bitmap's and
+// stored bottom-up as ours are; uncleared, as our decoder's bitmap is: the
+// rows are all written.
+void LibraryDecode(const std::vector<uint8_t>& file, int w, int h, bench::PeerBuffer& buffer) {
+  const size_t rowBytes = (size_t(w) * 3 + 3) & ~size_t{3};
+  uint8_t* pixels = buffer.Get(rowBytes * h);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  MemoryFile f{&file, 0};
+  png_set_read_fn(png, &f, ReadMemory);
+  png_read_info(png, info);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  for (int y = 0; y < h; ++y) png_read_row(png, pixels + rowBytes * (h - 1 - y), nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  benchmark::DoNotOptimize(pixels);
 }
 
-void BM_OursDecode(benchmark::State& state) {
+// Both decoders on the same file, alternately, into fresh memory in one row
+// and warm memory in the other, as the JPEG benchmark does.
+void BM_Decode(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const auto memory = static_cast<bench::Memory>(state.range(2));
   const auto& file = File(w, h);
   TMemoryStream s;
   s.Write(file.data(), static_cast<int64_t>(file.size()));
-  const double start = CpuSeconds();
-  for (auto _ : state) {
-    s.SetPosition(0);
-    TBitmap b;
-    TIOParamsVals p;
-    TFilterProgress g = NullProgress;
-    PngReadStream(s, b, p, g, false);
-    benchmark::DoNotOptimize(b.Bits());
-  }
-  bench::ReportBesidePeer(state, kDecode, false, start);
+  TBitmap ours;
+  bench::PeerBuffer theirs(memory);
+  const bench::SideWork oursWork{[&] {
+                                   s.SetPosition(0);
+                                   TIOParamsVals p;
+                                   TFilterProgress g = NullProgress;
+                                   PngReadStream(s, ours, p, g, false);
+                                   benchmark::DoNotOptimize(ours.Bits());
+                                 },
+                                 bench::BitmapRelease(ours, memory)};
+  const bench::SideWork libraryWork{[&] { LibraryDecode(file, w, h, theirs); },
+                                    [&] { theirs.Release(); }};
+  bench::TimeSideBySide(state,
+                        "PNG decode " + std::to_string(w) + "x" + std::to_string(h) + ", " + bench::MemoryName(memory),
+                        "libpng", oursWork, libraryWork);
+  state.SetItemsProcessed(state.iterations() * int64_t{w} * h);
 }
 
-void BM_LibraryEncode(benchmark::State& state) {
-  const TBitmap& b = Photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const double start = CpuSeconds();
-  for (auto _ : state) {
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) std::abort();
-    png_set_write_fn(png, &out, WriteMemory, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(b.Width()), static_cast<png_uint_32>(b.Height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 5);
-    png_set_bgr(png);
-    png_write_info(png, info);
-    for (int y = 0; y < b.Height(); ++y) png_write_row(png, b.ScanLine(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    benchmark::DoNotOptimize(out.data());
-  }
-  bench::ReportBesidePeer(state, kEncode, true, start);
+void OursEncode(const TBitmap& b) {
+  TMemoryStream s;
+  WriteDefault(b, s);
+  benchmark::DoNotOptimize(s.Memory());
 }
 
-void BM_OursEncode(benchmark::State& state) {
-  const TBitmap& b = Photo(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const double start = CpuSeconds();
-  for (auto _ : state) {
-    TMemoryStream s;
-    WriteDefault(b, s);
-    benchmark::DoNotOptimize(s.Memory());
-  }
-  bench::ReportBesidePeer(state, kEncode, false, start);
+void LibraryEncode(const TBitmap& b) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  png_set_write_fn(png, &out, WriteMemory, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(b.Width()), static_cast<png_uint_32>(b.Height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 5);
+  png_set_bgr(png);
+  png_write_info(png, info);
+  for (int y = 0; y < b.Height(); ++y) png_write_row(png, b.ScanLine(y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  benchmark::DoNotOptimize(out.data());
 }
 
-// The library first, so each of our runs finds its peer's time.
-BENCHMARK(BM_LibraryDecode)->Apply(bench::PhotoSizes);
-BENCHMARK(BM_OursDecode)->Apply(bench::PhotoSizes);
-BENCHMARK(BM_LibraryEncode)->Apply(bench::PhotoSizes);
-BENCHMARK(BM_OursEncode)->Apply(bench::PhotoSizes);
+// Both encoders on the same rows into growing memory, alternately.
+void BM_Encode(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const TBitmap& b = Photo(w, h);
+  bench::TimeSideBySide(state, "PNG encode " + std::to_string(w) + "x" + std::to_string(h), "libpng",
+                        {[&] { OursEncode(b); }, nullptr}, {[&] { LibraryEncode(b); }, nullptr});
+  state.SetItemsProcessed(state.iterations() * int64_t{w} * h);
+}
+
+BENCHMARK(BM_Decode)->Apply(bench::PhotoSizesFreshAndWarm)->Iterations(9);
+BENCHMARK(BM_Encode)->Apply(bench::PhotoSizes)->Iterations(9);
 
 }  // namespace
 

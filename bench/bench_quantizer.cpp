@@ -74,21 +74,21 @@ int64_t MapAll(const TBitmap& b, const TRsQuantizer& q) {
   return sum;
 }
 
-// Args: picture, colours. Every pixel of the picture, many times over one
-// palette; in the table, 300 colours (ours) beside 256 (the box split). The
-// first run works out the answers the look-up keeps; the median leaves it out.
+// Arg: picture. Every pixel of the picture, many times over one palette,
+// 300 colours (ours, the neural quantizer) and 256 (the box split)
+// alternately. The first runs work out the answers the look-ups keep; the
+// median leaves them out.
 void BM_MapPixels(benchmark::State& state) {
   const auto which = static_cast<Picture>(state.range(0));
   const TBitmap& b = PictureOf(which);
-  std::vector<TRsRGB> map;
-  const auto colours = static_cast<int32_t>(state.range(1));
-  TRsQuantizer q(b, map, colours);
-  const std::string work = std::string("map 1 MP ") + kPictureNames[which] + ", 300 vs 256 colours";
-  bench::TimeInProcess(state, work, colours > 256 ? bench::Side::Ours : bench::Side::Peer,
-                       colours > 256 ? "neural" : "box split", [&] { benchmark::DoNotOptimize(MapAll(b, q)); });
-  state.SetItemsProcessed(state.iterations() * b.Width() * b.Height());
+  std::vector<TRsRGB> map300, map256;
+  const TRsQuantizer neural(b, map300, 300), boxSplit(b, map256, 256);
+  bench::TimeSideBySide(state, std::string("map 1 MP ") + kPictureNames[which] + ", 300 vs 256 colours", "box split",
+                        {[&] { benchmark::DoNotOptimize(MapAll(b, neural)); }, nullptr},
+                        {[&] { benchmark::DoNotOptimize(MapAll(b, boxSplit)); }, nullptr});
+  state.SetItemsProcessed(state.iterations() * b.Width() * b.Height() * 2);
 }
-BENCHMARK(BM_MapPixels)->ArgsProduct({{kSynthetic, kWizard, kPlasma}, {256, 300}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPixels)->DenseRange(kSynthetic, kPlasma)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 // The same once per palette, as a writer does: the look-up's first answers
 // for each colour are in it.

@@ -1,15 +1,15 @@
-// Filtered resampling of a 24-megapixel image beside libvips' resize with the
-// same kernel in this process (Triangle as linear, Lanczos 3, Mitchell with
-// B = C = 1/3 on both sides; the other kernels libvips lacks), and beside
-// ImageMagick's "-filter X -resize" on one core, and the stretches that
-// repaint a zoomed image. libvips reduces with the kernel over the whole
-// scale (gap 0, the work we do) and, as its resize does by default, after a
-// box shrink (gap 2). At gap 0 both sides take every source pixel within
-// support / scale of the centre: for 6000 to 800, about 45 per output pixel
-// with Lanczos 3 and 30 with Mitchell, whose support is 2. ImageMagick runs
-// as a process on a PPM file written at start-up; its time includes reading
-// that file, so its bare read time is measured too and the ratio is given
-// both against the whole run and against the run less the read.
+// Filtered resampling of a 24-megapixel image, measured on one core on both
+// sides. In this process, ours beside libvips' resize with the same kernel
+// (Triangle as linear, Lanczos 3, Mitchell with B = C = 1/3 on both sides;
+// the other kernels libvips lacks), alternately, with one thread and a
+// reducing gap of 0: libvips then reduces with the kernel over the whole
+// scale, the work we do, instead of box-shrinking first. For 6000 to 800
+// both sides take every source pixel within support / scale of the centre:
+// about 45 per output pixel with Lanczos 3 and 30 with Mitchell. As whole
+// processes over a PPM file written at start-up, `imgprobe resample` beside
+// `vips resize --gap 0` with VIPS_CONCURRENCY=1 and ImageMagick's
+// "-filter X -resize" with one thread. Then the stretches that repaint a
+// zoomed image.
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +17,14 @@
 #include <vips/vips.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/vipsoutput.h"
 #include "imaging/base/resample.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stretch.h"
@@ -44,6 +43,9 @@ struct Case {
   const char* imageMagickFilter;
   int vipsKernel;  // -1: libvips has no such kernel
 };
+// The kernels' names on the vips command line, by VipsKernel.
+const char* const kVipsKernelNames[] = {"nearest", "linear", "cubic", "mitchell", "lanczos2", "lanczos3"};
+
 const Case kCases[] = {{"Triangle", rfTriangle, "Triangle", VIPS_KERNEL_LINEAR},
                        {"Hermite", rfHermite, "Hermite", -1},
                        {"Bell", rfBell, "Quadratic", -1},
@@ -109,28 +111,8 @@ Inputs& TheInputs() {
   return inputs;
 }
 
-// Seconds per run, by benchmark name, for the ratios printed at the end.
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> seconds;
-  return seconds;
-}
-
-std::string TableWork(const char* filter, bool enlarge) {
-  return std::string("resample ") + filter + (enlarge ? " 1500x1000 up 2x" : " 6000x4000 to 800x600");
-}
-
-void Ours(benchmark::State& state, const Case& c, bool enlarge, const std::string& key) {
-  const TBitmap& source = enlarge ? TheInputs().crop : TheInputs().whole;
-  TBitmap target;
-  target.SetSize(enlarge ? 2 * kCropWidth : 800, enlarge ? 2 * kCropHeight : 600);
-  double total = 0;
-  bench::TimeInProcess(state, TableWork(c.name, enlarge), bench::Side::Ours, "", [&] {
-    auto start = std::chrono::steady_clock::now();
-    ResampleBitmapWithProgress(source, target, c.filter, nullptr, nullptr);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(target.ScanLine(0));
-  });
-  Seconds()[key] = total / static_cast<double>(state.iterations());
+std::string TableWork(const char* filter, bool enlarge, const char* how) {
+  return std::string("resample ") + filter + (enlarge ? " 1500x1000 up 2x, " : " 6000x4000 to 800x600, ") + how;
 }
 
 // The picture as libvips holds it in memory: blue, green, red rows without
@@ -150,89 +132,78 @@ const VipsInput& VipsSource(bool enlarge) {
   return enlarge ? crop : whole;
 }
 
-// libvips' resize of the in-memory picture into a new buffer of its own.
-void Vips(benchmark::State& state, const Case& c, bool enlarge, double gap) {
+double HorizontalScale(bool enlarge) { return enlarge ? 2.0 : 800.0 / kWidth; }
+double VerticalScale(bool enlarge) { return enlarge ? 2.0 : 600.0 / kHeight; }
+
+// Ours into a bitmap kept between runs; libvips' resize of the in-memory
+// picture into a buffer of its own.
+void InProcess(benchmark::State& state, const Case& c, bool enlarge) {
+  const TBitmap& source = enlarge ? TheInputs().crop : TheInputs().whole;
+  TBitmap target;
+  target.SetSize(enlarge ? 2 * kCropWidth : 800, enlarge ? 2 * kCropHeight : 600);
   const VipsInput& in = VipsSource(enlarge);
-  const double hscale = enlarge ? 2.0 : 800.0 / kWidth, vscale = enlarge ? 2.0 : 600.0 / kHeight;
-  // Gap 2 shrinks by whole factors with a box before the kernel: less work than ours.
-  const std::string who = gap > 0 ? "libvips resize (gap 2)" : "libvips resize (gap 0)";
-  const std::string work = TableWork(c.name, enlarge);
-  bench::TimeInProcess(state, work, bench::Side::Peer, who, [&] {
-    VipsImage* image = vips_image_new_from_memory(in.pixels.data(), in.pixels.size(), in.width, in.height, 3,
-                                                  VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (!image || vips_resize(image, &out, hscale, "vscale", vscale, "kernel", c.vipsKernel, "gap", gap, nullptr)) {
-      state.SkipWithError(vips_error_buffer());
-      if (image) g_object_unref(image);
-      return;
-    }
-    size_t size = 0;
-    void* pixels = vips_image_write_to_memory(out, &size);
-    benchmark::DoNotOptimize(pixels);
-    g_free(pixels);
-    g_object_unref(out);
-    g_object_unref(image);
-  });
+  const bench::SideWork ours{[&] {
+                               ResampleBitmapWithProgress(source, target, c.filter, nullptr, nullptr);
+                               benchmark::DoNotOptimize(target.ScanLine(0));
+                             },
+                             nullptr};
+  const bench::SideWork vips{[&] {
+                               VipsImage* image = vips_image_new_from_memory(in.pixels.data(), in.pixels.size(),
+                                                                             in.width, in.height, 3, VIPS_FORMAT_UCHAR);
+                               VipsImage* out = nullptr;
+                               if (!image || vips_resize(image, &out, HorizontalScale(enlarge), "vscale",
+                                                         VerticalScale(enlarge), "kernel", c.vipsKernel, "gap", 0.0,
+                                                         nullptr)) {
+                                 state.SkipWithError(vips_error_buffer());
+                                 if (image) g_object_unref(image);
+                                 return;
+                               }
+                               bench::TakeVipsPixels(out);
+                               g_object_unref(image);
+                             },
+                             nullptr};
+  bench::TimeSideBySide(state, TableWork(c.name, enlarge, "in process"), "libvips resize (gap 0)", ours, vips);
 }
 
-void ImageMagick(benchmark::State& state, const std::string& arguments, bool enlarge, const std::string& key) {
+// The three programs over the PPM file, each writing a PPM file.
+void Process(benchmark::State& state, const Case& c, bool enlarge, int who) {
   const std::string& input = enlarge ? TheInputs().cropFile : TheInputs().wholeFile;
-  std::string command = std::string(kConvert) + " -limit thread 1 " + input + " " + arguments + " " +
-                        TheInputs().folder + "/out.ppm";
-  double total = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError(("failed: " + command).c_str());
-      return;
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
+  const std::string output = TheInputs().folder + "/out.ppm";
+  const int w = enlarge ? 2 * kCropWidth : 800, h = enlarge ? 2 * kCropHeight : 600;
+  const std::string work = TableWork(c.name, enlarge, "whole processes");
+  char scales[64];
+  std::snprintf(scales, sizeof scales, "%.17g --vscale %.17g", HorizontalScale(enlarge), VerticalScale(enlarge));
+  switch (who) {
+    case 0:
+      bench::TimeProcess(state, work, bench::Side::Ours, "",
+                         "'" + bench::SiblingProgram("imgprobe") + "' resample " + input + " " + output + " " +
+                             std::to_string(w) + " " + std::to_string(h) + " " + c.name);
+      break;
+    case 1:
+      bench::TimeProcess(state, work, bench::Side::Peer, "vips resize (gap 0)",
+                         std::string("VIPS_CONCURRENCY=1 /usr/bin/vips resize ") + input + " " + output + " " + scales +
+                             " --kernel " + kVipsKernelNames[c.vipsKernel] + " --gap 0");
+      break;
+    default:
+      bench::TimeProcess(state, work, bench::Side::Peer, "ImageMagick -resize",
+                         std::string(kConvert) + " -limit thread 1 " + input + " -filter " + c.imageMagickFilter +
+                             " -resize " + std::to_string(w) + "x" + std::to_string(h) + "! " + output);
   }
-  Seconds()[key] = total / static_cast<double>(state.iterations());
-}
-
-std::string Key(const char* who, const char* filter, bool enlarge) {
-  return std::string(who) + "/" + filter + (enlarge ? "/up2x" : "/down800x600");
 }
 
 void RegisterResampling() {
-  for (bool enlarge : {false, true}) {
-    std::string size = enlarge ? std::to_string(2 * kCropWidth) + "x" + std::to_string(2 * kCropHeight) : "800x600";
-    // Reading the file and writing one pixel: what every ImageMagick run pays besides resizing.
-    std::string readKey = Key("ImageMagickRead", "", enlarge);
-    benchmark::RegisterBenchmark(readKey.c_str(), ImageMagick, "-crop 1x1+0+0 +repage", enlarge, readKey)
-        ->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+  for (bool enlarge : {false, true})
     for (const Case& c : kCases) {
-      std::string ours = Key("Ours", c.name, enlarge), theirs = Key("ImageMagick", c.name, enlarge);
-      benchmark::RegisterBenchmark(ours.c_str(), Ours, c, enlarge, ours)
-          ->Iterations(3)->Unit(benchmark::kMillisecond);
+      const std::string name = std::string(c.name) + (enlarge ? "/up2x" : "/down800x600");
       if (c.vipsKernel >= 0)
-        for (double gap : {0.0, 2.0})
-          benchmark::RegisterBenchmark((Key("Vips", c.name, enlarge) + "/gap" + std::to_string(int(gap))).c_str(), Vips,
-                                       c, enlarge, gap)
-              ->Iterations(3)->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(theirs.c_str(), ImageMagick,
-                                   std::string("-filter ") + c.imageMagickFilter + " -resize " + size + "!", enlarge,
-                                   theirs)
-          ->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("InProcess/" + name).c_str(), InProcess, c, enlarge)
+            ->Iterations(5)->Unit(benchmark::kMillisecond);
+      for (int who = 0; who < 3; ++who) {
+        if (who == 1 && c.vipsKernel < 0) continue;
+        benchmark::RegisterBenchmark(("Process/" + name + "/" + std::to_string(who)).c_str(), Process, c, enlarge, who)
+            ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+      }
     }
-  }
-}
-
-void PrintRatios() {
-  std::printf("\nours / ImageMagick (one core)   whole run   less its read\n");
-  for (bool enlarge : {false, true}) {
-    double read = Seconds()[Key("ImageMagickRead", "", enlarge)];
-    for (const Case& c : kCases) {
-      double ours = Seconds()[Key("Ours", c.name, enlarge)];
-      double theirs = Seconds()[Key("ImageMagick", c.name, enlarge)];
-      if (ours <= 0 || theirs <= 0) continue;
-      std::printf("%-10s %-12s %18.2f %15.2f\n", c.name, enlarge ? "up 2x" : "down 800x600", ours / theirs,
-                  theirs > read ? ours / (theirs - read) : 0.0);
-    }
-  }
 }
 
 // The repaint of a zoomed image: zoomed out with the halftone stretch, zoomed
@@ -266,7 +237,6 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("StretchHalftone/6000x4000to1500x1000", HalftoneZoomOut)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("StretchNearest/zoom300to1920x1080", NearestZoomIn)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
-  PrintRatios();
   benchmark::Shutdown();
   vips_shutdown();
   return 0;

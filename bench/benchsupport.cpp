@@ -1,5 +1,6 @@
 #include "bench/benchsupport.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 
@@ -97,6 +98,12 @@ void ReportBesidePeer(benchmark::State& state, int work, bool library, double st
 void PhotoSizes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{640, 480}, std::pair{2000, 1500}, std::pair{6000, 4000}}) b->Args({w, h});
   b->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond);
+}
+
+void PhotoSizesFreshAndWarm(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{2000, 1500}, std::pair{6000, 4000}})
+    for (Memory m : {Memory::Fresh, Memory::Warm}) b->Args({w, h, static_cast<int>(m)});
+  b->ArgNames({"w", "h", "warm"})->Unit(benchmark::kMillisecond);
 }
 
 void ResetPeakMemory() {
@@ -198,12 +205,82 @@ void TimeProcess(benchmark::State& state, const std::string& work, Side side, co
   RecordForTable(work, side, who, times.Median(), peak);
 }
 
+void TimeSideBySide(benchmark::State& state, const std::string& work, const std::string& peer, const SideWork& ours,
+                    const SideWork& theirs) {
+  IterationTimes oursTimes, peerTimes;
+  double oursPeak = 0, peerPeak = 0;
+  auto once = [](const SideWork& side, IterationTimes& times, double& peak) {
+    if (side.Release) side.Release();
+    const double resting = ResidentMemoryMB();
+    ResetPeakMemory();
+    const double start = CpuSeconds();
+    side.Run();
+    times.Add(CpuSeconds() - start);
+    peak = std::max(peak, PeakMemoryMB() - resting);
+  };
+  ReleaseSparePixelBlock();
+  for (auto _ : state) {
+    once(ours, oursTimes, oursPeak);
+    once(theirs, peerTimes, peerPeak);
+  }
+  if (ours.Release) ours.Release();
+  if (theirs.Release) theirs.Release();
+  state.counters["ours_ms"] = oursTimes.Median() * 1e3;
+  state.counters["peer_ms"] = peerTimes.Median() * 1e3;
+  state.counters["ours/peer"] = oursTimes.Median() / peerTimes.Median();
+  RecordForTable(work, Side::Ours, "", oursTimes.Median(), oursPeak);
+  RecordForTable(work, Side::Peer, peer, peerTimes.Median(), peerPeak);
+}
+
+std::function<void()> BitmapRelease(TBitmap& bitmap, Memory memory) {
+  if (memory == Memory::Warm) return nullptr;
+  return [&bitmap] {
+    bitmap.SetSize(0, 0);
+    ReleaseSparePixelBlock();
+  };
+}
+
+uint8_t* PeerBuffer::Get(size_t bytes) {
+  if (data_ && bytes_ == bytes) return data_;
+  Drop();
+  constexpr size_t kMappedFrom = size_t{8} << 20;
+  if (bytes >= kMappedFrom) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) std::abort();
+    data_ = static_cast<uint8_t*>(block);
+    mapped_ = true;
+  } else {
+    data_ = new uint8_t[bytes];
+    mapped_ = false;
+  }
+  bytes_ = bytes;
+  return data_;
+}
+
+void PeerBuffer::Drop() {
+  if (!data_) return;
+  if (mapped_) munmap(data_, bytes_);
+  else delete[] data_;
+  data_ = nullptr;
+  bytes_ = 0;
+}
+
+const char* MemoryName(Memory memory) { return memory == Memory::Fresh ? "fresh memory" : "warm memory"; }
+
 double IterationTimes::Median() const {
   if (seconds_.empty()) return 0;
   std::vector<double> sorted = seconds_;
   std::sort(sorted.begin(), sorted.end());
   const size_t n = sorted.size();
   return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+double IterationTimes::Percentile(double Fraction) const {
+  if (seconds_.empty()) return 0;
+  std::vector<double> sorted = seconds_;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = static_cast<size_t>(Fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+  return sorted[std::min(at, sorted.size() - 1)];
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ void PhotoSizes(benchmark::internal::Benchmark* b);
 void ResetPeakMemory();
 double PeakMemoryMB();
 
+// The same sizes, each into fresh and into warm memory (Memory, named warm).
+void PhotoSizesFreshAndWarm(benchmark::internal::Benchmark* b);
+
 // Runs a shell command as a whole process and measures it: processor time
 // of the command (user and system, its children included), the time from
 // its start to its end, and its own peak resident memory, reported by
@@ -65,6 +69,9 @@ class IterationTimes {
 public:
   void Add(double seconds) { seconds_.push_back(seconds); }
   double Median() const;
+  // The time that a Fraction of the runs (0..1) take at most: 0.9 gives the
+  // start of the slowest tenth.
+  double Percentile(double Fraction) const;
 
 private:
   std::vector<double> seconds_;
@@ -98,6 +105,55 @@ void TimeInProcess(benchmark::State& state, const std::string& work, Side side, 
   state.counters["peak_MB"] = peak;
   RecordForTable(work, side, who, times.Median(), peak);
 }
+
+// One side of a side-by-side run: Run is timed; Release, untimed, runs
+// before each Run and gives back what the run before kept, where the work
+// is to meet fresh memory (empty to keep it warm).
+struct SideWork {
+  std::function<void()> Run;
+  std::function<void()> Release;
+};
+
+// Runs ours and the peer alternately, once each per iteration, so that both
+// meet the same load of the machine, and records each side's median
+// processor time and the largest peak memory one of its runs took above what
+// the process held before it.
+void TimeSideBySide(benchmark::State& state, const std::string& work, const std::string& peer, const SideWork& ours,
+                    const SideWork& theirs);
+
+// Whether a decode's output memory is new to the process on every run
+// (fresh: its pages are faulted in during the run) or kept from the run
+// before (warm). Both sides of a row always get the same.
+enum class Memory { Fresh, Warm };
+const char* MemoryName(Memory memory);
+
+// Our side's Release for such rows: fresh, the bitmap's pixels go back to
+// the kernel (the freed block kept for reuse included); warm, nothing.
+std::function<void()> BitmapRelease(TBitmap& bitmap, Memory memory);
+
+// A peer's output buffer for such rows. Fresh, a large one (8 MB and more,
+// where our bitmaps map their blocks) comes new from the kernel on every
+// run, as a plain program's malloc gets a large block; a smaller one comes
+// from the heap, as ours does. Warm, the first one is kept.
+class PeerBuffer {
+public:
+  explicit PeerBuffer(Memory memory) : fresh_(memory == Memory::Fresh) {}
+  ~PeerBuffer() { Drop(); }
+  PeerBuffer(const PeerBuffer&) = delete;
+  PeerBuffer& operator=(const PeerBuffer&) = delete;
+  uint8_t* Get(size_t bytes);
+  // Between runs: a fresh buffer goes back.
+  void Release() {
+    if (fresh_) Drop();
+  }
+
+private:
+  void Drop();
+  bool fresh_;
+  uint8_t* data_ = nullptr;
+  size_t bytes_ = 0;
+  bool mapped_ = false;
+};
 
 // A program built beside the benchmarks (imgprobe), by its full path.
 std::string SiblingProgram(const std::string& name);
