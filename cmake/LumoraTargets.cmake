@@ -77,6 +77,25 @@ function(lumora_library name)
   lumora_precompile(${name})
 endfunction()
 
+# lumora_module(NAME DIR <dir>... [DEPS ...])
+# A shared module that a program loads by name with dlopen (the zip engine):
+# every .cpp in each DIR, built as NAME.so without the "lib" prefix into the
+# program folder. What it links is built position-independent.
+function(lumora_module name)
+  cmake_parse_arguments(M "" "" "DIR;DEPS" ${ARGN})
+  list(TRANSFORM M_DIR APPEND /*.cpp OUTPUT_VARIABLE patterns)
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  add_library(${name} MODULE ${sources})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${M_DEPS})
+  foreach(dep ${M_DEPS})
+    if(TARGET ${dep} AND NOT dep MATCHES "::")
+      set_target_properties(${dep} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+  endforeach()
+endfunction()
+
 # lumora_tests(NAME DIR <dir> LABEL <label> [GUI] DEPS ...)
 # One GoogleTest executable from every *_test.cpp in DIR, registered with CTest.
 # GUI tests run inside a QApplication on the offscreen platform.
