@@ -25,6 +25,7 @@ struct TBmpLayout {
   int64_t ImageSize = 0;
   TDibMasks Masks;
   bool HasMasks = false;  // bit-field masks found for a 16- or 32-bit image
+  bool Alpha = false;     // an alpha mask beside them
 };
 
 void SetResolution(TIOParamsVals& P, int32_t XPelsPerMeter, int32_t YPelsPerMeter) {
@@ -77,6 +78,8 @@ void ReadInfoHeader(TStream& S, uint32_t HeaderSize, TIOParamsVals& P, TBmpLayou
       L.HasMasks = true;
     }
   }
+  // Windows headers of 56 bytes and more hold an alpha mask after the colour masks.
+  L.Alpha = HeaderSize >= 56 && HeaderSize != 64 && (L.Bits == 16 || L.Bits == 32) && LoadLE32(h + 52) != 0;
   if (colorsUsed == 0 && L.Bits <= 8) colorsUsed = 1u << L.Bits;
   if (colorsUsed != 0) P.ColorMap = ReadDibColorTable(S, colorsUsed, 4);
 }
@@ -117,6 +120,7 @@ void BmpReadStream(TStream& S, TBitmap& B, int64_t BlockSize, TIOParamsVals& P, 
 
   P.Width = L.Width;
   P.Height = L.Height;
+  P.BmpAlpha = L.Alpha;
   SetDibSampleLayout(P, L.Bits);
   if (H) return;
 

@@ -117,6 +117,7 @@ int32_t ReadBmp(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bo
   return 0;
 }
 std::unique_ptr<TGraphic> NewBitmap() { return std::make_unique<TBitmap>(); }
+bool BmpExtraSamples(const TIOParamsVals& P) { return P.BmpAlpha; }
 constexpr const char* kBmpExtensions[] = {".bmp"};
 constexpr TSignature kBmpSignatures[] = {
     {6, 14, 2, [](const uint8_t* h, TStream&) { return StartsWith(h, "BM", 2); }},
@@ -206,6 +207,7 @@ constexpr TImageFormat kFormats[] = {
      .Read = ReadBmp,
      .Write = BmpWriteStream,
      .Failure = {"unrecognized BMP", true},
+     .ExtraSamples = BmpExtraSamples,
      .Picture = {"Bitmaps", NewBitmap}},
     {.Kind = FileKind::ICO,
      .Extensions = kIcoExtensions,

@@ -147,6 +147,8 @@ TEST_F(ImageFormatTable, ASaveKeepsAFileOnlyWhenTheWriterPutsBackAllItHolds) {
       {"pages.tif", "-size 30x20 xc:red xc:blue -depth 8", false},
       {"alpha.tif", "-size 30x20 xc:none -fill red -draw 'circle 15,10 15,3' -depth 8", false},
       {"deep.tif", "-size 30x20 gradient:red-blue -depth 16", false},
+      {"plain.bmp", "-size 30x20 xc:red -fill blue -draw 'point 1,1' -type truecolor", true},
+      {"alpha.bmp", "-size 30x20 xc:none -fill red -draw 'circle 15,10 15,3' -type truecoloralpha", false},
       {"icon.ico", "-size 16x16 xc:red", false},  // not written: a save makes BMP
       {"broken.png", "", false},
   };

@@ -101,6 +101,9 @@ public:
   bool PcxRle = true;
   uint8_t BmpHeaderKind = 1;  // 0 other, 1 40-byte, 2 12-byte, 3 64-byte header
   bool BmpRle = false;
+  // The file's pixels carry an alpha channel (a Windows header's alpha mask),
+  // which the reader drops.
+  bool BmpAlpha = false;
   int32_t IcoImageIndex = 0;
   int32_t CurImageIndex = 0;
   int32_t CurHotSpotX = 0, CurHotSpotY = 0;
