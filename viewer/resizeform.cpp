@@ -68,7 +68,7 @@ void TfResize::FormActivate(TObject*) {
   Edit1->SetText(IntToStr(StartingWidth));
   Edit2->SetText(IntToStr(StartingHeight));
   updating_ = false;
-  ComboBox1->SetItemIndex(3);
+  ComboBox1->SetItemIndex(FilterIndex);
   SetActiveControl(Edit1);
 }
 
@@ -95,9 +95,11 @@ void ResizeViewerImage(TfrmViewer& Viewer, bool Resample) {
     dialog->SetCaption(Resample ? "Resample" : "Resize");
     dialog->ComboBox1->SetVisible(Resample);
     dialog->lblFilter->SetVisible(Resample);
+    if (Resample) dialog->FilterIndex = Viewer.ResampleFilterIndex;
     if (dialog->ShowModal() == mrOk) {
       const int32_t width = Number(dialog->Edit1), height = Number(dialog->Edit2);
       const int index = dialog->ComboBox1->ItemIndex();
+      if (Resample) Viewer.ResampleFilterIndex = index;
       const auto filter = Resample && index > 0 ? static_cast<TResampleFilter>(index) : rfNone;
       if (width > 0 && height > 0) {
         try {

@@ -27,6 +27,8 @@ public:
 
   // The picture's size, set before the dialog shows.
   int32_t StartingWidth = 0, StartingHeight = 0;
+  // The filter selected whenever the dialog shows.
+  int FilterIndex = 3;
 
   void FormActivate(TObject* Sender);
   void Edit1Change(TObject* Sender);
@@ -42,5 +44,6 @@ private:
 
 // The Resize and Resample commands: the dialog for the viewer's picture,
 // then the picture at the size typed; the window is refitted and the undo
-// copy dropped whichever way the dialog closed.
+// copy dropped whichever way the dialog closed. Resample offers the filter
+// chosen last.
 void ResizeViewerImage(TfrmViewer& Viewer, bool Resample);

@@ -31,6 +31,7 @@ class TPanel;
 class TRaster;
 class TRasterMIO;
 class TRasterMView;
+class TStatusBar;
 class TTimer;
 class TToolBar;
 class TToolButton;
@@ -71,6 +72,8 @@ public:
   TOpenRasterDialog* dlgOpen;
   TSaveRasterDialog* dlgSave;
   TTimer* timerImg;
+  // Shown while a long edit runs, with its progress.
+  TStatusBar* StatusBar1;
 
   // --- state
   const std::string& CurrentFile() const { return currentFile_; }
@@ -106,6 +109,10 @@ public:
   // --- commands
   void UpdateMenus();
   void ZoomStep(bool In);
+  // Runs an edit of the picture with its progress in the status bar.
+  void RunWithProgress(const std::function<void()>& Work);
+  // The filter the Resample dialog offers: the one chosen last.
+  int ResampleFilterIndex = 3;
 
   // The program folder, ending in '/'; the settings file and the sample.
   static std::string AppPath();
@@ -153,6 +160,11 @@ private:
   void FitViewToImage();
   void FitViewAfterEdit(const std::function<void()>& Edit);
 
+  // viewerform_progress.cpp
+  void CreateStatusBar();
+  void ShowProgress(int Percent);
+  void EndProgress();
+
   // viewerform_commands.cpp
   void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void OpenFromDialog();
@@ -166,4 +178,5 @@ private:
   TStringList folderFiles_;
   int32_t fileIndex_ = -1;
   bool imageLoaded_ = false;
+  int shownPercent_ = -1;
 };

@@ -90,6 +90,7 @@ void TfrmViewer::CreateComponents() {
   timerImg->SetEnabled(false);
   timerImg->SetInterval(kStartDelayMs);
   timerImg->OnTimer = [this](TObject* Sender) { timerImgTimer(Sender); };
+  CreateStatusBar();
 }
 
 void TfrmViewer::CreateToolBar() {

@@ -60,10 +60,11 @@ void TfrmViewer::CreateCommands() {
   // The file's own picture, still or playing.
   const auto loaded = [this] { return !currentFile_.empty() && imageLoaded_; };
   const auto selected = [this] { return Still() && Raster1->HasSelection(); };
-  // An edit of the picture shown; nothing while there is none.
+  // An edit of the picture shown, its progress in the status bar; nothing
+  // while there is none.
   const auto edit = [this](std::function<void()> Run) {
     return [this, Run] {
-      if (Still()) Run();
+      if (Still()) RunWithProgress(Run);
     };
   };
   // A turn refits the window around the turned picture.

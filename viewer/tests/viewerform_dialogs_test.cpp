@@ -2,14 +2,18 @@
 // resize and resample dialog on a real photo, the keyboard list, the about
 // box and the association dialog over a desktop of its own.
 
+#include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "browser/shared/associateform.h"
+#include "imaging/previews.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/statusbar.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "viewer/aboutform.h"
 #include "viewer/keyboardform.h"
@@ -145,6 +149,64 @@ TEST_F(ViewerDialogsTest, ResizeRefusesWhatItCannotDoAndCancelDropsTheUndoCopy) 
   EXPECT_EQ(f.Raster1->Bitmap().Height(), 16);
   f.miSave->Click();
   EXPECT_EQ(Identify(photo), "64x16");
+}
+
+// Calls Seen for each paint of a widget.
+class PaintWatch : public QObject {
+public:
+  PaintWatch(QWidget& Widget, std::function<void()> Seen) : seen_(std::move(Seen)) { Widget.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) seen_();
+    return false;
+  }
+
+private:
+  std::function<void()> seen_;
+};
+
+// A long edit paints the window anew once it starts, where its dialog was,
+// and shows its progress in the status bar until it is done. Resample offers
+// the filter chosen last.
+TEST_F(ViewerDialogsTest, LongEditsShowTheirProgressAndResampleKeepsTheFilter) {
+  TfrmViewer& f = Start({Picture("photo.jpg", "-size 640x480 plasma:fractal -seed 4")});
+  std::vector<std::string> shown;
+  int windowPaintsWhileWorking = 0;
+  PaintWatch bar(*f.StatusBar1->Widget(), [&] { shown.push_back(f.StatusBar1->SimpleText()); });
+  PaintWatch window(*f.Window(), [&] {
+    if (f.StatusBar1->Visible()) ++windowPaintsWhileWorking;
+  });
+  const auto expectProgressShown = [&](const char* Edit) {
+    EXPECT_GE(windowPaintsWhileWorking, 1) << Edit;
+    ASSERT_GE(shown.size(), 3u) << Edit;
+    EXPECT_EQ(shown.front().rfind("Processing... ", 0), 0u) << Edit;
+    EXPECT_NE(shown.front(), shown.back()) << Edit;
+    EXPECT_FALSE(f.StatusBar1->Visible()) << Edit;
+    shown.clear();
+    windowPaintsWhileWorking = 0;
+  };
+
+  WithDialog<TfResize>(f.miResample, [&](TfResize& d) {
+    EXPECT_EQ(d.ComboBox1->Text(), "Bell");
+    d.ComboBox1->SetItemIndex(5);
+    Retype(*d.Edit1, "320");
+    d.Button1->Click();
+  });
+  EXPECT_EQ(f.Raster1->Bitmap().Width(), 320);
+  expectProgressShown("Resample");
+  WithDialog<TfResize>(f.miResample, [&](TfResize& d) {
+    EXPECT_EQ(d.ComboBox1->Text(), "Lanczos3") << "the filter chosen last";
+    PressKey(*d.Window(), Qt::Key_Escape, {}, "\x1b");
+  });
+
+  TPreviewForm::SetShowHook([](TPreviewForm& Form) {
+    auto& d = static_cast<TfPreviews&>(Form);
+    d.SetActivePage(ppWave);
+    d.btnOK->click();
+    return mrOk;
+  });
+  f.miEffects->Click();
+  TPreviewForm::SetShowHook(nullptr);
+  expectProgressShown("Wave");
 }
 
 TEST_F(ViewerDialogsTest, TheAspectLockHasNothingToFollowForAnEmptyPictureAndStaysInRange) {

@@ -159,6 +159,10 @@ void TControl::Repaint() {
 
 void TControl::Update() { UpdateWindow(); }
 
+void TControl::FlushPaint() {
+  if (widget_->isVisible()) widget_->repaint();
+}
+
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   TMessage m{Msg, WParam, LParam, 0};
   WndProc(m);

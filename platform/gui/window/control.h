@@ -147,7 +147,8 @@ protected:
   virtual void BoundsChanged() {}
   // Qt replaced the widget: the old one's children move to the new one.
   virtual void WidgetReplaced(QWidget& Old) {}
-  virtual void FlushPaint() {}
+  // Paints the control and its children now, as Qt paints them.
+  virtual void FlushPaint();
   // A message from the platform itself: exceptions stop at the dispatch boundary.
   void Dispatch(UINT Msg, WPARAM WParam, LPARAM LParam);
 

@@ -172,6 +172,10 @@ TPoint TCustomForm::ClientOrigin() const {
   return TPoint{p.x(), p.y()};
 }
 
+void TCustomForm::FlushPaint() {
+  if (window_->isVisible()) window_->repaint();
+}
+
 void TCustomForm::BoundsChanged() {
   if (windowState_ == wsNormal) normalBounds_ = BoundsRect();
   if (!syncing_) ApplyBoundsToWindow();

@@ -138,6 +138,9 @@ protected:
   void WndProc(TMessage& Message) override;
   bool WidgetEvent(QEvent* Event) override;
   void BoundsChanged() override;
+  // The whole window, menu bar included: a dialog closed over it leaves
+  // no trace once this returns.
+  void FlushPaint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
