@@ -37,28 +37,42 @@ bool PanelReads(uint8_t Code, const std::string& Path) {
   return Code == itGIF && !ext.empty() && TPicture::SupportsExtension(ext.substr(1));
 }
 
+// Another format's picture through a temporary BMP.
+void PreviewConverted(TThumbNail& Panel, const std::string& Path) {
+  TBitmap pixels;
+  TRasterIO io(nullptr);
+  io.AttachBitmap(&pixels);
+  io.LoadFromFile(Path);
+  // At the depth the file had, a one-colour picture of one or four bits
+  // would be dithered to black and white; the panel needs its colours.
+  io.Params().BitsPerSample = 8;
+  io.Params().SamplesPerPixel = 3;
+  TempBmp temp;
+  io.SaveBMPFile(temp.Path());
+  Panel.SetFilename(temp.Path());
+}
+
 }  // namespace
 
+// The title names the file in every case: the panel shows its picture, or
+// none when it has none or it fails to load, never the picture before.
 bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
   struct stat st {};
   if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   Panel.Show();
+  Panel.SetTitle(ExtractFileName(Path));
   uint8_t code = ImageTypeOfFile(Path);
   if (PanelReads(code, Path)) {
     Panel.SetFilename(Path);
   } else if (code != itNone && code != itAVI) {
-    TBitmap pixels;
-    TRasterIO io(nullptr);
-    io.AttachBitmap(&pixels);
-    io.LoadFromFile(Path);
-    // At the depth the file had, a one-colour picture of one or four bits
-    // would be dithered to black and white; the panel needs its colours.
-    io.Params().BitsPerSample = 8;
-    io.Params().SamplesPerPixel = 3;
-    TempBmp temp;
-    io.SaveBMPFile(temp.Path());
-    Panel.SetFilename(temp.Path());
+    try {
+      PreviewConverted(Panel, Path);
+    } catch (...) {
+      Panel.ClearPicture();
+      throw;
+    }
+  } else {
+    Panel.ClearPicture();
   }
-  Panel.SetTitle(ExtractFileName(Path));
   return true;
 }

@@ -7,6 +7,7 @@
 
 class TThumbNail;
 
-// False when the file does not exist. A failed conversion raises, for the
-// message box; a failed load by the panel keeps its previous picture.
+// False when the file does not exist. The panel is titled with the file's
+// name and shows its picture, or none for a file of no picture type or one
+// that fails to load; a failed conversion raises as well, for the message box.
 bool PreviewFile(TThumbNail& Panel, const std::string& Path);

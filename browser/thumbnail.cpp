@@ -109,6 +109,8 @@ void TThumbNail::SetFilename(const std::string& Value) {
     image_->Picture().Assign(loaded);
     imageReady_ = true;
   } catch (const std::exception&) {
+    // The picture before is another file's.
+    ClearPicture();
   }
   // Also after a failed load, so that no other GIF picture loses its masks.
   DefaultPaintFlags |= gpTransparent | gpLoop;
@@ -117,6 +119,11 @@ void TThumbNail::SetFilename(const std::string& Value) {
   image_->Show();
   filename_ = Value;
   if (minimizeMemory_) Shrink();
+}
+
+void TThumbNail::ClearPicture() {
+  image_->Picture().SetGraphic(nullptr);
+  imageReady_ = false;
 }
 
 // The value is kept even without a picture, so the next load follows it.

@@ -105,8 +105,10 @@ public:
   ~TThumbNail() override;
 
   const std::string& Filename() const { return filename_; }
-  // Loads the file; a failing load keeps the previous picture.
+  // Loads the file; a failing load leaves the panel without a picture.
   void SetFilename(const std::string& Value);
+  // The panel without a picture: its background shows.
+  void ClearPicture();
   const std::string& Title() const;
   void SetTitle(const std::string& Value);
   TColor TitleColor() const { return title_->Color(); }

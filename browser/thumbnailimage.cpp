@@ -50,15 +50,18 @@ bool TThumbImage::CanModify() {
   return dynamic_cast<TBitmap*>(graphic) || dynamic_cast<TJPEGImage*>(graphic);
 }
 
+// A picture that fits is left as it is, without drawing it first: an
+// animated GIF drawn once would no longer play.
 void TThumbImage::ShrinkToSize(int Width, int Height) {
   TPicture& picture = Picture();
   const TGraphic* graphic = picture.Graphic();
-  const TBitmap* pixels = graphic ? graphic->DrawingBitmap() : nullptr;
-  if (!pixels || pixels->Empty()) return;
-  const TSize size{pixels->Width(), pixels->Height()};
+  if (!graphic || graphic->Empty()) return;
+  const TSize size{graphic->Width(), graphic->Height()};
   TSize fitted{};
   FitInPercent(size, TSize{Width, Height}, fitted);
-  if (pixels->Width() < fitted.cx && pixels->Height() < fitted.cy) return;
+  if (size.cx <= fitted.cx && size.cy <= fitted.cy) return;
+  const TBitmap* pixels = graphic->DrawingBitmap();
+  if (!pixels || pixels->Empty()) return;
   // Too large for a whole percent: the picture would be kept whole instead.
   if (fitted.cx <= 0 || fitted.cy <= 0) fitted = FitExactly(size, TSize{Width, Height});
   if (fitted.cx <= 0 || fitted.cy <= 0) return;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
 #include <filesystem>
 
 #include "browser/preview.h"
@@ -10,6 +13,7 @@
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/canvas.h"
+#include "platform/gui/tests/controltestutil.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -92,7 +96,7 @@ TEST_F(PreviewTest, TheTypeComesFromTheNameAlone) {
   for (const char* name : {"noext", "a.gif/file", "b.c/file"}) {
     testsupport::MustRun("/usr/bin/convert -size 10x10 xc:red " + Quote("BMP3:" + dir.File(name)));
     ASSERT_TRUE(PreviewFile(panel, dir.File(name))) << name;
-    EXPECT_EQ(panel.Image().Picture().Width(), 40) << "left as it was: " << name;
+    EXPECT_EQ(panel.Image().Picture().Graphic(), nullptr) << "no picture type: " << name;
     EXPECT_EQ(panel.Title(), ExtractFileName(name)) << name;
   }
   ASSERT_TRUE(PreviewFile(panel, Make("-size 20x10 xc:blue", "b.c/pic.gif")));
@@ -101,7 +105,7 @@ TEST_F(PreviewTest, TheTypeComesFromTheNameAlone) {
 }
 
 // Formats the panel does not read itself pass through a temporary BMP that is
-// gone afterwards; a broken file keeps the previous picture.
+// gone afterwards.
 TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
   for (const char* name : {"p.png", "i.ico", "x.pcx"}) {
     std::string path = Make("-size 40x30 xc:lime", name);
@@ -111,15 +115,38 @@ TEST_F(PreviewTest, OtherFormatsPassThroughATemporaryBmp) {
     EXPECT_EQ(panel.Title(), name);
     EXPECT_EQ(TempFiles(), 0u) << name;
   }
-  std::string broken = dir.File("broken.jpg");
-  testsupport::MustRun("head -c 100 " + Quote(Make("-size 64x64 xc:red", "whole.jpg")) + " > " + Quote(broken));
-  PreviewFile(panel, broken);
-  EXPECT_EQ(panel.Image().Picture().Width(), 40);
   EXPECT_FALSE(PreviewFile(panel, dir.File("missing.png")));
-  std::string badPng = dir.File("bad.png");
-  testsupport::MustRun("printf 'not a png' > " + Quote(badPng));
-  EXPECT_THROW(PreviewFile(panel, badPng), Exception);
+}
+
+// A file that fails to load leaves the panel empty under its name, never the
+// picture before under the new name; a failed conversion also raises.
+TEST_F(PreviewTest, AFailedLoadShowsNoPictureUnderTheNewName) {
+  testsupport::MustRun("head -c 100 " + Quote(Make("-size 64x64 xc:red", "whole.jpg")) + " > " +
+                       Quote(dir.File("broken.jpg")));
+  testsupport::WriteFile(dir.File("bad.png"), "not a png");
+  const std::string shown = Make("-size 40x30 xc:lime", "shown.bmp");
+  for (const char* name : {"broken.jpg", "bad.png"}) {
+    ASSERT_TRUE(PreviewFile(panel, shown));
+    ASSERT_NE(panel.Image().Picture().Graphic(), nullptr);
+    if (std::string(name) == "bad.png") EXPECT_THROW(PreviewFile(panel, dir.File(name)), Exception);
+    else EXPECT_TRUE(PreviewFile(panel, dir.File(name)));
+    EXPECT_EQ(panel.Image().Picture().Graphic(), nullptr) << name;
+    EXPECT_EQ(panel.Title(), name);
+    EXPECT_FALSE(panel.ImageReady()) << name;
+  }
   EXPECT_EQ(TempFiles(), 0u);
+}
+
+// An animated GIF that fits the panel plays there, frame after frame.
+TEST_F(PreviewTest, AnAnimatedGifThatFitsThePanelPlays) {
+  ASSERT_TRUE(PreviewFile(panel, Make("-delay 5 -size 40x30 xc:red xc:lime xc:blue -loop 0", "anim.gif")));
+  panel.Show();
+  TThumbImage& image = panel.Image();
+  ASSERT_NE(dynamic_cast<TGIFPicture*>(image.Picture().Graphic()), nullptr);
+  EXPECT_FALSE(image.Modified());
+  auto shown = [&] { return image.Widget()->grab().toImage().pixelColor(image.Width() / 2, image.Height() / 2); };
+  for (QColor colour : {QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 0, 0)})
+    EXPECT_TRUE(controltest::PumpUntil([&] { return shown() == colour; }, 5000)) << colour.name().toStdString();
 }
 
 // GIF files load as GIF pictures, shown by their first frame on the screen,
