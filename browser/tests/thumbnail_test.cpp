@@ -273,7 +273,8 @@ TEST_F(ThumbNailFiles, MinimizeMemoryOffReloadsTheWholePicture) {
 }
 
 // The preview plays an animated GIF, drawing its frames without their masks;
-// GIF pictures made elsewhere keep theirs, also after a failed load.
+// GIF pictures made elsewhere keep theirs, also after a failed load, which
+// leaves the panel without a picture.
 TEST_F(ThumbNailFiles, AnAnimatedGifPlaysWithoutItsMasks) {
   Shown s;
   s.panel.SetMinimizeMemory(false);
@@ -290,7 +291,7 @@ TEST_F(ThumbNailFiles, AnAnimatedGifPlaysWithoutItsMasks) {
   EXPECT_TRUE(controltest::PumpUntil([&] { return CheckSynchronize(0), frames >= 4; }, 5000));
   s.panel.SetFilename(Make("-size 4x4 xc:red", "broken.gif") + ".missing");
   EXPECT_TRUE(DefaultPaintFlags & gpTransparent);
-  EXPECT_EQ(s.panel.Image().Picture().Graphic(), gif) << "the previous picture stays";
+  EXPECT_EQ(s.panel.Image().Picture().Graphic(), nullptr) << "not the previous file's picture";
 }
 
 }  // namespace
