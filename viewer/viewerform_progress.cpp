@@ -27,18 +27,19 @@ void TfrmViewer::RunWithProgress(const std::function<void()>& Work) {
 }
 
 // The first report comes before the work has got far: the window is painted
-// anew then, where a dialog just closed over it, and the bar shows.
+// anew then, where a dialog just closed over it, and the bar with it.
 void TfrmViewer::ShowProgress(int Percent) {
-  if (!StatusBar1->Visible()) {
-    StatusBar1->SetBounds(0, ClientHeight() - StatusBar1->Height(), ClientWidth(), StatusBar1->Height());
-    StatusBar1->Show();
-    Repaint();
-  } else if (Percent == shownPercent_) {
-    return;
-  }
+  const bool shown = StatusBar1->Visible();
+  if (shown && Percent == shownPercent_) return;
   shownPercent_ = Percent;
   StatusBar1->SetSimpleText("Processing... " + IntToStr(Percent) + "%");
-  StatusBar1->Repaint();
+  if (shown) {
+    StatusBar1->Repaint();
+    return;
+  }
+  StatusBar1->SetBounds(0, ClientHeight() - StatusBar1->Height(), ClientWidth(), StatusBar1->Height());
+  StatusBar1->Show();
+  Repaint();
 }
 
 void TfrmViewer::EndProgress() {

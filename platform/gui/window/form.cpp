@@ -172,8 +172,13 @@ TPoint TCustomForm::ClientOrigin() const {
   return TPoint{p.x(), p.y()};
 }
 
+// Qt puts on the screen only what a repaint painted of the widget itself,
+// not what its opaque children cover, so every widget shown is repainted.
 void TCustomForm::FlushPaint() {
-  if (window_->isVisible()) window_->repaint();
+  if (!window_->isVisible()) return;
+  window_->repaint();
+  for (QWidget* child : window_->findChildren<QWidget*>())
+    if (child->isVisible()) child->repaint();
 }
 
 void TCustomForm::BoundsChanged() {
