@@ -233,6 +233,8 @@ void TfPreviews::CopyResultToSource() {
 }
 
 void TfPreviews::Accepted() {
+  // Out of the way before the work: its progress shows on the window below.
+  Hide();
   final_ = true;
   ApplyOperation(Raster1->Bitmap(), false);
   Raster1->Update();

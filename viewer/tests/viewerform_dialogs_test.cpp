@@ -3,7 +3,6 @@
 // box and the association dialog over a desktop of its own.
 
 #include <QEvent>
-#include <QPushButton>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -201,7 +200,7 @@ TEST_F(ViewerDialogsTest, LongEditsShowTheirProgressAndResampleKeepsTheFilter) {
   TPreviewForm::SetShowHook([](TPreviewForm& Form) {
     auto& d = static_cast<TfPreviews&>(Form);
     d.SetActivePage(ppWave);
-    d.btnOK->click();
+    d.btnOK->Click();
     return mrOk;
   });
   f.miEffects->Click();
