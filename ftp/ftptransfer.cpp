@@ -19,6 +19,8 @@ constexpr int kSendBlock = 1514;
 // Blocks read from the file at once (about 64 KB).
 constexpr int kBlocksPerRun = 43;
 constexpr int kReceiveBlock = 2048;
+// Blocks taken from the data socket in one read (64 KB).
+constexpr int kReceiveBlocksPerRun = 32;
 
 }  // namespace
 
@@ -264,15 +266,25 @@ void TCustomFtpClient::ReceiveConnected(uint16_t Error) {
 
 void TCustomFtpClient::ReceiveData() {
   if (!DoProgress()) return;
-  char buffer[kReceiveBlock];
-  const int n = data_->Receive(buffer, kReceiveBlock);
+  // A run of blocks in one read, written at once, so that large transfers
+  // take few calls; the block stays the step of progress and of cutting a
+  // listing into lines.
+  char run[kReceiveBlocksPerRun * kReceiveBlock];
+  const int n = data_->Receive(run, sizeof run);
   if (n > 0) {
-    byteCount_ += n;
-    if (localStream_ && localStream_->Write(buffer, n) != n) {
+    if (localStream_ && localStream_->Write(run, n) != n) {
+      byteCount_ += n;
       DoDisplay("! Error writing local file");
       data_->Shutdown(SHUT_RDWR);
+      return;
     }
-    if (DisplayFileFlag) ListingLines(buffer, static_cast<size_t>(n), [this](std::string Line) { DoDisplayFile(Line); });
+    for (int at = 0; at < n; at += kReceiveBlock) {
+      if (at > 0 && !DoProgress()) return;
+      const int length = std::min(kReceiveBlock, n - at);
+      byteCount_ += length;
+      if (DisplayFileFlag)
+        ListingLines(run + at, static_cast<size_t>(length), [this](std::string Line) { DoDisplayFile(Line); });
+    }
   } else if (n < 0 && data_->State() == wsConnected && data_->LastError() != ws::WSAEWOULDBLOCK) {
     DoDisplay("! Data: Receive error " + IntToStr(data_->LastError()));
     data_->Shutdown(SHUT_RDWR);

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/application.h"
@@ -647,7 +649,11 @@ void TCustomNetSocketT<G>::TryToSend() {
       allSent_ = true;
       return;
     }
-    const int sent = SendRaw(data, count);
+    // On a stream the chunks waiting behind the first go out with it, so
+    // that Winsock takes large writes instead of one per chunk.
+    const bool run = socketType_ != SOCK_DGRAM && sendQueue_.size() > 1;
+    if (run) data = GatherSendRun(count);
+    const int sent = run ? SendBytes(data, count) : SendRaw(data, count);
     if (!*alive) return;
     if (sent == 0) return;
     if (sent < 0) {
@@ -661,16 +667,63 @@ void TCustomNetSocketT<G>::TryToSend() {
       }
       return;
     }
-    sendQueue_.front()->Remove(sent);
+    if (run) {
+      if (!RemoveSentRun(sent)) return;
+    } else {
+      sendQueue_.front()->Remove(sent);
+    }
     if (sent < count) return;
   }
 }
 
 template <class G>
+const char* TCustomNetSocketT<G>::GatherSendRun(int& Count) {
+  if (!sendRun_) sendRun_ = std::make_unique<char[]>(kSendRun);
+  Count = 0;
+  for (const auto& chunk : sendQueue_) {
+    int unread = 0;
+    const char* data = chunk->Peek(unread);
+    const int taken = std::min(unread, kSendRun - Count);
+    if (taken > 0) std::memcpy(sendRun_.get() + Count, data, static_cast<size_t>(taken));
+    Count += taken;
+    if (Count == kSendRun) break;
+  }
+  return sendRun_.get();
+}
+
+template <class G>
+bool TCustomNetSocketT<G>::RemoveSentRun(int Count) {
+  // The queue is settled first: an OnSendData handler may close the socket.
+  std::vector<int> taken;
+  while (Count > 0) {
+    const int n = sendQueue_.front()->Remove(Count);
+    taken.push_back(n);
+    Count -= n;
+    int unread = 0;
+    sendQueue_.front()->Peek(unread);
+    // An emptied chunk goes unless it is the last, which stays for reuse.
+    if (unread > 0 || sendQueue_.size() == 1) break;
+    sendQueue_.pop_front();
+  }
+  // OnSendData still counts chunk by chunk.
+  const auto alive = alive_;
+  for (int n : taken) {
+    DoSendData(n);
+    if (!*alive || hSocket_ == ws::INVALID_SOCKET) return false;
+  }
+  return true;
+}
+
+template <class G>
+int TCustomNetSocketT<G>::SendBytes(const char* Data, int Len) {
+  return socketType_ == SOCK_DGRAM
+             ? Ws().sendto(hSocket_, Data, Len, sendFlags_, reinterpret_cast<const sockaddr*>(&sin_), sizeof sin_)
+             : Ws().send(hSocket_, Data, Len, sendFlags_);
+}
+
+template <class G>
 int TCustomNetSocketT<G>::SendRaw(const char* Data, int Len) {
-  const int sent = socketType_ == SOCK_DGRAM
-                       ? Ws().sendto(hSocket_, Data, Len, sendFlags_, reinterpret_cast<const sockaddr*>(&sin_), sizeof sin_)
-                       : Ws().send(hSocket_, Data, Len, sendFlags_);
+  const int sent = SendBytes(Data, Len);
   if (sent > 0) DoSendData(sent);
   return sent;
 }

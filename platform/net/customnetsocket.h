@@ -168,6 +168,14 @@ protected:
   void DoSendData(int Count);
   void QueueSendData(const char* Data, int Len);
   void TryToSend();
+  // The unread bytes of the queue's first chunks, up to a run, copied into
+  // one block; Count is their number.
+  const char* GatherSendRun(int& Count);
+  // Consumes Count bytes sent from the queue's front and reports them; false
+  // when a handler closed or freed the socket.
+  bool RemoveSentRun(int Count);
+  // One send or sendto, unreported.
+  int SendBytes(const char* Data, int Len);
   void ReceiveLoop(uint16_t Error);
   void DropSendQueue();
   void ReportSocketError(const std::string& FunctionName);
@@ -218,6 +226,9 @@ private:
   ws::SOCKET acceptedHandle_ = ws::INVALID_SOCKET;
   std::deque<std::unique_ptr<TBuffer>> sendQueue_;
   int chunkSize_ = 1514;
+  // The most one send takes from the queue at once.
+  static constexpr int kSendRun = 64 * 1024;
+  std::unique_ptr<char[]> sendRun_;
   int sendFlags_ = 0;
   alignas(ws::hostent) char lookupBuffer_[1025] = {};
   ws::HANDLE lookupHandle_ = 0;
