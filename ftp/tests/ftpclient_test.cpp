@@ -49,6 +49,12 @@ struct TVsftpd {
   bool Listening() { return WaitListening(std::atoi(server.Port().c_str())); }
 };
 
+// Whether no progress event is more than Step bytes past the one before.
+bool StepsAtMost(const std::vector<int>& Progress, int Step) {
+  return std::adjacent_find(Progress.begin(), Progress.end(), [Step](int a, int b) { return b - a > Step; }) ==
+         Progress.end();
+}
+
 // A client logged into nothing yet, with its events recorded.
 struct TClient {
   explicit TClient(const std::string& Port, bool Passive = true) {
@@ -198,8 +204,7 @@ void RoundTrip(const std::string& Port, const std::string& User, const std::stri
       EXPECT_EQ(t.progress.back(), static_cast<int>(data.size()));
       EXPECT_TRUE(std::is_sorted(t.progress.begin(), t.progress.end()));
       // However many blocks go out at once, each is a step of its own.
-      EXPECT_EQ(std::adjacent_find(t.progress.begin(), t.progress.end(), [](int a, int b) { return b - a > 1514; }),
-                t.progress.end());
+      EXPECT_TRUE(StepsAtMost(t.progress, 1514)) << testing::PrintToString(t.progress);
       EXPECT_TRUE(t.Shown("! " + std::to_string(data.size()) + " bytes received/sent in "));
 
       t.c.LocalFileName = local.File("back");
@@ -207,6 +212,8 @@ void RoundTrip(const std::string& Port, const std::string& User, const std::stri
       EXPECT_TRUE(testsupport::ReadFile(local.File("back")) == data);
       ASSERT_FALSE(t.progress.empty());
       EXPECT_EQ(t.progress.back(), static_cast<int>(data.size()));
+      // However much one read takes, each block of 2048 bytes is a step of its own.
+      EXPECT_TRUE(StepsAtMost(t.progress, 2048)) << testing::PrintToString(t.progress);
     }
     t.c.DisplayFileFlag = true;
     t.c.HostFileName.clear();
