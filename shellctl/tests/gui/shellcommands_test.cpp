@@ -19,59 +19,34 @@
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/systemmetrics.h"
 #include "platform/shell/shellerrors.h"
-#include "platform/shell/tests/shelltestenv.h"
-#include "shellctl/shelllist.h"
 #include "shellctl/shellsendto.h"
-#include "shellctl/shelltree.h"
 #include "shellctl/tests/gui/shelllisttestutil.h"
+#include "shellctl/tests/gui/shellpairtestenv.h"
 
 namespace {
 
 using controltest::PumpUntil;
 
-class ShellCommands : public ShellTestEnv {
+class ShellCommands : public ShellTreeAndList {
 protected:
   void SetUp() override {
-    ShellTestEnv::SetUp();
+    ShellTreeAndList::SetUp();
     Sh("mkdir -p $T/base/s/inner $T/base/d $T/out $T/config/lumora/SendTo && printf a > $T/base/s/a.jpg && "
        "printf b > $T/base/s/b.jpg && printf '[Desktop Entry]\\nType=Link\\nURL=file://%s/out\\n' $T > "
        "$T/config/lumora/SendTo/Out.desktop && touch $T/config/lumora/SendTo/Zeta $T/config/lumora/SendTo/.hidden");
-    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
     SetMessageBoxHook([this](const TMessageBoxCall& Call) {
       boxes.push_back(Call);
       return answer;
     });
     QGuiApplication::clipboard()->clear();
-    tree = new TScShellTree(&owner);
-    list = new TScShellList(&owner);
-    tree->SetParentWidget(&host.widget);
-    tree->SetBounds(0, 0, 200, 300);
-    list->SetParentWidget(&host.widget);
-    list->SetBounds(200, 0, 300, 300);
+    ShowBase();
     list->SetMultiSelect(true);
-    TScShellLocator base;
-    base.SetPath(temp_.File("base"));
-    tree->SetBaseFolder(&base);
-    tree->SetShellList(list);
-    ASSERT_TRUE(PumpUntil([&] { return tree->Items().Count() > 0 && list->Items().Count() > 0; }));
   }
   void TearDown() override {
     SetMessageBoxHook({});
-    ShellTestEnv::TearDown();
+    ShellTreeAndList::TearDown();
   }
 
-  std::string T(const std::string& name) { return temp_.File(name); }
-  void Open(const std::string& path) {
-    PidlHolder pidl(Parse(T(path)));
-    tree->SelectPidl(pidl.pidl);
-    tree->FlushPendingSync();
-    ASSERT_EQ(list->Folder().GetPath(), T(path));
-  }
-  TTreeNode* Node(const std::string& text) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == text) return n;
-    return nullptr;
-  }
   // Selects the named items of the list and gives it the keyboard.
   void SelectItems(const std::set<std::string>& names) {
     list->SetFocus();
@@ -96,13 +71,8 @@ protected:
       if (items[i].Text == Text) return static_cast<int>(i);
     return -1;
   }
-  bool Exists(const std::string& name) { return access(T(name).c_str(), F_OK) == 0; }
 
-  controltest::Host host{520, 320};
   viewtest::MenuHooks hooks;
-  TComponent owner{nullptr};
-  TScShellTree* tree = nullptr;
-  TScShellList* list = nullptr;
   std::vector<TMessageBoxCall> boxes;
   int answer = IDYES;
 };

@@ -14,12 +14,10 @@
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/system/transferformats.h"
 #include "platform/gui/tests/viewtestutil.h"
-#include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shelldataobject.h"
 #include "shellctl/shelldragdrop.h"
-#include "shellctl/shelllist.h"
-#include "shellctl/shelltree.h"
 #include "shellctl/tests/gui/shelllisttestutil.h"
+#include "shellctl/tests/gui/shellpairtestenv.h"
 
 namespace {
 
@@ -46,55 +44,28 @@ TEST(ShellDropSource, EscapeOrAnotherButtonCancelsTheDragButtonGoesOnItsReleaseD
   }
 }
 
-class ShellDragDrop : public ShellTestEnv {
+class ShellDragDrop : public ShellTreeAndList {
 protected:
   void SetUp() override {
-    ShellTestEnv::SetUp();
+    ShellTreeAndList::SetUp();
     ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
     Sh("mkdir -p $T/base/s $T/base/dst && cd $T/base/s && /usr/bin/convert -size 8x8 xc:red a.jpg && "
        "/usr/bin/convert -size 8x8 xc:blue 'b c.png'");
-    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
     SetMessageBoxHook([this](const TMessageBoxCall& Call) {
       boxes.push_back(Call.Text);
       return IDOK;
     });
-    tree = new TScShellTree(&owner);
-    list = new TScShellList(&owner);
-    tree->SetParentWidget(&host.widget);
-    tree->SetBounds(0, 0, 200, 300);
-    list->SetParentWidget(&host.widget);
-    list->SetBounds(200, 0, 300, 300);
+    ShowBase();
     list->SetMultiSelect(true);
     list->SetViewStyle(vsReport);
-    TScShellLocator base;
-    base.SetPath(temp_.File("base"));
-    tree->SetBaseFolder(&base);
-    tree->SetShellList(list);
-    ASSERT_TRUE(PumpUntil([&] { return tree->Items().Count() > 0 && list->Items().Count() > 0; }));
     Open("base/s");
   }
   void TearDown() override {
     SetDoDragDropHook({});
     SetMessageBoxHook({});
-    ShellTestEnv::TearDown();
+    ShellTreeAndList::TearDown();
   }
 
-  std::string T(const std::string& name) { return temp_.File(name); }
-  void Open(const std::string& path) {
-    PidlHolder pidl(Parse(T(path)));
-    tree->SelectPidl(pidl.pidl);
-    tree->FlushPendingSync();
-  }
-  TTreeNode* Node(const std::string& text) {
-    for (TTreeNode* n = tree->Items().GetFirstNode(); n; n = n->GetNext())
-      if (n->Text() == text) return n;
-    return nullptr;
-  }
-  TListItem* Item(const std::string& caption) {
-    for (int i = 0; i < list->Items().Count(); ++i)
-      if (list->Items()[i]->Caption() == caption) return list->Items()[i];
-    return nullptr;
-  }
   void Select(const std::vector<std::string>& names) {
     list->SetSelected(nullptr);
     for (const std::string& name : names) Item(name)->SetSelected(true);
@@ -117,13 +88,8 @@ protected:
     for (const std::string& n : names) paths.push_back(T(n));
     return TMemoryDataObject::New({{CF_HDROP, BuildDropFilesBlock(paths)}});
   }
-  bool Exists(const std::string& name) { return access(T(name).c_str(), F_OK) == 0; }
 
-  controltest::Host host{520, 320};
   viewtest::MenuHooks hooks;
-  TComponent owner{nullptr};
-  TScShellTree* tree = nullptr;
-  TScShellList* list = nullptr;
   std::vector<std::string> boxes;
   uint32_t allowed = 0;
 };
