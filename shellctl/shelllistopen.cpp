@@ -161,13 +161,10 @@ HRESULT TScCustomShellList::InvokeSelectionVerb(const char* Verb) {
   IContextMenu* menu = nullptr;
   HRESULT hr = GetSelectionUIObject(nullptr, IID_IContextMenu, reinterpret_cast<void**>(&menu));
   if (FAILED(hr)) return hr;
-  try {
+  {
+    const TScReleasing<IContextMenu> held(menu);
     hr = InvokeVerb(OwnerWindow(), *menu, Verb);
-  } catch (...) {
-    menu->Release();
-    throw;
   }
-  menu->Release();
   AfterVerb(hr);
   return hr;
 }
@@ -187,13 +184,10 @@ HRESULT TScCustomShellList::InvokeFolderVerb(const char* Verb) {
   hr = parent->GetUIObjectOf(OwnerWindow(), 1, items, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu));
   parent->Release();
   if (FAILED(hr)) return hr;
-  try {
+  {
+    const TScReleasing<IContextMenu> held(menu);
     hr = InvokeVerb(OwnerWindow(), *menu, Verb);
-  } catch (...) {
-    menu->Release();
-    throw;
   }
-  menu->Release();
   AfterVerb(hr);
   return hr;
 }

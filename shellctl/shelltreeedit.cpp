@@ -96,13 +96,10 @@ HRESULT TScCustomShellTree::InvokeNodeVerb(TTreeNode* Node, const char* Verb) {
   IContextMenu* menu = nullptr;
   OleCheck(parent->GetUIObjectOf(OwnerWindow(), 1, items, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu)));
   HRESULT result = E_FAIL;
-  try {
+  {
+    const TScReleasing<IContextMenu> held(menu);
     result = InvokeVerb(OwnerWindow(), *menu, Verb);
-  } catch (...) {
-    menu->Release();
-    throw;
   }
-  menu->Release();
   RefreshNodes();
   return result;
 }
