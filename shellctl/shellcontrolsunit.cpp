@@ -1,11 +1,8 @@
 #include "shellctl/shellcontrolsunit.h"
 
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/system/transferformats.h"
 
-UINT ShellIdListFormat() {
-  static const UINT format = RegisterClipboardFormat("Shell IDList Array");
-  return format;
-}
+UINT ShellIdListFormat() { return ShellIdListClipboardFormat(); }
 
 TMemoryStream& SharedColumnWidths() {
   static TMemoryStream stream;

@@ -9,6 +9,7 @@
 #include "shellctl/devicechangehandler.h"
 #include "shellctl/scidlistarray.h"
 #include "shellctl/shellicons.h"
+#include "shellctl/shellsendto.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr UINT kAutoFill = WM_USER + 103;
 constexpr UINT kFolderChange = WM_USER + 101;
 
 bool Loading(const TComponent& Component) { return Component.ComponentState().Contains(csLoading); }
-
 
 }  // namespace
 
@@ -34,10 +34,15 @@ TScCustomShellList::TScCustomShellList(TComponent* AOwner)
   SetSystemImageLists();
   SetAllocBy(256);
   DeviceChangeHandler()->RegisterHandler(this, [this](TObject*, TMessage& Message) { DeviceChanged(Message); });
+  // A window made while the base was built never reached CreateWnd here.
+  UpdateDropRegistration();
 }
 
 TScCustomShellList::~TScCustomShellList() {
   DeviceChangeHandler()->UnregisterHandler(this);
+  options_ &= ~(1u << ptsloOleDrop);
+  UpdateDropRegistration();
+  DragLeave();
   SaveColumnWidthsIfFileSystem();
   changeThread_.reset();
   {
@@ -60,11 +65,6 @@ TScShListData* TScCustomShellList::DataOf(const TListItem* Item) {
   return Item ? static_cast<TScShListData*>(Item->Data()) : nullptr;
 }
 
-HWND TScCustomShellList::OwnerWindow() {
-  TCustomForm* form = GetParentForm(this);
-  return form ? form->Handle() : 0;
-}
-
 // ------------------------------------------------------------- properties
 
 void TScCustomShellList::SetFolder(TScShellLocator* Value) { folder_->Assign(Value); }
@@ -73,6 +73,7 @@ void TScCustomShellList::SetOptions(TScShellListOptions Value) {
   const TScShellListOptions changed = options_ ^ Value;
   options_ = Value;
   if (Loading(*this) || !HandleAllocated()) return;
+  if (HasOption(changed, ptsloOleDrop)) UpdateDropRegistration();
   if (HasOption(changed, ptsloDynamicRefresh)) {
     if (HasOption(options_, ptsloDynamicRefresh)) StartWatching();
     else StopWatching();
@@ -184,6 +185,7 @@ void TScCustomShellList::Loaded() {
 
 void TScCustomShellList::CreateWnd() {
   TScCustomListView::CreateWnd();
+  if (!Loading(*this)) UpdateDropRegistration();
   if (!Loading(*this) && HasOption(options_, ptsloAutoFill) && Items().Count() == 0)
     PostMessage(Handle(), kAutoFill, 0, 0);
 }
@@ -200,6 +202,15 @@ void TScCustomShellList::WndProc(TMessage& Message) {
         RefreshList();
       }
       return;
+    case CN_NOTIFY: {
+      const int code = reinterpret_cast<NMHDR*>(Message.LParam)->code;
+      // A drag of items is an OLE drag, or nothing.
+      if (code == LVN_BEGINDRAG || code == LVN_BEGINRDRAG) {
+        if (HasOption(options_, ptsloOleDrag)) BeginOleDrag(code == LVN_BEGINRDRAG ? 1 : 0);
+        return;
+      }
+      break;
+    }
     case CM_WANTSPECIALKEY:
       // Enter on a folder opens it rather than pressing the form's default button.
       if (IsEditing() || (Message.WParam == VK_RETURN && HasOption(options_, ptsloDefaultKeyHandling) &&
@@ -211,6 +222,7 @@ void TScCustomShellList::WndProc(TMessage& Message) {
     default: break;
   }
   TScCustomListView::WndProc(Message);
+  ShellMenuMessage(currentMenu_, this, smallImages_, OnPopupHint, Message);
 }
 
 // ------------------------------------------------------------- custom draw

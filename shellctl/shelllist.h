@@ -14,12 +14,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/com.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/window/timer.h"
 #include "platform/shell/shellfolder.h"
+#include "platform/shell/contextmenu.h"
 #include "shellctl/changehandlerthread.h"
+#include "shellctl/shelldragdrop.h"
 #include "shellctl/scshelllocator.h"
 #include "shellctl/sctreelistlist.h"
 #include "shellctl/shelllistdata.h"
@@ -43,7 +46,7 @@ using TScShDblClickOpenEvent = std::function<void(TObject* aSender, bool& afHand
 using TScShLvCustomDrawEvent =
     std::function<void(TObject* aSender, TScCustomDraw* aCD, TListItem* aItem, TScShListData* aData)>;
 
-class TScCustomShellList : public TScCustomListView {
+class TScCustomShellList : public TScCustomListView, public TScOleDropControl {
 public:
   explicit TScCustomShellList(TComponent* AOwner);
   ~TScCustomShellList() override;
@@ -86,6 +89,17 @@ public:
   // another folder, which is then filled: items held before are gone.
   bool FlushPendingSync();
 
+  // A drag over the list: each call goes to the drop target of the item
+  // under the point, or of the folder shown (shelllistdrag.cpp).
+  HRESULT DragEnter(IDataObject* DataObj, uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  HRESULT DragOver(uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject* DataObj, uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  // Drags the selection; Button 0 left, 1 right.
+  void BeginOleDrag(int Button);
+  // What the selected items allow to be done with them (copy, move, link).
+  uint32_t GetAllowedEffects();
+
   // The tree's side of the link.
   TScCustomShellTree* Tree() const { return tree_; }
   void SetTree(TScCustomShellTree* Value);
@@ -125,6 +139,8 @@ protected:
   void KeyPress(char& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void WndProc(TMessage& Message) override;
+  // With ptsloContextMenus the selection gets the shell's menu instead of PopupMenu.
+  void DoItemContextMenu(TListItem* Item, TPoint& At, TPopupMenu*& Menu) override;
 
 private:
   // Runs a refresh that waited for a caption edit to end.
@@ -138,7 +154,7 @@ private:
   };
 
   static TScShListData* DataOf(const TListItem* Item);
-  HWND OwnerWindow();
+  HWND OwnerWindow() { return OwnerFormHandle(this); }
   void SetSystemImageLists();
   void FolderChanged();
   uint32_t EnumFlags() const;
@@ -156,7 +172,22 @@ private:
   // Keys and verbs (shelllistopen.cpp).
   bool DefaultKey(uint16_t Key, TShiftState Shift);
   void AfterVerb(HRESULT Result);
+  bool ShowsNetworkFolder() const;
   bool SelectedItemIsFolder();
+
+  // The shell's menu of the selection and its Send To entries (shelllistmenu.cpp).
+  void ShellContextMenu(TPoint At);
+  void SendTo(int Entry);
+  // Drops (shelllistdrag.cpp): registered while ptsloOleDrop is set.
+  void UpdateDropRegistration();
+  void HighlightDropItem(TListItem* Item);
+  // Where a drag at Item goes (the folder's own target for none, or when the
+  // item takes nothing); HighlightItem is the item to show. Null with
+  // OwnBackground set for a drag of this list over its own background.
+  IDropTarget* DropTargetAt(TListItem* Item, TListItem*& HighlightItem, bool& OwnBackground);
+
+  // The relative lists of the selected items with data, in list order.
+  std::vector<PCIDL> SelectedPidls() const;
 
   // Marks a refresh to run once the list is neither busy nor editing.
   void DeferRefresh();
@@ -182,6 +213,13 @@ private:
   TImageList* smallImages_;
   TImageList* largeImages_;
   std::unique_ptr<TChangeHandlerThread> changeThread_;
+  // The shell menu while it is tracked.
+  IContextMenu* currentMenu_ = nullptr;
+  // While a drag is over the list: its data object, the keys at its start,
+  // the last auto-scroll and the item shown as the drop target.
+  TScDragOverState dragOver_;
+  TListItem* dropItem_ = nullptr;
+  TScDropRegistration dropRegistration_;
   int syncDepth_ = 0;
   bool ignoreNextChange_ = false;
   bool busy_ = false;

@@ -157,6 +157,7 @@ void TScCustomShellList::ClearItems() {
 }
 
 void TScCustomShellList::Delete(TListItem* Item) {
+  if (Item == dropItem_) dropItem_ = nullptr;
   std::unique_ptr<TScShListData> data(DataOf(Item));
   if (data) {
     if (OnDeleteItem) OnDeleteItem(this, Item, data.get());

@@ -1,8 +1,6 @@
 // Opening items, the default keys, the shell's verbs and renaming.
 
-#include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "platform/gui/controls/popupmenu.h"
 #include "platform/gui/window/keys.h"
@@ -14,61 +12,14 @@
 #include "platform/shell/volumes.h"
 #include "shellctl/scidlistarray.h"
 #include "shellctl/shconsts.h"
+#include "shellctl/shelldefkeys.h"
 #include "shellctl/shelllinkdata.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shellnaming.h"
 
 namespace {
 
-// The first command id of a shell menu the list builds.
-constexpr UINT kFirstCommand = 50;
-constexpr UINT kLastCommand = 0x7FFF;
 constexpr uint32_t kSetNameInFolder = 32;
-
-struct TMenuHolder {
-  TMenuHolder() : menu(CreatePopupMenu()) {}
-  ~TMenuHolder() { DestroyMenu(menu); }
-  HMENU menu;
-};
-
-HRESULT InvokeOffset(IContextMenu& Menu, HWND Owner, UINT Offset) {
-  CMINVOKECOMMANDINFO info;
-  info.hwnd = Owner;
-  info.lpVerb = reinterpret_cast<const char*>(static_cast<uintptr_t>(Offset));
-  return Menu.InvokeCommand(&info);
-}
-
-// Runs the menu's default command; a menu without one runs nothing.
-HRESULT InvokeDefaultCommand(IContextMenu& Menu, HWND Owner) {
-  TMenuHolder holder;
-  HRESULT hr = Menu.QueryContextMenu(holder.menu, 0, kFirstCommand, kLastCommand, CMF_EXPLORE);
-  if (FAILED(hr)) return hr;
-  const UINT command = GetMenuDefaultItem(holder.menu, 0, 0);
-  if (command == kNoMenuItem || command < kFirstCommand) return E_FAIL;
-  return InvokeOffset(Menu, Owner, command - kFirstCommand);
-}
-
-// Runs the command whose verb is Verb; a menu that lacks it runs nothing and
-// answers a failure, never the menu's first command.
-HRESULT InvokeVerb(IContextMenu& Menu, HWND Owner, const char* Verb) {
-  TMenuHolder holder;
-  HRESULT hr = Menu.QueryContextMenu(holder.menu, 0, kFirstCommand, kLastCommand, CMF_NORMAL);
-  if (FAILED(hr)) return hr;
-  for (int i = 0; i < GetMenuItemCount(holder.menu); ++i) {
-    const UINT id = GetMenuItemID(holder.menu, i);
-    if (id == kNoMenuItem || id < kFirstCommand) continue;
-    char name[64] = {};
-    if (SUCCEEDED(Menu.GetCommandString(id - kFirstCommand, GCS_VERBA, nullptr, name, sizeof name)) &&
-        strcasecmp(name, Verb) == 0)
-      return InvokeOffset(Menu, Owner, id - kFirstCommand);
-  }
-  return E_FAIL;
-}
-
-// No change notification comes from a remote volume: the list reads it again itself.
-bool IsNetworkFolder(const std::string& Path) {
-  return !Path.empty() && VolumeOfPath(Path).driveType == DRIVE_REMOTE;
-}
 
 }  // namespace
 
@@ -102,7 +53,7 @@ void TScCustomShellList::OpenItem(TListItem* Item) {
   if (handled || !data) return;
   IContextMenu* menu = nullptr;
   if (SUCCEEDED(GetItemUIObject(Item, IID_IContextMenu, reinterpret_cast<void**>(&menu)))) {
-    InvokeDefaultCommand(*menu, OwnerWindow());
+    InvokeDefaultCommand(OwnerWindow(), *menu);
     menu->Release();
   }
 }
@@ -118,7 +69,7 @@ void TScCustomShellList::OpenSelection() {
   if (handled) return;
   IContextMenu* menu = nullptr;
   if (SUCCEEDED(GetSelectionUIObject(nullptr, IID_IContextMenu, reinterpret_cast<void**>(&menu)))) {
-    InvokeDefaultCommand(*menu, OwnerWindow());
+    InvokeDefaultCommand(OwnerWindow(), *menu);
     menu->Release();
   }
 }
@@ -154,7 +105,6 @@ void TScCustomShellList::KeyPress(char& Key) {
 }
 
 bool TScCustomShellList::DefaultKey(uint16_t Key, TShiftState Shift) {
-  using namespace ShConsts;
   if (Shift.Empty() && Key == VK_RETURN) {
     OpenSelection();
     return true;
@@ -163,24 +113,26 @@ bool TScCustomShellList::DefaultKey(uint16_t Key, TShiftState Shift) {
     GoUp(1);
     return true;
   }
+  const auto& keys = DefaultKeys();
   const TShortCut pressed = ShortCut(Key, Shift);
-  auto is = [pressed](const char* Text) { return pressed == TextToShortCut(ShConstText(Text)); };
-  if (is(SKeySelectAll)) {
+  if (pressed == keys[dkSelectAll].Shortcut) {
     SelectAll();
-  } else if (is(SKeyRefresh)) {
+  } else if (pressed == keys[dkRefresh].Shortcut) {
     Fill();
-  } else if (is(SKeyCopy)) {
+  } else if (pressed == keys[dkCopy].Shortcut) {
     InvokeSelectionVerb("copy");
-  } else if (is(SKeyCut)) {
+  } else if (pressed == keys[dkCut].Shortcut) {
     InvokeSelectionVerb("cut");
-  } else if (is(SKeyPaste)) {
+  } else if (pressed == keys[dkPaste].Shortcut) {
     InvokeFolderVerb("paste");
     RefreshList();
-  } else if (is(SKeyRename)) {
+  } else if (pressed == keys[dkRename].Shortcut) {
     if (TListItem* focused = ItemFocused()) focused->EditCaption();
-  } else if (is(SKeyDelete) || pressed == ShortCut(VK_DELETE, TShiftState(ssShift))) {
+  } else if (pressed == keys[dkDelete].Shortcut || pressed == (keys[dkDelete].Shortcut | scShift)) {
     InvokeSelectionVerb("delete");
     RefreshList();
+  } else if (pressed == ShortCut(VK_RETURN, ssAlt)) {
+    InvokeSelectionVerb("properties");
   } else {
     return false;
   }
@@ -191,9 +143,7 @@ bool TScCustomShellList::DefaultKey(uint16_t Key, TShiftState Shift) {
 
 HRESULT TScCustomShellList::GetSelectionUIObject(IMalloc*, REFIID Riid, void** Object) {
   *Object = nullptr;
-  std::vector<PCIDL> items;
-  for (TListItem* item = GetNextSelected(nullptr); item; item = GetNextSelected(item))
-    if (TScShListData* data = DataOf(item)) items.push_back(data->RelPidl());
+  std::vector<PCIDL> items = SelectedPidls();
   if (items.empty() || !source_->Folder()) return E_FAIL;
   return source_->Folder()->GetUIObjectOf(OwnerWindow(), static_cast<uint32_t>(items.size()), items.data(), Riid,
                                           nullptr, Object);
@@ -211,8 +161,10 @@ HRESULT TScCustomShellList::InvokeSelectionVerb(const char* Verb) {
   IContextMenu* menu = nullptr;
   HRESULT hr = GetSelectionUIObject(nullptr, IID_IContextMenu, reinterpret_cast<void**>(&menu));
   if (FAILED(hr)) return hr;
-  hr = InvokeVerb(*menu, OwnerWindow(), Verb);
-  menu->Release();
+  {
+    const TScReleasing<IContextMenu> held(menu);
+    hr = InvokeVerb(OwnerWindow(), *menu, Verb);
+  }
   AfterVerb(hr);
   return hr;
 }
@@ -232,14 +184,22 @@ HRESULT TScCustomShellList::InvokeFolderVerb(const char* Verb) {
   hr = parent->GetUIObjectOf(OwnerWindow(), 1, items, IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu));
   parent->Release();
   if (FAILED(hr)) return hr;
-  hr = InvokeVerb(*menu, OwnerWindow(), Verb);
-  menu->Release();
+  {
+    const TScReleasing<IContextMenu> held(menu);
+    hr = InvokeVerb(OwnerWindow(), *menu, Verb);
+  }
   AfterVerb(hr);
   return hr;
 }
 
 void TScCustomShellList::AfterVerb(HRESULT Result) {
-  if (SUCCEEDED(Result) && IsNetworkFolder(source_->Path())) RefreshList();
+  if (SUCCEEDED(Result) && ShowsNetworkFolder()) RefreshList();
+}
+
+bool TScCustomShellList::ShowsNetworkFolder() const {
+  // No change notification comes from a remote volume: the list reads it again itself.
+  const std::string& path = source_->Path();
+  return !path.empty() && VolumeOfPath(path).driveType == DRIVE_REMOTE;
 }
 
 // ------------------------------------------------------------------ rename

@@ -13,6 +13,7 @@
 #include "shellctl/shellicons.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shellnaming.h"
+#include "shellctl/shellsendto.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ TScCustomShellTree::TScCustomShellTree(TComponent* AOwner)
 
 TScCustomShellTree::~TScCustomShellTree() {
   DeviceChangeHandler()->UnregisterHandler(this);
+  options_ &= ~(1u << ptstoOleDrop);
+  UpdateDropRegistration();
+  DragLeave();
   if (TScCustomShellList* list = shellList_) {
     shellList_ = nullptr;
     list->RemoveFreeNotification(this);
@@ -83,6 +87,7 @@ void TScCustomShellTree::SetOptions(TScShellTreeOptions Value) {
   options_ = Value;
   if (!HandleAllocated()) return;
   if (changed & (1u << ptstoOleDrag)) RecreateWnd();
+  if (changed & (1u << ptstoOleDrop)) UpdateDropRegistration();
   // The watch's filter follows what the tree shows.
   if (changed & (1u << ptstoDynamicRefresh | 1u << ptstoIncludeNonFolders)) {
     if (HasOption(options_, ptstoDynamicRefresh)) WatchDrives();
@@ -160,6 +165,7 @@ bool TScCustomShellTree::WidgetEvent(QEvent* Event) {
     shown_ = true;
     if (HasOption(options_, ptstoAutoFill) && Items().Count() == 0) PostMessage(Handle(), kAutoFillMessage, 0, 0);
     CopySelectedFolderToList();
+    UpdateDropRegistration();
   }
   return TScCustomTreeView::WidgetEvent(Event);
 }
@@ -171,12 +177,20 @@ void TScCustomShellTree::WndProc(TMessage& Message) {
       if (Items().Count() == 0) FillTree();
       return;
     case kPendingRefreshMessage: RunPendingRefresh(); return;
-    case CN_NOTIFY:
-      if (reinterpret_cast<NMHDR*>(Message.LParam)->code == NM_CLICK) immediateSync_ = true;
+    case CN_NOTIFY: {
+      const auto& header = *reinterpret_cast<NMHDR*>(Message.LParam);
+      if (header.code == NM_CLICK) immediateSync_ = true;
+      // A drag of a node is an OLE drag; the class library does not see it.
+      if ((header.code == TVN_BEGINDRAG || header.code == TVN_BEGINRDRAG) && HasOption(options_, ptstoOleDrag)) {
+        BeginDragNotified(reinterpret_cast<const NMTREEVIEW&>(header), header.code == TVN_BEGINRDRAG);
+        return;
+      }
       break;
+    }
     default: break;
   }
   TScCustomTreeView::WndProc(Message);
+  ShellMenuMessage(currentMenu_, this, images_.get(), OnPopupHint, Message);
 }
 
 HWND TScCustomShellTree::OwnerWindow() {
@@ -187,6 +201,8 @@ HWND TScCustomShellTree::OwnerWindow() {
 // ------------------------------------------------------------------ nodes
 
 void TScCustomShellTree::Delete(TTreeNode* Node) {
+  if (Node == dropNode_) dropNode_ = nullptr;
+  if (Node == draggedNode_) draggedNode_ = nullptr;
   if (const auto found = nodeData_.find(Node); found != nodeData_.end()) {
     if (OnDeleteItem) OnDeleteItem(this, Node, found->second.get());
     Node->SetData(nullptr);

@@ -18,9 +18,12 @@
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/window/timer.h"
 #include "platform/shell/shellfolder.h"
+#include "platform/shell/contextmenu.h"
 #include "shellctl/changehandlerthread.h"
 #include "shellctl/scshelllocator.h"
 #include "shellctl/sctreelisttree.h"
+#include "shellctl/shelldragdrop.h"
+#include "shellctl/shellmenus.h"
 #include "shellctl/shelltreedata.h"
 #include "shellctl/shelltreeitem.h"
 
@@ -31,11 +34,10 @@ using TScShAddItemEvent = std::function<void(TObject* aSender, IShellFolder* aPa
                                              PCIDL aItemRelIdList, uint32_t aAttribs, bool& afAllowAdd)>;
 using TScShTreeInsertItemEvent = std::function<void(TObject* aSender, TTreeNode* aNode)>;
 using TScShTreeDeleteItemEvent = std::function<void(TObject* aSender, TTreeNode* aNode, TScShTreeData* aShTreeData)>;
-using TScShPopupHintEvent = std::function<void(TObject* aSender, const std::string& hint)>;
 using TScShTvCustomDrawEvent =
     std::function<void(TObject* aSender, TScCustomDraw* aCD, TTreeNode* aNode, TScShTreeData* aData)>;
 
-class TScCustomShellTree : public TScCustomTreeView {
+class TScCustomShellTree : public TScCustomTreeView, public TScOleDropControl {
 public:
   explicit TScCustomShellTree(TComponent* AOwner);
   ~TScCustomShellTree() override;
@@ -62,6 +64,17 @@ public:
   // nullptr for a node without shell data.
   TScShTreeData* GetNodeData(TTreeNode* Node) const;
   void FlushPendingSync();
+
+  // A drag over the tree: each call goes to the drop target of the node
+  // under the point, which is shown highlighted (shelltreedrag.cpp).
+  HRESULT DragEnter(IDataObject* DataObj, uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  HRESULT DragOver(uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  HRESULT DragLeave() override;
+  HRESULT Drop(IDataObject* DataObj, uint32_t KeyState, TPoint Pt, uint32_t* Effect) override;
+  // Drags the node (its data object, the effects it allows); Button 0 left, 1 right.
+  void BeginOleDrag(TTreeNode* Node, int Button);
+  // What the node's item allows to be done with it (copy, move, link).
+  uint32_t GetAllowedEffects(TTreeNode* Node);
 
   TScShAddItemEvent OnAddItem;
   TScShTreeInsertItemEvent OnInsertItem;
@@ -97,6 +110,8 @@ protected:
   void Edit(TTreeNode* Node, const std::string& Text) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void WndProc(TMessage& Message) override;
+  // With ptstoContextMenus a node gets the shell's menu instead of PopupMenu.
+  void DoNodeContextMenu(TTreeNode* Node, TPoint& At, TPopupMenu*& Menu) override;
 
 private:
   // The change thread's message, the fill once the window exists, and a
@@ -161,6 +176,17 @@ private:
   // Renaming and new folders (shelltreeedit.cpp).
   bool DefaultKey(uint16_t Key, TShiftState Shift);
 
+  // Drops (shelltreedrag.cpp): registered while ptstoOleDrop is set.
+  void UpdateDropRegistration();
+  void HighlightDropNode(TTreeNode* Node);
+  // The drop target of a shell node (the root included); null for none.
+  IDropTarget* NodeDropTarget(TTreeNode* Node);
+  void BeginDragNotified(const NMTREEVIEW& Record, bool RightButton);
+
+  // The shell's menu of a node and its Send To entries (shelltreemenu.cpp).
+  void ShellContextMenu(TTreeNode* Node, TPoint At);
+  void SendTo(TTreeNode* Node, int Entry);
+
   std::unique_ptr<TScShellLocator> baseFolder_, selectedFolder_;
   TScCustomShellList* shellList_ = nullptr;
   TScShellTreeOptions options_ = kDefaultShellTreeOptions;
@@ -169,6 +195,15 @@ private:
   std::unique_ptr<TImageList> images_;
   // The shell data of each shell node (also its Data).
   std::unordered_map<const TTreeNode*, std::unique_ptr<TScShTreeData>> nodeData_;
+  // The shell menu while it is tracked.
+  IContextMenu* currentMenu_ = nullptr;
+  // While a drag is over the tree: its data object, the keys at its start,
+  // the last auto-scroll and the node shown as the drop target. While one
+  // starts from it: the node dragged.
+  TScDragOverState dragOver_;
+  TTreeNode* dropNode_ = nullptr;
+  TTreeNode* draggedNode_ = nullptr;
+  TScDropRegistration dropRegistration_;
   bool immediateSync_ = false, ignoreNextChange_ = false, busy_ = false, refreshPending_ = false, shown_ = false;
   int syncDepth_ = 0, expandLock_ = 0;
 };

@@ -1,8 +1,10 @@
 #include "shellctl/shelltreedata.h"
 
 #include "platform/core/exceptions.h"
+#include "platform/shell/idlist.h"
 #include "platform/shell/shellapi.h"
 #include "shellctl/pidlutils.h"
+#include "shellctl/shelldragdrop.h"
 
 namespace {
 
@@ -75,4 +77,20 @@ void TScShTreeData::ClearCache() {
   if (absPidl_ && allocator_) allocator_->Free(absPidl_);
   absPidl_ = nullptr;
   SetFolder(nullptr);
+}
+
+IDropTarget* TScShTreeData::GetDropTarget(HWND Owner) {
+  void* target = nullptr;
+  if (parent_) {
+    IShellFolder* folder = GetParentFolder();
+    PCIDL items[] = {relPidl_};
+    if (!folder || FAILED(folder->GetUIObjectOf(Owner, 1, items, IID_IDropTarget, nullptr, &target))) return nullptr;
+  } else if (!ILIsEmpty(GetAbsIdList())) {
+    if (FAILED(GetUIObjectOfPidl(GetAbsIdList(), IID_IDropTarget, &target))) return nullptr;
+  } else {
+    IDropTarget* desktop = nullptr;
+    if (FAILED(GetDesktopDropTarget(&desktop))) return nullptr;
+    target = desktop;
+  }
+  return static_cast<IDropTarget*>(target);
 }

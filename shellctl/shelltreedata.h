@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/com.h"
+#include "platform/gui/system/dragdrop.h"
 #include "platform/shell/shellfolder.h"
 
 class TScCustomShellTree;
@@ -37,6 +38,10 @@ public:
   void SetRelPidl(PCIDL relPidl);
   // Forgets the absolute list and the folder; both are made again on demand.
   void ClearCache();
+  // The item's drop target (owner shows the shell's messages); the root's
+  // through its absolute list, the desktop's folder on disk for an empty one.
+  // Null when the item takes no drops.
+  IDropTarget* GetDropTarget(HWND Owner);
 
 private:
   TScCustomShellTree* tree_;

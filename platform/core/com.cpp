@@ -122,6 +122,8 @@ const char* Win32ErrorText(uint32_t code) {
     case 206: return "The filename or extension is too long";
     case 259: return "No more data is available";
     case 267: return "The directory name is invalid";
+    case 1168: return "Element not found";
+    case 1223: return "The operation was canceled by the user";
     default: return nullptr;
   }
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The context-menu interface of items. Declared here for the controls that
-// ask for it; no folder offers it yet (GetUIObjectOf answers E_NOINTERFACE),
-// the commands come later.
+// The context-menu interface of items, as a folder's GetUIObjectOf gives it
+// (platform/shell/itemcontextmenu.h holds the commands).
 
 #include <cstdint>
 
@@ -10,6 +9,8 @@
 
 enum : uint32_t { CMF_NORMAL = 0x0, CMF_DEFAULTONLY = 0x1, CMF_EXPLORE = 0x4, CMF_CANRENAME = 0x10 };
 enum : uint32_t { GCS_VERBA = 0x0, GCS_HELPTEXTA = 0x1 };
+// Shift was held when the command was chosen (delete then deletes for good).
+enum : uint32_t { CMIC_MASK_SHIFT_DOWN = 0x10000000 };
 
 struct CMINVOKECOMMANDINFO {
   uint32_t cbSize = sizeof(CMINVOKECOMMANDINFO);

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/core/fileuri.h"
+
 namespace {
 
 // Escapes of string values: \s \n \t \r \\.
@@ -26,13 +28,6 @@ std::string UnescapeValue(const std::string& v) {
 std::string TrimBlanks(const std::string& s) {
   size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Drops field codes from one argument; an argument that was only a field code goes.
@@ -109,22 +104,4 @@ std::vector<std::string> SplitExec(const std::string& exec) {
   return out;
 }
 
-std::string PathOfFileUrl(const std::string& url) {
-  const std::string scheme = "file://";
-  if (url.compare(0, scheme.size(), scheme) != 0) return {};
-  size_t slash = url.find('/', scheme.size());
-  if (slash == std::string::npos) return {};
-  std::string host = url.substr(scheme.size(), slash - scheme.size());
-  if (!host.empty() && host != "localhost") return {};
-  std::string path;
-  for (size_t i = slash; i < url.size(); ++i) {
-    int hi, lo;
-    if (url[i] == '%' && i + 2 < url.size() && (hi = HexValue(url[i + 1])) >= 0 && (lo = HexValue(url[i + 2])) >= 0) {
-      path += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      path += url[i];
-    }
-  }
-  return path;
-}
+std::string PathOfFileUrl(const std::string& url) { return LocalPathOfFileUri(url).value_or(std::string()); }

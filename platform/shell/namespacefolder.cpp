@@ -144,12 +144,6 @@ HRESULT TNamespaceFolder::GetAttributesOf(uint32_t cidl, PCIDL* apidl, uint32_t*
   return S_OK;
 }
 
-HRESULT TNamespaceFolder::GetUIObjectOf(HWND, uint32_t, PCIDL*, REFIID, uint32_t*, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
 HRESULT TNamespaceFolder::GetDisplayNameOf(PCIDL pidl, uint32_t uFlags, STRRET* pName) {
   if (!pName) return E_POINTER;
   if (ILIsEmpty(pidl)) {

@@ -39,6 +39,8 @@ public:
 
   // The path of an item of this folder; empty for a virtual one.
   std::string ItemPath(const ItemView& item) const;
+  // The folder's own item list from the Desktop, without terminator.
+  const ItemBytes& AbsoluteBytes() const { return absolute_; }
 
 protected:
   // The folder on disk whose entries this folder holds; empty for none.

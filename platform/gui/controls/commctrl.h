@@ -32,6 +32,34 @@ struct NMMOUSE {
   LPARAM dwHitInfo = 0;
 };
 
+// -------------------------------------------------------------- dragging
+
+// A press on an item followed by a move past the drag distance, with the
+// left or the right button (the tree not with TVS_DISABLEDRAGDROP).
+enum : int { TVN_BEGINDRAG = -407, TVN_BEGINRDRAG = -408, LVN_BEGINDRAG = -109, LVN_BEGINRDRAG = -111 };
+
+struct TVITEM {
+  UINT mask = 0;
+  uintptr_t hItem = 0;  // the node
+  LPARAM lParam = 0;    // the TTreeNode
+};
+
+struct NMTREEVIEW {
+  NMHDR hdr;
+  UINT action = 0;
+  TVITEM itemOld, itemNew;
+  TPoint ptDrag;  // where the button went down, client coordinates
+};
+
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  UINT uNewState = 0, uOldState = 0, uChanged = 0;
+  TPoint ptAction;  // where the button went down, client coordinates
+  LPARAM lParam = 0;
+};
+
 // ------------------------------------------------------------ custom draw
 
 enum : uint32_t {

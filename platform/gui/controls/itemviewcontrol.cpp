@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "platform/gui/controls/menus.h"
@@ -178,6 +179,8 @@ LRESULT TItemViewControl::Notify(NMHDR& Header, int Code) {
 void TItemViewControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_CONTEXTMENU: WMContextMenu(Message); break;
+    case WM_HSCROLL: LineScroll(SB_HORZ, Message.WParam); break;
+    case WM_VSCROLL: LineScroll(SB_VERT, Message.WParam); break;
     // An open label editor keeps Enter and Escape from the form's buttons.
     case CM_WANTSPECIALKEY: Message.Result = IsEditing() ? 1 : 0; break;
     case WM_KEYDOWN: {
@@ -229,6 +232,7 @@ bool TItemViewControl::ViewportEvent(QAbstractItemView& View, QEvent* Event, con
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       const auto& mouse = *static_cast<QMouseEvent*>(Event);
+      if (Event->type() == QEvent::MouseButtonPress) ArmDrag(View, mouse);
       if (mouse.button() == Qt::LeftButton && Event->type() == QEvent::MouseButtonPress) {
         NMMOUSE click;
         click.pt = ViewportToClient(View, mouse.position().toPoint());
@@ -242,11 +246,18 @@ bool TItemViewControl::ViewportEvent(QAbstractItemView& View, QEvent* Event, con
       const auto& mouse = *static_cast<QMouseEvent*>(Event);
       const bool right = mouse.button() == Qt::RightButton;
       const bool result = right && !RightClickSelects() ? true : Default();
-      if (right) RightClicked(View, mouse.position().toPoint());
+      // The button that ended a drag opens no menu.
+      const bool dragged = dragStarted_ && mouse.button() == dragButton_;
+      if (mouse.button() == dragButton_) {
+        dragButton_ = Qt::NoButton;
+        dragStarted_ = false;
+      }
+      if (right && !dragged) RightClicked(View, mouse.position().toPoint());
       MouseMessage(View, Event);
       return result;
     }
     case QEvent::MouseMove: {
+      if (DragMoved(View, *static_cast<QMouseEvent*>(Event))) return true;
       const bool result = Default();
       TrackHot(View, Event);
       MouseMessage(View, Event);
@@ -302,6 +313,53 @@ void TItemViewControl::TrackHot(QAbstractItemView& View, QEvent* Event) {
   if (!hotTrack_) return;
   if (before.isValid()) View.update(before);
   if (now.isValid()) View.update(now);
+}
+
+void TItemViewControl::ArmDrag(QAbstractItemView& View, const QMouseEvent& Press) {
+  dragStarted_ = false;
+  dragButton_ = Qt::NoButton;
+  if (Press.button() != Qt::LeftButton && Press.button() != Qt::RightButton) return;
+  dragIndex_ = View.indexAt(Press.position().toPoint());
+  if (!dragIndex_.isValid()) return;
+  dragButton_ = Press.button();
+  dragStart_ = Press.position().toPoint();
+}
+
+bool TItemViewControl::DragMoved(QAbstractItemView& View, const QMouseEvent& Move) {
+  if (dragButton_ == Qt::NoButton || dragStarted_ || !(Move.buttons() & dragButton_) || IsEditing()) return false;
+  if ((Move.position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance()) return false;
+  if (!dragIndex_.isValid()) {
+    dragButton_ = Qt::NoButton;
+    return false;
+  }
+  dragStarted_ = true;
+  const QModelIndex index = dragIndex_;
+  const TPoint at = ViewportToClient(View, dragStart_);
+  GuardedCall([&] { NotifyBeginDrag(index, dragButton_ == Qt::RightButton, at); });
+  return true;
+}
+
+// ------------------------------------------------------------ scrolling
+
+bool TItemViewControl::GetScrollInfo(int Bar, TScrollInfo& Info) {
+  const QScrollBar* bar = Bar == SB_HORZ ? CurrentView().horizontalScrollBar()
+                                         : (Bar == SB_VERT ? CurrentView().verticalScrollBar() : nullptr);
+  if (!bar) return false;
+  const UINT mask = Info.fMask;
+  Info = TScrollInfo{};
+  Info.fMask = mask;
+  Info.nMin = bar->minimum();
+  // The platform's maximum counts the last page in.
+  Info.nPage = static_cast<UINT>(bar->pageStep());
+  Info.nMax = bar->maximum() + bar->pageStep() - 1;
+  Info.nPos = Info.nTrackPos = bar->value();
+  return true;
+}
+
+void TItemViewControl::LineScroll(int Bar, WPARAM Code) {
+  QScrollBar* bar = Bar == SB_HORZ ? CurrentView().horizontalScrollBar() : CurrentView().verticalScrollBar();
+  if (LoWord(Code) == SB_LINEUP) bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  else if (LoWord(Code) == SB_LINEDOWN) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
 // ------------------------------------------------------------ painting

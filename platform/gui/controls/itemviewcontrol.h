@@ -66,6 +66,8 @@ public:
   void Invalidate() override;
   // Paints what is due now (Update, Repaint), while updates are on.
   void FlushPaint() override;
+  // The view's own scroll bars (WM_HSCROLL and WM_VSCROLL line steps move them).
+  bool GetScrollInfo(int Bar, TScrollInfo& Info) override;
 
   TContextPopupEvent OnContextPopup;
 
@@ -115,6 +117,9 @@ protected:
   void EndEdit(const QModelIndex& Index, bool Cancel);
 
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  // A press on Index moved past the drag distance: the tree and list send
+  // their begin-drag notification (At: where the button went down).
+  virtual void NotifyBeginDrag(const QModelIndex& Index, bool RightButton, TPoint At) {}
   // Whether a right press moves the selection, as a left press does.
   virtual bool RightClickSelects() const { return true; }
   // The read-only flag or the font changed: the views follow.
@@ -134,6 +139,10 @@ private:
   void MouseMessage(QAbstractItemView& View, QEvent* Event);
   void RightClicked(QAbstractItemView& View, QPoint At);
   void TrackHot(QAbstractItemView& View, QEvent* Event);
+  // A press that may become a drag; true when the move started one.
+  void ArmDrag(QAbstractItemView& View, const QMouseEvent& Press);
+  bool DragMoved(QAbstractItemView& View, const QMouseEvent& Move);
+  void LineScroll(int Bar, WPARAM Code);
 
   TFont font_;
   TImageDC dc_;
@@ -142,4 +151,9 @@ private:
   LRESULT controlAnswer_ = 0;
   int editors_ = 0;
   QPersistentModelIndex hot_;
+  // The press a drag may start from, and whether one started from it.
+  QPersistentModelIndex dragIndex_;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  QPoint dragStart_;
+  bool dragStarted_ = false;
 };

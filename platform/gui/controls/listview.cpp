@@ -398,6 +398,15 @@ void TCustomListView::EditDone(const QModelIndex& Index, const std::string& Text
   if (TListItem* item = model_->ItemOf(Index)) Edit(item, Text);
 }
 
+void TCustomListView::NotifyBeginDrag(const QModelIndex& Index, bool RightButton, TPoint At) {
+  TListItem* item = model_->ItemOf(Index);
+  if (!item) return;
+  NMLISTVIEW record;
+  record.iItem = item->Index();
+  record.ptAction = At;
+  Notify(record.hdr, RightButton ? LVN_BEGINRDRAG : LVN_BEGINDRAG);
+}
+
 QRect TCustomListView::EditorRect(const QModelIndex& Index) const {
   TListItem* item = model_->ItemOf(Index);
   if (!item) return QRect();

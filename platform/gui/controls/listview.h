@@ -281,6 +281,7 @@ protected:
   QRect EditorRect(const QModelIndex& Index) const override;
   bool EditAllowed(const QModelIndex& Index) override;
   void EditDone(const QModelIndex& Index, const std::string& Text) override;
+  void NotifyBeginDrag(const QModelIndex& Index, bool RightButton, TPoint At) override;
   void ViewSettingsChanged() override;
 
 private:

@@ -124,7 +124,7 @@ bool MenuOffersCommand(HMENU Menu, UINT Command) {
 }
 
 UINT RawMenuItemState(const TRawMenuItem& Item) {
-  UINT state = Item.Flags & (kStateBits | kTypeBits);
+  UINT state = Item.Flags & (kStateBits | kTypeBits | MF_HILITE);
   if (Item.SubMenu) {
     const TRawMenu* sub = FindRawMenu(Item.SubMenu);
     const size_t count = sub ? std::min<size_t>(sub->Items.size(), 0xFF) : 0;
@@ -302,8 +302,12 @@ HMENU TTrackedMenu::OpenSubMenu(HMENU Parent, int Position) const {
 }
 
 void TTrackedMenu::Highlight(HMENU Parent, int Position) const {
-  const TRawMenuItem* item = Position < 0 ? nullptr : FindRawMenuItem(Parent, static_cast<UINT>(Position), MF_BYPOSITION);
-  if (!item || !owner_) return;
+  TRawMenuItem* item = Position < 0 ? nullptr : FindRawMenuItem(Parent, static_cast<UINT>(Position), MF_BYPOSITION);
+  if (!item) return;
+  // One highlighted item per menu, as GetMenuState tells.
+  for (TRawMenuItem& other : FindRawMenu(Parent)->Items) other.Flags &= ~UINT{MF_HILITE};
+  item->Flags |= MF_HILITE;
+  if (!owner_) return;
   // A submenu item names its position, a command item its command.
   const UINT which = item->SubMenu ? static_cast<UINT>(Position) : item->Id;
   const UINT flags = (item->Flags & (kStateBits | kTypeBits)) | MF_HILITE;

@@ -345,6 +345,16 @@ bool TCustomTreeView::EditAllowed(const QModelIndex& Index) {
   return node && !ReadOnly() && CanEdit(node);
 }
 
+void TCustomTreeView::NotifyBeginDrag(const QModelIndex& Index, bool RightButton, TPoint At) {
+  TTreeNode* node = model_->NodeOf(Index);
+  if (!node || (Params().Style & TVS_DISABLEDRAGDROP)) return;
+  NMTREEVIEW record;
+  record.itemNew.hItem = node->ItemId();
+  record.itemNew.lParam = reinterpret_cast<LPARAM>(node);
+  record.ptDrag = At;
+  Notify(record.hdr, RightButton ? TVN_BEGINRDRAG : TVN_BEGINDRAG);
+}
+
 void TCustomTreeView::EditDone(const QModelIndex& Index, const std::string& Text) {
   if (TTreeNode* node = model_->NodeOf(Index)) Edit(node, Text);
 }

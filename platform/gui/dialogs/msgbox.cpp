@@ -47,6 +47,10 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
       choices = {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole},
                  {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
       break;
+    case MB_YESALLNOCANCEL:
+      choices = {{"&Yes", IDYES, QMessageBox::YesRole}, {"Yes to &All", IDYESTOALL, QMessageBox::YesRole},
+                 {"&No", IDNO, QMessageBox::NoRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};
+      break;
     case MB_YESNO: choices = {{"&Yes", IDYES, QMessageBox::YesRole}, {"&No", IDNO, QMessageBox::NoRole}}; break;
     case MB_RETRYCANCEL:
       choices = {{"&Retry", IDRETRY, QMessageBox::AcceptRole}, {"Cancel", IDCANCEL, QMessageBox::RejectRole}};

@@ -200,3 +200,22 @@ UINT RegisterClipboardFormat(const std::string& lpszFormat) {
   names.push_back(lpszFormat);
   return kFirstRegistered + static_cast<UINT>(names.size() - 1);
 }
+
+std::string ClipboardFormatMime(UINT uFormat) { return MimeOf(uFormat).toStdString(); }
+
+bool SetClipboardMimeData(const std::string& Mime, const std::string& Bytes) {
+  if (!State().open || Mime.empty()) return false;
+  BeginWriting(false);
+  (*State().written)[QString::fromUtf8(Mime.data(), static_cast<qsizetype>(Mime.size()))] =
+      QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  Publish();
+  return true;
+}
+
+std::optional<std::string> GetClipboardMimeData(const std::string& Mime) {
+  const QMimeData* data = State().open && DesktopClipboard() ? DesktopClipboard()->mimeData() : nullptr;
+  const QString mime = QString::fromUtf8(Mime.data(), static_cast<qsizetype>(Mime.size()));
+  if (!data || !data->hasFormat(mime)) return std::nullopt;
+  const QByteArray bytes = data->data(mime);
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}

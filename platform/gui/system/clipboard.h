@@ -5,6 +5,7 @@
 // before the packed DIB) so that other programs can paste it; formats
 // registered by name travel as private MIME types. GUI thread only.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/com.h"
@@ -30,3 +31,12 @@ bool IsClipboardFormatAvailable(UINT uFormat);
 // Numbers from 0xC000 up, one per name, names compared without case; 0 for
 // an empty name.
 UINT RegisterClipboardFormat(const std::string& lpszFormat);
+// The MIME type a format travels under between programs; "" for a number
+// that is neither CF_DIB nor registered.
+std::string ClipboardFormatMime(UINT uFormat);
+
+// Bytes under one of the desktop's own MIME types (text/uri-list...), for
+// data that other programs look for by that name. Both need the clipboard
+// open; the getter answers nullopt when it holds no such type.
+bool SetClipboardMimeData(const std::string& Mime, const std::string& Bytes);
+std::optional<std::string> GetClipboardMimeData(const std::string& Mime);

@@ -4,13 +4,14 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/core/fileuri.h"
+#include "platform/gui/system/windowwidget.h"
 #include "platform/gui/window/control.h"
 #include "platform/gui/window/controlwidget.h"
 #include "platform/gui/window/messageloop.h"
@@ -34,32 +35,6 @@ const TDropRecord* Find(HDROP Drop) {
 }
 
 const char kTargetName[] = "lumora-drop-target";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(const std::string& Text) {
-  std::string bytes;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    if (Text[i] == '%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 && HexValue(Text[i + 2]) >= 0) {
-      bytes += static_cast<char>(HexValue(Text[i + 1]) * 16 + HexValue(Text[i + 2]));
-      i += 2;
-    } else {
-      bytes += Text[i];
-    }
-  }
-  return bytes;
-}
-
-bool LocalHost(const std::string& Host) {
-  if (Host.empty() || Host == "localhost") return true;
-  char name[256] = {};
-  return gethostname(name, sizeof name - 1) == 0 && Host == name;
-}
 
 // Turns drops of local files into WM_DROPFILES for the control's window.
 class TDropTarget : public QObject {
@@ -108,14 +83,6 @@ private:
   HWND wnd_;
 };
 
-TControlWidget* WidgetOf(HWND Wnd) {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* cw = dynamic_cast<TControlWidget*>(w))
-      if (auto* control = dynamic_cast<TWinControl*>(cw->Control()); control && control->HandleAllocated() && control->Handle() == Wnd)
-        return cw;
-  return nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> LocalFilesOfUriList(const std::string& UriList) {
@@ -127,25 +94,14 @@ std::vector<std::string> LocalFilesOfUriList(const std::string& UriList) {
     std::string line = UriList.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#' || line.compare(0, 5, "file:") != 0) continue;
-    std::string rest = line.substr(5);
-    // file:///path, file://host/path or file:/path
-    if (rest.compare(0, 2, "//") == 0) {
-      const size_t slash = rest.find('/', 2);
-      if (slash == std::string::npos || !LocalHost(rest.substr(2, slash - 2))) continue;
-      rest = rest.substr(slash);
-    }
-    if (rest.empty() || rest[0] != '/') continue;
-    // A query or fragment is no part of a file's name.
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    const std::string name = PercentDecoded(rest);
-    if (name.find('\0') == std::string::npos) names.push_back(name);
+    if (line.empty() || line[0] == '#') continue;
+    if (auto name = LocalPathOfFileUri(line)) names.push_back(std::move(*name));
   }
   return names;
 }
 
 void DragAcceptFiles(HWND Wnd, bool Accept) {
-  TControlWidget* widget = WidgetOf(Wnd);
+  TControlWidget* widget = ControlWidgetOfHandle(Wnd);
   if (!widget) return;
   delete widget->findChild<TDropTarget*>(kTargetName, Qt::FindDirectChildrenOnly);
   widget->setAcceptDrops(Accept);

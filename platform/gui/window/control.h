@@ -208,7 +208,8 @@ public:
   // Window scroll bars (SB_HORZ, SB_VERT; ShowScrollBar also SB_BOTH).
   void ShowScrollBar(int Bar, bool Show);
   int SetScrollInfo(int Bar, const TScrollInfo& Info, bool Redraw);
-  bool GetScrollInfo(int Bar, TScrollInfo& Info);
+  // Controls whose bars are their view's own report those.
+  virtual bool GetScrollInfo(int Bar, TScrollInfo& Info);
   // The previous position.
   int SetScrollPos(int Bar, int Pos, bool Redraw);
   int GetScrollPos(int Bar);

@@ -19,6 +19,7 @@
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/form.h"
 #include "platform/shell/devicenotify.h"
+#include "platform/shell/shellerrors.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shellnaming.h"
 #include "shellctl/tests/gui/shelllisttestutil.h"
@@ -324,16 +325,22 @@ TEST_F(ShellListControl, RenameNeverOverwritesAndARefusalKeepsTheCaption) {
   EXPECT_EQ(NamesOnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "d.png", "sub"}));
 }
 
-TEST_F(ShellListControl, DefaultKeysSelectAllAndVerbsWithoutAMenuDoNothing) {
+TEST_F(ShellListControl, DefaultKeysSelectAllAndDeleteOnlyWhenTheUserSaysSo) {
   viewtest::Shown shown(*list);
+  std::vector<std::string> boxes;
+  SetMessageBoxHook([&](const TMessageBoxCall& Call) {
+    boxes.push_back(Call.Text);
+    return IDNO;
+  });
   list->SetMultiSelect(true);
   Show(temp_.File("f"));
   viewtest::Key(list->Widget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(list->SelCount(), 4);
   EXPECT_EQ(list->GetSelectedShellCount(), 4);
-  // Items have no shell menu yet: the verbs answer a failure and touch nothing.
-  EXPECT_TRUE(FAILED(list->InvokeSelectionVerb("delete")));
+  EXPECT_EQ(list->InvokeSelectionVerb("delete"), HRESULT_FROM_WIN32(ERROR_CANCELLED));
+  EXPECT_EQ(list->InvokeSelectionVerb("nonsense"), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
   viewtest::Key(list->Widget(), Qt::Key_Delete);
+  EXPECT_EQ(boxes, std::vector<std::string>(2, "Are you sure you want to move these 4 items to the Trash?"));
   EXPECT_EQ(NamesOnDisk(temp_.File("f")), (std::multiset<std::string>{"a.JPG", "b.gif", "c.png", "sub"}));
   EXPECT_EQ(Names().size(), 4u);
   void* object = reinterpret_cast<void*>(1);

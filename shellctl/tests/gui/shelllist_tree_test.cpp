@@ -7,34 +7,21 @@
 #include <string>
 
 #include "platform/gui/tests/viewtestutil.h"
-#include "platform/shell/tests/shelltestenv.h"
-#include "shellctl/shelllist.h"
 #include "shellctl/tests/gui/shelllisttestutil.h"
-#include "shellctl/shelltree.h"
+#include "shellctl/tests/gui/shellpairtestenv.h"
 
 namespace {
 
 using controltest::PumpUntil;
 
-class ShellListWithTree : public ShellTestEnv {
+class ShellListWithTree : public ShellTreeAndList {
 protected:
   void SetUp() override {
-    ShellTestEnv::SetUp();
+    ShellTreeAndList::SetUp();
     ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
     Sh("mkdir -p $T/base/a/b $T/base/a/.h $T/base/c && touch $T/base/top && /usr/bin/convert -size 8x8 xc:red "
        "$T/base/a/x.png && touch $T/base/a/.dot $T/base/a/b/inner");
-    SetMountTable("/dev/sdt " + temp_.Path() + " ext4 rw 0 0\n");
-    tree = new TScShellTree(&owner);
-    list = new TScShellList(&owner);
-    tree->SetParentWidget(&host.widget);
-    tree->SetBounds(0, 0, 200, 300);
-    list->SetParentWidget(&host.widget);
-    list->SetBounds(200, 0, 300, 300);
-    TScShellLocator base;
-    base.SetPath(temp_.File("base"));
-    tree->SetBaseFolder(&base);
-    tree->SetShellList(list);
-    ASSERT_TRUE(PumpUntil([&] { return tree->Items().Count() > 0 && list->Items().Count() > 0; }));
+    ShowBase();
   }
 
   std::multiset<std::string> Names() { return CaptionsOf(*list); }
@@ -42,16 +29,6 @@ protected:
     PidlHolder pidl(Parse(path));
     tree->SelectPidl(pidl.pidl);
   }
-  TListItem* Item(const std::string& caption) {
-    for (int i = 0; i < list->Items().Count(); ++i)
-      if (list->Items()[i]->Caption() == caption) return list->Items()[i];
-    return nullptr;
-  }
-
-  controltest::Host host{520, 320};
-  TComponent owner{nullptr};
-  TScShellTree* tree = nullptr;
-  TScShellList* list = nullptr;
 };
 
 TEST_F(ShellListWithTree, TheTreesSelectionFillsTheListAndBackspaceGoesToTheParentNode) {

@@ -18,6 +18,7 @@
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/keys.h"
 #include "platform/shell/devicenotify.h"
+#include "platform/shell/shellerrors.h"
 #include "platform/shell/shellmalloc.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/pidlutils.h"
@@ -350,7 +351,7 @@ TEST_F(ShellTreeControl, NewFoldersTakeTheNextFreeNameAndOpenTheirLabel) {
   EXPECT_NE(boxes_[2].find("'New Folder'\n\nFile exists"), std::string::npos) << boxes_[2];
 }
 
-TEST_F(ShellTreeControl, DefaultKeysRunAfterOnKeyDownAndOthersReachTheView) {
+TEST_F(ShellTreeControl, DefaultKeysRunTheShellsVerbsAfterOnKeyDownAndOthersReachTheView) {
   Sh("mkdir -p $T/base/a/inner $T/base/b");
   TTestShellTree& tree = MakeTree();
   std::vector<uint16_t> keys;
@@ -361,20 +362,24 @@ TEST_F(ShellTreeControl, DefaultKeysRunAfterOnKeyDownAndOthersReachTheView) {
 
   viewtest::Key(nullptr, Qt::Key_F5);
   EXPECT_EQ(fills, 1) << "F5 refreshes";
-  // No shell verbs yet: Del and the clipboard keys change nothing.
+  // Del asks first; the box's OK is no Yes, so nothing goes.
   viewtest::Key(nullptr, Qt::Key_Delete);
-  viewtest::Key(nullptr, Qt::Key_C, Qt::ControlModifier);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Are you sure you want to move 'a' to the Trash?");
   EXPECT_EQ(testsupport::Run("test -d " + temp_.File("base/a/inner")), 0);
-  EXPECT_EQ(tree.InvokeNodeVerb(Child(Root(), "a"), "delete"), E_NOINTERFACE);
-  EXPECT_EQ(tree.InvokeNodeVerb(Root(), "delete"), S_FALSE);
+  EXPECT_EQ(tree.InvokeNodeVerb(Child(Root(), "a"), "delete"), HRESULT_FROM_WIN32(ERROR_CANCELLED));
+  EXPECT_EQ(tree.InvokeNodeVerb(Child(Root(), "a"), "nonsense"), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+  EXPECT_EQ(tree.InvokeNodeVerb(Root(), "delete"), S_FALSE) << "the root has no menu";
+  viewtest::Key(nullptr, Qt::Key_C, Qt::ControlModifier);
   // Right is the view's own key: it opens the node.
   viewtest::Key(nullptr, Qt::Key_Right);
   EXPECT_TRUE(Child(Root(), "a")->Expanded());
   EXPECT_EQ(keys, (std::vector<uint16_t>{VK_F5, VK_DELETE, 'C', VK_RIGHT}));
 
   tree.SetOptions(tree.Options() & ~(1u << ptstoDefaultKeyHandling));
+  const int before = fills;
   viewtest::Key(nullptr, Qt::Key_F5);
-  EXPECT_EQ(fills, 2) << "Del refreshed; F5 without the option did not";
+  EXPECT_EQ(fills, before) << "F5 without the option does not refresh";
 }
 
 TEST_F(ShellTreeControl, TheLinkedListFollowsClicksAtOnceAndKeyboardMovesOnceTheyRest) {
