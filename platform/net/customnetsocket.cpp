@@ -670,6 +670,8 @@ void TCustomNetSocketT<G>::TryToSend() {
     if (run) {
       if (!RemoveSentRun(sent)) return;
     } else {
+      // The OnSendData handler SendRaw fired may have emptied the queue.
+      if (sendQueue_.empty() || hSocket_ == ws::INVALID_SOCKET) return;
       sendQueue_.front()->Remove(sent);
     }
     if (sent < count) return;
