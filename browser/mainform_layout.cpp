@@ -45,7 +45,10 @@ void StyleHeading(TKZHeadLabel& Label, const std::string& Caption, TAlign Align)
   Label.SetAutoBounds(false);
   Label.SetHeight(kHeadingHeight);
   Label.SetCaption(Caption);
-  Label.SetParentFont(false);
+  // The heading's own bold face, not the form's.
+  Label.Font().SetName("Arial");
+  Label.Font().SetSize(10);
+  Label.Font().SetStyle({fsBold});
   Label.Font().SetColor(clWhite);
   Label.Gradient().SetStartColor(clBlue);
   Label.Gradient().SetEndColor(kHeadingEnd);

@@ -39,7 +39,10 @@ TsiFlatBtn::TsiFlatBtn(TComponent* AOwner)
   SetBounds(0, 0, 75, 25);
   // Only what the button draws covers its parent.
   Widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  font_.OnChange = [this](TObject*) { Changed(); };
+  font_.OnChange = [this](TObject*) {
+    parentFont_.FontChanged();
+    Changed();
+  };
 }
 
 TsiFlatBtn::~TsiFlatBtn() = default;
@@ -129,6 +132,7 @@ void TsiFlatBtn::WndProc(TMessage& Message) {
         Changed();
       }
       return;
+    case CM_PARENTFONTCHANGED: parentFont_.ParentFontChanged(); return;
     case CM_DIALOGCHAR: {
       const char key = static_cast<char>(std::tolower(static_cast<int>(Message.WParam & 0xFF)));
       if (Enabled() && key != 0 && key == AccelChar(caption_)) {

@@ -11,6 +11,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/control.h"
+#include "platform/gui/window/parentfont.h"
 
 enum TGlyphLayout { glGlyphLeft, glGlyphRight, glGlyphTop, glGlyphBottom };
 enum TButtonOrientation { boHorizontal, boVertical };
@@ -43,8 +44,9 @@ public:
   bool Elliptic() const { return elliptic_; }
   void SetElliptic(bool Value);
   TFont& Font() { return font_; }
-  bool ParentFont() const { return parentFont_; }
-  void SetParentFont(bool Value) { parentFont_ = Value; }
+  // On: the font follows the parent's; changing the font turns it off.
+  bool ParentFont() const { return parentFont_.ParentFont(); }
+  void SetParentFont(bool Value) { parentFont_.SetParentFont(Value); }
 
   void WndProc(TMessage& Message) override;
   void Click() override;
@@ -81,7 +83,7 @@ private:
   TButtonOrientation orientation_ = boHorizontal;
   TColor topColor_ = clBtnHighlight, botColor_ = clBtnShadow;
   bool elliptic_ = true;
-  bool parentFont_ = true;
+  TParentFontLink parentFont_{*this, font_};
 
   bool pressed_ = false, mouseInside_ = false, hover_ = false;
   bool hasGlyph_ = false;

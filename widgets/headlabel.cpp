@@ -8,6 +8,7 @@
 #include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/form.h"
 #include "widgets/transparentdraw.h"
 
@@ -128,7 +129,16 @@ void TKZHeadLabel::ContentChanged() {
   if (autoBounds_) AdjustBounds();
 }
 
+void TKZHeadLabel::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_PARENTFONTCHANGED) {
+    parentFont_.ParentFontChanged();
+    return;
+  }
+  TControl::WndProc(Message);
+}
+
 void TKZHeadLabel::FontChanged() {
+  parentFont_.FontChanged();
   captionFont_.Assign(font_);
   Changed();
 }

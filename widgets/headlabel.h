@@ -13,6 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/control.h"
+#include "platform/gui/window/parentfont.h"
 
 class TKZHeadLabel;
 
@@ -84,8 +85,9 @@ public:
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& Value);
   TFont& Font() { return font_; }
-  bool ParentFont() const { return parentFont_; }
-  void SetParentFont(bool Value) { parentFont_ = Value; }
+  // On: the font follows the parent's; changing the font turns it off.
+  bool ParentFont() const { return parentFont_.ParentFont(); }
+  void SetParentFont(bool Value) { parentFont_.SetParentFont(Value); }
 
   TTextAlignmt Alignment() const { return alignment_; }
   // Refused while the sub-caption is not empty, unless the value is taLeft.
@@ -128,6 +130,8 @@ public:
   // sub-caption and an ellipsis, with "..." when cut.
   std::string ShownCaption();
 
+  void WndProc(TMessage& Message) override;
+
 protected:
   void WMLButtonDown(TMessage& Message) override;
   void WMLButtonDblClk(TMessage& Message) override;
@@ -151,7 +155,7 @@ private:
 
   std::string caption_;
   TFont font_, captionFont_;
-  bool parentFont_ = true;
+  TParentFontLink parentFont_{*this, font_};
   TTextAlignmt alignment_ = TTextAlignmt::taLeft;
   bool autoBounds_ = true;
   TBoundLines boundLines_ = 0;

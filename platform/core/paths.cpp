@@ -1,5 +1,11 @@
 #include "platform/core/paths.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include "platform/core/sysutils.h"
 
 namespace {
@@ -33,3 +39,31 @@ std::string ChangeFileExt(const std::string& Path, const std::string& Extension)
 }
 
 std::string LowerCaseFileExt(const std::string& Path) { return LowerCase(ExtractFileExt(Path)); }
+
+std::string ExpandFileName(const std::string& Path) {
+  std::string full = Path;
+  if (full.empty() || full[0] != '/') {
+    std::string cwd(256, '\0');
+    while (!getcwd(cwd.data(), cwd.size())) {
+      if (errno != ERANGE) return Path;
+      cwd.resize(cwd.size() * 2);
+    }
+    full = cwd.c_str() + ("/" + full);
+  }
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= full.size()) {
+    const size_t end = std::min(full.find('/', start), full.size());
+    const std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  if (result.empty() || full.back() == '/') result += "/";
+  return result;
+}

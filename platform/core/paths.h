@@ -17,3 +17,7 @@ std::string ExtractFileExt(const std::string& Path);
 std::string ChangeFileExt(const std::string& Path, const std::string& Extension);
 // ExtractFileExt lower-cased (ASCII), as formats are chosen.
 std::string LowerCaseFileExt(const std::string& Path);
+// The absolute form of Path: relative to the current folder, with "." and
+// ".." parts and repeated '/' taken out by the text alone (links are not
+// followed); a trailing '/' stays.
+std::string ExpandFileName(const std::string& Path);

@@ -1,87 +1,22 @@
-#include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/controls/listboxwidget.h"
+#include "platform/gui/controls/listmessages.h"
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/qtstring.h"
 
-namespace {
-
-QStringList Rows(const TStringList& Items) {
-  QStringList rows;
-  for (int i = 0; i < Items.Count(); ++i) rows << ToQString(Items[i]);
-  return rows;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- TComboBox
-
-TComboBox::TComboBox(TComponent* AOwner) : TWidgetControl(AOwner, new QComboBox), combo_(static_cast<QComboBox*>(Native())) {
-  combo_->setEditable(true);
-  combo_->setInsertPolicy(QComboBox::NoInsert);
-  items_.OnChange = [this](TObject*) { ItemsChanged(); };
-  auto changed = [this] {
-    if (!filling_ && OnChange) GuardedCall([this] { OnChange(this); });
-  };
-  QObject::connect(combo_, &QComboBox::activated, changed);
-  QObject::connect(combo_, &QComboBox::editTextChanged, [this, changed] {
-    if (style_ == csDropDown) changed();
-  });
-  SetBounds(0, 0, 145, 21);
-}
-
-TComboBox::~TComboBox() { items_.OnChange = nullptr; }
-
-void TComboBox::ItemsChanged() {
-  filling_ = true;
-  const int index = combo_->currentIndex();
-  const QString text = combo_->currentText();
-  combo_->clear();
-  combo_->addItems(Rows(items_));
-  combo_->setCurrentIndex(index < combo_->count() ? index : -1);
-  if (style_ == csDropDown) combo_->setEditText(text);
-  filling_ = false;
-}
-
-int TComboBox::ItemIndex() const { return combo_->currentIndex(); }
-
-void TComboBox::SetItemIndex(int Value) {
-  filling_ = true;
-  combo_->setCurrentIndex(Value >= 0 && Value < combo_->count() ? Value : -1);
-  filling_ = false;
-}
-
-std::string TComboBox::Text() const { return FromQString(combo_->currentText()); }
-
-void TComboBox::SetText(const std::string& Value) {
-  if (style_ == csDropDownList) {
-    SetItemIndex(items_.IndexOf(Value));
-    return;
-  }
-  filling_ = true;
-  combo_->setEditText(ToQString(Value));
-  filling_ = false;
-}
-
-void TComboBox::SetStyle(TComboBoxStyle Value) {
-  style_ = Value;
-  filling_ = true;
-  combo_->setEditable(Value == csDropDown);
-  filling_ = false;
-}
-
-int TComboBox::DropDownCount() const { return combo_->maxVisibleItems(); }
-
-void TComboBox::SetDropDownCount(int Value) { combo_->setMaxVisibleItems(std::max(1, Value)); }
-
 // ----------------------------------------------------------------- TListBox
 
-TListBox::TListBox(TComponent* AOwner) : TWidgetControl(AOwner, new QListWidget), list_(static_cast<QListWidget*>(Native())) {
+TListBox::TListBox(TComponent* AOwner)
+    : TWidgetControl(AOwner, new TListBoxWidget), list_(static_cast<TListBoxWidget*>(Native())) {
+  list_->setFont(QtFont(font_.Data()));
+  items_.OnChanging = [this](TObject*) { ItemsChanging(); };
   items_.OnChange = [this](TObject*) { ItemsChanged(); };
+  font_.OnChange = [this](TObject*) { Perform(WM_SETFONT, 0, 0); };
   QObject::connect(list_, &QListWidget::itemSelectionChanged, [this] {
     if (!filling_) NativeClicked();
   });
@@ -89,16 +24,88 @@ TListBox::TListBox(TComponent* AOwner) : TWidgetControl(AOwner, new QListWidget)
   SetBounds(0, 0, 121, 97);
 }
 
-TListBox::~TListBox() { items_.OnChange = nullptr; }
+TListBox::~TListBox() {
+  items_.OnChanging = nullptr;
+  items_.OnChange = nullptr;
+  font_.OnChange = nullptr;
+}
 
+QListWidget* TListBox::List() const { return list_; }
+
+void TListBox::ItemsChanging() {
+  stringsBefore_.clear();
+  for (int i = 0; i < items_.Count(); ++i) stringsBefore_.push_back(items_[i]);
+}
+
+// The change as the platform's messages: the part between what stayed at
+// the front and at the back was deleted and inserted; an emptied list was reset.
 void TListBox::ItemsChanged() {
-  filling_ = true;
-  const int index = list_->currentRow();
-  list_->clear();
-  list_->addItems(Rows(items_));
-  if (index >= 0 && index < list_->count()) list_->setCurrentRow(index);
+  const std::vector<std::string> before = std::move(stringsBefore_);
+  stringsBefore_.clear();
+  const int oldCount = static_cast<int>(before.size()), newCount = items_.Count();
+  if (newCount == 0) {
+    if (oldCount > 0 || list_->count() > 0) Perform(LB_RESETCONTENT, 0, 0);
+    ItemsRefilled();
+    return;
+  }
+  int front = 0;
+  while (front < oldCount && front < newCount && before[static_cast<size_t>(front)] == items_[front]) ++front;
+  int back = 0;
+  while (back < oldCount - front && back < newCount - front &&
+         before[static_cast<size_t>(oldCount - 1 - back)] == items_[newCount - 1 - back])
+    ++back;
+  for (int i = oldCount - back - 1; i >= front; --i) Perform(LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+  for (int i = front; i < newCount - back; ++i) {
+    const LPARAM text = reinterpret_cast<LPARAM>(items_[i].c_str());
+    if (i == list_->count()) Perform(LB_ADDSTRING, 0, text);
+    else Perform(LB_INSERTSTRING, static_cast<WPARAM>(i), text);
+  }
   ItemsRefilled();
-  filling_ = false;
+}
+
+void TListBox::WndProc(TMessage& Message) {
+  // The messages change the rows; the items already hold the change.
+  switch (Message.Msg) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      const int count = list_->count();
+      int at = Message.Msg == LB_ADDSTRING ? count : static_cast<int>(Message.WParam);
+      if (at < 0 || at > count) at = count;
+      filling_ = true;
+      list_->insertItem(at, ToQString(reinterpret_cast<const char*>(Message.LParam)));
+      filling_ = false;
+      Message.Result = at;
+      return;
+    }
+    case LB_DELETESTRING: {
+      const int at = static_cast<int>(Message.WParam);
+      if (at < 0 || at >= list_->count()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      filling_ = true;
+      delete list_->takeItem(at);
+      filling_ = false;
+      Message.Result = list_->count();
+      return;
+    }
+    case LB_RESETCONTENT:
+      filling_ = true;
+      list_->clear();
+      filling_ = false;
+      return;
+    case LB_SETHORIZONTALEXTENT:
+      list_->SetHorizontalExtent(static_cast<int>(Message.WParam));
+      return;
+    case LB_GETHORIZONTALEXTENT:
+      Message.Result = list_->HorizontalExtent();
+      return;
+    case WM_SETFONT:
+      list_->setFont(QtFont(font_.Data()));
+      return;
+    default: break;
+  }
+  TWidgetControl::WndProc(Message);
 }
 
 int TListBox::ItemIndex() const {

@@ -4,15 +4,17 @@
 // control; labels and group boxes paint themselves. Setting Checked by
 // program clicks the box as a user would, as on the platform.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/stringlist.h"
+#include "platform/gui/controls/ownerdraw.h"
 #include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/widgetcontrol.h"
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -145,9 +147,31 @@ private:
   char passwordChar_ = 0;
 };
 
-enum TComboBoxStyle { csDropDown, csDropDownList };
+// csOwnerDrawFixed is a drop-down list whose items (and the selection field)
+// the control draws itself, all ItemHeight high.
+enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed };
 
-// Items is the list shown; change it freely, the box follows.
+enum TOwnerDrawStateItem : uint16_t {
+  odSelected = 0x1, odGrayed = 0x2, odDisabled = 0x4, odChecked = 0x8, odFocused = 0x10, odDefault = 0x20,
+  odComboBoxEdit = 0x1000,
+};
+// A set of TOwnerDrawStateItem.
+using TOwnerDrawState = uint16_t;
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+
+class TComboWidget;
+
+// Items is the list shown; change it freely, the box follows. An item with
+// an object that leaves the list (deleted, cleared) is told to the control
+// as WM_DELETEITEM (a DELETEITEMSTRUCT in LParam, the object as itemData).
+// Owner-drawn items reach the control as CN_DRAWITEM (a DRAWITEMSTRUCT),
+// whose handling sets up Canvas and calls DrawItem; the selection field is
+// drawn with odComboBoxEdit. Opening and closing the list arrive as
+// CN_COMMAND: CBN_DROPDOWN (DropDown, OnDropDown) before it opens;
+// CBN_SELENDOK or CBN_SELENDCANCEL as it closes with or without a choice,
+// then CBN_CLOSEUP. CB_SETDROPPEDWIDTH sets the list's least width,
+// CB_SETEXTENDEDUI lets Down open the list.
 class TComboBox : public TWidgetControl {
 public:
   explicit TComboBox(TComponent* AOwner);
@@ -163,21 +187,59 @@ public:
   void SetStyle(TComboBoxStyle Value);
   int DropDownCount() const;
   void SetDropDownCount(int Value);
+  TFont& Font() { return font_; }
+  // Rows of an owner-drawn list; the selection field follows.
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value);
+  bool DroppedDown() const;
+  void SetDroppedDown(bool Value);
+  // Draws on the item being drawn, while it is.
+  TCanvas& Canvas() { return dc_.Canvas(); }
+
+  void WndProc(TMessage& Message) override;
 
   // The user chose an item or typed.
   TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  // Draws an owner-drawn item in place of the default text.
+  TDrawItemEvent OnDrawItem;
+
+protected:
+  virtual void DropDown();
+  // OnDrawItem, or the item's text on the brush colour.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  bool OwnerDrawn() const { return style_ == csOwnerDrawFixed; }
+  // The pixels Canvas draws on while an item is drawn, for Qt's painter.
+  QImage* DrawingImage() const { return dc_.Image(); }
 
 private:
-  void ItemsChanged();
+  friend class TComboWidget;
 
-  QComboBox* combo_;
+  void ItemsChanging();
+  void ItemsChanged();
+  void FontChanged();
+  // From the widget: a notification to reflect, an item to draw on Image.
+  void Notify(uint16_t Code);
+  void DrawOn(QImage& Image, int Index, UINT State);
+
+  TComboWidget* combo_;
   TStringList items_;
+  TFont font_;
+  TImageDC dc_;
+  std::vector<TObject*> objectsBefore_;
   TComboBoxStyle style_ = csDropDown;
+  int itemHeight_ = 16;
   bool filling_ = false;
 };
 
+class TListBoxWidget;
+
 // Items is the list shown; change it freely, the box follows. OnClick runs
-// when the user changes the selection.
+// when the user changes the selection. Every change of the items reaches
+// the control as the platform's list messages (LB_ADDSTRING,
+// LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT); LB_SETHORIZONTALEXTENT
+// sets how far it scrolls sideways (0: not at all), and a font change
+// arrives as WM_SETFONT.
 class TListBox : public TWidgetControl {
 public:
   explicit TListBox(TComponent* AOwner);
@@ -195,17 +257,27 @@ public:
   bool Sorted() const { return items_.Sorted(); }
   void SetSorted(bool Value);
   void Clear() { items_.Clear(); }
+  TFont& Font() { return font_; }
+  // Pixels a tab character stands for; 0 for the default.
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int Value) { tabWidth_ = Value; }
+
+  void WndProc(TMessage& Message) override;
 
 protected:
-  QListWidget* List() const { return list_; }
+  QListWidget* List() const;
   // The list shows Items anew.
   virtual void ItemsRefilled() {}
 
 private:
+  void ItemsChanging();
   void ItemsChanged();
 
-  QListWidget* list_;
+  TListBoxWidget* list_;
   TStringList items_;
+  TFont font_;
+  std::vector<std::string> stringsBefore_;
+  int tabWidth_ = 0;
   bool multiSelect_ = false, filling_ = false;
 };
 

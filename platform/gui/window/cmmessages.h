@@ -1,12 +1,16 @@
 #pragma once
 // The class library's component messages that controls answer in their
-// window procedure: mouse entry and exit, accelerators, font and text changes.
+// window procedure: mouse entry and exit, accelerators, font and text
+// changes, a change of Enabled. CM_PARENTFONTCHANGED reaches a control when
+// it gets a parent and when its parent's font changes.
 
 #include "platform/gui/window/winapi.h"
 
 enum : UINT {
   CM_BASE = 0xB000,
+  CM_ENABLEDCHANGED = CM_BASE + 3,
   CM_DIALOGCHAR = CM_BASE + 6,
+  CM_PARENTFONTCHANGED = CM_BASE + 8,
   CM_FONTCHANGED = CM_BASE + 14,
   CM_TEXTCHANGED = CM_BASE + 18,
   CM_MOUSEENTER = CM_BASE + 19,

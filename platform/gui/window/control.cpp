@@ -9,6 +9,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/controlwidget.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/messageloop.h"
@@ -59,6 +60,7 @@ void TControl::SetParent(TWinControl* AParent) {
   ApplyCursor();
   ApplyHint();
   RequestAlign();
+  if (parent_) Perform(CM_PARENTFONTCHANGED, 0, 0);
 }
 
 void TControl::SetParentWidget(QWidget* AParent) {
@@ -103,8 +105,10 @@ void TControl::SetVisible(bool Value) {
 }
 
 void TControl::SetEnabled(bool Value) {
+  if (Value == enabled_) return;
   enabled_ = Value;
   widget_->setEnabled(Value);
+  Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
 void TControl::SetColor(TColor Value) {

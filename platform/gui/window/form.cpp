@@ -77,7 +77,10 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), window_(std:
   TFormKeyRouter::AddForm();
   SetParentWidget(window_.get());
   icon_.OnChange = [this](TObject*) { ApplyIcon(); };
-  font_.OnChange = [this](TObject*) { window_->setFont(QtFont(font_.Data())); };
+  font_.OnChange = [this](TObject*) {
+    window_->setFont(QtFont(font_.Data()));
+    NotifyFontChildren(*this);
+  };
   ApplyWindowFlags();
   SetBounds(0, 0, 320, 240);
 }

@@ -23,6 +23,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/gdiobjects.h"
 #include "platform/gui/window/control.h"
+#include "platform/gui/window/parentfont.h"
 
 class TMainMenu;
 class TFormWindow;
@@ -57,7 +58,8 @@ struct TSizeConstraints {
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
 };
 
-class TCustomForm : public TWinControl {
+// A form holds the font its controls take while their ParentFont is on.
+class TCustomForm : public TWinControl, public TFontHolder {
 public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
@@ -90,14 +92,13 @@ public:
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool Value) { keyPreview_ = Value; }
 
-  // The font of the controls Qt draws (buttons, edits, lists...); the
-  // window's own until changed.
-  TFont& Font() { return font_; }
-
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* Value);
   // The window's icon; changes to the bitmap show at once.
   TBitmap& Icon() { return icon_; }
+  // The font of the controls Qt draws (buttons, edits, lists...) and of
+  // those whose ParentFont is on; the window's own until changed.
+  TFont& Font() override { return font_; }
 
   // Shown: the window is on screen (not merely Visible of the client area).
   bool Visible() const;
