@@ -653,7 +653,7 @@ void TCustomNetSocketT<G>::TryToSend() {
     // that Winsock takes large writes instead of one per chunk.
     const bool run = socketType_ != SOCK_DGRAM && sendQueue_.size() > 1;
     if (run) data = GatherSendRun(count);
-    const int sent = run ? SendBytes(data, count) : SendRaw(data, count);
+    const int sent = SendBytes(data, count);
     if (!*alive) return;
     if (sent == 0) return;
     if (sent < 0) {
@@ -667,13 +667,7 @@ void TCustomNetSocketT<G>::TryToSend() {
       }
       return;
     }
-    if (run) {
-      if (!RemoveSentRun(sent)) return;
-    } else {
-      // The OnSendData handler SendRaw fired may have emptied the queue.
-      if (sendQueue_.empty() || hSocket_ == ws::INVALID_SOCKET) return;
-      sendQueue_.front()->Remove(sent);
-    }
+    if (!RemoveSentRun(sent)) return;
     if (sent < count) return;
   }
 }
@@ -723,12 +717,6 @@ int TCustomNetSocketT<G>::SendBytes(const char* Data, int Len) {
              : Ws().send(hSocket_, Data, Len, sendFlags_);
 }
 
-template <class G>
-int TCustomNetSocketT<G>::SendRaw(const char* Data, int Len) {
-  const int sent = SendBytes(Data, Len);
-  if (sent > 0) DoSendData(sent);
-  return sent;
-}
 
 template <class G>
 int TCustomNetSocketT<G>::Send(const void* Data, int Len) {

@@ -66,7 +66,6 @@ public:
   // Bytes waiting; -1 after reporting "ioctlSocket".
   virtual int GetRcvdCount();
   virtual void BindSocket();
-  virtual int SendRaw(const char* Data, int Len);
   // With OnError assigned only OnError fires; otherwise ESocketException.
   virtual void RaiseSocketError(const std::string& Msg);
   virtual void HandleBgException(const Exception& E);
