@@ -1,10 +1,8 @@
 #pragma once
-// The browser's main window headless: a private program folder (where
-// settings.ini goes), temporary XDG and home folders, a fixed work area and
-// message boxes recorded instead of shown. Pictures are made by ImageMagick.
+// The browser's main window headless, with helpers for its lists and
+// thumbnail builds.
 
 #include <gtest/gtest.h>
-
 
 #include <filesystem>
 #include <functional>
@@ -14,20 +12,18 @@
 #include "browser/mainform.h"
 #include "browser/shared/inihelpers.h"
 #include "browser/thumbnail.h"
-#include "formats/registration.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/controls/toolbar.h"
-#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/formtestutil.h"
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/application.h"
-#include "platform/gui/window/screen.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shelltree.h"
+#include "testsupport/gui/programformtest.h"
 #include "testsupport/testsupport.h"
 #include "widgets/headlabel.h"
 
@@ -93,23 +89,9 @@ inline void WriteRecordingProgram(const std::string& Path, const std::string& Re
   std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public testsupport::ProgramFormTest<TfrmMain> {
 protected:
-  MainFormTest() {
-    static const bool registered = (RegisterImageFormats(), true);
-    (void)registered;
-    app.SetTitle(kBrowserTitle);
-    TScreen::SetWorkAreaOverride(kWorkArea);
-    SetMessageBoxHook([this](const TMessageBoxCall& call) {
-      boxes.push_back(call);
-      return IDOK;
-    });
-  }
-  ~MainFormTest() override {
-    form.reset();
-    SetMessageBoxHook(nullptr);
-    TScreen::SetWorkAreaOverride(std::nullopt);
-  }
+  MainFormTest() : ProgramFormTest(kBrowserTitle, kWorkArea) {}
 
   // A new main window, shown, once its first activation has run and any
   // thumbnail build it started has ended.
@@ -131,13 +113,6 @@ protected:
     ASSERT_TRUE(IniWriteString(Ini(), Section, Key, Value));
   }
 
-  // Makes Name in Folder with `convert <Arguments> Name`.
-  std::string Picture(const TempDir& Folder, const std::string& Name, const std::string& Arguments) {
-    const std::string path = Folder.File(Name);
-    testsupport::MustRun("/usr/bin/convert " + Arguments + " " + Quote(path));
-    return path;
-  }
-
   // The captions and stored paths of the thumbnail grid.
   std::vector<std::string> ThumbCaptions() const {
     std::vector<std::string> out;
@@ -151,19 +126,6 @@ protected:
     WriteIni("General", "LastViewType", "4");
     return Start();
   }
-
-  std::string LastBox() const { return boxes.empty() ? std::string() : boxes.back().Text; }
-
-  TempDir program, home, pictures;
-  ScopedEnv programDir{"LUMORA_PROGRAM_DIR", program.Path().c_str()};
-  ScopedEnv homeDir{"HOME", home.Path().c_str()};
-  ScopedEnv configHome{"XDG_CONFIG_HOME", (home.Path() + "/config").c_str()};
-  ScopedEnv dataHome{"XDG_DATA_HOME", (home.Path() + "/data").c_str()};
-  ScopedEnv cacheHome{"XDG_CACHE_HOME", (home.Path() + "/cache").c_str()};
-  ScopedEnv tmpDir{"TMPDIR", home.Path().c_str()};
-  TApplication app;
-  std::vector<TMessageBoxCall> boxes;
-  TOwnedPtr<TfrmMain> form;
 };
 
 }  // namespace mainformtest

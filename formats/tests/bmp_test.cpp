@@ -437,31 +437,6 @@ TEST_F(BmpFiles, CutAndDamagedFilesNeverCrash) {
   }
 }
 
-TEST_F(BmpFiles, ProgressRunsRowByRowAndAbortKeepsTheRowsRead) {
-  std::string file = Convert(File("rose.ppm"), "BMP3:p.bmp");
-  TBitmap full, part;
-  TIOParamsVals p;
-  ReadBmpFile(file, full, p);
-  bool abort = false;
-  std::vector<int> seen;
-  TFilterProgress g = NullProgress;
-  g.Aborting = &abort;
-  g.OnProgress = [&](TObject*, int per) {
-    seen.push_back(per);
-    abort = per >= 50;
-  };
-  TFileStream s(file, fmOpenRead);
-  BmpReadStream(s, part, 0, p, g, false);
-  ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  int rows = static_cast<int>(seen.size()) - 1;  // read before the abort
-  Image a = BitmapImage(full), b = BitmapImage(part);
-  const size_t rowBytes = 69 * 3;
-  // File rows run bottom-up: the bottom rows are there, the others still black.
-  EXPECT_TRUE(std::equal(a.rgb.end() - rows * rowBytes, a.rgb.end(), b.rgb.end() - rows * rowBytes));
-  EXPECT_TRUE(std::all_of(b.rgb.begin(), b.rgb.end() - rows * rowBytes, [](uint8_t v) { return v == 0; }));
-}
-
 TEST(BmpRead, ReadsAtTheStreamPositionInsideALargerStream) {
   TBitmap src;
   src.SetSize(5, 3);

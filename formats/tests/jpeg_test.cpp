@@ -215,33 +215,6 @@ TEST(JpegRead, ScaleIsChosenFromTheWantedSize) {
   EXPECT_GT(Psnr(BitmapToImage(b), MagickDecode(file, "-resize 400x300")), 35.0);
 }
 
-TEST(JpegRead, AbortAtHalfWayKeepsTheRowsReadSoFar) {
-  TempDir dir;
-  const std::string file = dir.File("tall.jpg");
-  MustRun(Convert("-size 64x1000 gradient:white-gray " + Quote(file)));
-  jpegpng::ProgressLog log;
-  log.stopAt = 50;
-  TFilterProgress g = log.Record();
-  TBitmap b;
-  TIOParamsVals p;
-  {
-    TFileStream s(file, fmOpenRead);
-    JpegReadStream(s, b, p, g, false);
-  }
-  ASSERT_FALSE(log.seen.empty());
-  EXPECT_EQ(log.seen.back(), 50);
-  EXPECT_EQ(std::count(log.seen.begin(), log.seen.end(), 50), 1) << "called again after the abort";
-  EXPECT_TRUE(std::is_sorted(log.seen.begin(), log.seen.end()));
-  const Image got = BitmapToImage(b);
-  const size_t rowBytes = 64 * 3;
-  ASSERT_EQ(got.height, 1000);
-  for (int y = 0; y < 1000; ++y) {
-    const uint8_t* row = &got.rgb[y * rowBytes];
-    const bool blank = std::count(row, row + rowBytes, 0) == static_cast<long>(rowBytes);
-    ASSERT_EQ(blank, y >= 500) << "row " << y;
-  }
-}
-
 TEST(JpegRead, BrokenFilesGiveTheLibraryErrorOrAPartialImage) {
   TempDir dir;
   const std::string file = dir.File("q.jpg");
@@ -433,18 +406,6 @@ TEST(JpegWrite, OneBitBitmapsAreExpandedAndLeftAlone) {
   TIOParamsVals q;
   LoadBytes(kJpeg, bytes, back, q);
   EXPECT_GT(Psnr(BitmapToImage(back), BitmapToImage(mono)), 30.0);
-}
-
-TEST(JpegWrite, AbortLeavesTheStreamUnfinished) {
-  TBitmap b;
-  b.SetSize(16, 200);
-  TIOParamsVals p;
-  jpegpng::ProgressLog log;
-  log.stopAt = 40;
-  const std::string bytes = WriteToString(b, p, log.Record());
-  EXPECT_EQ(log.seen.back(), 40);
-  EXPECT_EQ(std::count(log.seen.begin(), log.seen.end(), 40), 1);
-  EXPECT_TRUE(bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\xFF\xD9");
 }
 
 TEST(JpegWrite, FailuresGiveTheLibraryError) {

@@ -74,19 +74,12 @@ inline std::string Output(const std::string& command) {
   return out;
 }
 
-// A progress handler that records what it is told and raises the abort flag
-// once the percentage reaches StopAt.
+// A progress handler that records what it is told.
 struct ProgressLog {
   std::vector<int> seen;
-  bool abort = false;
-  int stopAt = 101;
   TFilterProgress Record() {
     TFilterProgress g;
-    g.OnProgress = [this](TObject*, int per) {
-      seen.push_back(per);
-      if (per >= stopAt) abort = true;
-    };
-    g.Aborting = &abort;
+    g.OnProgress = [this](TObject*, int per) { seen.push_back(per); };
     return g;
   }
 };

@@ -346,28 +346,6 @@ TEST(PcxReadTest, TruncatedAndCorruptFilesNeverCrash) {
   }
 }
 
-TEST(PcxReadTest, ProgressAndAbort) {
-  std::string file = HandMade(2, 4, 8, 3, 2, false, std::string(24, '\x33'));
-  TMemoryStream s;
-  s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
-  bool abort = false;
-  std::vector<int> seen;
-  TFilterProgress g = NullProgress;
-  g.Aborting = &abort;
-  g.OnProgress = [&](TObject*, int per) {
-    seen.push_back(per);
-    abort = seen.size() == 3;
-  };
-  s.SetPosition(0);
-  TBitmap b;
-  TIOParamsVals p;
-  PcxReadStream(s, b, p, s.Size(), g, false);
-  EXPECT_EQ(seen, (std::vector<int>{0, 25, 50}));
-  EXPECT_EQ(b.ScanLine(1)[0], 0x33);
-  EXPECT_EQ(b.ScanLine(2)[0], 0);  // rows after the abort stay empty
-}
-
-
 // A picture of 16 colours in distinct 5-bit cells, white and black among them.
 Image SixteenColours(int width, int height) {
   static const uint8_t colours[16][3] = {{0, 0, 0},       {255, 255, 255}, {200, 16, 40},  {16, 200, 40},

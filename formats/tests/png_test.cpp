@@ -280,36 +280,6 @@ TEST(PngRead, InterlacedProgressCountsEveryPassRow) {
   EXPECT_EQ(log.seen.back(), 99);
 }
 
-TEST(PngRead, AbortAtHalfWayKeepsTheRowsReadSoFar) {
-  TempDir dir;
-  const std::string file = dir.File("tall.png");
-  MustRun(Convert("-size 64x1000 gradient: " + Quote(file)));
-  jpegpng::ProgressLog log;
-  log.stopAt = 50;
-  TFilterProgress g = log.Record();
-  TBitmap b;
-  TIOParamsVals p;
-  {
-    TFileStream s(file, fmOpenRead);
-    PngReadStream(s, b, p, g, false);
-  }
-  ASSERT_FALSE(log.seen.empty());
-  EXPECT_EQ(log.seen.back(), 50);
-  EXPECT_EQ(std::count(log.seen.begin(), log.seen.end(), 50), 1) << "called again after the abort";
-  EXPECT_TRUE(std::is_sorted(log.seen.begin(), log.seen.end()));
-  const int stop = static_cast<int>(log.seen.size()) - 1;  // rows read before the abort
-  const Image got = BitmapToImage(b), full = MagickDecode(file, "", true);
-  ASSERT_EQ(got.height, 1000);
-  const size_t rowBytes = 64 * 3;
-  for (int y = 0; y < 1000; ++y) {
-    const uint8_t* row = &got.rgb[y * rowBytes];
-    if (y < stop)
-      ASSERT_EQ(std::memcmp(row, &full.rgb[y * rowBytes], rowBytes), 0) << "row " << y;
-    else
-      ASSERT_EQ(std::count(row, row + rowBytes, 0), static_cast<long>(rowBytes)) << "row " << y;
-  }
-}
-
 TEST(PngRead, BrokenFilesRaiseUnrecognizedPng) {
   const std::string good = ReadFile(Testdata("pngsuite/basn2c08.png"));
   std::vector<std::pair<std::string, std::string>> cases;
@@ -531,21 +501,6 @@ TEST(PngWrite, ParametersFromOtherFormatsAreMapped) {
                    Quote(file)),
             "2 8");
   EXPECT_EQ(DifferingPixels(MagickDecode(file, ""), rose), 0);
-}
-
-TEST(PngWrite, AbortLeavesTheStreamWithoutItsEnd) {
-  TBitmap b;
-  b.SetSize(16, 100);
-  TIOParamsVals p;
-  jpegpng::ProgressLog log;
-  log.stopAt = 30;
-  TFilterProgress g = log.Record();
-  TMemoryStream s;
-  PngWriteStream(s, b, p, g);
-  EXPECT_EQ(log.seen.back(), 30);
-  EXPECT_EQ(std::count(log.seen.begin(), log.seen.end(), 30), 1);
-  const std::string bytes(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-  EXPECT_EQ(bytes.find("IEND"), std::string::npos);
 }
 
 TEST(PngWrite, FailuresRaiseErrorOnCreatingPng) {

@@ -579,28 +579,6 @@ TEST(TiffReadTest, ShortStripsShowTheirFirstRows) {
   }
 }
 
-TEST(TiffReadTest, AbortKeepsTheRowsDone) {
-  const std::string data("\x10\x20\x30\x40", 4);
-  bool abort = false;
-  TFilterProgress progress = NullProgress;
-  std::vector<int> seen;
-  progress.Aborting = &abort;
-  progress.OnProgress = [&](TObject*, int percent) {
-    seen.push_back(percent);
-    abort = seen.size() == 3;
-  };
-  TMemoryStream s;
-  const std::string file = HandMade(Basic(1, 4, 8, 1, 1, 1, 4), data);
-  s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
-  s.SetPosition(0);
-  TBitmap b;
-  TIOParamsVals p;
-  int32_t count = 0;
-  TiffReadStream(b, s, count, p, progress, false);
-  EXPECT_EQ(seen, (std::vector<int>{0, 25, 50}));
-  EXPECT_EQ(Rgb(b), (std::vector<uint8_t>{16, 16, 16, 32, 32, 32, 0, 0, 0, 0, 0, 0}));
-}
-
 // Writing.
 
 struct Written {

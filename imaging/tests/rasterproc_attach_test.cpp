@@ -21,12 +21,27 @@ std::unique_ptr<TBitmap> RedImage(int Width, int Height) {
   return image;
 }
 
-// A view whose current bitmap can be replaced, as a multi-image view's is.
+// A view whose current bitmap can be replaced, as a multi-image view's is;
+// it counts the processors' questions for it.
 class TSwitchingView : public TRsView {
 public:
   using TRsView::TRsView;
-  TBitmap* GetBitmap() override { return current; }
+  TBitmap* GetBitmap() override {
+    ++lookups;
+    return current;
+  }
   TBitmap* current = nullptr;
+  int lookups = 0;
+};
+
+// A processor that tells when it is gone.
+class TWatchedProc : public TRasterProc {
+public:
+  TWatchedProc(TComponent* AOwner, bool& Gone) : TRasterProc(AOwner), gone_(Gone) {}
+  ~TWatchedProc() override { gone_ = true; }
+
+private:
+  bool& gone_;
 };
 
 TEST(RasterProcAttach, FreeingTheViewFirstDetachesTheProcessor) {
@@ -46,6 +61,7 @@ TEST(RasterProcAttach, FreeingTheViewFirstDetachesTheProcessor) {
   v.proc->ImageChanged();
   v.proc->SetBackground(clBlue);
   EXPECT_EQ(v.proc->GetBackground(), clBlue);
+  EXPECT_EQ(v.proc->CurrentBitmap(), nullptr);
 }
 
 TEST(RasterProcAttach, FreeingTheProcessorFirstUnregistersItsHandler) {
@@ -54,15 +70,20 @@ TEST(RasterProcAttach, FreeingTheProcessorFirstUnregistersItsHandler) {
     TOwnedPtr<TRasterProc> proc(new TRasterProc(nullptr));
     proc->SetAttachedRaster(view.get());
   }
-  view->NotifyChange();  // would reach the freed processor if its handler stayed
+  const int lookups = view->lookups;
+  view->NotifyChange();  // a handler left behind would ask the view for its bitmap
+  EXPECT_EQ(view->lookups, lookups);
 }
 
 TEST(RasterProcAttach, AProcessorOwnedByItsViewGoesWithIt) {
   TOwnedPtr<TRasterView> view(new TRasterView(nullptr));
-  auto* proc = new TRasterProc(view.get());
+  bool gone = false;
+  auto* proc = new TWatchedProc(view.get(), gone);
   proc->SetAttachedRaster(view.get());
   proc->Negative();
-  view.reset();  // frees the processor too
+  EXPECT_EQ(proc->AttachedRaster(), view.get());
+  view.reset();
+  EXPECT_TRUE(gone);
 }
 
 TEST(RasterProcAttach, FollowsTheViewsCurrentBitmapThroughItsChangeHandlers) {
@@ -122,6 +143,7 @@ TEST(RasterProcAttach, FreeingTheImageControlDetachesIt) {
   EXPECT_EQ(proc.AttachedTImage(), nullptr);
   EXPECT_EQ(proc.CurrentBitmap(), nullptr);
   proc.Undo();
+  EXPECT_EQ(proc.CurrentBitmap(), nullptr);
 }
 
 TEST(RasterProcAttach, BackgroundIsTheViewsWhileOneIsAttached) {
