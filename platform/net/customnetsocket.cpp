@@ -598,7 +598,7 @@ void TCustomNetSocketT<G>::WaitForClose() {
       lastError_ = Ws().WSAGetLastError();
       break;
     }
-    PumpMessages();
+    WaitForSocketNotice();
   }
 }
 
@@ -754,7 +754,7 @@ template <class G>
 void TCustomNetSocketT<G>::Flush() {
   while (hSocket_ != ws::INVALID_SOCKET && !allSent_) {
     TryToSend();
-    PumpMessages();
+    if (hSocket_ != ws::INVALID_SOCKET && !allSent_) WaitForSocketNotice();
   }
 }
 
@@ -960,6 +960,14 @@ void TCustomNetSocketT<G>::Resume() {
 template <class G>
 void TCustomNetSocketT<G>::ProcessMessages() {
   ProcessPendingMessages();
+}
+
+// Only a notice of the socket (writable again, data, closed) changes what
+// Flush and WaitForClose wait for: they sleep on the message loop until the
+// next message instead of spinning, looking again at least once a second.
+template <class G>
+void TCustomNetSocketT<G>::WaitForSocketNotice() {
+  WaitForNextMessage(1000);
 }
 
 template <class G>

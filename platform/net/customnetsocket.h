@@ -179,6 +179,7 @@ protected:
   void DropSendQueue();
   void ReportSocketError(const std::string& FunctionName);
   void ProcessMessages();
+  void WaitForSocketNotice();
   // A read that handed bytes to the program: the receive loop goes on only after one.
   void NoteRead() { ++reads_; }
   // Whether the socket still exists after an event that may have freed it.

@@ -1,6 +1,8 @@
 // The newer socket against real peers on loopback.
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <thread>
 
 #include <QCryptographicHash>
@@ -172,6 +174,59 @@ TEST(NetSocketPeers, WaitingForAReplyLeavesTheCoreIdle) {
   const double spent = ProcessCpuSeconds() - before;
   teller.join();
   EXPECT_LT(spent, 0.5) << "seconds of processor time over a " << kHoldMs << " ms hold";
+}
+
+// Flush and WaitForClose sleep on the message loop while the peer holds off
+// (the sink reads nothing, the held peer neither sends nor closes) until a
+// second connection tells it to go on. WaitForClose ends at the end of the
+// data; the close itself is a message still to come.
+TEST(NetSocketPeers, FlushAndWaitForCloseLeaveTheCoreIdle) {
+  constexpr int kHoldMs = 2000;
+  const auto tellLater = [](int Port, std::atomic<bool>& Told) {
+    return std::thread([Port, &Told] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(int{kHoldMs}));
+      Told = true;
+      WaitListening(Port);
+    });
+  };
+  {
+    // More than the loopback buffers hold, so the flush must wait for the reader.
+    const std::string data = Pattern(20000037);
+    TScriptedPeer sink({"sink"});
+    TNetSocket s(nullptr);
+    TRecorder r(s);
+    ConnectTo(s, sink.Port());
+    ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+    s.Send(data.data(), static_cast<int>(data.size()));
+    std::atomic<bool> told{false};
+    std::thread teller = tellLater(sink.Port(), told);
+    const double before = ProcessCpuSeconds();
+    s.Flush();
+    const double spent = ProcessCpuSeconds() - before;
+    teller.join();
+    EXPECT_TRUE(told) << "the flush ended before the peer read";
+    EXPECT_TRUE(s.AllSent());
+    EXPECT_LT(spent, 0.5) << "seconds of processor time in a flush over a " << kHoldMs << " ms hold";
+    s.Shutdown(SHUT_WR);
+    EXPECT_EQ(sink.ReadLine(30000).substr(0, 9), "20000037 ");
+  }
+  {
+    TScriptedPeer held({"held", "bye\\r\\n"});
+    TNetSocket s(nullptr);
+    TRecorder r(s);
+    ConnectTo(s, held.Port());
+    ASSERT_TRUE(PumpUntil([&] { return !r.connected.empty(); }));
+    std::atomic<bool> told{false};
+    std::thread teller = tellLater(held.Port(), told);
+    const double before = ProcessCpuSeconds();
+    s.WaitForClose();
+    const double spent = ProcessCpuSeconds() - before;
+    teller.join();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(r.received, "bye\r\n");
+    EXPECT_TRUE(PumpUntil([&] { return s.State() == wsClosed; })) << "the peer's close is still to come";
+    EXPECT_LT(spent, 0.5) << "seconds of processor time waiting for a close over a " << kHoldMs << " ms hold";
+  }
 }
 
 TEST(NetSocketPeers, LookupsAnswerFromTheMessageLoopAndCanBeCancelled) {
