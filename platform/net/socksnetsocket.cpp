@@ -252,42 +252,19 @@ void TCustomSocksNetSocketT<G>::OnAuthenticationReply() {
 template <class G>
 void TCustomSocksNetSocketT<G>::OnSocks4Reply() {
   CollectReply(8);
-  if (replyCount_ >= 1 && reply_[0] != 0) return DoSocksError(20002, "socks version error");
-  if (replyCount_ < 8) return;
-  const auto code = static_cast<uint8_t>(reply_[1]);
-  switch (code) {
-    case 90: return Granted(8);
-    case 91: return DoSocksError(20016, "request rejected or failed");
-    case 92: return DoSocksError(20008, "connection refused");
-    case 93: return DoSocksError(20015, "authentification failed");
-    default: return DoSocksError(20012, "unassigned error #" + IntToStr(code));
-  }
+  Conclude(ReadSocks4Reply(reply_, replyCount_));
 }
 
 template <class G>
 void TCustomSocksNetSocketT<G>::OnSocks5Reply() {
   CollectReply(sizeof reply_ - 1);
-  if (replyCount_ >= 1 && reply_[0] != 5) return DoSocksError(20002, "socks version error");
-  if (replyCount_ < 2) return;
-  const auto code = static_cast<uint8_t>(reply_[1]);
-  static const char* const kTexts[] = {"general SOCKS server failure", "connection not allowed by ruleset",
-                                       "network unreachable", "host unreachable", "connection refused",
-                                       "time to live expired", "command not supported", "address type not supported"};
-  if (code >= 1 && code <= 8) return DoSocksError(20003 + code, kTexts[code - 1]);
-  if (code != 0) return DoSocksError(20012, "unassigned error #" + IntToStr(code));
-  if (replyCount_ < 4) return;
-  int length;
-  switch (reply_[3]) {
-    case 1: length = 10; break;
-    case 3:
-      if (replyCount_ < 5) return;
-      length = static_cast<uint8_t>(reply_[4]) + 7;
-      break;
-    case 4: length = 22; break;
-    default: return DoSocksError(20011, "address type not supported");
-  }
-  if (replyCount_ < length) return;
-  Granted(length);
+  Conclude(ReadSocks5Reply(reply_, replyCount_));
+}
+
+template <class G>
+void TCustomSocksNetSocketT<G>::Conclude(const TSocksReply& Reply) {
+  if (Reply.Verdict == TSocksReply::Granted) Granted(Reply.Length);
+  else if (Reply.Verdict == TSocksReply::Failed) DoSocksError(Reply.Error, Reply.Text);
 }
 
 template <class G>

@@ -4,6 +4,7 @@
 // their defaults after every close, so they are set again before each Connect.
 
 #include "platform/net/customnetsocket.h"
+#include "platform/net/socksreplies.h"
 
 enum TSocksAuthentication { socksNoAuthentication, socksAuthenticateUsercode };
 enum TSocksAuthState { socksAuthStart, socksAuthSuccess, socksAuthFailure, socksAuthNotRequired };
@@ -69,6 +70,8 @@ private:
   void OnAuthenticationReply();
   void OnSocks4Reply();
   void OnSocks5Reply();
+  // Goes on as the connect request's reply says: waits, connects or fails.
+  void Conclude(const TSocksReply& Reply);
   void Granted(int ReplyLength);
 
   uint8_t socksState_ = 0;
