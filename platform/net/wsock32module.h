@@ -1,23 +1,21 @@
 #pragma once
-// The least of the platform's run-time linking that the socket unit needs:
-// "wsock32.dll" is a module of this stand-in, its exports a table of our own
-// Winsock functions. Any other module name is not found.
+// The socket unit loads "wsock32.dll" by name, as on the platform; here it is
+// a module built into the program whose exports are our own Winsock
+// functions, registered with the module loader on first use.
 
-#include <cstdint>
+#include "platform/core/modules.h"
 
 namespace ws {
 
-using HMODULE = uintptr_t;
-using FARPROC = void (*)();
+using ::ERROR_INVALID_HANDLE;
+using ::ERROR_MOD_NOT_FOUND;
+using ::ERROR_PROC_NOT_FOUND;
+using ::FARPROC;
+using ::HMODULE;
 
-enum : uint32_t { ERROR_INVALID_HANDLE = 6, ERROR_MOD_NOT_FOUND = 126, ERROR_PROC_NOT_FOUND = 127 };
-
-// 0 with ERROR_MOD_NOT_FOUND for a module other than "wsock32.dll" (any case).
 HMODULE LoadLibraryA(const char* lpLibFileName);
-// nullptr with ERROR_PROC_NOT_FOUND for a name the module does not export.
-FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName);
-bool FreeLibrary(HMODULE hLibModule);
-// The last error of these calls, per thread.
-uint32_t GetLastError();
+inline FARPROC GetProcAddress(HMODULE hModule, const char* lpProcName) { return ::GetProcAddress(hModule, lpProcName); }
+inline bool FreeLibrary(HMODULE hLibModule) { return ::FreeLibrary(hLibModule); }
+inline uint32_t GetLastError() { return ::GetLastError(); }
 
 }  // namespace ws
