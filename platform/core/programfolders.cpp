@@ -68,6 +68,13 @@ std::string UserTempFolder() {
   return "/tmp/";
 }
 
+std::string PrivateTempFolder() {
+  const std::string folder = UserTempFolder() + "lumora-" + std::to_string(geteuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) RaiseFolderError(folder, errno);
+  MakePrivate(folder);
+  return folder + '/';
+}
+
 std::string RuntimeFileName(const std::string& Name) {
   static const char hex[] = "0123456789ABCDEF";
   std::string out;

@@ -20,3 +20,8 @@ std::string RuntimeFileName(const std::string& Name);
 
 // $TMPDIR when it names a folder, else /tmp.
 std::string UserTempFolder();
+
+// The user's own folder in it for temporary files others must not see or
+// replace: lumora-<uid>, created with mode 0700 and checked as the runtime
+// folder is.
+std::string PrivateTempFolder();
