@@ -142,6 +142,10 @@ public:
   // --- commands
   void UpdateCommandStates();
   void OpenInViewer(const std::string& Path);
+  // mainform_share.cpp: an empty files text means the selection.
+  void EmailSelectedFiles(const std::string& FilesText);
+  void UploadFiles(const std::string& FilesText);
+  void ZipSelectedFiles();
   void BringAppToFront();
 
   // --- settings

@@ -174,6 +174,11 @@ private:
   void OpenInQuadrin();
   bool Still() const;
 
+  // viewerform_share.cpp: the picture passed on by e-mail, FTP or as an archive.
+  void EmailImage(const std::string& FileName);
+  void UploadImage(const std::string& FileName);
+  void ZipImage();
+
   std::string currentFile_, currentFolder_, startFile_;
   TStringList folderFiles_;
   int32_t fileIndex_ = -1;

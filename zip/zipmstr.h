@@ -29,10 +29,11 @@ enum DeleteOpts { htdFinal, htdAllowUndo };
 
 enum ProgressType { ptNewFile, ptProgressStep, ptEndOfBatch, ptTotalFiles, ptTotalSize };
 
-class TZipArchiver;
-using TProgressEvent = std::function<void(TObject* Sender, ProgressType ProgrType, const std::string& Filename, int64_t FileSize)>;
-using TMessageEvent = std::function<void(TObject* Sender, int ErrCode, const std::string& Message)>;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// The component's own progress and message events (named apart from the
+// imaging library's progress event).
+using TZipProgressEvent =
+    std::function<void(TObject* Sender, ProgressType ProgrType, const std::string& Filename, int64_t FileSize)>;
+using TZipMessageEvent = std::function<void(TObject* Sender, int ErrCode, const std::string& Message)>;
 
 class TZipArchiver : public TComponent {
 public:
@@ -60,8 +61,8 @@ public:
   CodePageOpts CodePage = cpAuto;
   DeleteOpts HowToDelete = htdAllowUndo;
   TNotifyEvent OnDirUpdate;
-  TProgressEvent OnProgress;
-  TMessageEvent OnMessage;
+  TZipProgressEvent OnProgress;
+  TZipMessageEvent OnMessage;
 
   TStringList& FSpecArgs() { return fSpecArgs_; }
   const TStringList& FSpecArgs() const { return fSpecArgs_; }

@@ -6,6 +6,11 @@
 
 #include "browser/shared/associateform.h"
 #include "browser/tests/mainformtestutil.h"
+#include "platform/gui/dialogs/dialogs.h"
+#include "widgets/flatbutton.h"
+#include "zip/vqzipfiles.h"
+#include "zip/zipmstr.h"
+#include "zip/zippromptform.h"
 #include "platform/core/registry.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/menutestutil.h"
@@ -153,7 +158,7 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
 TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miZip, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout,
+  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout,
                           f.miRightEmail}) {
     boxes.clear();
     item->Click();
@@ -170,6 +175,34 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
 }
 
 // The association dialog makes the viewer beside the browser the handler.
+TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToFtp) {
+  TfrmMain& f = StartWithPictures("4");
+  testsupport::MustRun("ln -s " + Quote(testsupport::BinDir() + "/zipengine.so") + " " + Quote(program.File("zipengine.so")));
+  f.lvThumbs->Items()[0]->SetSelected(true);
+  f.lvThumbs->Items()[2]->SetSelected(true);
+  const std::string saved = home.File("pictures.zip");
+  TOpenDialog::SetExecuteHook([&](TOpenDialog& d) {
+    d.SetFileName(saved);
+    return true;
+  });
+  QTimer prompt;
+  prompt.setInterval(20);
+  QObject::connect(&prompt, &QTimer::timeout, [&] {
+    if (TfrmZipPrompt* p = TVQZipFiles::RunningPrompt()) p->btnFTP->Click();
+  });
+  prompt.start();
+  boxes.clear();
+  f.miRightZip->Click();
+  TOpenDialog::SetExecuteHook(nullptr);
+  TZipArchiver archive(nullptr);
+  archive.Unattended = true;
+  archive.SetZipFilename(saved);
+  std::vector<std::string> names;
+  for (const ZipDirEntry& e : archive.Entries()) names.push_back(e.EntryName);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.bmp"}));
+  EXPECT_EQ(LastBox(), "This command is not available yet.");  // the FTP command, next to come
+}
+
 TEST_F(CommandTest, ManageAssociationsGivesThePictureTypesToTheViewer) {
   ScopedEnv configDirs("XDG_CONFIG_DIRS", home.File("etc").c_str());
   ScopedEnv dataDirs("XDG_DATA_DIRS", home.File("share").c_str());

@@ -1,0 +1,19 @@
+// Passing the selected files on: by e-mail, by FTP, or zipped (and the
+// archive then e-mailed or uploaded, as the zip dialog's prompt asks).
+
+#include "browser/mainform.h"
+#include "platform/core/component.h"
+#include "zip/vqzipfiles.h"
+
+void TfrmMain::EmailSelectedFiles(const std::string&) { NotAvailableYet(); }
+
+void TfrmMain::UploadFiles(const std::string&) { NotAvailableYet(); }
+
+void TfrmMain::ZipSelectedFiles() {
+  TOwnedPtr<TVQZipFiles> zip(new TVQZipFiles(this));
+  zip->Files.SetText(GetSelectedFilesText());
+  zip->PromptForSecondaryAction = true;
+  zip->Execute();
+  if (zip->DoEmail()) EmailSelectedFiles(zip->SavedZipFile());
+  if (zip->DoFTP()) UploadFiles(zip->SavedZipFile());
+}
