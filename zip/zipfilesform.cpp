@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include "platform/core/filemove.h"
+#include "platform/core/filesearch.h"
 #include "platform/core/programfolders.h"
 #include "platform/core/registry.h"
+#include "platform/core/xdgdirs.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/image.h"
 #include "platform/gui/controls/stdctrls.h"
@@ -32,9 +34,12 @@ void DrawArchive(TBitmap& Bitmap) {
   c.Rectangle(14, 4, 18, 29);
 }
 
+// The user's desktop as the shell records it; the home folder where there is
+// no desktop folder.
 std::string DesktopFolder() {
   TRegIniFile shell("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\");
-  return shell.ReadString("Shell Folders", "desktop", "/");
+  const std::string desktop = shell.ReadString("Shell Folders", "desktop", "/");
+  return DirectoryExists(desktop) ? desktop : HomeDirectory();
 }
 
 }  // namespace

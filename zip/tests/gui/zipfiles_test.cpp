@@ -89,6 +89,7 @@ TEST_F(ZipDialogs, ZipsSavesAndOffersTheFollowUp) {
   zip.Execute();
   EXPECT_EQ(saveAsked, 1);
   EXPECT_EQ(messageAtSave, "Files Zipped!");
+  EXPECT_EQ(initialDir, dir.File("home"));  // no desktop folder there
   EXPECT_EQ(zip.SavedZipFile(), dir.File("old.zip"));
   EXPECT_TRUE(zip.DoFTP());
   EXPECT_FALSE(zip.DoEmail());
