@@ -16,6 +16,8 @@
 //       prints the addresses of NAME, one a line.
 //   netprobe ftp HOST PORT USER PASS [--passive|--active] COMMAND...
 //       FTP commands over the FTP client (ftpverb.cpp).
+//   netprobe ftpprofile add NAME HOST PORT USER PASS [--passive] | list | delete NAME
+//       the FTP server profiles (profileverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
 // layer's error number N (the shell sees its low byte; never 0).
@@ -159,12 +161,14 @@ int Lookup(const std::string& name) {
 }  // namespace
 
 int FtpVerb(const std::vector<std::string>& args);
+int ProfileVerb(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "lookup") return Lookup(args[1]);
   if (!args.empty() && args[0] == "ftp") return FtpVerb(args);
+  if (!args.empty() && args[0] == "ftpprofile") return ProfileVerb(args);
   if (args.size() < 3 || args[0] != "tcp") return Usage();
   std::optional<TSocksOption> socks;
   int timeoutSeconds = 60;
