@@ -122,36 +122,31 @@ TEST_F(ZipDialogs, CancellingSaveAsKeepsTheDialogAndOffersNoPrompt) {
 
 TEST_F(ZipDialogs, CancelDuringTheZippingAbortsAndOffersNoSave) {
   WriteFile(dir.File("big.bin"), std::string(3000017, 'z'));
-  TVQZipFiles zip(nullptr);
-  zip.Files.Add(dir.File("big.bin"));
-  std::string message, file;
+  TOwnedPtr<TfrmZipFiles> f(new TfrmZipFiles(nullptr));
+  f->ZipArchiver1->FSpecArgs().Add(dir.File("big.bin"));
+  // The user presses Cancel while the third block is zipped.
   int steps = 0;
-  WhenShown([] { return TVQZipFiles::RunningProgress() != nullptr; },
+  auto progress = f->ZipArchiver1->OnProgress;
+  f->ZipArchiver1->OnProgress = [&](TObject* S, ProgressType T, const std::string& N, int64_t Z) {
+    progress(S, T, N, Z);
+    if (T == ptProgressStep && ++steps == 3) {
+      EXPECT_EQ(f->btnClose->Caption(), "Cancel");
+      f->btnClose->Click();
+    }
+  };
+  std::string message, file;
+  WhenShown([&] { return f->Aborted() && f->btnClose->Caption() == "Close"; },
             [&] {
-              TfrmZipFiles* f = TVQZipFiles::RunningProgress();
-              // The user presses Cancel while the third block is zipped.
-              auto progress = f->ZipArchiver1->OnProgress;
-              f->ZipArchiver1->OnProgress = [&, f, progress](TObject* S, ProgressType T, const std::string& N, int64_t Z) {
-                progress(S, T, N, Z);
-                if (T == ptProgressStep && ++steps == 3) {
-                  EXPECT_EQ(f->btnClose->Caption(), "Cancel");
-                  f->btnClose->Click();
-                }
-              };
-            });
-  WhenShown([] { TfrmZipFiles* f = TVQZipFiles::RunningProgress();
-                 return f && f->Aborted() && f->btnClose->Caption() == "Close"; },
-            [&] {
-              TfrmZipFiles* f = TVQZipFiles::RunningProgress();
               message = f->lblMsg->Caption();
               file = f->lblZippedFilename->Caption();
               f->btnClose->Click();
             });
-  zip.Execute();
+  f->ShowModal();
+  EXPECT_EQ(steps, 3);
   EXPECT_EQ(message, "Operation Aborted!");
   EXPECT_EQ(file, "Zip Incomplete");
   EXPECT_EQ(saveAsked, 0);
-  EXPECT_TRUE(zip.SavedZipFile().empty());
+  EXPECT_TRUE(f->SavedPath().empty());
 }
 
 TEST_F(ZipDialogs, ARunThatZippedNothingSaysSo) {
