@@ -172,7 +172,10 @@ constexpr TImageFormat kFormats[] = {
      .CountImages = CountTiffImages,
      .Failure = {"unrecognized TIFF", false, true},
      .BlockLetters = kTiffBlock,
-     .ExtraSamples = TiffExtraSamples},
+     .ExtraSamples = TiffExtraSamples,
+     .Frames = TFrameSource::Pages,
+     .MimeType = "image/tiff",
+     .ParamsPages = 8},
     {.Kind = FileKind::GIF,
      .Extensions = kGifExtensions,
      .Signatures = kGifSignatures,
@@ -182,7 +185,11 @@ constexpr TImageFormat kFormats[] = {
      .CountImages = CountGifFrames,
      .Failure = {"unrecognized GIF", true, true},
      .LoadedBackground = GifBackground,
-     .Picture = {sGIFImage, NewGIFPicture, sGIFImage}},
+     .Picture = {sGIFImage, NewGIFPicture, sGIFImage},
+     .Frames = TFrameSource::Frames,
+     .Animates = true,
+     .MimeType = "image/gif",
+     .ParamsPages = 16},
     {.Kind = FileKind::JPEG,
      .Extensions = kJpegExtensions,
      .Signatures = kJpegSignatures,
@@ -190,7 +197,9 @@ constexpr TImageFormat kFormats[] = {
      .Write = JpegWriteStream,
      .Failure = {"unrecognized JPEG"},
      .BlockLetters = kJpegBlock,
-     .Picture = {"JPEG Image File", NewJpegImage}},
+     .Picture = {"JPEG Image File", NewJpegImage},
+     .MimeType = "image/jpeg",
+     .ParamsPages = 4},
     {.Kind = FileKind::PCX,
      .Extensions = kPcxExtensions,
      .Signatures = kPcxSignatures,
@@ -200,7 +209,9 @@ constexpr TImageFormat kFormats[] = {
      .Failure = {"unrecognized PCX", true},
      .BlockLetters = kPcxBlock,
      .AbortLeavesBlankHeader = true,
-     .NamesFileFirst = true},
+     .NamesFileFirst = true,
+     .MimeType = "image/vnd.zbrush.pcx",
+     .ParamsPages = 64},
     {.Kind = FileKind::BMP,
      .Extensions = kBmpExtensions,
      .Signatures = kBmpSignatures,
@@ -208,7 +219,9 @@ constexpr TImageFormat kFormats[] = {
      .Write = BmpWriteStream,
      .Failure = {"unrecognized BMP", true},
      .ExtraSamples = BmpExtraSamples,
-     .Picture = {"Bitmaps", NewBitmap}},
+     .Picture = {"Bitmaps", NewBitmap},
+     .MimeType = "image/bmp",
+     .ParamsPages = 32},
     {.Kind = FileKind::ICO,
      .Extensions = kIcoExtensions,
      .Signatures = kIcoSignatures,
@@ -229,10 +242,16 @@ constexpr TImageFormat kFormats[] = {
      .Failure = {"unrecognized PNG"},
      .TakeBackground = TakePngBackground,
      .LoadedBackground = PngBackground,
-     .ExtraSamples = PngExtraSamples},
+     .ExtraSamples = PngExtraSamples,
+     .MimeType = "image/png",
+     .ParamsPages = 128},
     {.Kind = FileKind::WMF, .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
     {.Kind = FileKind::EMF, .Extensions = kEmfExtensions, .Failure = kMetafileFailure},
-    {.Kind = FileKind::None, .Extensions = kAviExtensions, .Signatures = kAviSignatures, .CountImages = AviFileFrameCount},
+    {.Kind = FileKind::None,
+     .Extensions = kAviExtensions,
+     .Signatures = kAviSignatures,
+     .CountImages = AviFileFrameCount,
+     .Frames = TFrameSource::Video},
 };
 
 }  // namespace
@@ -255,4 +274,15 @@ const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt) {
   for (const TImageFormat& format : kFormats)
     if (std::ranges::any_of(format.Extensions, [&](const char* e) { return ext == e; })) return &format;
   return nullptr;
+}
+
+bool HoldsFrames(const std::string& Name) {
+  const TImageFormat* format = ImageFormatOfFile(Name);
+  if (!format || format->Frames == TFrameSource::None) return false;
+  if (format->Frames == TFrameSource::Video) return true;
+  try {
+    return format->CountImages(Name) >= 2;
+  } catch (const std::exception&) {
+    return false;
+  }
 }

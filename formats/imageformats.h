@@ -54,6 +54,9 @@ struct TLoadFailure {
   bool AfterMessage = false;
 };
 
+// What the multi-frame loader reads from a file of the format.
+enum class TFrameSource : uint8_t { None, Frames, Pages, Video };
+
 // A picture class of the platform's registry, by the format's extensions.
 struct TPictureClass {
   const char* Description = nullptr;
@@ -93,6 +96,14 @@ struct TImageFormat {
   // background or drops and the writer does not put back; none: never.
   bool (*ExtraSamples)(const TIOParamsVals& P) = nullptr;
   TPictureClass Picture{};
+  // None: a single picture.
+  TFrameSource Frames = TFrameSource::None;
+  // Two frames or more play by themselves (an animated picture).
+  bool Animates = false;
+  // The desktop's type of the format's extensions; none: its MIME database answers.
+  const char* MimeType = nullptr;
+  // The page set of the save-parameters dialog; 0: the format has no page.
+  uint8_t ParamsPages = 0;
 };
 
 std::span<const TImageFormat> ImageFormats();
@@ -104,6 +115,9 @@ const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt);
 // The format of the image at the stream's position, judged by its first
 // bytes; nullptr when none matches or the stream fails. The position is kept.
 const TImageFormat* DetectImageFormat(TStream& Stream);
+// Whether the named file holds frames to play: a video, or a file of frames
+// or pages holding two or more. False when it cannot be read.
+bool HoldsFrames(const std::string& Name);
 // Whether a save over the named file, in the format its name stands for, puts
 // back all the file holds. Not when that format is not written, nor when the
 // file holds extra samples, samples deeper than 8 bits or more than one

@@ -5,11 +5,19 @@
 #include "formats/ico.h"
 #include "formats/imageformats.h"
 #include "imaging/base/ioparams.h"
+#include "platform/core/mimeapps.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/icon.h"
 
+void RegisterImageMimeTypes() {
+  for (const TImageFormat& format : ImageFormats())
+    if (format.MimeType)
+      for (const char* extension : format.Extensions) RegisterMimeType(extension, format.MimeType);
+}
+
 void RegisterImageFormats() {
+  RegisterImageMimeTypes();
   TBitmap::SetStreamHooks(LoadBitmapFromBmpStream, SaveBitmapToBmpStream);
   TIcon::SetStreamHook(LoadIconFromIcoStream);
   for (const TImageFormat& format : ImageFormats()) {

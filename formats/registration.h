@@ -5,3 +5,6 @@
 // exists; nothing here runs from a static initialiser.
 
 void RegisterImageFormats();
+// The formats' MIME types for the desktop's associations; needs no
+// application object. RegisterImageFormats includes it.
+void RegisterImageMimeTypes();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "formats/imageformats.h"
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/nulstream.h"
 #include "imaging/palettedialog.h"
@@ -170,17 +171,9 @@ void TfIOPreviews::AddColorChoices() {
 }
 
 bool TfIOPreviews::SetPages(uint8_t Pages) {
-  if (Pages & 2) {
-    switch (params_ ? params_->FileType : FileKind::None) {
-      case FileKind::TIFF: Pages |= 8; break;
-      case FileKind::GIF: Pages |= 16; break;
-      case FileKind::JPEG: Pages |= 4; break;
-      case FileKind::PCX: Pages |= 64; break;
-      case FileKind::BMP: Pages |= 32; break;
-      case FileKind::PNG: Pages |= 128; break;
-      default: break;
-    }
-  }
+  if (Pages & 2)
+    if (const TImageFormat* format = ImageFormatOfKind(params_ ? params_->FileType : FileKind::None))
+      Pages |= format->ParamsPages;
   pages_ = Pages;
   return Pages != 2;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "formats/imageformats.h"
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rasterio.h"
@@ -37,13 +38,11 @@ bool IsRegularFile(const std::string& Name) {
   return ::stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A video, or a GIF or TIFF of two frames or more.
-bool HoldsFrames(const std::string& Name) {
-  const std::string extension = LowerCaseFileExt(Name);
-  if (extension == ".avi") return true;
-  if (extension == ".gif") return GifFileImageCount(Name) > 1;
-  if (extension == ".tif" || extension == ".tiff") return TiffFileImageCount(Name) >= 2;
-  return false;
+// The first pattern of filter Index (from 1); "" for none.
+std::string PatternOf(const std::string& Filter, int Index) {
+  const std::vector<TFileFilter> filters = ParseFileFilter(Filter);
+  if (Index < 1 || Index > static_cast<int>(filters.size()) || filters[Index - 1].Masks.empty()) return "";
+  return filters[Index - 1].Masks[0];
 }
 
 // "50 Kb" from 1024 bytes on, else "N bytes".
@@ -67,11 +66,22 @@ bool TOpenRasterDialog::Execute() {
   return TOpenDialog::Execute();
 }
 
-std::string TOpenRasterDialog::FilterPattern() const {
-  const std::vector<TFileFilter> filters = ParseFileFilter(Filter());
-  const int index = FilterIndex();
-  if (index < 1 || index > static_cast<int>(filters.size()) || filters[index - 1].Masks.empty()) return "";
-  return filters[index - 1].Masks[0];
+std::string TOpenRasterDialog::FilterPattern() const { return PatternOf(Filter(), FilterIndex()); }
+
+std::string TOpenRasterDialog::FilterExtension(int Index) const {
+  const std::string pattern = PatternOf(Filter(), Index);
+  const size_t dot = pattern.rfind('.');
+  if (dot == std::string::npos || pattern.find_first_of("*?", dot) != std::string::npos) return "";
+  return pattern.substr(dot);
+}
+
+int TOpenRasterDialog::FilterIndexOf(const TImageFormat* Format) const {
+  const int count = static_cast<int>(ParseFileFilter(Filter()).size());
+  for (int index = 1; Format && index <= count; ++index) {
+    const std::string extension = FilterExtension(index);
+    if (!extension.empty() && ImageFormatOfFile(extension) == Format) return index;
+  }
+  return 0;
 }
 
 void TOpenRasterDialog::DoShow() {

@@ -20,6 +20,7 @@
 #include "imaging/base/language.h"
 #include "platform/gui/dialogs/dialogs.h"
 
+struct TImageFormat;
 class TButton;
 class TCheckBox;
 class TComboBox;
@@ -60,6 +61,11 @@ public:
   virtual void ApplyZoom();
   // The pattern of the filter shown ("*.png"), "" for none.
   std::string FilterPattern() const;
+  // The extension filter Index (from 1) stands for: ".png" of "*.png"; ""
+  // for "*.*", "*" and no such filter.
+  std::string FilterExtension(int Index) const;
+  // The first filter standing for files of Format; 0 for none.
+  int FilterIndexOf(const TImageFormat* Format) const;
   // The frames play while the play button is down.
   void PlayClick();
   // The information of frame idx.
@@ -139,8 +145,5 @@ private:
 // The page set of the save-parameters dialog for a lower-cased extension
 // (".jpg") or a default extension ("jpg"); 0 for none.
 uint8_t ParamsPagesOfExtension(const std::string& Extension);
-// Name with its extension (after the last dot of the name part) changed to
-// Extension; a name without one gets it added.
-std::string ReplaceNameExtension(const std::string& Name, const std::string& Extension);
 // The large preview's client size along one axis for an image of Size pixels.
 int PreviewWindowExtent(int Size, int Screen);

@@ -1,6 +1,7 @@
 // TSaveRasterDialog: "Advanced..." on the attached component's parameters,
 // put back on cancel, and the name completed from the filter shown.
 
+#include "formats/imageformats.h"
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/rasterdialogs.h"
@@ -10,33 +11,10 @@
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/stdctrls.h"
 
-namespace {
-
-// The extension a filter pattern stands for: ".png" of "*.png"; "" for "*.*" and "*".
-std::string PatternExtension(const std::string& Pattern) {
-  const size_t dot = Pattern.rfind('.');
-  if (dot == std::string::npos || Pattern.find_first_of("*?", dot) != std::string::npos) return "";
-  return Pattern.substr(dot);
-}
-
-}  // namespace
-
 uint8_t ParamsPagesOfExtension(const std::string& Extension) {
-  const std::string e = Extension.empty() || Extension[0] == '.' ? Extension : "." + Extension;
-  if (e == ".jpg" || e == ".jpeg") return 4;
-  if (e == ".tif" || e == ".tiff") return 8;
-  if (e == ".gif") return 16;
-  if (e == ".bmp") return 32;
-  if (e == ".pcx") return 64;
-  if (e == ".png") return 128;
-  return 0;
-}
-
-std::string ReplaceNameExtension(const std::string& Name, const std::string& Extension) {
-  const size_t slash = Name.rfind('/');
-  const size_t dot = Name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? Name.substr(0, dot) : Name) + Extension;
+  if (Extension.empty()) return 0;
+  const TImageFormat* format = ImageFormatOfFile(Extension[0] == '.' ? Extension : "." + Extension);
+  return format ? format->ParamsPages : 0;
 }
 
 TSaveRasterDialog::TSaveRasterDialog(TComponent* AOwner) : TOpenRasterDialog(AOwner, true) {
@@ -79,7 +57,7 @@ bool TSaveRasterDialog::Execute() {
     return false;
   }
   const std::string name = FileName();
-  if (ExtractFileExt(name).empty()) SetFileName(name + PatternExtension(FilterPattern()));
+  if (ExtractFileExt(name).empty()) SetFileName(name + FilterExtension(FilterIndex()));
   return true;
 }
 
@@ -90,7 +68,7 @@ void TSaveRasterDialog::DoShow() {
 
 void TSaveRasterDialog::FollowFilterSuffix() {
   if (!Running() || !DefaultExt().empty()) return;
-  const std::string extension = PatternExtension(FilterPattern());
+  const std::string extension = FilterExtension(FilterIndex());
   SetDialogDefaultExt(extension.empty() ? "" : extension.substr(1));
 }
 
@@ -102,10 +80,10 @@ void TSaveRasterDialog::DoTypeChange() {
 
 void TSaveRasterDialog::UpdateExtension() {
   const std::string typed = ExtractFileName(FileSpec());
-  const std::string extension = PatternExtension(FilterPattern());
+  const std::string extension = FilterExtension(FilterIndex());
   // Nothing typed stays nothing, not a bare ".jpg".
   if (typed.empty() || extension.empty()) return;
-  SetFileSpec(ReplaceNameExtension(typed, extension));
+  SetFileSpec(ChangeFileExt(typed, extension));
 }
 
 void TSaveRasterDialog::AdvancedClick() {

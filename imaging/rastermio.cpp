@@ -3,8 +3,8 @@
 
 #include "imaging/rastermio.h"
 
+#include "formats/imageformats.h"
 #include "imaging/rastermview.h"
-#include "platform/core/paths.h"
 
 TRasterMIO::TRasterMIO(TComponent* AOwner) : TComponent(AOwner), twainParams_(this) {}
 
@@ -78,11 +78,11 @@ void TRasterMIO::Progress(int32_t Done, int32_t Count) {
 }
 
 void TRasterMIO::LoadFromFile(const std::string& FileName) {
-  const std::string ext = LowerCaseFileExt(FileName);
-  if (ext == ".gif")
-    LoadGIFFile(FileName);
-  else if (ext == ".tif" || ext == ".tiff")
-    LoadTIFFFile(FileName);
-  else if (ext == ".avi")
-    LoadAVIFile(FileName);
+  const TImageFormat* format = ImageFormatOfFile(FileName);
+  switch (format ? format->Frames : TFrameSource::None) {
+    case TFrameSource::Frames: LoadGIFFile(FileName); break;
+    case TFrameSource::Pages: LoadTIFFFile(FileName); break;
+    case TFrameSource::Video: LoadAVIFile(FileName); break;
+    case TFrameSource::None: break;
+  }
 }

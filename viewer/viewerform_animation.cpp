@@ -34,8 +34,8 @@ void TfrmViewer::ShowLoadedImage(const std::string& Path) {
   imgGif->Picture().SetGraphic(nullptr);
   bool animated = false;
   const TImageFormat* format = ImageFormatOfFile(Path);
-  if (format && format->Kind == FileKind::GIF) {
-    RasterMIO1->LoadGIFFile(Path);
+  if (format && format->Animates) {
+    RasterMIO1->LoadFromFile(Path);
     if (RasterMView1->ImageCount() >= 2) {
       imgGif->Picture().LoadFromFile(Path);
       animated = true;

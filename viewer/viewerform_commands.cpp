@@ -21,23 +21,6 @@ namespace {
 
 constexpr int32_t kZoomStep = 10;
 
-// The save dialog's filters in their order (kSaveFilter), by the format each writes.
-constexpr FileKind kSaveFilterKinds[] = {FileKind::JPEG, FileKind::GIF, FileKind::BMP, FileKind::PNG, FileKind::PCX};
-constexpr int kBmpFilter = 3;
-
-// The filter index of the file's format; 0 when no filter writes it.
-int FilterIndexOf(const std::string& FileName) {
-  const TImageFormat* format = ImageFormatOfFile(FileName);
-  for (int i = 0; format && i < static_cast<int>(std::size(kSaveFilterKinds)); ++i)
-    if (kSaveFilterKinds[i] == format->Kind) return i + 1;
-  return 0;
-}
-
-const char* FilterExtension(int Index) {
-  const bool known = Index >= 1 && Index <= static_cast<int>(std::size(kSaveFilterKinds));
-  return ImageFormatOfKind(known ? kSaveFilterKinds[Index - 1] : FileKind::BMP)->Extensions[0];
-}
-
 }  // namespace
 
 // No animation is shown here, so a still picture is any loaded one.
@@ -63,16 +46,20 @@ void TfrmViewer::SaveAsFromDialog() {
   dlgSave->SetInitialDir(currentFolder_);
   const std::string name = ExtractFileName(currentFile_);
   const bool writable = TRasterIO::WritesFormatOf(currentFile_);
-  dlgSave->SetFileName(writable ? name : ChangeFileExt(name, FilterExtension(kBmpFilter)));
-  if (!writable) dlgSave->SetFilterIndex(kBmpFilter);
-  if (const int index = FilterIndexOf(currentFile_)) dlgSave->SetFilterIndex(index);
+  const int bmpFilter = dlgSave->FilterIndexOf(ImageFormatOfKind(FileKind::BMP));
+  dlgSave->SetFileName(writable ? name : ChangeFileExt(name, dlgSave->FilterExtension(bmpFilter)));
+  if (!writable) dlgSave->SetFilterIndex(bmpFilter);
+  if (const int index = dlgSave->FilterIndexOf(ImageFormatOfFile(currentFile_))) dlgSave->SetFilterIndex(index);
   if (!dlgSave->Execute()) return;
   // A name in a format the system does not write gets the chosen filter's
   // extension added, so the bytes written match the name; the dialog asked
   // about the name without it.
   std::string chosen = dlgSave->FileName();
   if (!TRasterIO::WritesFormatOf(chosen)) {
-    chosen += FilterExtension(dlgSave->FilterIndex());
+    // A filter for all files adds BMP's, the format written then.
+    std::string extension = dlgSave->FilterExtension(dlgSave->FilterIndex());
+    if (extension.empty()) extension = ImageFormatOfKind(FileKind::BMP)->Extensions[0];
+    chosen += extension;
     if (!ConfirmReplace(chosen, "Save As")) return;
   }
   if (AnimationShown())

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   // "ASSOCIATE" runs without a display and ends without a window, whether a
   // viewer runs or not: it names no file to hand over.
   if (ParamStr(1) == "ASSOCIATE") {
+    RegisterImageMimeTypes();
     RememberViewerFileTypes();
     return 0;
   }

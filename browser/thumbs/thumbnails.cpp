@@ -13,6 +13,7 @@
 #include "formats/jpegimage.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
@@ -103,7 +104,7 @@ bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Cod
         LoadPicture(FileName, Bitmap);
         return true;
       case itGIF:  // the first frame on the logical screen, by the GIF picture class once registered
-        if (TPicture::SupportsExtension("gif"))
+        if (TPicture::SupportsExtension(ExtractFileExt(FileName).erase(0, 1)))
           LoadPicture(FileName, Bitmap);
         else
           LoadThroughRasterIO(FileName, Bitmap);

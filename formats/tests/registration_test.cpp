@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "formats/imageformats.h"
 #include "formats/jpegimage.h"
 #include "formats/registration.h"
 #include "imaging/base/ioparams.h"
+#include "platform/core/mimeapps.h"
 #include "platform/core/streams.h"
+#include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 #include "testsupport/testsupport.h"
@@ -35,6 +38,18 @@ TEST_F(Registration, StoresTheGifCoderInTheHooks) {
   EXPECT_NE(GifLzwEncodeHook, nullptr);
   TIOParamsVals made;
   EXPECT_EQ(made.GifLzwDecoder, GifLzwDecodeHook) << "new records copy the coder";
+}
+
+// Every extension of a format with a MIME type answers with it, in any case.
+TEST_F(Registration, HandsTheFormatsMimeTypesToTheDesktop) {
+  for (const TImageFormat& format : ImageFormats()) {
+    if (!format.MimeType) continue;
+    for (const char* extension : format.Extensions) {
+      EXPECT_EQ(MimeTypeForExtension(extension), format.MimeType);
+      EXPECT_EQ(MimeTypeForExtension(UpperCase(extension)), format.MimeType);
+    }
+  }
+  EXPECT_EQ(MimeTypeForExtension(".jpeg"), "image/jpeg");
 }
 
 TEST_F(Registration, PicturesLoadBitmapsAndJpegsByExtension) {

@@ -137,7 +137,7 @@ TEST_F(RasterDialogs, SaveCompletesTheNameFromTheFilterAndAsksBeforeReplacing) {
   });
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(boxes, std::vector<std::string>{"taken.png already exists.\nDo you want to replace it?"});
-  EXPECT_EQ(ReplaceNameExtension("/x.y/name", ".png"), "/x.y/name.png");
+  EXPECT_EQ(ChangeFileExt("/x.y/name", ".png"), "/x.y/name.png");
 }
 
 TEST_F(RasterDialogs, AdvancedEditsTheAttachedParametersAndCancelPutsThemBack) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/core/applicationentry.h"
 #include "platform/core/initext.h"
@@ -57,16 +58,26 @@ bool IsUserList(const std::string& List) {
   return within(XdgConfigHome()) || within(XdgDataHome() + "/applications");
 }
 
+// The picture types the desktop must know even without a MIME database.
+std::vector<std::pair<std::string, std::string>>& RegisteredTypes() {
+  static std::vector<std::pair<std::string, std::string>> types;
+  return types;
+}
+
 }  // namespace
 
+void RegisterMimeType(const std::string& Extension, const std::string& Type) {
+  for (auto& [extension, type] : RegisteredTypes())
+    if (SameText(Extension, extension)) {
+      type = Type;
+      return;
+    }
+  RegisteredTypes().emplace_back(Extension, Type);
+}
+
 std::string MimeTypeForExtension(const std::string& Extension) {
-  static const struct {
-    const char *ext, *type;
-  } kTable[] = {{".bmp", "image/bmp"},  {".gif", "image/gif"},  {".jpg", "image/jpeg"},
-                {".jpeg", "image/jpeg"}, {".jpe", "image/jpeg"}, {".pcx", "image/vnd.zbrush.pcx"},
-                {".png", "image/png"},  {".tif", "image/tiff"}, {".tiff", "image/tiff"}};
-  for (const auto& row : kTable)
-    if (SameText(Extension, row.ext)) return row.type;
+  for (const auto& [extension, type] : RegisteredTypes())
+    if (SameText(Extension, extension)) return type;
   if (Extension.size() < 2 || Extension[0] != '.') return {};
   int weight = -1;
   std::string type;

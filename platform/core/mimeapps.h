@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
-// The MIME type of an extension (".png"): the common picture types from a
-// table, others from the shared MIME database's globs2 files; "" when unknown.
+// The MIME type of an extension (".png"): the types registered, which the
+// programs hand down from their format table at start-up, else the shared
+// MIME database's globs2 files; "" when unknown.
 std::string MimeTypeForExtension(const std::string& Extension);
+// Makes Type the answer for Extension (".png"), in any case of letters.
+// A second registration of the extension replaces the first. Called at
+// start-up, before any lookup.
+void RegisterMimeType(const std::string& Extension, const std::string& Type);
 
 // The mimeapps.list files in lookup order: the config folders, then the
 // applications folders, each with the current desktops' own lists first.

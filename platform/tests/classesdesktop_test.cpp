@@ -23,6 +23,11 @@ namespace {
 class ClassesDesktopTest : public ::testing::Test {
 protected:
   ClassesDesktopTest() {
+    // As the programs hand them down from their format table at start-up.
+    for (const auto& [extension, type] : {std::pair{".png", "image/png"}, {".bmp", "image/bmp"}, {".gif", "image/gif"},
+                                          {".pcx", "image/vnd.zbrush.pcx"}, {".jpg", "image/jpeg"},
+                                          {".jpeg", "image/jpeg"}})
+      RegisterMimeType(extension, type);
     std::filesystem::create_directories(Apps());
     std::filesystem::create_directories(root_.File("program"));
   }
@@ -165,7 +170,10 @@ TEST(ApplicationEntry, ExecLinesGiveTheirArgumentsBack) {
   EXPECT_TRUE(ExecArguments("app \"unclosed", "F").empty());
 }
 
-TEST(MimeApps, ExtensionsHaveTheirPictureTypesAndOthersComeFromTheDatabase) {
+TEST(MimeApps, RegisteredTypesAnswerFirstAndOthersComeFromTheDatabase) {
+  RegisterMimeType(".jpg", "image/jpeg");
+  RegisterMimeType(".PCX", "image/x-first");
+  RegisterMimeType(".pcx", "image/vnd.zbrush.pcx");
   TempDir dir;
   ScopedEnv data("XDG_DATA_HOME", dir.File("data").c_str());
   ScopedEnv dirs("XDG_DATA_DIRS", dir.File("share").c_str());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/imageformats.h"
 #include "imaging/base/ioparams.h"
 #include "imaging/rasterio.h"
 #include "imaging/rastermio.h"
@@ -63,9 +64,9 @@ void WriteAsPpm(const std::string& out, TBitmap& bmp) {
   WritePpm(out, bmp);
 }
 
-bool HoldsFrames(const std::string& file) {
-  const std::string ext = LowerCaseFileExt(file);
-  return ext == ".gif" || ext == ".tif" || ext == ".tiff" || ext == ".avi";
+TFrameSource FramesOf(const std::string& file) {
+  const TImageFormat* format = ImageFormatOfFile(file);
+  return format ? format->Frames : TFrameSource::None;
 }
 
 // Every frame into a multi-image view (a window, so on a headless screen), then item Index.
@@ -97,7 +98,7 @@ int ReadVerb(int argc, char** argv) {
   std::string file = argv[2], out = argv[3];
   auto opts = ParseOptions(argc, argv, 4);
   // Videos have no single picture to read.
-  if (HoldsFrames(file) && (opts.count("index") || LowerCaseFileExt(file) == ".avi"))
+  if (FramesOf(file) != TFrameSource::None && (opts.count("index") || FramesOf(file) == TFrameSource::Video))
     return ReadFrame(argc, argv, file, out, opts.count("index") ? StrToInt(opts["index"]) : 0);
   TBitmap bmp;
   TRasterIO io(nullptr);

@@ -8,6 +8,7 @@
 
 #include "browser/shared/fileassociate.h"
 #include "browser/shared/shellext.h"
+#include "formats/registration.h"
 #include "platform/core/commandline.h"
 #include "platform/core/registry.h"
 #include "testsupport/testsupport.h"
@@ -21,6 +22,8 @@ namespace {
 
 class FileAssociateTest : public ::testing::Test {
 protected:
+  // The programs hand the format table's MIME types down at start-up.
+  static void SetUpTestSuite() { RegisterImageMimeTypes(); }
   static void Set(const std::string& key, const std::string& value, HKEY root = HKEY_CLASSES_ROOT,
                   const std::string& name = "") {
     TRegistry reg;
