@@ -10,36 +10,10 @@
 #include <chrono>
 #include <thread>
 
+#include "ftp/tests/ftptestserver.h"
 #include "platform/net/tests/nettestutil.h"
 
 namespace {
-
-// A server of ftpservers.py; its log lines after the port are kept.
-class TFtpServer : public TPeerProcess {
-public:
-  explicit TFtpServer(const std::vector<std::string>& ModeAndArgs) : TPeerProcess(Command(ModeAndArgs)) {
-    port_ = ReadLine(15000);
-  }
-  const std::string& Port() const { return port_; }
-  // The log so far (waits briefly for lines still on their way).
-  const std::vector<std::string>& Log() {
-    for (std::string line; !(line = ReadLine(200)).empty();) log_.push_back(line);
-    return log_;
-  }
-  bool Logged(const std::string& Prefix) {
-    const auto& log = Log();
-    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
-  }
-
-private:
-  static std::vector<std::string> Command(const std::vector<std::string>& ModeAndArgs) {
-    std::vector<std::string> args{"/usr/bin/python3", testsupport::SourceDir() + "/ftp/tests/ftpservers.py"};
-    args.insert(args.end(), ModeAndArgs.begin(), ModeAndArgs.end());
-    return args;
-  }
-  std::string port_;
-  std::vector<std::string> log_;
-};
 
 // vsftpd, anonymous login with full rights in a folder of its own. Its
 // anonymous sessions chroot, which takes root.

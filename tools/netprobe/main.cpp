@@ -18,6 +18,8 @@
 //       FTP commands over the FTP client (ftpverb.cpp).
 //   netprobe ftpprofile add NAME HOST PORT USER PASS [--passive] | list | delete NAME
 //       the FTP server profiles (profileverb.cpp).
+//   netprobe upload PROFILE FILE... [--folder DIR]
+//       uploads along the upload dialog's road (uploadverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
 // layer's error number N (the shell sees its low byte; never 0).
@@ -162,6 +164,7 @@ int Lookup(const std::string& name) {
 
 int FtpVerb(const std::vector<std::string>& args);
 int ProfileVerb(const std::vector<std::string>& args);
+int UploadVerb(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "lookup") return Lookup(args[1]);
   if (!args.empty() && args[0] == "ftp") return FtpVerb(args);
   if (!args.empty() && args[0] == "ftpprofile") return ProfileVerb(args);
+  if (!args.empty() && args[0] == "upload") return UploadVerb(args);
   if (args.size() < 3 || args[0] != "tcp") return Usage();
   std::optional<TSocksOption> socks;
   int timeoutSeconds = 60;
