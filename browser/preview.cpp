@@ -1,6 +1,5 @@
 #include "browser/preview.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "browser/thumbnail.h"
@@ -57,8 +56,7 @@ void PreviewConverted(TThumbNail& Panel, const std::string& Path) {
 // The title names the file in every case: the panel shows its picture, or
 // none when it has none or it fails to load, never the picture before.
 bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
-  struct stat st {};
-  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!FileExists(Path)) return false;
   Panel.Show();
   Panel.SetTitle(ExtractFileName(Path));
   uint8_t code = ImageTypeOfFile(Path);

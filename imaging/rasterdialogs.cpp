@@ -1,7 +1,5 @@
 #include "imaging/rasterdialogs.h"
 
-#include <sys/stat.h>
-
 #include "formats/imageformats.h"
 #include "imaging/base/captiontables.h"
 #include "imaging/base/rsutils.h"
@@ -32,11 +30,6 @@ constexpr const char* kSaveFilter =
     "|Portable Network Graphics (PNG)|*.png|Windows Bitmap (BMP)|*.bmp|OS/2 Bitmap (BMP)|*.bmp";
 
 constexpr int kZooms[] = {25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
-
-bool IsRegularFile(const std::string& Name) {
-  struct stat st {};
-  return ::stat(Name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The first pattern of filter Index (from 1); "" for none.
 std::string PatternOf(const std::string& Filter, int Index) {
@@ -142,7 +135,7 @@ void TOpenRasterDialog::DoSelectionChange() {
   } leave{inSelection_};
   if (preview_) {
     const std::string name = FileName();
-    bool ok = IsRegularFile(name);
+    bool ok = FileExists(name);
     if (ok) {
       try {
         ok = PreviewFile(name);

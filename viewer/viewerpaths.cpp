@@ -1,60 +1,13 @@
 #include "viewer/viewerpaths.h"
 
 #include <dirent.h>
-#include <errno.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
-#include <vector>
 
 #include "platform/core/sysutils.h"
 
-bool FileExists(const std::string& Path) {
-  struct stat st;
-  return !Path.empty() && stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-namespace {
-
-std::string WorkingFolder() {
-  std::vector<char> buffer(4096);
-  while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE) return "";
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
-}  // namespace
-
-std::string CanonicalShellPath(const std::string& Path) {
-  if (Path.empty()) return "";
-  std::string full = Path;
-  if (full[0] != '/') {
-    const std::string cwd = WorkingFolder();
-    if (cwd.empty()) return "";
-    full = cwd + "/" + full;
-  }
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= full.size()) {
-    size_t end = full.find('/', start);
-    if (end == std::string::npos) end = full.size();
-    const std::string part = full.substr(start, end - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  // A trailing '/' names a folder; it stays so that no file is found there.
-  if (!out.empty() && full.back() == '/') out += '/';
-  return out.empty() ? "/" : out;
-}
+std::string CanonicalShellPath(const std::string& Path) { return Path.empty() ? "" : ExpandFileName(Path); }
 
 std::string ResolveDiskFileName(const std::string& Path) {
   struct stat wanted;

@@ -6,13 +6,9 @@
 
 #include "platform/core/paths.h"
 
-// True for an existing file that is not a folder.
-bool FileExists(const std::string& Path);
-
 // The path as the shell names it: absolute against the working folder, with
 // "." and ".." taken by name and repeated '/' dropped. Links are kept, so a
-// folder walk lists the folder the user named. "" when Path is empty or the
-// working folder cannot be read.
+// folder walk lists the folder the user named. "" when Path is empty.
 std::string CanonicalShellPath(const std::string& Path);
 
 // For an existing file, its folder followed by the name the folder itself

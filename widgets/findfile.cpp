@@ -22,14 +22,13 @@ void TFindFile::SetFilename(const std::string& Value) {
 }
 
 void TFindFile::SetLocation(const std::string& Value) {
-  if (!Value.empty() && !DirectoryExists(Value))
+  if (!Value.empty() && !FolderExists(Value))
     throw EFindFileError(Format("%s\n\rdirectory does not exists", ExpandFileName(Value)));
   location_ = Value.size() > 1 && Value.back() == '/' ? Value.substr(0, Value.size() - 1) : Value;
 }
 
 void TFindFile::Execute() {
-  std::string folder = ExpandFileName(location_.empty() ? "." : location_);
-  if (folder.back() != '/') folder += '/';
+  const std::string folder = IncludeTrailingSlash(ExpandFileName(location_.empty() ? "." : location_));
   if (filename_.empty()) mask_ = "*.*";
   else mask_ = filename_.find('.') != std::string::npos ? filename_ : filename_ + ".*";
   attrMask_ = 0;

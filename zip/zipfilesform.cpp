@@ -4,6 +4,7 @@
 
 #include "platform/core/filemove.h"
 #include "platform/core/filesearch.h"
+#include "platform/core/paths.h"
 #include "platform/core/programfolders.h"
 #include "platform/core/registry.h"
 #include "platform/core/xdgdirs.h"
@@ -39,7 +40,7 @@ void DrawArchive(TBitmap& Bitmap) {
 std::string DesktopFolder() {
   TRegIniFile shell("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\");
   const std::string desktop = shell.ReadString("Shell Folders", "desktop", "/");
-  return DirectoryExists(desktop) ? desktop : HomeDirectory();
+  return FolderExists(desktop) ? desktop : HomeDirectory();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "zip/zipmstr.h"
 
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -17,11 +16,6 @@
 namespace {
 
 const char kEngineName[] = "ZIPENGINE.DLL";
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 

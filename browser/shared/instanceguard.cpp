@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/system/instancewindow.h"
 
@@ -17,13 +18,7 @@ std::string HandOverText(const std::string& argument) {
   struct stat st;
   if (argument.empty() || argument[0] == '/' || stat(argument.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
     return argument;
-  std::string cwd(4096, '\0');
-  while (!getcwd(cwd.data(), cwd.size())) {
-    if (errno != ERANGE) return argument;
-    cwd.resize(cwd.size() * 2);
-  }
-  cwd.resize(cwd.find('\0'));
-  return cwd + (cwd.back() == '/' ? "" : "/") + argument;
+  return AbsolutePath(argument);
 }
 
 [[noreturn]] void RaiseOSError(int code) {

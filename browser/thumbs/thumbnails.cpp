@@ -1,7 +1,5 @@
 #include "browser/thumbs/thumbnails.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -20,11 +18,6 @@
 #include "platform/graphics/stretch.h"
 
 namespace {
-
-bool IsFile(const std::string& FileName) {
-  struct stat st {};
-  return ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Through the picture classes the platform registers by extension.
 void LoadPicture(const std::string& FileName, TBitmap& Bitmap) {
@@ -96,7 +89,7 @@ uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
 }
 
 bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Code) {
-  if (Code == itNone || !IsFile(FileName)) return false;
+  if (Code == itNone || !FileExists(FileName)) return false;
   try {
     switch (Code) {
       case itJPEG:
@@ -126,7 +119,7 @@ bool LoadImageToBitmap(const std::string& FileName, TBitmap& Bitmap, uint8_t Cod
 }
 
 bool LoadThumbnailPicture(const std::string& FileName, uint8_t Code, int Side, TBitmap& Bitmap, TSize& FullSize) {
-  if (Code != itJPEG || !IsFile(FileName)) {
+  if (Code != itJPEG || !FileExists(FileName)) {
     if (!LoadImageToBitmap(FileName, Bitmap, Code)) return false;
     FullSize = TSize{Bitmap.Width(), Bitmap.Height()};
     return true;

@@ -86,8 +86,3 @@ int FindNext(TSearchRec& F) {
 }
 
 void FindClose(TSearchRec& F) { F.FindHandle.reset(); }
-
-bool DirectoryExists(const std::string& Name) {
-  struct stat st {};
-  return !Name.empty() && stat(Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}

@@ -42,6 +42,3 @@ struct TSearchRec {
 int FindFirst(const std::string& Path, int Attr, TSearchRec& F);
 int FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
-
-// True for an existing directory (or a link to one).
-bool DirectoryExists(const std::string& Name);

@@ -1,5 +1,6 @@
 #include "platform/core/paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,17 +39,49 @@ std::string ChangeFileExt(const std::string& Path, const std::string& Extension)
   return Path.substr(0, ExtensionStart(Path)) + Extension;
 }
 
+std::string IncludeTrailingSlash(const std::string& Path) {
+  return Path.empty() || Path.back() == '/' ? Path : Path + '/';
+}
+
+std::string ExcludeTrailingSlash(const std::string& Path) {
+  return !Path.empty() && Path.back() == '/' ? Path.substr(0, Path.size() - 1) : Path;
+}
+
+bool FileExists(const std::string& Path) {
+  struct stat st;
+  return !Path.empty() && stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& Path) {
+  // The root would have no name left once its slash is taken off.
+  const std::string folder = Path == "/" ? Path : ExcludeTrailingSlash(Path);
+  struct stat st;
+  return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string LowerCaseFileExt(const std::string& Path) { return LowerCase(ExtractFileExt(Path)); }
+
+std::string CurrentFolder() {
+  std::string cwd(256, '\0');
+  while (!getcwd(cwd.data(), cwd.size())) {
+    if (errno != ERANGE) return "";
+    cwd.resize(cwd.size() * 2);
+  }
+  return cwd.c_str();
+}
+
+std::string AbsolutePath(const std::string& Path) {
+  if (!Path.empty() && Path[0] == '/') return Path;
+  const std::string cwd = CurrentFolder();
+  return cwd.empty() ? Path : IncludeTrailingSlash(cwd) + Path;
+}
 
 std::string ExpandFileName(const std::string& Path) {
   std::string full = Path;
   if (full.empty() || full[0] != '/') {
-    std::string cwd(256, '\0');
-    while (!getcwd(cwd.data(), cwd.size())) {
-      if (errno != ERANGE) return Path;
-      cwd.resize(cwd.size() * 2);
-    }
-    full = cwd.c_str() + ("/" + full);
+    const std::string cwd = CurrentFolder();
+    if (cwd.empty()) return Path;
+    full = cwd + "/" + full;
   }
   std::vector<std::string> parts;
   size_t start = 1;

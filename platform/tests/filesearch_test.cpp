@@ -85,9 +85,9 @@ TEST(FileSearch, FailuresGiveThePlatformsCodes) {
   EXPECT_EQ(FindFirst(t.File("missing/*.*"), faAnyFile, rec), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(FindFirst(t.File("a.txt/*.*"), faAnyFile, rec), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(FindNext(rec), ERROR_NO_MORE_FILES);
-  EXPECT_TRUE(DirectoryExists(t.Path()));
-  EXPECT_FALSE(DirectoryExists(t.File("a.txt")));
-  EXPECT_FALSE(DirectoryExists(""));
+  EXPECT_TRUE(FolderExists(t.Path()));
+  EXPECT_FALSE(FolderExists(t.File("a.txt")));
+  EXPECT_FALSE(FolderExists(""));
 }
 
 TEST(Paths, ExpandFileNameWorksOnTheTextAlone) {

@@ -69,13 +69,10 @@ TEST(ViewerPaths, NamesAreTakenLiterallyAndFoldersAreNoFiles) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.File("abc.jpg"), "x");
   std::filesystem::create_directory(dir.File("folder.jpg"));
-  EXPECT_TRUE(FileExists(dir.File("abc.jpg")));
-  EXPECT_FALSE(FileExists(dir.File("a*.jpg")));
-  EXPECT_FALSE(FileExists(dir.File("folder.jpg")));
-  EXPECT_FALSE(FileExists(""));
   EXPECT_EQ(ResolveDiskFileName(dir.File("abc.jpg")), dir.File("abc.jpg"));
   EXPECT_EQ(ResolveDiskFileName(dir.File("a?c.jpg")), "");
   EXPECT_EQ(ResolveDiskFileName(dir.File("missing.jpg")), "");
+  EXPECT_EQ(ResolveDiskFileName(dir.File("folder.jpg")), "");
   EXPECT_EQ(ExtractFilePath("/a/b.c/d"), "/a/b.c/");
   EXPECT_EQ(ExtractFileName("/a/b.c/d"), "d");
   EXPECT_EQ(ExtractFilePath("d"), "");

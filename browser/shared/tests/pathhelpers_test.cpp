@@ -10,50 +10,9 @@ using testsupport::TempDir;
 
 namespace {
 
-TEST(PathHelpers, TrailingSlashes) {
-  struct Case {
-    const char *path, *included, *excluded;
-  } cases[] = {
-      {"", "", ""},
-      {"/", "/", ""},
-      {"/a", "/a/", "/a"},
-      {"/a/", "/a/", "/a"},
-      {"/a//", "/a//", "/a/"},  // one slash at most
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(IncludeTrailingSlash(c.path), c.included) << c.path;
-    EXPECT_EQ(ExcludeTrailingSlash(c.path), c.excluded) << c.path;
-  }
-}
-
 TEST(PathHelpers, AppFolderIsTheProgramFolder) {
   ScopedEnv env("LUMORA_PROGRAM_DIR", "/opt/lumora");
   EXPECT_EQ(AppFolder(), "/opt/lumora/");
-}
-
-TEST(PathHelpers, FolderExistsTakesTheNameLiterally) {
-  TempDir dir;
-  mkdir(dir.File("abc").c_str(), 0755);
-  mkdir(dir.File("x?").c_str(), 0755);
-  testsupport::WriteFile(dir.File("file"), "x");
-  struct Case {
-    std::string path;
-    bool exists;
-  } cases[] = {
-      {"/", true},
-      {"//", true},
-      {dir.Path(), true},
-      {dir.Path() + "/", true},
-      {dir.File("abc"), true},
-      {dir.File("a*"), false},  // no pattern matching "abc"
-      {dir.File("a?c"), false},
-      {dir.File("x?"), true},
-      {dir.File("file"), false},
-      {dir.File("file/"), false},
-      {dir.File("missing"), false},
-      {"", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FolderExists(c.path), c.exists) << c.path;
 }
 
 TEST(PathHelpers, PosFromIsAOneBasedSearch) {

@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "platform/core/filemask.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 
 namespace {
-
-std::string WorkingFolder() {
-  std::unique_ptr<char, decltype(&free)> cwd(getcwd(nullptr, 0), &free);
-  return cwd ? std::string(cwd.get()) : std::string();
-}
 
 struct DirCloser {
   void operator()(DIR* Dir) const { closedir(Dir); }
@@ -26,7 +22,7 @@ std::vector<std::string> MatchingFiles(const std::string& Folder, const std::str
   std::vector<std::string> names;
   std::unique_ptr<DIR, DirCloser> dir(opendir(Folder.empty() ? "." : Folder.c_str()));
   if (!dir) return names;
-  const std::string prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
+  const std::string prefix = IncludeTrailingSlash(Folder);
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name.empty() || name[0] == '.' || !MatchesMaskList(name, Masks)) continue;
@@ -43,7 +39,7 @@ std::vector<std::string> MatchingFiles(const std::string& Folder, const std::str
 
 }  // namespace
 
-TFileListBox::TFileListBox(TComponent* AOwner) : TListBox(AOwner), directory_(WorkingFolder()) { Update(); }
+TFileListBox::TFileListBox(TComponent* AOwner) : TListBox(AOwner), directory_(CurrentFolder()) { Update(); }
 
 void TFileListBox::SetDirectory(const std::string& Value) {
   directory_ = Value;
@@ -59,7 +55,7 @@ std::string TFileListBox::FileName() const {
   const int index = ItemIndex();
   if (index < 0) return "";
   const std::string& name = Items()[index];
-  return directory_.empty() || directory_.back() == '/' ? directory_ + name : directory_ + "/" + name;
+  return IncludeTrailingSlash(directory_) + name;
 }
 
 void TFileListBox::Update() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/commandline.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 
 extern char** environ;
@@ -60,18 +61,6 @@ std::string FindOnPath(const std::string& name) {
     if (end == std::string::npos) return {};
     start = end + 1;
   }
-}
-
-// The child runs in another folder, so a relative name must not travel.
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  std::string cwd(4096, '\0');
-  while (!getcwd(cwd.data(), cwd.size())) {
-    if (errno != ERANGE) return path;
-    cwd.resize(cwd.size() * 2);
-  }
-  cwd.resize(cwd.find('\0'));
-  return cwd + (cwd.back() == '/' ? "" : "/") + path;
 }
 
 // A scheme as in "https:" or "mailto:"; one letter would be a drive, not a scheme.
@@ -163,7 +152,7 @@ void WatchLateVerdict(std::shared_future<int> exitStatus, TLateOpenFailure repor
 intptr_t OpenWithOpener(const std::string& target, const std::string& folder, const TLateOpenFailure& lateFailure) {
   const char* chosen = std::getenv("LUMORA_OPENER");
   std::string opener = chosen && *chosen ? std::string(chosen) : "xdg-open";
-  opener = opener.find('/') == std::string::npos ? FindOnPath(opener) : Absolute(opener);
+  opener = opener.find('/') == std::string::npos ? FindOnPath(opener) : AbsolutePath(opener);
   if (opener.empty()) return SE_ERR_NOASSOC;
 
   std::future<int> exitStatus;
@@ -198,7 +187,7 @@ intptr_t ShellExecute(HWND, const std::string& Operation, const std::string& Fil
     if (HasUrlScheme(File)) return OpenWithOpener(File, Directory, LateFailure);
     return CodeForErrno(e);
   }
-  path = Absolute(path);
+  path = AbsolutePath(path);
   if (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) return StartProgram(path, Parameters, Directory);
   return OpenWithOpener(path, Directory, LateFailure);
 }
