@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/sysutils.h"
 #include "platform/core/xdgdirs.h"
 
 namespace {
@@ -30,11 +31,6 @@ std::string UnescapeString(const std::string& v) {
     }
   }
   return out;
-}
-
-std::string TrimSpaces(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
 std::vector<std::string> SplitList(const std::string& v) {
@@ -87,7 +83,7 @@ TApplicationEntry ParseApplicationEntry(const std::string& Text) {
     }
     size_t eq = line.find('=');
     if (!inMain || eq == std::string::npos) continue;
-    const std::string key = TrimSpaces(line.substr(0, eq)), value = UnescapeString(TrimSpaces(line.substr(eq + 1)));
+    const std::string key = Trim(line.substr(0, eq), " \t"), value = UnescapeString(Trim(line.substr(eq + 1), " \t"));
     // The first of a key counts, as in the other readers of these files.
     if (key == "Name" && entry.Name.empty()) entry.Name = value;
     else if (key == "Exec" && entry.Exec.empty()) entry.Exec = value;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/core/sysutils.h"
+
 namespace {
 
 unsigned char Fold(char c) {
@@ -42,11 +44,6 @@ bool Wildcard(const std::string& name, const std::string& mask) {
   return m == mask.size();
 }
 
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -62,7 +59,7 @@ bool MatchesMaskList(const std::string& Name, const std::string& Masks) {
   size_t start = 0;
   for (;;) {
     const size_t end = Masks.find(';', start);
-    const std::string mask = Trim(Masks.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    const std::string mask = Trim(Masks.substr(start, end == std::string::npos ? std::string::npos : end - start), " \t");
     if (!mask.empty() && MatchesMask(Name, mask)) return true;
     if (end == std::string::npos) return false;
     start = end + 1;

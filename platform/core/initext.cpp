@@ -6,14 +6,8 @@ namespace {
 
 // A stray CR (one not ending a line) counts as a blank, so that ending a line
 // later cannot change what the line says.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
+// Blanks around names and values; a line's CR too.
+std::string TrimBlanks(const std::string& s) { return Trim(s, " \t\r"); }
 
 std::string Unquote(const std::string& v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())

@@ -67,11 +67,9 @@ int32_t StrToInt(const std::string& text) {
   return v;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
+std::string Trim(const std::string& s, std::string_view Blanks) {
+  const size_t first = s.find_first_not_of(Blanks);
+  return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(Blanks) - first + 1);
 }
 
 std::string UpperCase(const std::string& s) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -38,7 +39,13 @@ int32_t EditInteger(const std::string& Text, int32_t Invalid);
 // Raises EConvertError "'X' is not a valid integer value".
 int32_t StrToInt(const std::string& text);
 
-std::string Trim(const std::string& s);
+// Spaces and control characters, which the class library's Trim takes off.
+inline constexpr std::string_view kSpaceAndControls{
+    "\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0B\x0C\r\x0E\x0F"
+    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F ",
+    33};
+// s without the leading and trailing characters of Blanks.
+std::string Trim(const std::string& s, std::string_view Blanks = kSpaceAndControls);
 std::string UpperCase(const std::string& s);  // ASCII only
 std::string LowerCase(const std::string& s);  // ASCII only
 // ASCII case-insensitive comparison, as the platform compares names.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/core/fileuri.h"
+#include "platform/core/sysutils.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ std::string UnescapeValue(const std::string& v) {
     }
   }
   return out;
-}
-
-std::string TrimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t\r");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
 // Drops field codes from one argument; an argument that was only a field code goes.
@@ -54,7 +50,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(const std::string& text) {
   DesktopEntry entry;
   bool seen[6] = {};
   for (std::string line; std::getline(in, line);) {
-    line = TrimBlanks(line);
+    line = Trim(line, " \t\r");
     if (line.empty() || line[0] == '#') continue;
     if (line[0] == '[') {
       inGroup = line == "[Desktop Entry]";
@@ -63,7 +59,7 @@ std::optional<DesktopEntry> ParseDesktopEntry(const std::string& text) {
     }
     size_t eq = line.find('=');
     if (!inGroup || eq == std::string::npos) continue;
-    std::string key = TrimBlanks(line.substr(0, eq)), value = UnescapeValue(TrimBlanks(line.substr(eq + 1)));
+    std::string key = Trim(line.substr(0, eq), " \t\r"), value = UnescapeValue(Trim(line.substr(eq + 1), " \t\r"));
     static const char* const kKeys[] = {"Type", "URL", "Exec", "Path", "Icon", "Comment"};
     std::string* fields[] = {&entry.type, &entry.url, &entry.exec, &entry.path, &entry.icon, &entry.comment};
     for (int k = 0; k < 6; ++k)

@@ -137,6 +137,24 @@ TEST(SysUtils, TryStrToIntReadsDecimalAndBothHexForms) {
   }
 }
 
+// By default every control character and space goes, a NUL and bytes above
+// 127 stay inside; a caller's own set takes off only its characters.
+TEST(SysUtils, TrimTakesOffTheBlanksOfItsSet) {
+  const struct {
+    std::string text, blanks, trimmed;
+  } cases[] = {
+      {std::string("\0\x1F \tab c\r\n", 10), std::string(kSpaceAndControls), "ab c"},
+      {" \t\r ", std::string(kSpaceAndControls), ""},
+      {"\xA0x\xA0", std::string(kSpaceAndControls), "\xA0x\xA0"},
+      {" \t*.jpg\t ", " ", "\t*.jpg\t"},
+      {" \tkey\r", " \t", "key\r"},
+      {"\r value \r", " \t\r", "value"},
+      {"", " ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.text, c.blanks), c.trimmed) << c.text;
+  EXPECT_EQ(Trim("\x01 x \x7F"), "x \x7F");
+}
+
 TEST(SysUtils, CompareTextIgnoresAsciiCaseAndOrdersBytesUnsigned) {
   const struct {
     const char* a;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/core/sysutils.h"
 #include "platform/gui/window/qtstring.h"
 
 namespace {
@@ -15,11 +16,6 @@ std::vector<std::string> Split(const std::string& Text, char Separator) {
     if (end == std::string::npos) return parts;
     start = end + 1;
   }
-}
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 QString QtPattern(const std::string& Mask) {
@@ -42,7 +38,7 @@ std::vector<TFileFilter> ParseFileFilter(const std::string& Filter) {
   for (size_t i = 0; i < parts.size() && !parts[i].empty(); i += 2) {
     TFileFilter f{parts[i], {}};
     for (const std::string& mask : Split(i + 1 < parts.size() ? parts[i + 1] : "*.*", ';'))
-      if (!Trim(mask).empty()) f.Masks.push_back(Trim(mask));
+      if (!Trim(mask, " ").empty()) f.Masks.push_back(Trim(mask, " "));
     filters.push_back(std::move(f));
   }
   return filters;
