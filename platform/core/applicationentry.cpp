@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/sysutils.h"
+#include "platform/core/desktopgroup.h"
 #include "platform/core/xdgdirs.h"
 
 namespace {
@@ -12,25 +12,6 @@ std::string ReadWholeFile(const std::string& path, bool& found) {
   std::ifstream in(path, std::ios::binary);
   found = in.good();
   return found ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) : std::string();
-}
-
-std::string UnescapeString(const std::string& v) {
-  std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] != '\\' || i + 1 == v.size()) {
-      out += v[i];
-      continue;
-    }
-    switch (v[++i]) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\', out += v[i];  // not an escape of strings: Exec's quoting reads it
-    }
-  }
-  return out;
 }
 
 std::vector<std::string> SplitList(const std::string& v) {
@@ -70,27 +51,13 @@ bool ValidDesktopId(const std::string& Id) {
 
 TApplicationEntry ParseApplicationEntry(const std::string& Text) {
   TApplicationEntry entry;
-  bool inMain = false;
-  for (size_t pos = 0; pos < Text.size();) {
-    size_t nl = std::min(Text.find('\n', pos), Text.size());
-    std::string line = Text.substr(pos, nl - pos);
-    pos = nl + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inMain = line == "[Desktop Entry]";
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (!inMain || eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq), " \t"), value = UnescapeString(Trim(line.substr(eq + 1), " \t"));
-    // The first of a key counts, as in the other readers of these files.
-    if (key == "Name" && entry.Name.empty()) entry.Name = value;
-    else if (key == "Exec" && entry.Exec.empty()) entry.Exec = value;
-    else if (key == "MimeType" && entry.MimeTypes.empty()) entry.MimeTypes = SplitList(value);
-    else if (key == "X-Lumora-Type" && entry.OwnType.empty()) entry.OwnType = value;
-    else if (key == "Hidden") entry.Hidden = value == "true";
-  }
+  const std::optional<TDesktopGroup> group = ReadDesktopGroup(Text);
+  if (!group) return entry;
+  entry.Name = DesktopValue(*group, "Name");
+  entry.Exec = DesktopValue(*group, "Exec");
+  entry.MimeTypes = SplitList(DesktopValue(*group, "MimeType"));
+  entry.OwnType = DesktopValue(*group, "X-Lumora-Type");
+  entry.Hidden = DesktopValue(*group, "Hidden") == "true";
   return entry;
 }
 
