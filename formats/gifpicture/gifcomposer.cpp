@@ -1,6 +1,7 @@
 #include "formats/gifpicture/gifcomposer.h"
 
 #include "formats/gifpicture/gifpicture.h"
+#include "imaging/base/bitmaproutines.h"
 
 TGIFFrameComposer::TGIFFrameComposer(TGIFPicture& Image) : image_(Image) {
   for (const auto& frame : image_.Frames)
@@ -17,28 +18,11 @@ TGIFFrameComposer::TGIFFrameComposer(TGIFPicture& Image) : image_(Image) {
 void TGIFFrameComposer::Fill(TBitmap& Bitmap) {
   Bitmap.SetPixelFormat(pf24bit);
   Bitmap.SetSize(image_.Width(), image_.Height());
-  const uint32_t fill = ColorToRGB(image_.FillColor());
-  for (int y = 0; y < Bitmap.Height(); ++y) {
-    uint8_t* row = Bitmap.ScanLine(y);
-    for (int x = 0; x < Bitmap.Width(); ++x) {
-      row[3 * x] = GetBValue(fill);
-      row[3 * x + 1] = GetGValue(fill);
-      row[3 * x + 2] = GetRValue(fill);
-    }
-  }
+  FillRect24(Bitmap, Rect(0, 0, Bitmap.Width(), Bitmap.Height()), ColorToRGB(image_.FillColor()));
 }
 
 void TGIFFrameComposer::RestoreArea(int Index) {
-  const TRect area = IntersectRect(image_.Frames[Index]->BoundsRect(), Rect(0, 0, compose_.Width(), compose_.Height()));
-  const uint32_t fill = ColorToRGB(image_.FillColor());
-  for (int y = area.Top; y < area.Bottom; ++y) {
-    uint8_t* row = compose_.ScanLine(y);
-    for (int x = area.Left; x < area.Right; ++x) {
-      row[3 * x] = GetBValue(fill);
-      row[3 * x + 1] = GetGValue(fill);
-      row[3 * x + 2] = GetRValue(fill);
-    }
-  }
+  FillRect24(compose_, image_.Frames[Index]->BoundsRect(), ColorToRGB(image_.FillColor()));
 }
 
 const TBitmap& TGIFFrameComposer::Compose(int Index) {

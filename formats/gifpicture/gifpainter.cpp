@@ -7,6 +7,7 @@
 
 #include "formats/gifpicture/gifextensions.h"
 #include "formats/gifpicture/gifpicture.h"
+#include "imaging/base/bitmaproutines.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/stretch.h"
@@ -21,18 +22,6 @@ void CopyArea(const TBitmap& Source, TBitmap& Target, const TRect& R) {
   if (r.IsEmpty()) return;
   for (int y = r.Top; y < r.Bottom; ++y)
     std::copy_n(Source.ScanLine(y) + 3 * r.Left, 3 * r.Width(), Target.ScanLine(y) + 3 * r.Left);
-}
-
-void FillArea(TBitmap& Target, const TRect& R, uint32_t Rgb) {
-  const TRect r = Clipped(R, Target);
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    uint8_t* p = Target.ScanLine(y) + 3 * r.Left;
-    for (int x = r.Left; x < r.Right; ++x, p += 3) {
-      p[0] = GetBValue(Rgb);
-      p[1] = GetGValue(Rgb);
-      p[2] = GetRValue(Rgb);
-    }
-  }
 }
 
 std::unique_ptr<TBitmap> NewBitmap(int Width, int Height) {
@@ -70,10 +59,10 @@ TGIFPainter::TGIFPainter(TGIFPicture& Image, TBitmap& Canvas, const TRect& Area,
   }
   if (restores) {
     compose_ = NewBitmap(w, h);
-    FillArea(*compose_, Rect(0, 0, w, h), fillColor_);
+    FillRect24(*compose_, Rect(0, 0, w, h), fillColor_);
     StretchNearest(Canvas, Area.Left, Area.Top, w, h, *compose_, 0, 0, w, h);
     previous_ = NewBitmap(w, h);
-    FillArea(*previous_, Rect(0, 0, w, h), fillColor_);
+    FillRect24(*previous_, Rect(0, 0, w, h), fillColor_);
   }
   if (ownerSlot_) *ownerSlot_ = this;
 }
@@ -282,7 +271,7 @@ void TGIFPainter::RestoreArea() {
     if (transparent)
       CopyArea(*background_, *compose_, r);
     else
-      FillArea(*compose_, r, fillColor_);
+      FillRect24(*compose_, r, fillColor_);
   };
   const bool tiled = (Flags & gpTile) &&
                      (transparent || (frame.Width() != image_->Width() && frame.Height() != image_->Height()));

@@ -6,6 +6,7 @@
 #include "formats/giflzw.h"
 #include "formats/gifpicture/gifpainter.h"
 #include "formats/gifpicture/gifpalettes.h"
+#include "imaging/base/bitmaproutines.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -345,15 +346,7 @@ void TGIFPicture::StopAnimation() {
 // what it leaves uncovered or transparent shows the fill colour rather than
 // whatever its colour table holds at the transparent index.
 void TGIFPicture::RenderFirstFrame(TBitmap& Bitmap) {
-  const uint32_t fill = ColorToRGB(FillColor());
-  for (int y = 0; y < Bitmap.Height(); ++y) {
-    uint8_t* row = Bitmap.ScanLine(y);
-    for (int x = 0; x < Bitmap.Width(); ++x) {
-      row[3 * x] = GetBValue(fill);
-      row[3 * x + 1] = GetGValue(fill);
-      row[3 * x + 2] = GetRValue(fill);
-    }
-  }
+  FillRect24(Bitmap, Rect(0, 0, Bitmap.Width(), Bitmap.Height()), ColorToRGB(FillColor()));
   Frames[0]->DrawFrame(Bitmap, Rect(0, 0, Bitmap.Width(), Bitmap.Height()), false, true);
 }
 

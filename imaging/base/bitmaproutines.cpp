@@ -92,6 +92,20 @@ void Reshape(TBitmap& Target, const TBitmap& Like, int32_t Width, int32_t Height
 
 }  // namespace
 
+// The first row is filled pixel by pixel; the others are copies of it.
+void FillRect24(TBitmap& Bitmap, const TRect& R, uint32_t Rgb) {
+  const TRect r = IntersectRect(R, Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  if (r.IsEmpty()) return;
+  uint8_t* first = Bitmap.ScanLine(r.Top) + 3 * int64_t{r.Left};
+  for (uint8_t* p = first; p < first + 3 * int64_t{r.Width()}; p += 3) {
+    p[0] = GetBValue(Rgb);
+    p[1] = GetGValue(Rgb);
+    p[2] = GetRValue(Rgb);
+  }
+  for (int y = r.Top + 1; y < r.Bottom; ++y)
+    std::memcpy(Bitmap.ScanLine(y) + 3 * int64_t{r.Left}, first, 3 * size_t(r.Width()));
+}
+
 void CopyBitmap(const TBitmap& Source, TBitmap& Target) {
   if (&Source == &Target) return;
   bool empty = Source.Width() <= 0 || Source.Height() <= 0;

@@ -11,6 +11,7 @@
 #include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
+#include "platform/graphics/geometry.h"
 
 TRsRGB RGBToTriple(uint8_t Red, uint8_t Green, uint8_t Blue);
 uint32_t PackTriple(const TRsRGB& c);  // blue bits 0-7, green 8-15, red 16-23
@@ -25,6 +26,9 @@ void SwapPaletteRB(TRsRGB* Table, int32_t Count);
 void CopyBits(uint8_t* Target, const uint8_t* Source, int64_t TargetBitOffset, int64_t Count, int64_t SourceBitOffset);
 void InvertBitmapBits(TBitmap& Bitmap);
 void CopyBitmap(const TBitmap& Source, TBitmap& Target);
+// Fills the part of R inside the 24-bit Bitmap with Rgb (red in the low
+// byte, as ColorToRGB gives it).
+void FillRect24(TBitmap& Bitmap, const TRect& R, uint32_t Rgb);
 // Resolves X2/Y2 of -1 (or beyond the image) to the last column/row; raises
 // EInvalidGraphicOperation when the rectangle is then not inside the bitmap.
 void ResolveBitmapRect(const TBitmap& Bitmap, int32_t X1, int32_t Y1, int32_t& X2, int32_t& Y2);

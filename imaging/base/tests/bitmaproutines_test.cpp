@@ -120,6 +120,25 @@ TEST(WholeBitmaps, CopyBitmapTakesFormatSizeAndPixels) {
   EXPECT_EQ(target->Height(), 1);
 }
 
+// Only the part of the rectangle inside the bitmap changes, in every row of
+// it; an odd width leaves the row padding alone.
+TEST(WholeBitmaps, FillRect24FillsTheClippedRectangle) {
+  const TRsRGB before{1, 2, 3}, fill{0x10, 0x20, 0x30};  // blue, green, red
+  const TRect cases[] = {Rect(-2, -1, 3, 2), Rect(2, 1, 9, 9), Rect(0, 0, 7, 5), Rect(3, 3, 3, 4), Rect(8, 0, 9, 5)};
+  for (const TRect& r : cases) {
+    auto b = NewBitmap(pf24bit, 7, 5);
+    Fill(*b, before);
+    FillRect24(*b, r, 0x102030);
+    const TRect inside = IntersectRect(r, Rect(0, 0, 7, 5));
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const bool in = x >= inside.Left && x < inside.Right && y >= inside.Top && y < inside.Bottom;
+        EXPECT_EQ(PixelAt(*b, x, y), in ? fill : before) << x << "," << y;
+      }
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(b->ScanLine(y)[21], 0) << "padding of row " << y;
+  }
+}
+
 TEST(WholeBitmaps, CopyBitmapRectCopiesTheResolvedRectangle) {
   auto source = NewBitmap(pf24bit, 5, 4);
   for (int y = 0; y < 4; ++y)
