@@ -6,11 +6,7 @@
 
 #include "browser/shared/associateform.h"
 #include "browser/tests/mainformtestutil.h"
-#include "platform/gui/dialogs/dialogs.h"
-#include "widgets/flatbutton.h"
-#include "zip/vqzipfiles.h"
-#include "zip/zipmstr.h"
-#include "zip/zippromptform.h"
+#include "zip/tests/zipcommandtest.h"
 #include "platform/core/registry.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/menutestutil.h"
@@ -174,35 +170,20 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
 }
 
-// The association dialog makes the viewer beside the browser the handler.
 TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToFtp) {
   TfrmMain& f = StartWithPictures("4");
-  testsupport::MustRun("ln -s " + Quote(testsupport::BinDir() + "/zipengine.so") + " " + Quote(program.File("zipengine.so")));
   f.lvThumbs->Items()[0]->SetSelected(true);
   f.lvThumbs->Items()[2]->SetSelected(true);
-  const std::string saved = home.File("pictures.zip");
-  TOpenDialog::SetExecuteHook([&](TOpenDialog& d) {
-    d.SetFileName(saved);
-    return true;
-  });
-  QTimer prompt;
-  prompt.setInterval(20);
-  QObject::connect(&prompt, &QTimer::timeout, [&] {
-    if (TfrmZipPrompt* p = TVQZipFiles::RunningPrompt()) p->btnFTP->Click();
-  });
-  prompt.start();
   boxes.clear();
-  f.miRightZip->Click();
-  TOpenDialog::SetExecuteHook(nullptr);
-  TZipArchiver archive(nullptr);
-  archive.Unattended = true;
-  archive.SetZipFilename(saved);
   std::vector<std::string> names;
-  for (const ZipDirEntry& e : archive.Entries()) names.push_back(e.EntryName);
+  for (const ZipDirEntry& e :
+       RunZipCommand(program.Path(), home.File("pictures.zip"), &TfrmZipPrompt::btnFTP, [&] { f.miRightZip->Click(); }))
+    names.push_back(e.EntryName);
   EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.bmp"}));
   EXPECT_EQ(LastBox(), "This command is not available yet.");  // the FTP command, next to come
 }
 
+// The association dialog makes the viewer beside the browser the handler.
 TEST_F(CommandTest, ManageAssociationsGivesThePictureTypesToTheViewer) {
   ScopedEnv configDirs("XDG_CONFIG_DIRS", home.File("etc").c_str());
   ScopedEnv dataDirs("XDG_DATA_DIRS", home.File("share").c_str());

@@ -19,10 +19,7 @@
 #include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/tests/menutestutil.h"
 #include "viewer/tests/viewertestutil.h"
-#include "widgets/flatbutton.h"
-#include "zip/vqzipfiles.h"
-#include "zip/zippromptform.h"
-#include "zip/zipmstr.h"
+#include "zip/tests/zipcommandtest.h"
 
 namespace {
 
@@ -363,28 +360,12 @@ TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
 TEST_F(ViewerTest, ZipPutsThePictureInAnArchiveAndHandsItToEmail) {
   const std::string picture = Picture("photo.png", "-size 64x48 plasma:");
   TfrmViewer& f = Start({picture});
-  // The zip engine is found in the program folder.
-  testsupport::MustRun("ln -s " + Quote(testsupport::BinDir() + "/zipengine.so") + " " + Quote(program.File("zipengine.so")));
-  const std::string saved = pictures.File("photo.zip");
-  TOpenDialog::SetExecuteHook([&](TOpenDialog& d) {
-    d.SetFileName(saved);
-    return true;
-  });
-  QTimer prompt;
-  prompt.setInterval(20);
-  QObject::connect(&prompt, &QTimer::timeout, [&] {
-    if (TfrmZipPrompt* p = TVQZipFiles::RunningPrompt()) p->btnEmail->Click();
-  });
-  prompt.start();
   boxes.clear();
-  f.miZip->Click();
-  TOpenDialog::SetExecuteHook(nullptr);
-  TZipArchiver archive(nullptr);
-  archive.Unattended = true;
-  archive.SetZipFilename(saved);
-  ASSERT_EQ(archive.Entries().size(), 1u);
-  EXPECT_EQ(archive.Entries()[0].EntryName, "photo.png");
-  EXPECT_EQ(archive.Entries()[0].UncompressedSize, testsupport::ReadFile(picture).size());
+  const auto entries =
+      RunZipCommand(program.Path(), pictures.File("photo.zip"), &TfrmZipPrompt::btnEmail, [&] { f.miZip->Click(); });
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].EntryName, "photo.png");
+  EXPECT_EQ(entries[0].UncompressedSize, testsupport::ReadFile(picture).size());
   EXPECT_EQ(LastBox(), "This command is not available yet.");  // the e-mail command, next to come
 }
 
