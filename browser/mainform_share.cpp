@@ -2,12 +2,19 @@
 // archive then e-mailed or uploaded, as the zip dialog's prompt asks).
 
 #include "browser/mainform.h"
+#include "formats/imageformats.h"
+#include "ftp/vqftpupload.h"
 #include "platform/core/component.h"
 #include "zip/vqzipfiles.h"
 
 void TfrmMain::EmailSelectedFiles(const std::string&) { NotAvailableYet(); }
 
-void TfrmMain::UploadFiles(const std::string&) { NotAvailableYet(); }
+void TfrmMain::UploadFiles(const std::string& FilesText) {
+  TOwnedPtr<TVQFTPUpload> upload(new TVQFTPUpload(this));
+  upload->Files.SetText(FilesText.empty() ? GetSelectedFilesText() : FilesText);
+  upload->ImageExtensions = ImageExtensions();
+  upload->Execute();
+}
 
 void TfrmMain::ZipSelectedFiles() {
   TOwnedPtr<TVQZipFiles> zip(new TVQZipFiles(this));

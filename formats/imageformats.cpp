@@ -262,6 +262,13 @@ bool IsBlockHeader(const uint8_t* Bytes, const char* Letters) {
 
 std::span<const TImageFormat> ImageFormats() { return kFormats; }
 
+std::vector<std::string> ImageExtensions() {
+  std::vector<std::string> all;
+  for (const TImageFormat& format : kFormats)
+    for (const char* ext : format.Extensions) all.push_back(ext);
+  return all;
+}
+
 const TImageFormat* ImageFormatOfKind(FileKind Kind) {
   if (Kind == FileKind::None) return nullptr;
   for (const TImageFormat& format : kFormats)

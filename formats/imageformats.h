@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "imaging/base/ioparams.h"
 
@@ -107,6 +108,8 @@ struct TImageFormat {
 };
 
 std::span<const TImageFormat> ImageFormats();
+// Every extension of the table (lower-cased, dot included).
+std::vector<std::string> ImageExtensions();
 // nullptr for FileKind::None and unknown codes.
 const TImageFormat* ImageFormatOfKind(FileKind Kind);
 // By the lower-cased extension of the name part of a path (or of an

@@ -1,6 +1,8 @@
 // Passing the picture on: by e-mail, by FTP, or zipped (and the archive then
 // e-mailed or uploaded, as the zip dialog's prompt asks).
 
+#include "formats/imageformats.h"
+#include "ftp/vqftpupload.h"
 #include "platform/core/component.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewermessages.h"
@@ -8,7 +10,12 @@
 
 void TfrmViewer::EmailImage(const std::string&) { ShowNotAvailableYet(); }
 
-void TfrmViewer::UploadImage(const std::string&) { ShowNotAvailableYet(); }
+void TfrmViewer::UploadImage(const std::string& FileName) {
+  TOwnedPtr<TVQFTPUpload> upload(new TVQFTPUpload(this));
+  upload->Files.Add(FileName);
+  upload->ImageExtensions = ImageExtensions();
+  upload->Execute();
+}
 
 void TfrmViewer::ZipImage() {
   TOwnedPtr<TVQZipFiles> zip(new TVQZipFiles(this));

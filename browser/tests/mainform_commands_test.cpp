@@ -154,8 +154,7 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
 TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  for (TMenuItem* item : {f.miEmail, f.miFTP, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout,
-                          f.miRightEmail}) {
+  for (TMenuItem* item : {f.miEmail, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout, f.miRightEmail}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
@@ -170,17 +169,17 @@ TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
 }
 
-TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToFtp) {
+TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToEmail) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
   f.lvThumbs->Items()[2]->SetSelected(true);
   boxes.clear();
   std::vector<std::string> names;
   for (const ZipDirEntry& e :
-       RunZipCommand(program.Path(), home.File("pictures.zip"), &TfrmZipPrompt::btnFTP, [&] { f.miRightZip->Click(); }))
+       RunZipCommand(program.Path(), home.File("pictures.zip"), &TfrmZipPrompt::btnEmail, [&] { f.miRightZip->Click(); }))
     names.push_back(e.EntryName);
   EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.bmp"}));
-  EXPECT_EQ(LastBox(), "This command is not available yet.");  // the FTP command, next to come
+  EXPECT_EQ(LastBox(), "This command is not available yet.");  // the e-mail command, next to come
 }
 
 // The association dialog makes the viewer beside the browser the handler.

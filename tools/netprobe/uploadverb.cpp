@@ -27,13 +27,6 @@ int UploadUsage() {
   return 2;
 }
 
-std::vector<std::string> ImageExtensions() {
-  std::vector<std::string> all;
-  for (const TImageFormat& f : ImageFormats())
-    for (const char* e : f.Extensions) all.push_back(e);
-  return all;
-}
-
 }  // namespace
 
 int UploadVerb(const std::vector<std::string>& a) {

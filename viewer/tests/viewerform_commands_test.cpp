@@ -350,7 +350,7 @@ TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
 
 TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
   TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
-  for (TMenuItem* item : {f.miPrint, f.miInformation, f.miEmail, f.miFTPImage}) {
+  for (TMenuItem* item : {f.miPrint, f.miInformation, f.miEmail}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();

@@ -1,0 +1,54 @@
+#pragma once
+// TfrmFTPUpload: picks or edits a server profile, keeps the list of files to
+// publish, and uploads them through the upload road, showing its progress.
+
+#include <memory>
+#include <string>
+
+#include "ftp/uploadsession.h"
+#include "platform/gui/window/form.h"
+
+class TButton;
+class TEnhCombo;
+class TLabel;
+class TListBoxHrz;
+class TOpenDialog;
+class TProgressBar;
+class TFTPDirFrm;
+
+class TfrmFTPUpload : public TForm {
+public:
+  explicit TfrmFTPUpload(TComponent* AOwner);
+  ~TfrmFTPUpload() override;
+
+  TLabel *lblProfiles, *lblPublish, *lblProgress;
+  TEnhCombo* cbProfiles;
+  TButton *btnProfileAdd, *btnEditProfile, *btnRemoveProfile;
+  TListBoxHrz* lbPublish;
+  TButton *btnUploadAdd, *btnUploadRemove, *btnPublishNow, *btnCancel, *btnClose;
+  TProgressBar* ProgressBar;
+  TOpenDialog* dlgOpen;
+  TFtpUploadSession* Session;
+
+  // The host-folder dialog while one is shown.
+  TFTPDirFrm* FolderDialog() const { return folderDialog_; }
+
+  void cbProfilesChange(TObject* Sender);
+  void btnProfileAddClick(TObject* Sender);
+  void btnRemoveProfileClick(TObject* Sender);
+  void btnUploadAddClick(TObject* Sender);
+  void lbPublishClick(TObject* Sender);
+  void btnPublishNowClick(TObject* Sender);
+  void btnCancelClick(TObject* Sender);
+  void SetBusy(bool Busy);
+  void ShowProgress(const std::string& Text);
+
+private:
+  void FillProfiles();
+  void ShowFolders(const std::string& HostPath, const std::string& ListingFile);
+  void CloseFolders();
+  bool AskLogIn(std::string& User, std::string& Password);
+  bool Confirm(const std::string& Text);
+
+  TFTPDirFrm* folderDialog_ = nullptr;
+};
