@@ -1,7 +1,6 @@
 #include "platform/core/modules.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -33,11 +32,6 @@ Registry& Modules() {
 
 bool IsBuiltin(HMODULE m) { return (m & 1) != 0; }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 void RegisterBuiltinModule(const std::string& Name, std::vector<TModuleExport> Exports) {
@@ -67,7 +61,7 @@ HMODULE LoadLibrary(const std::string& Name) {
   }
   std::string path = ModuleFileName(Name);
   if (path.find('/') == std::string::npos) path = ProgramFolder() + path;
-  if (!IsRegularFile(path)) {
+  if (!FileExists(path)) {
     lastError = ERROR_MOD_NOT_FOUND;
     lastLoadError = path + ": no such module";
     return 0;
