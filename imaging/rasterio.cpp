@@ -3,7 +3,7 @@
 
 #include "imaging/rasterio.h"
 
-#include "imaging/rsview.h"
+#include "imaging/base/rastertarget.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/controls/image.h"
 
@@ -15,11 +15,11 @@ TRasterIO::~TRasterIO() { DetachView(); }
 void TRasterIO::DetachView() {
   if (!attachedRaster_) return;
   attachedRaster_->UnregisterChangeHandler(this);
-  RemoveFreeNotification(attachedRaster_);
+  RemoveFreeNotification(&attachedRaster_->TargetComponent());
   attachedRaster_ = nullptr;
 }
 
-void TRasterIO::SetAttachedRaster(TRsView* Value) {
+void TRasterIO::SetAttachedRaster(TRasterTarget* Value) {
   DetachView();
   if (!Value) {
     currentBitmap_ = nullptr;
@@ -31,7 +31,7 @@ void TRasterIO::SetAttachedRaster(TRsView* Value) {
   }
   attachedRaster_ = Value;
   currentBitmap_ = Value->GetBitmap();
-  FreeNotification(Value);
+  FreeNotification(&Value->TargetComponent());
   Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
 }
 
@@ -63,7 +63,7 @@ void TRasterIO::AttachBitmap(TBitmap* Bitmap) {
 void TRasterIO::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent && AComponent == attachedRaster_) {
+  if (AComponent && attachedRaster_ && AComponent == &attachedRaster_->TargetComponent()) {
     attachedRaster_->UnregisterChangeHandler(this);
     attachedRaster_ = nullptr;
     currentBitmap_ = nullptr;

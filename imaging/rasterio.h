@@ -16,7 +16,7 @@
 
 class TBitmap;
 class TImage;
-class TRsView;
+class TRasterTarget;
 class TStream;
 struct TImageFormat;
 
@@ -29,8 +29,8 @@ public:
 
   TBitmap* CurrentBitmap() const { return currentBitmap_; }
 
-  TRsView* AttachedRaster() const { return attachedRaster_; }
-  void SetAttachedRaster(TRsView* Value);
+  TRasterTarget* AttachedRaster() const { return attachedRaster_; }
+  void SetAttachedRaster(TRasterTarget* Value);
   TImage* AttachedTImage() const { return attachedTImage_; }
   void SetAttachedTImage(TImage* Value);
   // A bare bitmap (not owned). nil keeps an attached view or TImage.
@@ -142,7 +142,7 @@ private:
   void FillBackground();
 
   TBitmap* currentBitmap_ = nullptr;
-  TRsView* attachedRaster_ = nullptr;
+  TRasterTarget* attachedRaster_ = nullptr;
   TImage* attachedTImage_ = nullptr;
   TColor background_ = 0;
   bool aborting_ = false;

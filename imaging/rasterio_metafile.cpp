@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "imaging/base/bitmaproutines.h"
+#include "imaging/base/rastertarget.h"
 #include "imaging/rasterio.h"
 #include "imaging/rasterio_rewrap.h"
-#include "imaging/rsview.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/metafile/metafile.h"
 

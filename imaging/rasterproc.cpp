@@ -5,7 +5,7 @@
 
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/rasterprocselection.h"
-#include "imaging/rasterview.h"
+#include "imaging/base/rastertarget.h"
 #include "platform/gui/controls/image.h"
 
 TRasterProc::TRasterProc(TComponent* AOwner) : TComponent(AOwner) {}
@@ -21,7 +21,7 @@ bool TRasterProc::PixelFormatSupported(const TBitmap& Bitmap) {
 void TRasterProc::DetachView() {
   if (!attachedRaster_) return;
   attachedRaster_->UnregisterChangeHandler(this);
-  RemoveFreeNotification(attachedRaster_);
+  RemoveFreeNotification(&attachedRaster_->TargetComponent());
   attachedRaster_ = nullptr;
   currentBitmap_ = nullptr;
 }
@@ -32,13 +32,13 @@ void TRasterProc::DetachImage() {
   attachedTImage_ = nullptr;
 }
 
-void TRasterProc::SetAttachedRaster(TRsView* Value) {
+void TRasterProc::SetAttachedRaster(TRasterTarget* Value) {
   DetachView();
   if (!Value) return;
   DetachImage();
   attachedRaster_ = Value;
   currentBitmap_ = Value->GetBitmap();
-  FreeNotification(Value);
+  FreeNotification(&Value->TargetComponent());
   Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
 }
 
@@ -75,7 +75,7 @@ void TRasterProc::ViewBitmapChanged(TObject*) {
 void TRasterProc::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove || !AComponent) return;
-  if (AComponent == attachedRaster_) DetachView();
+  if (attachedRaster_ && AComponent == &attachedRaster_->TargetComponent()) DetachView();
   if (AComponent == attachedTImage_) DetachImage();
 }
 
@@ -129,9 +129,9 @@ void TRasterProc::SaveUndoIfAuto() {
 bool TRasterProc::GetSelection(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2,
                                std::vector<TPoint>& Polygon) const {
   Polygon.clear();
-  auto* view = dynamic_cast<TRasterView*>(attachedRaster_);
-  if (view && view->HasSelection() && view->SelectionPolygonCount() > 0) {
-    std::span<const TPoint> points = view->SelectionPolygon();
+  const std::span<const TPoint> points =
+      attachedRaster_ ? attachedRaster_->SelectedPolygon() : std::span<const TPoint>();
+  if (!points.empty()) {
     Polygon.assign(points.begin(), points.end());
     // The points' own box: the view keeps an older box while a polygon has one point.
     X1 = X2 = Polygon[0].X;

@@ -27,7 +27,7 @@
 #include "platform/graphics/geometry.h"
 
 class TImage;
-class TRsView;
+class TRasterTarget;
 class TSelectionArea;
 
 enum TPRPreviewsParamsItems : uint8_t { prppDefaultLockPreview = 0x01 };
@@ -58,10 +58,10 @@ public:
   ~TRasterProc() override;
 
   // --- attachment: a view, a TImage or a bare bitmap, one at a time
-  TRsView* AttachedRaster() const { return attachedRaster_; }
+  TRasterTarget* AttachedRaster() const { return attachedRaster_; }
   // Takes the view's bitmap and follows it through the view's change
   // handlers; nil detaches a view.
-  void SetAttachedRaster(TRsView* Value);
+  void SetAttachedRaster(TRasterTarget* Value);
   TImage* AttachedTImage() const { return attachedTImage_; }
   // Edits the image's picture as a bitmap; nil detaches an image.
   void SetAttachedTImage(TImage* Value);
@@ -166,7 +166,7 @@ private:
   TFilterProgress OwnProgress();
 
   bool autoUndo_ = true;
-  TRsView* attachedRaster_ = nullptr;
+  TRasterTarget* attachedRaster_ = nullptr;
   TColor background_ = 0;
   TMsgLanguage msgLanguage_ = msSystem;
   uint8_t previewsParams_ = 0;

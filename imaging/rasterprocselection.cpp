@@ -8,6 +8,20 @@
 #include "platform/graphics/linedda.h"
 #include "platform/gui/drawing/canvas.h"
 
+bool PolygonIsRectangle(std::span<const TPoint> Points) {
+  if (Points.size() != 4) return false;
+  auto vertical = [](TPoint a, TPoint b) { return a.X == b.X && a.Y != b.Y; };
+  auto horizontal = [](TPoint a, TPoint b) { return a.X != b.X && a.Y == b.Y; };
+  bool startVertical = vertical(Points[0], Points[1]);
+  if (!startVertical && !horizontal(Points[0], Points[1])) return false;
+  for (size_t i = 1; i < 4; ++i) {
+    const TPoint a = Points[i], b = Points[(i + 1) % 4];
+    const bool wantVertical = (i % 2 == 0) == startVertical;
+    if (wantVertical ? !vertical(a, b) : !horizontal(a, b)) return false;
+  }
+  return true;
+}
+
 namespace {
 
 TRect BitmapRect(const TBitmap& Bitmap) { return Rect(0, 0, Bitmap.Width(), Bitmap.Height()); }

@@ -17,6 +17,10 @@
 
 class TBitmap;
 
+// True for four points whose edges, the closing one included, alternate
+// between vertical and horizontal.
+bool PolygonIsRectangle(std::span<const TPoint> Points);
+
 class TSelectionArea {
 public:
   // Every pixel of the bitmap.

@@ -58,9 +58,6 @@ enum TRsSelectionBase { iesbClientArea, iesbBitmap };
 // Change is 1 for a new zoom, 0 for a new scroll position.
 using TViewChangeEvent = std::function<void(TObject* Sender, int Change)>;
 
-// True for four points whose edges, the closing one included, alternate
-// between vertical and horizontal.
-bool PolygonIsRectangle(std::span<const TPoint> Points);
 // Moves the end (X, Y) of a line from (SX, SY) onto the nearest vertical,
 // horizontal or diagonal direction.
 void SnapLineEnd(int32_t SX, int32_t SY, int32_t& X, int32_t& Y);
@@ -168,6 +165,8 @@ public:
   int32_t SelectionBottom() const;
   std::span<const TPoint> SelectionPolygon() const;
   int32_t SelectionPolygonCount() const;
+  // The polygon while there is a selection, for the processing component.
+  std::span<const TPoint> SelectedPolygon() const override;
 
   TNotifyEvent OnSelectionChange;
 

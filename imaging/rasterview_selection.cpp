@@ -18,20 +18,6 @@ constexpr int32_t kLastPhase = kDashPeriod - 1;
 
 }  // namespace
 
-bool PolygonIsRectangle(std::span<const TPoint> Points) {
-  if (Points.size() != 4) return false;
-  auto vertical = [](TPoint a, TPoint b) { return a.X == b.X && a.Y != b.Y; };
-  auto horizontal = [](TPoint a, TPoint b) { return a.X != b.X && a.Y == b.Y; };
-  bool startVertical = vertical(Points[0], Points[1]);
-  if (!startVertical && !horizontal(Points[0], Points[1])) return false;
-  for (size_t i = 1; i < 4; ++i) {
-    const TPoint a = Points[i], b = Points[(i + 1) % 4];
-    const bool wantVertical = (i % 2 == 0) == startVertical;
-    if (wantVertical ? !vertical(a, b) : !horizontal(a, b)) return false;
-  }
-  return true;
-}
-
 void SnapLineEnd(int32_t SX, int32_t SY, int32_t& X, int32_t& Y) {
   const int32_t dx = SX - X, dy = SY - Y;
   const int32_t e = std::abs(dx), f = std::abs(dy);
@@ -227,3 +213,6 @@ int32_t TRasterView::SelectionRight() const { return current_->Right; }
 int32_t TRasterView::SelectionBottom() const { return current_->Bottom; }
 std::span<const TPoint> TRasterView::SelectionPolygon() const { return current_->Points; }
 int32_t TRasterView::SelectionPolygonCount() const { return static_cast<int32_t>(current_->Points.size()); }
+std::span<const TPoint> TRasterView::SelectedPolygon() const {
+  return hasSelection_ ? SelectionPolygon() : std::span<const TPoint>();
+}

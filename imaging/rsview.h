@@ -7,27 +7,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "imaging/base/rastertarget.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
 #include "platform/gui/window/customcontrol.h"
 
-class TRsView : public TCustomControl {
+class TRsView : public TCustomControl, public TRasterTarget {
 public:
   explicit TRsView(TComponent* AOwner);
 
-  TColor Background() const { return background_; }
-  virtual void SetBackground(TColor Value);
-  // The view's current bitmap; none here.
-  virtual TBitmap* GetBitmap();
+  TComponent& TargetComponent() override { return *this; }
 
-  int32_t DpiX() const { return dpiX_; }
-  int32_t DpiY() const { return dpiY_; }
+  TColor Background() const override { return background_; }
+  void SetBackground(TColor Value) override;
+  // The view's current bitmap; none here.
+  TBitmap* GetBitmap() override;
+
+  int32_t DpiX() const override { return dpiX_; }
+  int32_t DpiY() const override { return dpiY_; }
   virtual void SetDpiX(int32_t Value);
   virtual void SetDpiY(int32_t Value);
-  virtual void SetDpi(int32_t X, int32_t Y);
+  void SetDpi(int32_t X, int32_t Y) override;
 
   // Called after the image content changed.
-  virtual void ImageChange();
+  void ImageChange() override;
   // The view's layout; views with an image lay it out here.
   void Update() override;
 
@@ -36,9 +39,9 @@ public:
 
   // Change handlers in registration order. An entry is identified by its
   // object, so a component can remove the one it added.
-  void RegisterChangeHandler(TObject* Object, TNotifyEvent Handler);
+  void RegisterChangeHandler(TObject* Object, TNotifyEvent Handler) override;
   // Removes the first entry of Object; nothing when there is none.
-  void UnregisterChangeHandler(TObject* Object);
+  void UnregisterChangeHandler(TObject* Object) override;
   // Calls each handler with the view as Sender.
   void NotifyChange();
 

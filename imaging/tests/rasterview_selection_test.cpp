@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/rasterprocselection.h"
 #include "imaging/tests/rasterview_testutil.h"
 #include "platform/gui/window/timer.h"
 
