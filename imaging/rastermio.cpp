@@ -4,7 +4,7 @@
 #include "imaging/rastermio.h"
 
 #include "formats/imageformats.h"
-#include "imaging/rastermview.h"
+#include "imaging/base/rastertarget.h"
 
 TRasterMIO::TRasterMIO(TComponent* AOwner) : TComponent(AOwner), twainParams_(this) {}
 
@@ -12,23 +12,25 @@ TRasterMIO::~TRasterMIO() { Detach(); }
 
 void TRasterMIO::Detach() {
   if (!attachedMView_) return;
-  attachedMView_->UnregisterChangeHandler(this);
-  RemoveFreeNotification(attachedMView_);
+  attachedMView_->SingleTarget().UnregisterChangeHandler(this);
+  RemoveFreeNotification(&attachedMView_->SingleTarget().TargetComponent());
   attachedMView_ = nullptr;
 }
 
-void TRasterMIO::SetAttachedMView(TRasterMView* Value) {
+void TRasterMIO::SetAttachedMView(TMultiRasterTarget* Value) {
   Detach();
   attachedMView_ = Value;
   if (!Value) return;
-  FreeNotification(Value);
-  Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewChanged(Sender); });
+  TRasterTarget& view = Value->SingleTarget();
+  FreeNotification(&view.TargetComponent());
+  view.RegisterChangeHandler(this, [this](TObject* Sender) { ViewChanged(Sender); });
 }
 
 void TRasterMIO::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent && AComponent == attachedMView_) {
-    attachedMView_->UnregisterChangeHandler(this);
+  if (Operation == opRemove && AComponent && attachedMView_ &&
+      AComponent == &attachedMView_->SingleTarget().TargetComponent()) {
+    attachedMView_->SingleTarget().UnregisterChangeHandler(this);
     attachedMView_ = nullptr;
   }
 }
@@ -69,8 +71,8 @@ TIOParamsVals* TRasterMIO::ItemParams(int32_t Index) {
 
 void TRasterMIO::ImageChanged() {
   if (!attachedMView_) return;
-  attachedMView_->Update();
-  attachedMView_->ImageChange();
+  attachedMView_->SingleTarget().Update();
+  attachedMView_->SingleTarget().ImageChange();
 }
 
 void TRasterMIO::Progress(int32_t Done, int32_t Count) {

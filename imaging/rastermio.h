@@ -17,7 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/graphics/font.h"
 
-class TRasterMView;
+class TMultiRasterTarget;
 class TStream;
 
 class TRasterMIO : public TComponent {
@@ -25,8 +25,8 @@ public:
   explicit TRasterMIO(TComponent* AOwner);
   ~TRasterMIO() override;
 
-  TRasterMView* AttachedMView() const { return attachedMView_; }
-  void SetAttachedMView(TRasterMView* Value);
+  TMultiRasterTarget* AttachedMView() const { return attachedMView_; }
+  void SetAttachedMView(TMultiRasterTarget* Value);
 
   TProgressEvent OnProgress;  // percent of the frames done
   TMsgLanguage MsgLanguage = msSystem;
@@ -75,7 +75,7 @@ private:
   void Renumber();
   void Progress(int32_t Done, int32_t Count);
 
-  TRasterMView* attachedMView_ = nullptr;
+  TMultiRasterTarget* attachedMView_ = nullptr;
   std::vector<std::unique_ptr<TIOParamsVals>> params_;
   TRsTWainParams twainParams_;
 };

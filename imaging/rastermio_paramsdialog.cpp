@@ -9,7 +9,7 @@
 #include "platform/gui/window/form.h"
 
 bool TRasterMIO::ShowParamsDialog(int32_t Index, uint8_t Pages) {
-  if (!attachedMView_ || !attachedMView_->GetBitmap()) return false;
+  if (!attachedMView_ || !attachedMView_->SingleTarget().GetBitmap()) return false;
   TIOParamsVals* record = ItemParams(Index);
   if (!record) return false;
   bool accepted = false;
@@ -20,7 +20,7 @@ bool TRasterMIO::ShowParamsDialog(int32_t Index, uint8_t Pages) {
     dialog.SetLanguage(MsgLanguage);
     dialog.SetFont(PreviewFont);
     TBitmap& preview = dialog.Raster1->Bitmap();
-    CopyBitmap(*attachedMView_->GetBitmap(), preview);
+    CopyBitmap(*attachedMView_->SingleTarget().GetBitmap(), preview);
     if (preview.PixelFormat() != pf24bit && preview.PixelFormat() != pf1bit) preview.SetPixelFormat(pf24bit);
     dialog.Raster1->Update();
     if (dialog.SetPages(Pages)) accepted = dialog.ShowModal() == mrOk;

@@ -38,9 +38,6 @@ enum TRsSelectionMove : int {
   smPrevious = 0, smNext = 1, smRowUp = 2, smRowDown = 3, smFirst = 4, smLast = 5, smPageDown = 6, smPageUp = 7
 };
 
-// What LastChangeKind reports.
-enum : int32_t { kChangeNone = 0, kChangeInserted = 1, kChangeDeleted = 2 };
-
 using TRsMProgressEvent = std::function<void(TObject* Sender, int per, int idx)>;
 // The handler may set Bitmap to a bitmap it keeps; the view stores a copy.
 using TRsImageIDRequestEvent = std::function<void(TObject* Sender, int ID, TBitmap*& Bitmap)>;
@@ -51,10 +48,12 @@ using TRsImageSelectEvent = std::function<void(TObject* Sender, int idx)>;
 // 0 x 0 for an empty picture or room.
 void FitThumbSize(int32_t W, int32_t H, int32_t RoomWidth, int32_t RoomHeight, int32_t& FitW, int32_t& FitH);
 
-class TRasterMView : public TRsView {
+class TRasterMView : public TRsView, public TMultiRasterTarget {
 public:
   explicit TRasterMView(TComponent* AOwner);
   ~TRasterMView() override;
+
+  TRasterTarget& SingleTarget() override { return *this; }
 
   // Views are not copied into one another.
   void Assign(const TPersistent&) override {}
@@ -63,29 +62,28 @@ public:
   int32_t ImageCount() const { return static_cast<int32_t>(records_.size()); }
   // Inserts an empty item before Index (at the end when Index >= count, at 0
   // when below) and selects it.
-  void InsertImage(int32_t Index);
+  void InsertImage(int32_t Index) override;
   // False when there is no item Index.
   bool DeleteImage(int32_t Index);
-  void RemoveItem(int32_t Index);
+  void RemoveItem(int32_t Index) override;
   void Clear();
   // Stores a copy of Bitmap as item Index's picture; the caller keeps Bitmap.
-  void SetItemBitmap(int32_t Index, const TBitmap& Bitmap);
+  void SetItemBitmap(int32_t Index, const TBitmap& Bitmap) override;
   // The same, taking the bitmap: the selected item keeps a 24- or 1-bit one
   // of a normal store as it is, where the copy would be packed and decoded
   // again, so a loader's frames are not copied more than once each.
-  void SetItemBitmap(int32_t Index, std::unique_ptr<TBitmap> Bitmap);
+  void SetItemBitmap(int32_t Index, std::unique_ptr<TBitmap> Bitmap) override;
   void StoreItemBitmap(int32_t Index, const TBitmap& Bitmap);
-  void SetItemBackground(int32_t Index, TColor Color);
-  void SetItemDelay(int32_t Index, int32_t Milliseconds);
+  void SetItemBackground(int32_t Index, TColor Color) override;
+  void SetItemDelay(int32_t Index, int32_t Milliseconds) override;
   // The item's fields; defaults for an index outside the list.
   TColor ItemBackground(int32_t Index) const;
   int32_t ItemDelay(int32_t Index) const;
   // The cell's top-left in the layout (before scrolling).
   TPoint ItemOrigin(int32_t Index) const;
 
-  // 1 inserted, 2 deleted, 0 none; reading it resets it to 0.
-  int32_t LastChangeKind();
-  int32_t LastChangeIndex() const { return lastChangeIndex_; }
+  int32_t LastChangeKind() override;
+  int32_t LastChangeIndex() const override { return lastChangeIndex_; }
 
   // --- decoded and packed forms
   // Counts users; the first decodes the item. nil when it has no picture.
@@ -95,7 +93,7 @@ public:
   void FreeItemData(int32_t Index);
 
   // --- selection
-  int32_t Selected() const { return selected_; }
+  int32_t Selected() const override { return selected_; }
   void SetSelected(int32_t Index);
   void SelectItem(int32_t Index);
   void Deselect();
