@@ -18,8 +18,8 @@
 #include "bench/benchsupport.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/registration.h"
-#include "imaging/rastermio.h"
-#include "imaging/rastermview.h"
+#include "imaging/io/rastermio.h"
+#include "imaging/views/rastermview.h"
 #include "platform/core/streams.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "bench/benchsupport.h"
 #include "imaging/base/bitmaproutines.h"
-#include "imaging/rasterproc.h"
+#include "imaging/processing/rasterproc.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "browser/thumbnail.h"
 #include "browser/thumbs/thumbnails.h"
-#include "imaging/rasterio.h"
+#include "imaging/io/rasterio.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/core/programfolders.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
-#include "imaging/rasterio.h"
-#include "imaging/rasterio_blockheader.h"
+#include "imaging/io/rasterio.h"
+#include "imaging/io/rasterio_blockheader.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"

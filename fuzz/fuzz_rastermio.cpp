@@ -13,8 +13,8 @@
 #include "formats/tiff.h"
 #include "fuzz/fuzzapplication.h"
 #include "fuzz/fuzzsupport.h"
-#include "imaging/rastermio.h"
-#include "imaging/rastermview.h"
+#include "imaging/io/rastermio.h"
+#include "imaging/views/rastermview.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/stdctrls.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "browser/shared/formposition.h"
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/toolbar.h"
 #include "viewer/viewerform.h"

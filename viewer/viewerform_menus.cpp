@@ -5,7 +5,7 @@
 #include "browser/shared/commandtable.h"
 #include "browser/shared/shellhelpers.h"
 #include "browser/shared/weblinks.h"
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/toolbar.h"

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include "browser/shared/pathhelpers.h"
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/filelistbox.h"
-#include "imaging/rasterdialogs.h"
+#include "imaging/dialogs/rasterdialogs.h"
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewermessages.h"

@@ -1,7 +1,7 @@
 // TfrmViewer: the progress of a long edit in the status bar, which shows
 // only while the edit runs.
 
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/statusbar.h"
 #include "viewer/viewerform.h"

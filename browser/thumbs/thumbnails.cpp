@@ -10,7 +10,7 @@
 #include "formats/jpegeighth.h"
 #include "formats/jpegimage.h"
 #include "imaging/base/ioparams.h"
-#include "imaging/rasterio.h"
+#include "imaging/io/rasterio.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "imaging/rasterio.h"
+#include "imaging/io/rasterio.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/options.h"

@@ -5,7 +5,7 @@
 
 #include "formats/gifpicture/gifoptimize.h"
 #include "formats/gifpicture/gifpicture.h"
-#include "imaging/safesave.h"
+#include "imaging/io/safesave.h"
 #include "platform/core/streams.h"
 #include "tools/imgprobe/verbs.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/base/bitmaproutines.h"
-#include "imaging/rasterproc.h"
+#include "imaging/processing/rasterproc.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"

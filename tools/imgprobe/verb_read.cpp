@@ -9,9 +9,9 @@
 
 #include "formats/imageformats.h"
 #include "imaging/base/ioparams.h"
-#include "imaging/rasterio.h"
-#include "imaging/rastermio.h"
-#include "imaging/rastermview.h"
+#include "imaging/io/rasterio.h"
+#include "imaging/io/rastermio.h"
+#include "imaging/views/rastermview.h"
 #include "platform/core/paths.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"

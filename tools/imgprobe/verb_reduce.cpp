@@ -11,7 +11,7 @@
 #include "formats/gifpicture/gifoctree.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifreduce.h"
-#include "imaging/safesave.h"
+#include "imaging/io/safesave.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "imaging/rasterproc.h"
+#include "imaging/processing/rasterproc.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/ppmio.h"
 #include "tools/imgprobe/verbs.h"

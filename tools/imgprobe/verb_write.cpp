@@ -4,7 +4,7 @@
 #include <string>
 
 #include "imaging/base/ioparams.h"
-#include "imaging/safesave.h"
+#include "imaging/io/safesave.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"

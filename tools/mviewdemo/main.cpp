@@ -14,9 +14,9 @@
 
 #include "formats/imageformats.h"
 #include "formats/registration.h"
-#include "imaging/rasterio.h"
-#include "imaging/rastermio.h"
-#include "imaging/rastermview.h"
+#include "imaging/io/rasterio.h"
+#include "imaging/io/rastermio.h"
+#include "imaging/views/rastermview.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "formats/registration.h"
-#include "imaging/histogrambox.h"
-#include "imaging/raster.h"
+#include "imaging/dialogs/histogrambox.h"
+#include "imaging/views/raster.h"
 #include "widgets/hsvbox.h"
 #include "widgets/rulerbox.h"
 

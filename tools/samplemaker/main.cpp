@@ -12,7 +12,7 @@
 #include <string>
 
 #include "formats/registration.h"
-#include "imaging/rasterio.h"
+#include "imaging/io/rasterio.h"
 #include "platform/graphics/bitmap.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "formats/pngcodec.h"
 #include "formats/registration.h"
 #include "imaging/base/ioparams.h"
-#include "imaging/rasterview.h"
+#include "imaging/views/rasterview.h"
 #include "platform/core/streams.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // An animated GIF in the main window: it plays in its own control, frame
 // after frame, and stepping away, back and closing while it plays end cleanly.
 
-#include "imaging/rastermview.h"
+#include "imaging/views/rastermview.h"
 #include "platform/gui/controls/image.h"
 #include "viewer/tests/viewertestutil.h"
 

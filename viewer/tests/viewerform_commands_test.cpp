@@ -10,7 +10,7 @@
 
 #include "browser/shared/instancemanager.h"
 #include "imaging/base/tests/bitmappixels.h"
-#include "imaging/previews.h"
+#include "imaging/dialogs/previews.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/pagecontrol.h"
 #include "platform/gui/controls/stdctrls.h"

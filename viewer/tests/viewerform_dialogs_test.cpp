@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "browser/shared/associateform.h"
-#include "imaging/previews.h"
+#include "imaging/dialogs/previews.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/statusbar.h"

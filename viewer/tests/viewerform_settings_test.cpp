@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "browser/shared/inihelpers.h"
-#include "imaging/rasterdialogs.h"
+#include "imaging/dialogs/rasterdialogs.h"
 #include "viewer/tests/viewertestutil.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/raster.h"
+#include "imaging/views/raster.h"
 #include "platform/core/paramstr.h"
 #include "platform/gui/controls/toolbar.h"
 #include "platform/gui/dialogs/dialogs.h"
