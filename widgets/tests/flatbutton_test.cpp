@@ -4,11 +4,15 @@
 
 #include <QImage>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/drawing/canvas.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/tests/formtestutil.h"
+#include "platform/gui/window/form.h"
 #include "platform/gui/window/cmmessages.h"
 
 using controltest::Host;
@@ -150,6 +154,40 @@ TEST(FlatBtn, DisabledIgnoresTheMouseAndItsAccelerator) {
       dark = dark || qRed(disabled.pixel(x, y)) < 150;
     }
   EXPECT_TRUE(light && dark);
+}
+
+TEST(FlatBtn, AltAndItsLetterOnAFormPressesTheButton) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 300, 100);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 120, 100, 21);
+  std::vector<std::string> clicks;
+  const auto button = [&](const std::string& Caption, int Top) {
+    auto* b = new TsiFlatBtn(&form);
+    b->SetParent(panel);
+    b->SetBounds(10, Top, 75, 25);
+    b->SetCaption(Caption);
+    b->OnClick = [&clicks, b](TObject*) { clicks.push_back(b->Caption()); };
+    return b;
+  };
+  button("&Files", 10);
+  button("&Hidden", 40)->SetVisible(false);
+  button("&Off", 70)->SetEnabled(false);
+  formtest::ShowAndActivate(form);
+  edit->SetFocus();
+  controltest::PumpUntil([&] { return edit->Focused(); });
+  formtest::PressKey(*form.Window(), Qt::Key_F, Qt::AltModifier, "f");
+  EXPECT_EQ(clicks, std::vector<std::string>{"&Files"});
+  EXPECT_EQ(edit->Text(), "") << "the button took the key";
+  formtest::PressKey(*form.Window(), Qt::Key_H, Qt::AltModifier, "h");
+  formtest::PressKey(*form.Window(), Qt::Key_O, Qt::AltModifier, "o");
+  formtest::PressKey(*form.Window(), Qt::Key_F, Qt::NoModifier, "f");
+  formtest::PressKey(*form.Window(), Qt::Key_F, Qt::AltModifier | Qt::ControlModifier, "f");
+  EXPECT_EQ(clicks, std::vector<std::string>{"&Files"}) << "hidden, disabled, no Alt or with Ctrl: no press";
 }
 
 // Text is smoothed: a dark pixel belongs to the caption.

@@ -2,6 +2,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/controls/imagelist.h"
 
 // ------------------------------------------------------------------ TAction
 
@@ -81,4 +82,15 @@ TAction* TActionList::Actions(int Index) const {
 
 void TActionList::UpdateActions() {
   for (TAction* action : actions_) action->Update();
+}
+
+void TActionList::SetImages(TImageList* Value) {
+  if (images_) RemoveFreeNotification(images_);
+  images_ = Value;
+  if (images_) FreeNotification(images_);
+}
+
+void TActionList::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == images_) images_ = nullptr;
 }

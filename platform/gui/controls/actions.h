@@ -15,6 +15,7 @@
 #include "platform/gui/window/shortcuts.h"
 
 class TActionList;
+class TImageList;
 
 class TAction : public TComponent {
 public:
@@ -86,7 +87,15 @@ public:
   // Runs the update of every action, in the order they joined the list.
   void UpdateActions();
 
+  // The pictures the actions' ImageIndex names; not owned.
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* Value);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   friend class TAction;
   std::vector<TAction*> actions_;
+  TImageList* images_ = nullptr;
 };

@@ -33,6 +33,10 @@ private:
 };
 
 TComboWidget::TComboWidget() : delegate_(new TItemDelegate(*this)), qtDelegate_(view()->itemDelegate()) {
+  // The list drops down below the box, as the platform's does, in every style.
+  setStyleSheet("QComboBox { combobox-popup: 0; }");
+  // A list as wide as its items shows them whole.
+  view()->setTextElideMode(Qt::ElideNone);
   view()->installEventFilter(this);
   view()->viewport()->installEventFilter(this);
 }

@@ -11,6 +11,7 @@
 #include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/application.h"
+#include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/formwindow.h"
 #include "platform/gui/window/keymessages.h"
@@ -69,6 +70,25 @@ void ForEachWinControl(TWinControl& Parent, const std::function<bool(TWinControl
       if (Visit(*child)) Stop = true;
       else ForEachWinControl(*child, Visit, Stop);
     }
+}
+
+// Every showing control on Parent, windowless ones included, depth first.
+bool AnyShowingControl(TWinControl& Parent, const std::function<bool(TControl&)>& Visit) {
+  for (int i = 0; i < Parent.ControlCount(); ++i) {
+    TControl* child = Parent.Controls(i);
+    if (!child->Visible()) continue;
+    if (Visit(*child)) return true;
+    if (auto* box = dynamic_cast<TWinControl*>(child); box && AnyShowingControl(*box, Visit)) return true;
+  }
+  return false;
+}
+
+// The character an Alt+key press stands for, as an accelerator; 0 for none.
+char AcceleratorChar(uint16_t VirtualKey, TShiftState Shift) {
+  if (!Shift.Contains(ssAlt) || Shift.Contains(ssCtrl)) return 0;
+  if (VirtualKey >= 'A' && VirtualKey <= 'Z') return static_cast<char>(VirtualKey - 'A' + 'a');
+  if (VirtualKey >= '0' && VirtualKey <= '9') return static_cast<char>(VirtualKey);
+  return 0;
 }
 
 }  // namespace
@@ -573,6 +593,7 @@ bool TCustomForm::RouteKey(QKeyEvent& Event, bool ToForm) {
     const TShiftState shift = KeysToShiftState(MouseKeys(Qt::NoButton, Event.modifiers()));
     if (vk && menu_ && menu_->IsShortCut(::ShortCut(vk, shift))) return true;
     if (keyPreview_ && !ToForm && SendKeyMessages(*this, Event)) return true;
+    if (const char accel = AcceleratorChar(vk, shift)) return DialogChar(accel);
     if ((vk != VK_RETURN && vk != VK_ESCAPE) || !shift.Empty()) return false;
     TWinControl* focused = ActiveControl();
     return !(focused && focused->Perform(CM_WANTSPECIALKEY, vk, 0)) && DialogKey(vk);
@@ -589,6 +610,10 @@ bool TCustomForm::DialogKey(uint16_t Key) {
     return taken;
   }, taken);
   return taken;
+}
+
+bool TCustomForm::DialogChar(char Key) {
+  return AnyShowingControl(*this, [Key](TControl& c) { return c.Perform(CM_DIALOGCHAR, static_cast<unsigned char>(Key), 0) != 0; });
 }
 
 TCustomForm* GetParentForm(TControl* Control) {

@@ -11,8 +11,9 @@
 //
 // Keys reach the form first: menu shortcuts click their item and end there;
 // with KeyPreview the form's OnKeyDown, OnKeyPress and OnKeyUp run next and
-// a key set to 0 goes no further; then Enter and Escape press the Default
-// and Cancel buttons; then the focused control has the key.
+// a key set to 0 goes no further; then Alt+letter presses the control whose
+// accelerator it is (CM_DIALOGCHAR), Enter and Escape press the Default and
+// Cancel buttons; then the focused control has the key.
 
 #include <cstdint>
 #include <memory>
@@ -78,6 +79,8 @@ public:
   void SetPosition(TPosition Value) { position_ = Value; }
   TWindowState WindowState() const;
   void SetWindowState(TWindowState Value);
+  // The outer bounds of the normal state, also while maximised or minimised.
+  TRect NormalBounds() const { return normalBounds_; }
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle Value);
   TBorderIcons BorderIcons() const { return borderIcons_; }
@@ -158,6 +161,8 @@ private:
   // The key routing described above; true when the key was used up.
   bool RouteKey(QKeyEvent& Event, bool ToForm);
   bool DialogKey(uint16_t Key);
+  // Alt+letter: the first showing control whose accelerator it is takes it.
+  bool DialogChar(char Key);
 
   QSize FrameMargins() const;
   void ApplyBoundsToWindow();
