@@ -1,0 +1,585 @@
+#include "widgets/colorpickerbutton.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/gui/controls/actions.h"
+#include "platform/gui/controls/imagelist.h"
+#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/window/cmmessages.h"
+#include "platform/gui/window/form.h"
+#include "platform/gui/window/hintwindow.h"
+#include "widgets/colorpopup.h"
+#include "widgets/transparentdraw.h"
+
+namespace {
+
+void Ring(TCanvas& C, const TRect& R, TColor Top, TColor Bottom) {
+  if (R.IsEmpty()) return;
+  C.Brush().SetColor(Top);
+  C.FillRect(TRect{R.Left, R.Top, R.Right - 1, R.Top + 1});
+  C.FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom - 1});
+  C.Brush().SetColor(Bottom);
+  C.FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom});
+  C.FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom});
+}
+
+TRect Shrunk(const TRect& R, int D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
+
+// The platform's push-button frame: raised, or sunken while pushed.
+void PushFrame(TCanvas& C, const TRect& R, bool Pushed) {
+  if (Pushed) {
+    Ring(C, R, cl3DDkShadow, clBtnHighlight);
+    Ring(C, Shrunk(R, 1), clBtnShadow, cl3DLight);
+  } else {
+    Ring(C, R, clBtnHighlight, cl3DDkShadow);
+    Ring(C, Shrunk(R, 1), cl3DLight, clBtnShadow);
+  }
+}
+
+std::string WithoutPrefix(const std::string& Caption) {
+  std::string text;
+  for (size_t i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
+    text += Caption[i];
+  }
+  return text;
+}
+
+char Accelerator(const std::string& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    if (Caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(Caption[i + 1])));
+    ++i;
+  }
+  return 0;
+}
+
+// Glyph and caption placed as the class library's speed buttons place them:
+// side by side along the layout's axis (Margin from the glyph's edge, -1
+// centring both; Spacing between them, -1 centring the caption in the room
+// left), each centred across it.
+void PlaceGlyphAndText(const TRect& Client, TPoint Glyph, TPoint Text, TButtonLayout Layout, int Margin, int Spacing,
+                       TPoint& GlyphAt, TPoint& TextAt) {
+  const bool across = Layout == blGlyphLeft || Layout == blGlyphRight;
+  const int room = across ? Client.Width() : Client.Height();
+  const int glyph = across ? Glyph.X : Glyph.Y, text = across ? Text.X : Text.Y;
+  if (glyph == 0 || text == 0) Spacing = 0;
+  if (Margin == -1 && Spacing == -1) {
+    Margin = (room - glyph - text) / 3;
+    Spacing = Margin;
+  } else if (Margin == -1) {
+    Margin = (room - (glyph + Spacing + text) + 1) / 2;
+  } else if (Spacing == -1) {
+    Spacing = (room - Margin - glyph - text) / 2;
+  }
+  int g = 0, t = 0;
+  switch (Layout) {
+    case blGlyphLeft:
+    case blGlyphTop:
+      g = Margin;
+      t = g + glyph + Spacing;
+      break;
+    case blGlyphRight:
+    case blGlyphBottom:
+      g = room - Margin - glyph;
+      t = g - Spacing - text;
+      break;
+  }
+  if (across) {
+    GlyphAt = TPoint{Client.Left + g, Client.Top + (Client.Height() - Glyph.Y + 1) / 2};
+    TextAt = TPoint{Client.Left + t, Client.Top + (Client.Height() - Text.Y + 1) / 2};
+  } else {
+    GlyphAt = TPoint{Client.Left + (Client.Width() - Glyph.X + 1) / 2, Client.Top + g};
+    TextAt = TPoint{Client.Left + (Client.Width() - Text.X + 1) / 2, Client.Top + t};
+  }
+}
+
+}  // namespace
+
+TColorPickerButton::TColorPickerButton(TComponent* AOwner)
+    : TControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+  // The popup reads the button's settings: they exist by now.
+  popup_ = std::make_unique<TColorPopup>(*this);
+  SetBounds(0, 0, 45, 22);
+  SetColor(clBtnFace);
+  font_.OnChange = [this](TObject*) {
+    parentFont_.FontChanged();
+    Changed();
+  };
+  glyph_->OnChange = [this](TObject*) { Changed(); };
+}
+
+TColorPickerButton::~TColorPickerButton() {
+  SetAction(nullptr);
+  font_.OnChange = nullptr;
+  glyph_->OnChange = nullptr;
+  popup_.reset();
+}
+
+void TColorPickerButton::Changed() { Invalidate(); }
+
+void TColorPickerButton::PopupChanged() {
+  popup_->Layout();
+  Changed();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TColorPickerButton::SetSelectionColor(TColor Value) {
+  if (Value == selectionColor_) return;
+  selectionColor_ = Value;
+  Changed();
+  if (popup_->Open()) popup_->SelectColor(Value);
+  if (OnChange) OnChange(this);
+}
+
+void TColorPickerButton::SetDefaultText(const std::string& Value) {
+  if (Value == defaultText_) return;
+  defaultText_ = Value;
+  PopupChanged();
+}
+
+void TColorPickerButton::SetCustomText(const std::string& Value) {
+  if (Value == customText_) return;
+  customText_ = Value;
+  // Without the custom item there is no custom choice.
+  if (Value.empty() && popup_->SelectedIndex() == kCustomItem) popup_->SelectColor(clNone);
+  PopupChanged();
+}
+
+void TColorPickerButton::SetShowSystemColors(bool Value) {
+  if (Value == showSystemColors_) return;
+  showSystemColors_ = Value;
+  PopupChanged();
+}
+
+void TColorPickerButton::SetPopupSpacing(int Value) {
+  Value = std::max(0, Value);
+  if (Value == popupSpacing_) return;
+  popupSpacing_ = Value;
+  PopupChanged();
+}
+
+void TColorPickerButton::SetDropDownWidth(int Value) {
+  if (Value == dropDownWidth_) return;
+  dropDownWidth_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetDropDownArrowColor(TColor Value) {
+  if (Value == arrowColor_) return;
+  arrowColor_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetIndicatorBorder(TIndicatorBorder Value) {
+  if (Value == indicatorBorder_) return;
+  indicatorBorder_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetFlat(bool Value) {
+  if (Value == flat_) return;
+  flat_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetTransparent(bool Value) {
+  if (Value == transparent_) return;
+  transparent_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetGlyph(const TBitmap& Value) {
+  glyphFromAction_ = false;
+  glyph_->Assign(Value);
+  if (glyph_->Height() > 0) {
+    const int w = glyph_->Width(), h = glyph_->Height();
+    if (w % h == 0 && w / h >= 1 && w / h <= 4) numGlyphs_ = w / h;
+  }
+  Changed();
+}
+
+void TColorPickerButton::SetNumGlyphs(int Value) {
+  Value = std::clamp(Value, 1, 4);
+  if (Value == numGlyphs_) return;
+  numGlyphs_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetLayout(TButtonLayout Value) {
+  if (Value == layout_) return;
+  layout_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetMargin(int Value) {
+  if (Value < -1 || Value == margin_) return;
+  margin_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetSpacing(int Value) {
+  if (Value == spacing_) return;
+  spacing_ = Value;
+  Changed();
+}
+
+void TColorPickerButton::SetCaption(const std::string& Value) {
+  if (Value == caption_) return;
+  caption_ = Value;
+  Changed();
+}
+
+// ------------------------------------------------------------ speed button
+
+void TColorPickerButton::SetGroupIndex(int Value) {
+  if (Value == groupIndex_) return;
+  groupIndex_ = Value;
+  if (groupIndex_ == 0 && down_) {
+    down_ = false;
+    Changed();
+  }
+}
+
+void TColorPickerButton::SetAllowAllUp(bool Value) {
+  if (Value == allowAllUp_) return;
+  allowAllUp_ = Value;
+  UpdateExclusive();
+}
+
+void TColorPickerButton::SetDown(bool Value) {
+  if (groupIndex_ == 0) Value = false;
+  if (Value == down_ || (down_ && !allowAllUp_)) return;
+  down_ = Value;
+  Changed();
+  if (Value) UpdateExclusive();
+}
+
+// The parent's other buttons of the group go up and take AllowAllUp.
+void TColorPickerButton::UpdateExclusive() {
+  if (groupIndex_ == 0 || !Parent()) return;
+  for (int i = 0; i < Parent()->ControlCount(); ++i)
+    Parent()->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<WPARAM>(groupIndex_), reinterpret_cast<LPARAM>(this));
+}
+
+void TColorPickerButton::ButtonPressed(int Group, TColorPickerButton* Sender) {
+  if (Sender == this || Group != groupIndex_ || groupIndex_ == 0) return;
+  if (Sender->down_ && down_) {
+    down_ = false;
+    Changed();
+  }
+  allowAllUp_ = Sender->allowAllUp_;
+}
+
+// ------------------------------------------------------------------ action
+
+void TColorPickerButton::SetAction(TAction* Value) {
+  if (Value == action_) return;
+  if (action_) action_->UnRegisterChanges(this);
+  action_ = Value;
+  if (action_) action_->RegisterChanges(this, [this](const TAction&) { ActionChanged(); });
+}
+
+void TColorPickerButton::ActionChanged() {
+  SetCaption(action_->Caption());
+  SetHint(action_->Hint());
+  SetEnabled(action_->Enabled());
+  SetVisible(action_->Visible());
+  TImageList* images = action_->ActionList() ? action_->ActionList()->Images() : nullptr;
+  const int index = action_->ImageIndex();
+  if ((glyph_->Empty() || glyphFromAction_) && images && index >= 0 && index < images->Count()) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(images->Width(), images->Height());
+    picture.Canvas().Brush().SetColor(clFuchsia);
+    picture.Canvas().FillRect(TRect{0, 0, images->Width(), images->Height()});
+    images->Draw(picture.Canvas(), 0, 0, index);
+    SetGlyph(picture);
+    glyphFromAction_ = true;
+  }
+}
+
+void TColorPickerButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == action_) action_ = nullptr;
+}
+
+// ------------------------------------------------------------ the drop-down
+
+bool TColorPickerButton::DroppedDown() const { return popup_->Open(); }
+
+void TColorPickerButton::SetDroppedDown(bool Value) {
+  if (Value == DroppedDown()) return;
+  bool allowed = true;
+  if (OnDropChanging) OnDropChanging(this, allowed);
+  if (!allowed) return;
+  if (Value) {
+    popup_->SelectColor(selectionColor_);
+    popup_->Popup();
+  } else {
+    popup_->CloseWindow();
+  }
+  arrowPressed_ = false;
+  if (OnDropChanged) OnDropChanged(this);
+  Changed();
+}
+
+void TColorPickerButton::CloseUp(bool Accept) {
+  if (Accept) {
+    const int item = popup_->SelectedIndex();
+    if (item >= 0) {
+      SetSelectionColor(ItemColor(item));
+    } else if (item == kCustomItem) {
+      const TColor custom = popup_->CustomColor();
+      if (custom != clNone) SetSelectionColor(custom);
+    } else if (OnDefaultSelect) {
+      OnDefaultSelect(this);
+    }
+  }
+  SetDroppedDown(false);
+}
+
+// The user pressed outside, or the application went to the background.
+void TColorPickerButton::PopupClosedByUser() {
+  bool allowed = true;
+  if (OnDropChanging) OnDropChanging(this, allowed);
+  if (!allowed) {
+    popup_->Popup();
+    return;
+  }
+  CancelHint();
+  arrowPressed_ = false;
+  if (OnDropChanged) OnDropChanged(this);
+  Changed();
+}
+
+// ------------------------------------------------------------------- input
+
+void TColorPickerButton::SetHover(bool Inside) {
+  if (Inside == hover_) return;
+  hover_ = Inside;
+  Perform(Inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+}
+
+bool TColorPickerButton::WidgetEvent(QEvent* Event) {
+  if (Event->type() == QEvent::Enter) SetHover(true);
+  if (Event->type() == QEvent::Leave && !MouseCapture()) SetHover(false);
+  return TControl::WidgetEvent(Event);
+}
+
+void TColorPickerButton::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      mouseInControl_ = Message.Msg == CM_MOUSEENTER;
+      if (flat_ && Enabled()) Changed();
+      break;
+    case CM_ENABLEDCHANGED: Changed(); break;
+    case CM_PARENTFONTCHANGED: parentFont_.ParentFontChanged(); return;
+    case CM_BUTTONPRESSED:
+      ButtonPressed(static_cast<int>(Message.WParam), reinterpret_cast<TColorPickerButton*>(Message.LParam));
+      return;
+    case CM_DIALOGCHAR: {
+      const char key = static_cast<char>(std::tolower(static_cast<int>(Message.WParam & 0xFF)));
+      TCustomForm* form = GetParentForm(this);
+      if (key != 0 && key == Accelerator(caption_) && Enabled() && Visible() && form && form->Visible()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
+    default: break;
+  }
+  TControl::WndProc(Message);
+}
+
+void TColorPickerButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !Enabled()) return;
+  if (X > Width() - dropDownWidth_) {
+    pressOnArrow_ = true;
+    if (!DroppedDown()) {
+      arrowPressed_ = true;
+      SetDroppedDown(true);
+    }
+    return;
+  }
+  dragging_ = true;
+  mouseInControl_ = true;
+  Changed();
+}
+
+void TColorPickerButton::MouseMove(TShiftState Shift, int X, int Y) {
+  TControl::MouseMove(Shift, X, Y);
+  if (MouseCapture()) SetHover(X >= 0 && Y >= 0 && X < Width() && Y < Height());
+}
+
+void TColorPickerButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  dragging_ = false;
+  pressOnArrow_ = false;
+  Changed();
+}
+
+// A release over the button after a press on its main part (the base tells
+// it before MouseUp), an accelerator, or the program.
+void TColorPickerButton::Click() {
+  if (pressOnArrow_) return;
+  if (dragging_ && groupIndex_ != 0) SetDown(allowAllUp_ ? !down_ : true);
+  if (!OnClick && action_) {
+    action_->Execute();
+    return;
+  }
+  TControl::Click();
+}
+
+void TColorPickerButton::DblClick() {
+  if (down_) TControl::DblClick();
+}
+
+// ---------------------------------------------------------------- painting
+
+TColorPickerButton::TButtonState TColorPickerButton::State() const {
+  if (!Enabled()) return bsDisabled;
+  if (dragging_ && mouseInControl_) return bsDown;
+  if (down_) return bsExclusive;
+  return bsUp;
+}
+
+void TColorPickerButton::PaintFace(TCanvas& C, TButtonState State) {
+  const TRect all{0, 0, Width(), Height()};
+  const TRect arrow{Width() - dropDownWidth_, 0, Width(), Height()};
+  const bool pushed = State == bsDown || State == bsExclusive;
+  const bool open = DroppedDown() || arrowPressed_;
+  // A transparent face shows the parent's colour.
+  C.Brush().SetColor(flat_ && transparent_ && Parent() ? Parent()->Color() : Color());
+  C.FillRect(all);
+  if (State == bsExclusive) {
+    // The class library's face and highlight dither.
+    for (int y = 0; y < Height(); ++y)
+      for (int x = (y & 1); x < Width() - dropDownWidth_; x += 2) C.SetPixels(x, y, clBtnHighlight);
+  }
+  if (flat_) {
+    if (pushed) Ring(C, all, clBtnShadow, clBtnHighlight);
+    else if (mouseInControl_ && Enabled()) Ring(C, all, clBtnHighlight, clBtnShadow);
+    if (open) Ring(C, arrow, clBtnShadow, clBtnHighlight);
+    return;
+  }
+  PushFrame(C, all, pushed);
+  PushFrame(C, arrow, open);
+  const int x = Width() - dropDownWidth_;
+  C.Brush().SetColor(clBtnShadow);
+  C.FillRect(TRect{x - 1, 4, x, Height() - 4});
+  C.Brush().SetColor(clBtnHighlight);
+  C.FillRect(TRect{x, 4, x + 1, Height() - 4});
+}
+
+void TColorPickerButton::PaintContent(TCanvas& C, TButtonState State, TRect& TextRect, TRect& GlyphRect) {
+  const int shift = State == bsDown || State == bsExclusive ? 1 : 0;
+  const TRect client{shift, shift, Width() - dropDownWidth_ + shift, Height() + shift};
+  TBitmap cell;
+  if (!glyph_->Empty()) {
+    const int w = glyph_->Width() / numGlyphs_, h = glyph_->Height();
+    int index = 0;
+    if (State == bsDisabled && numGlyphs_ > 1) index = 1;
+    else if (State == bsDown && numGlyphs_ > 2) index = 2;
+    else if (State == bsExclusive && numGlyphs_ > 3) index = 3;
+    cell.SetPixelFormat(pf24bit);
+    cell.SetSize(w, h);
+    cell.Canvas().CopyRect(TRect{0, 0, w, h}, glyph_->Canvas(), TRect{index * w, 0, (index + 1) * w, h});
+  }
+  C.Font().Assign(font_);
+  const std::string text = WithoutPrefix(caption_);
+  const TPoint textSize{text.empty() ? 0 : C.TextWidth(text), text.empty() ? 0 : C.TextHeight(text)};
+  TPoint glyphAt, textAt;
+  PlaceGlyphAndText(client, TPoint{cell.Width(), cell.Height()}, textSize, layout_, margin_, spacing_, glyphAt, textAt);
+  GlyphRect = cell.Empty() ? TRect{} : TRect{glyphAt.X, glyphAt.Y, glyphAt.X + cell.Width(), glyphAt.Y + cell.Height()};
+  TextRect = text.empty() ? TRect{} : TRect{textAt.X, textAt.Y, textAt.X + textSize.X, textAt.Y + textSize.Y};
+  if (!cell.Empty()) {
+    if (State == bsDisabled && numGlyphs_ == 1) {
+      // No picture of its own: the glyph engraved.
+      TImageList engraved(nullptr);
+      engraved.SetWidth(cell.Width());
+      engraved.SetHeight(cell.Height());
+      engraved.AddMasked(cell, cell.Canvas().Pixels(0, cell.Height() - 1));
+      engraved.Draw(C, glyphAt.X, glyphAt.Y, 0, false);
+    } else {
+      DrawTransparent(C, GlyphRect, cell);
+    }
+  }
+  if (text.empty()) return;
+  TRect r = TextRect;
+  C.Brush().SetStyle(bsClear);
+  if (State == bsDisabled) {
+    TRect light{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
+    C.Font().SetColor(clBtnHighlight);
+    DrawText(&C, caption_, light, DT_SINGLELINE);
+    C.Font().SetColor(clBtnShadow);
+  }
+  DrawText(&C, caption_, r, DT_SINGLELINE);
+}
+
+void TColorPickerButton::PaintIndicator(TCanvas& C, const TRect& TextRect, const TRect& GlyphRect) {
+  TRect r;
+  if (!TextRect.IsEmpty()) {
+    const int top = std::min(TextRect.Bottom, Height() - 2 - 6);
+    r = TRect{TextRect.Left, top, TextRect.Right, top + 6};
+  } else {
+    r = TRect{2, 2, Width() - dropDownWidth_ - 2 - 2, Height() - 2};
+    if (!GlyphRect.IsEmpty()) {
+      switch (layout_) {
+        case blGlyphLeft: r.Left = GlyphRect.Right + 4; break;
+        case blGlyphRight: r.Right = GlyphRect.Left - 4; break;
+        case blGlyphTop: r.Top = GlyphRect.Bottom + 4; break;
+        case blGlyphBottom: r.Bottom = GlyphRect.Top - 4; break;
+      }
+    }
+  }
+  if (r.IsEmpty()) return;
+  if (selectionColor_ != clNone) {
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(selectionColor_);
+    C.FillRect(r);
+  }
+  switch (indicatorBorder_) {
+    case ibNone: break;
+    case ibFlat:
+      C.Brush().SetColor(clBtnShadow);
+      C.FrameRect(r);
+      break;
+    case ibSunken: Ring(C, r, clBtnShadow, clBtnHighlight); break;
+    case ibRaised: Ring(C, r, clBtnHighlight, clBtnShadow); break;
+  }
+}
+
+void TColorPickerButton::PaintArrow(TCanvas& C) {
+  const int shift = DroppedDown() || arrowPressed_ ? 1 : 0;
+  const int left = Width() - dropDownWidth_ + (dropDownWidth_ - 6) / 2 + shift;
+  const int top = Height() / 2 - 1 + shift;
+  C.Brush().SetColor(Enabled() ? arrowColor_ : clBtnShadow);
+  for (int row = 0; row < 3; ++row) C.FillRect(TRect{left + row, top + row, left + 6 - row, top + row + 1});
+}
+
+void TColorPickerButton::Paint(TCanvas& C) {
+  const TButtonState state = State();
+  PaintFace(C, state);
+  TRect text, glyph;
+  PaintContent(C, state, text, glyph);
+  PaintIndicator(C, text, glyph);
+  PaintArrow(C);
+}
+
+void TColorPickerButton::PaintWidget(QPainter& Painter, const QRegion&) {
+  if (Width() <= 0 || Height() <= 0) return;
+  QImage image(Width(), Height(), QImage::Format_RGB32);
+  TImageDC dc(&image);
+  Paint(dc.Canvas());
+  Painter.drawImage(0, 0, image);
+}
