@@ -1,0 +1,79 @@
+// widgetprobe shot CLASS STATE OUT.png
+// Paints one control (or dialog) of the widgets and shell-control libraries
+// in a state (normal, hot, pressed, disabled, dropped) into a PNG, headless
+// unless QT_QPA_PLATFORM names a display. A state a control has no look for
+// shows it as it is normally.
+
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include "formats/pngcodec.h"
+#include "imaging/base/ioparams.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/streams.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/gui/window/application.h"
+#include "platform/gui/window/form.h"
+#include "tools/widgetprobe/shotstage.h"
+#include "tools/widgetprobe/verbs.h"
+
+namespace {
+
+// The picture with the system's own PNG writer.
+void SavePng(const QImage& Picture, const std::string& Path) {
+  const QImage rgb = Picture.convertToFormat(QImage::Format_RGB888);
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const uint8_t* from = rgb.constScanLine(y);
+    uint8_t* to = bitmap.ScanLine(y);
+    for (int x = 0; x < rgb.width(); ++x) {
+      to[3 * x] = from[3 * x + 2];
+      to[3 * x + 1] = from[3 * x + 1];
+      to[3 * x + 2] = from[3 * x];
+    }
+  }
+  TFileStream out(Path, fmCreate);
+  TIOParamsVals params;
+  TFilterProgress progress = NullProgress;
+  PngWriteStream(out, bitmap, params, progress);
+}
+
+int Shot(int argc, char** argv) {
+  if (argc != 5) return Usage();
+  static const std::map<std::string, TShotState> states = {{"normal", TShotState::Normal},
+                                                           {"hot", TShotState::Hot},
+                                                           {"pressed", TShotState::Pressed},
+                                                           {"disabled", TShotState::Disabled},
+                                                           {"dropped", TShotState::Dropped}};
+  const auto state = states.find(argv[3]);
+  const TShotClass* shot = nullptr;
+  for (const TShotClass& c : ShotClasses())
+    if (c.name == argv[2]) shot = &c;
+  if (!shot || state == states.end()) {
+    std::cerr << "classes:";
+    for (const TShotClass& c : ShotClasses()) std::cerr << " " << c.name;
+    std::cerr << "\nstates: normal hot pressed disabled dropped\n";
+    return Usage();
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qtArgc = 1;
+  QApplication qt(qtArgc, argv);
+  TApplication app;
+  app.Initialize();
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 320, 240);
+  form.SetCaption("widgetprobe");
+  form.Show();
+  const QImage picture = shot->stage(form, state->second);
+  if (picture.isNull()) throw Exception("nothing to photograph");
+  SavePng(picture, argv[4]);
+  return 0;
+}
+
+const ProbeVerbRegistrar registrar{{"shot", "CLASS STATE OUT.png", Shot}};
+
+}  // namespace
