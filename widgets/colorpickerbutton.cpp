@@ -4,11 +4,12 @@
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/drawing/framering.h"
+#include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/hintwindow.h"
@@ -17,45 +18,17 @@
 
 namespace {
 
-void Ring(TCanvas& C, const TRect& R, TColor Top, TColor Bottom) {
-  if (R.IsEmpty()) return;
-  C.Brush().SetColor(Top);
-  C.FillRect(TRect{R.Left, R.Top, R.Right - 1, R.Top + 1});
-  C.FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom - 1});
-  C.Brush().SetColor(Bottom);
-  C.FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom});
-  C.FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom});
-}
-
 TRect Shrunk(const TRect& R, int D) { return TRect{R.Left + D, R.Top + D, R.Right - D, R.Bottom - D}; }
 
 // The platform's push-button frame: raised, or sunken while pushed.
 void PushFrame(TCanvas& C, const TRect& R, bool Pushed) {
   if (Pushed) {
-    Ring(C, R, cl3DDkShadow, clBtnHighlight);
-    Ring(C, Shrunk(R, 1), clBtnShadow, cl3DLight);
+    FrameRing(C, R, cl3DDkShadow, clBtnHighlight);
+    FrameRing(C, Shrunk(R, 1), clBtnShadow, cl3DLight);
   } else {
-    Ring(C, R, clBtnHighlight, cl3DDkShadow);
-    Ring(C, Shrunk(R, 1), cl3DLight, clBtnShadow);
+    FrameRing(C, R, clBtnHighlight, cl3DDkShadow);
+    FrameRing(C, Shrunk(R, 1), cl3DLight, clBtnShadow);
   }
-}
-
-std::string WithoutPrefix(const std::string& Caption) {
-  std::string text;
-  for (size_t i = 0; i < Caption.size(); ++i) {
-    if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
-    text += Caption[i];
-  }
-  return text;
-}
-
-char Accelerator(const std::string& Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != '&') continue;
-    if (Caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(Caption[i + 1])));
-    ++i;
-  }
-  return 0;
 }
 
 // Glyph and caption placed as the class library's speed buttons place them:
@@ -385,9 +358,8 @@ void TColorPickerButton::WndProc(TMessage& Message) {
       ButtonPressed(static_cast<int>(Message.WParam), reinterpret_cast<TColorPickerButton*>(Message.LParam));
       return;
     case CM_DIALOGCHAR: {
-      const char key = static_cast<char>(std::tolower(static_cast<int>(Message.WParam & 0xFF)));
       TCustomForm* form = GetParentForm(this);
-      if (key != 0 && key == Accelerator(caption_) && Enabled() && Visible() && form && form->Visible()) {
+      if (IsAccel(static_cast<unsigned>(Message.WParam), caption_) && Enabled() && Visible() && form && form->Visible()) {
         Click();
         Message.Result = 1;
         return;
@@ -467,9 +439,9 @@ void TColorPickerButton::PaintFace(TCanvas& C, TButtonState State) {
       for (int x = (y & 1); x < Width() - dropDownWidth_; x += 2) C.SetPixels(x, y, clBtnHighlight);
   }
   if (flat_) {
-    if (pushed) Ring(C, all, clBtnShadow, clBtnHighlight);
-    else if (mouseInControl_ && Enabled()) Ring(C, all, clBtnHighlight, clBtnShadow);
-    if (open) Ring(C, arrow, clBtnShadow, clBtnHighlight);
+    if (pushed) FrameRing(C, all, clBtnShadow, clBtnHighlight);
+    else if (mouseInControl_ && Enabled()) FrameRing(C, all, clBtnHighlight, clBtnShadow);
+    if (open) FrameRing(C, arrow, clBtnShadow, clBtnHighlight);
     return;
   }
   PushFrame(C, all, pushed);
@@ -496,7 +468,7 @@ void TColorPickerButton::PaintContent(TCanvas& C, TButtonState State, TRect& Tex
     cell.Canvas().CopyRect(TRect{0, 0, w, h}, glyph_->Canvas(), TRect{index * w, 0, (index + 1) * w, h});
   }
   C.Font().Assign(font_);
-  const std::string text = WithoutPrefix(caption_);
+  const std::string text = StripHotkey(caption_);
   const TPoint textSize{text.empty() ? 0 : C.TextWidth(text), text.empty() ? 0 : C.TextHeight(text)};
   TPoint glyphAt, textAt;
   PlaceGlyphAndText(client, TPoint{cell.Width(), cell.Height()}, textSize, layout_, margin_, spacing_, glyphAt, textAt);
@@ -554,8 +526,8 @@ void TColorPickerButton::PaintIndicator(TCanvas& C, const TRect& TextRect, const
       C.Brush().SetColor(clBtnShadow);
       C.FrameRect(r);
       break;
-    case ibSunken: Ring(C, r, clBtnShadow, clBtnHighlight); break;
-    case ibRaised: Ring(C, r, clBtnHighlight, clBtnShadow); break;
+    case ibSunken: FrameRing(C, r, clBtnShadow, clBtnHighlight); break;
+    case ibRaised: FrameRing(C, r, clBtnHighlight, clBtnShadow); break;
   }
 }
 

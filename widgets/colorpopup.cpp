@@ -1,10 +1,11 @@
 #include "widgets/colorpopup.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/core/sysutils.h"
 #include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/drawing/framering.h"
+#include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/hintwindow.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/screen.h"
@@ -14,31 +15,9 @@ namespace {
 
 constexpr int kCell = 18, kEdge = 2, kColumns = 8, kHintMs = 5000, kBarWidth = 20;
 
-// A one-pixel ring on Rect's border: Top on the left and top, Bottom on the
-// right and bottom.
-void Ring(TCanvas& C, const TRect& R, TColor Top, TColor Bottom) {
-  if (R.IsEmpty()) return;
-  C.Brush().SetColor(Top);
-  C.FillRect(TRect{R.Left, R.Top, R.Right - 1, R.Top + 1});
-  C.FillRect(TRect{R.Left, R.Top, R.Left + 1, R.Bottom - 1});
-  C.Brush().SetColor(Bottom);
-  C.FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom});
-  C.FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom});
-}
-
 TRect Inflate(const TRect& R, int D) { return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
 
 bool Contains(const TRect& R, TPoint P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
-
-// The character after a caption's single '&', upper-cased; 0 when none.
-char Accelerator(const std::string& Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != '&') continue;
-    if (Caption[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(Caption[i + 1])));
-    ++i;
-  }
-  return 0;
-}
 
 TPoint Center(const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
@@ -355,12 +334,11 @@ int TColorPopup::NextItem(uint16_t Key, int From) const {
 void TColorPopup::KeyDown(uint16_t& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Shift.Contains(ssAlt)) {
-    const char accel = static_cast<char>(Key);
-    if (HasDefault() && accel == Accelerator(button_.DefaultText())) {
+    if (HasDefault() && IsAccel(Key, button_.DefaultText())) {
       selected_ = kDefaultItem;
       Key = 0;
       CloseWithAccept();
-    } else if (HasCustom() && accel == Accelerator(button_.CustomText())) {
+    } else if (HasCustom() && IsAccel(Key, button_.CustomText())) {
       Key = 0;
       if (selected_ != kCustomItem) SelectCustomItem();
     }
@@ -392,8 +370,8 @@ void TColorPopup::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TColorPopup::PaintItemFrame(const TRect& Rect, int Index) {
   TCanvas& c = Canvas();
-  if (Index == pressed_ || (Index == selected_ && Index != hover_)) Ring(c, Rect, clBtnShadow, clBtnHighlight);
-  else if (Index == hover_) Ring(c, Rect, clBtnHighlight, clBtnShadow);
+  if (Index == pressed_ || (Index == selected_ && Index != hover_)) FrameRing(c, Rect, clBtnShadow, clBtnHighlight);
+  else if (Index == hover_) FrameRing(c, Rect, clBtnHighlight, clBtnShadow);
 }
 
 void TColorPopup::PaintCell(int Index) {
@@ -471,8 +449,8 @@ void TColorPopup::Paint() {
   const TRect all{0, 0, Width(), Height()};
   c.Brush().SetColor(clBtnFace);
   c.FillRect(all);
-  Ring(c, all, clBtnHighlight, cl3DDkShadow);
-  Ring(c, Inflate(all, -1), clBtnFace, clBtnShadow);
+  FrameRing(c, all, clBtnHighlight, cl3DDkShadow);
+  FrameRing(c, Inflate(all, -1), clBtnFace, clBtnShadow);
   if (HasDefault()) PaintTextItem(defaultRect_, kDefaultItem, button_.DefaultText());
   for (int i = 0; i <= LastCell(); ++i) PaintCell(i);
   if (button_.ShowSystemColors()) {

@@ -3,33 +3,14 @@
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
-#include <cctype>
 
 #include "platform/gui/drawing/drawtext.h"
 #include "platform/gui/drawing/roundrect.h"
+#include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/cmmessages.h"
 #include "widgets/transparentdraw.h"
 
 namespace {
-
-std::string WithoutPrefix(const std::string& Caption) {
-  std::string text;
-  for (size_t i = 0; i < Caption.size(); ++i) {
-    if (Caption[i] == '&' && i + 1 < Caption.size()) ++i;
-    text += Caption[i];
-  }
-  return text;
-}
-
-// The character after the caption's single '&', lower-cased; 0 when none.
-char AccelChar(const std::string& Caption) {
-  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
-    if (Caption[i] != '&') continue;
-    if (Caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(Caption[i + 1])));
-    ++i;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -134,8 +115,7 @@ void TsiFlatBtn::WndProc(TMessage& Message) {
       return;
     case CM_PARENTFONTCHANGED: parentFont_.ParentFontChanged(); return;
     case CM_DIALOGCHAR: {
-      const char key = static_cast<char>(std::tolower(static_cast<int>(Message.WParam & 0xFF)));
-      if (Enabled() && key != 0 && key == AccelChar(caption_)) {
+      if (Enabled() && IsAccel(static_cast<unsigned>(Message.WParam), caption_)) {
         Click();
         Message.Result = 1;
         return;
@@ -221,7 +201,7 @@ void TsiFlatBtn::ChooseGlyph() {
 void TsiFlatBtn::LayoutContent(TCanvas& Canvas) {
   const int w = Width(), h = Height();
   const int gw = hasGlyph_ ? currentGlyph_->Width() : 0, gh = hasGlyph_ ? currentGlyph_->Height() : 0;
-  const int textWidth = Canvas.TextWidth(WithoutPrefix(caption_));
+  const int textWidth = Canvas.TextWidth(StripHotkey(caption_));
   textFormat_ = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   switch (glyphLayout_) {
     case glGlyphLeft:
