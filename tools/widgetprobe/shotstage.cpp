@@ -233,9 +233,12 @@ QImage Photograph(QWidget& Target) {
     QRect area;
     QImage pixels;
   };
-  std::vector<TPart> parts{{QRect(Target.mapToGlobal(QPoint(0, 0)), Target.size()), Target.grab().toImage()}};
+  // Taken from its window, so that the parent shows where the control draws nothing.
+  QWidget& home = *Target.window();
+  const QRect inHome(Target.mapTo(&home, QPoint(0, 0)), Target.size());
+  std::vector<TPart> parts{{QRect(Target.mapToGlobal(QPoint(0, 0)), Target.size()), home.grab(inHome).toImage()}};
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible() && window->windowType() == Qt::Popup && window != Target.window())
+    if (window->isVisible() && window->windowType() == Qt::Popup && window != &home)
       parts.push_back({window->geometry(), window->grab().toImage()});
   QRect all;
   for (const TPart& part : parts) all = all.united(part.area);
