@@ -16,18 +16,18 @@ class TCollector {
  public:
   explicit TCollector(TEngineRun& run) : run_(run) {}
 
-  void AddSpec(const std::string& spec) {
+  void AddFileSpec(const std::string& fileSpec) {
     struct stat st;
-    if (stat(spec.c_str(), &st) != 0) {
-      run_.Message(spec + ": file not found", kZipErrOpen);
+    if (stat(fileSpec.c_str(), &st) != 0) {
+      run_.Message(fileSpec + ": file not found", kZipErrOpen);
       return;
     }
     if (S_ISDIR(st.st_mode)) {
-      AddFolder(spec, st);
+      AddFolder(fileSpec, st);
     } else if (S_ISREG(st.st_mode)) {
-      AddFile(spec, st);
+      AddFile(fileSpec, st);
     } else {
-      run_.Message(spec + ": not a regular file", kZipErrOpen);
+      run_.Message(fileSpec + ": not a regular file", kZipErrOpen);
     }
   }
 
@@ -97,9 +97,9 @@ class TCollector {
 
 }  // namespace
 
-std::vector<TPendingFile> CollectFiles(TEngineRun& run, const std::vector<std::string>& specs) {
+std::vector<TPendingFile> CollectFiles(TEngineRun& run, const std::vector<std::string>& fileSpecs) {
   TCollector collector(run);
-  for (const std::string& spec : specs)
-    if (!spec.empty()) collector.AddSpec(spec);
+  for (const std::string& fileSpec : fileSpecs)
+    if (!fileSpec.empty()) collector.AddFileSpec(fileSpec);
   return collector.Take();
 }

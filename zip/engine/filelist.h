@@ -18,4 +18,4 @@ struct TPendingFile {
 
 // Specifications that name nothing readable are reported and left out;
 // names given twice are added once.
-std::vector<TPendingFile> CollectFiles(TEngineRun& run, const std::vector<std::string>& specs);
+std::vector<TPendingFile> CollectFiles(TEngineRun& run, const std::vector<std::string>& fileSpecs);
