@@ -13,8 +13,8 @@ class TZipArchiver;
 
 class TZipExecRecord {
 public:
-  // Engines above version 150 get the record with the specification array;
-  // older ones the one with up to 4,097 specification addresses.
+  // Engines above version 150 get the record with the array of file names;
+  // older ones the one with up to 4,097 file-name addresses.
   TZipExecRecord(const TZipArchiver& Zip, uint64_t WindowHandle, int32_t EngineVersion, const std::string& ArchiveName);
 
   TZipEngineExecParams* Params() { return v2_ ? &v2_->Common : &v1_->Common; }

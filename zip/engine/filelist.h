@@ -1,5 +1,5 @@
 #pragma once
-// The files one call of the engine adds: the file specifications expanded
+// The files one call of the engine adds: the names it was given expanded
 // (folders walked when asked) into paths with their archive names.
 
 #include <cstdint>
@@ -16,6 +16,6 @@ struct TPendingFile {
   time_t mtime = 0;
 };
 
-// Specifications that name nothing readable are reported and left out;
+// Names of nothing readable are reported and left out;
 // names given twice are added once.
 std::vector<TPendingFile> CollectFiles(TEngineRun& run, const std::vector<std::string>& fileSpecs);
