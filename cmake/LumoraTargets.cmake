@@ -21,8 +21,11 @@ endif()
 
 # lumora_precompile(TARGET [TEST])
 # Qt's widget headers and the test framework make up most of what a source
-# file compiles; each target compiles them once. A target links the GUI half
-# when Qt6::Widgets is among its dependencies, however deep.
+# file compiles. Every target of one kind (with or without Qt, with or without
+# the test framework) reuses the one header its kind's host target compiles:
+# a precompiled header is some 200 MB, too much to keep one per target.
+# A target links the GUI half when Qt6::Widgets is among its dependencies,
+# however deep.
 function(lumora_links_qt out target)
   set(${out} OFF PARENT_SCOPE)
   set(pending ${target})
@@ -54,14 +57,26 @@ function(lumora_precompile target)
   set(dir ${PROJECT_SOURCE_DIR}/cmake/pch)
   lumora_links_qt(qt ${target})
   if(qt)
+    set(kind qt)
     set(headers ${dir}/qt.h)
+    set(deps Qt6::Widgets)
   else()
+    set(kind std)
     set(headers ${dir}/std.h)
+    set(deps)
   endif()
   if(P_TEST)
+    string(APPEND kind _test)
     list(APPEND headers ${dir}/gtest.h)
+    list(APPEND deps GTest::gmock GTest::gtest)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  set(host lumora_pch_${kind})
+  if(NOT TARGET ${host})
+    add_library(${host} STATIC ${dir}/host.cpp)
+    target_link_libraries(${host} PRIVATE ${deps})
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # lumora_library(NAME DIR <dir>... [DEPS ...] [PUBLIC_DEPS ...])
