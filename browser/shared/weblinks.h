@@ -4,3 +4,5 @@
 inline constexpr const char* kHelpUrl = "https://www.tavrin-software.example/help/viewer/index.html";
 inline constexpr const char* kBannerLinkUrl = "https://www.tavrin-hosting.example/cgi-bin/t/swinlink.cgi?045";
 inline constexpr const char* kMakerUrl = "https://www.tavrin-software.example/";
+inline constexpr const char* kHostingUrl = "https://www.tavrin-hosting.example/";
+inline constexpr const char* kHostingSiteName = "Tavrin-Hosting.example";

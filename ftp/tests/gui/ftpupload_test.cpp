@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QTimer>
-
 #include "ftp/ftpdirform.h"
 #include "ftp/ftpuploadform.h"
 #include "ftp/profile.h"
@@ -18,6 +16,7 @@
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "testsupport/gui/userscript.h"
 #include "widgets/enhcombo.h"
 #include "widgets/listboxhrz.h"
 
@@ -26,35 +25,8 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::ScopedEnv;
 using testsupport::TempDir;
+using testsupport::TScript;
 using testsupport::WriteFile;
-
-// Runs each step once its condition holds, from the event loop of whichever
-// modal window runs then, as a user's clicks would come. Each step polls on
-// a timer of its own: Qt never fires a timer inside its own handler, and a
-// step's action may run a modal loop in which the next step must come.
-class TScript {
-public:
-  void Then(std::function<bool()> Ready, std::function<void()> Action) {
-    const size_t index = steps_.size();
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(20);
-    QObject::connect(timer.get(), &QTimer::timeout, [this, index, Ready, Action] {
-      if (next_ != index || !Ready()) return;
-      ++next_;
-      steps_[index]->stop();
-      Action();
-    });
-    steps_.push_back(std::move(timer));
-  }
-  void Start() {
-    for (auto& t : steps_) t->start();
-  }
-  bool Done() const { return next_ == steps_.size(); }
-
-private:
-  std::vector<std::unique_ptr<QTimer>> steps_;
-  size_t next_ = 0;
-};
 
 class UploadDialog : public ::testing::Test {
 protected:
