@@ -1,0 +1,94 @@
+#include "mail/mimemessage.h"
+
+#include <algorithm>
+
+#include "mail/base64.h"
+#include "mail/mimeheaders.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
+#include "platform/core/sysutils.h"
+
+namespace {
+
+constexpr int64_t kBytesPerLine = 45;
+
+std::string BoundaryTime(std::time_t Now) {
+  std::tm t{};
+  localtime_r(&Now, &t);
+  char text[16];
+  std::strftime(text, sizeof text, "%m%d%y%H%M", &t);
+  return text;
+}
+
+}  // namespace
+
+std::string EncodeFileLine(TStream& File, int64_t& Left) {
+  uint8_t bytes[kBytesPerLine];
+  const int64_t want = std::min(Left, kBytesPerLine);
+  if (File.Read(bytes, want) != want) throw EReadError("Stream read error");
+  Left -= want;
+  return Base64Encode(bytes, static_cast<size_t>(want));
+}
+
+void TMimeMessage::Prepare(const std::vector<std::string>& Files, const std::string& MimeType,
+                           const std::string& CharSet, std::time_t Now) {
+  Finish();
+  inBody_ = true;
+  bodyLine_ = 0;
+  nextFile_ = 0;
+  queue_.clear();
+  files_ = Files;
+  boundary_.clear();
+  if (files_.empty()) return;
+  boundary_ = "= Multipart Boundary " + BoundaryTime(Now);
+  queue_ = {"This is a multipart MIME message.", "", "--" + boundary_,
+            "Content-Type: " + MimeType + "; charset=\"" + CharSet + "\"", "Content-Transfer-Encoding: 7bit", ""};
+}
+
+void TMimeMessage::RewriteHeaderLine(std::string& Line) const {
+  if (boundary_.empty() || !SameText(Line.substr(0, 13), "CONTENT-TYPE:")) return;
+  Line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + boundary_ + "\"";
+}
+
+bool TMimeMessage::NextLine(std::string& Line, const TBodyLine& BodyLine) {
+  if (!queue_.empty()) {
+    Line = std::move(queue_.front());
+    queue_.pop_front();
+    return true;
+  }
+  if (inBody_) {
+    Line.clear();
+    if (BodyLine(++bodyLine_, Line)) return true;
+    inBody_ = false;
+  }
+  if (file_) {
+    Line = EncodeFileLine(*file_, fileLeft_);
+    if (fileLeft_ == 0) {
+      file_.reset();
+      if (++nextFile_ == files_.size()) queue_ = {"", "--" + boundary_ + "--"};
+    }
+    return true;
+  }
+  if (nextFile_ < files_.size()) {
+    OpenNextFile();
+    Line.clear();
+    return true;
+  }
+  return false;
+}
+
+void TMimeMessage::OpenNextFile() {
+  const std::string& path = files_[nextFile_];
+  file_ = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
+  fileLeft_ = file_->Size();
+  const std::string name = ExtractFileName(path);
+  queue_ = {"--" + boundary_,
+            "Content-Type: application/octet-stream;",
+            "\t" + MimeParameter("name", name),
+            "Content-Transfer-Encoding: base64",
+            "Content-Disposition: attachment;",
+            "\t" + MimeParameter("filename", name),
+            ""};
+}
+
+void TMimeMessage::Finish() { file_.reset(); }

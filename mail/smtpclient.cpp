@@ -1,0 +1,458 @@
+// The SMTP client: requests, replies, the step sequencer and the message sender.
+
+#include "mail/smtpclient.h"
+
+#include "mail/mimeheaders.h"
+#include "mail/smtpdate.h"
+#include "platform/core/paths.h"
+#include "platform/core/sysutils.h"
+#include "platform/gui/window/messageloop.h"
+
+namespace {
+
+constexpr uint32_t Bit(int Step) { return TStepSequencer::Bit(Step); }
+
+// The buffer a header or message line passes through, terminator included.
+constexpr int kLineBuffer = 1024;
+
+std::string ErrorReply(int Error) {
+  return "500 " + UNetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
+}
+
+std::string ExceptionClassName(const Exception& E) {
+  if (dynamic_cast<const UNetSocket::ESocketException*>(&E)) return "ESocketException";
+  if (dynamic_cast<const SmtpException*>(&E)) return "SmtpException";
+  return "Exception";
+}
+
+std::string Envelope(const std::string& Address) { return Trim(StripLineBreaks(Address)); }
+
+}  // namespace
+
+_TCustomSmtpClient::_TCustomSmtpClient(TComponent* AOwner) : TComponent(AOwner) {
+  window_ = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });
+  socket_ = new UNetSocket::_TNetSocket(this);
+  socket_->OnSessionClosed = [this](TObject*, uint16_t e) { SessionClosed(e); };
+  socket_->OnDataAvailable = [this](TObject*, uint16_t e) { DataAvailable(e); };
+}
+
+_TCustomSmtpClient::~_TCustomSmtpClient() {
+  *alive_ = false;
+  Destroying();
+  // The socket goes first: nothing it reports may reach a client half gone.
+  delete socket_;
+  DeallocateHWnd(window_);
+}
+
+void _TCustomSmtpClient::SetContentType(TSmtpContentType Value) {
+  contentType_ = Value;
+  mimeType_ = Value == smtpHTML ? "text/html" : "text/plain";
+}
+
+void _TCustomSmtpClient::SetState(TSmtpState Value) {
+  if (state_ == Value) return;
+  state_ = Value;
+  if (OnStateChange) OnStateChange(this);
+}
+
+void _TCustomSmtpClient::WndProc(TMessage& Msg) {
+  switch (Msg.Msg) {
+    case WM_SMTP_REQUEST_DONE:
+      if (OnRequestDone)
+        OnRequestDone(this, static_cast<TSmtpRequest>(Msg.WParam), static_cast<uint16_t>(Msg.LParam));
+      break;
+    case WM_SMTP_SEND_NEXT:
+      if (sendingData_) DataNext();
+      break;
+    default: break;
+  }
+}
+
+// ---- requests ----
+
+void _TCustomSmtpClient::CheckReady() {
+  if (state_ != smtpReady && state_ != smtpInternalReady) throw SmtpException("SMTP component not ready");
+}
+
+void _TCustomSmtpClient::CheckConnected() {
+  if (!connected_) throw SmtpException("SMTP component not connected");
+}
+
+void _TCustomSmtpClient::ExecCommand(const std::string& Cmd, TSmtpRequest Rq, std::initializer_list<int> OkCodes,
+                                     THandler Done) {
+  CheckReady();
+  CheckConnected();
+  // A NUL cuts the line; CR and LF were taken out of what users type.
+  if (Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    throw SmtpException("SMTP command refused: it holds CR, LF or NUL");
+  if (!highLevel_) requestType_ = Rq;
+  requestDoneFlag_ = false;
+  Issue(Cmd, OkCodes, Done);
+}
+
+void _TCustomSmtpClient::Issue(const std::string& Cmd, std::initializer_list<int> OkCodes, THandler Done) {
+  okCodes_.assign(OkCodes.begin(), OkCodes.end());
+  next_ = &_TCustomSmtpClient::HandleReply;
+  done_ = Done;
+  SetState(smtpWaitingResponse);
+  if (OnCommand) OnCommand(this, Cmd);
+  if (OnDisplay) OnDisplay(this, "> " + Cmd);
+  if (socket_->State() == wsConnected) socket_->SendStr(Cmd + "\r\n");
+}
+
+void _TCustomSmtpClient::HandleReply() {
+  if (OnDisplay) OnDisplay(this, "< " + lastResponse_);
+  if (IsReplyContinuation(lastResponse_)) return;
+  statusCode_ = ReplyCode(lastResponse_);
+  bool ok = okCodes_.empty() && statusCode_ < 500;
+  for (int code : okCodes_) ok = ok || code == statusCode_;
+  requestResult_ = ok ? 0 : statusCode_;
+  if (!ok) failure_.Note(lastResponse_);
+  if (done_) (this->*done_)();
+  else TriggerRequestDone(requestResult_);
+}
+
+void _TCustomSmtpClient::TriggerRequestDone(int Error) {
+  if (requestDoneFlag_) return;
+  requestDoneFlag_ = true;
+  // Inside a high-level request every step's end goes to the sequencer.
+  if (highLevel_) {
+    if (state_ != smtpAbort) SetState(smtpInternalReady);
+    if (Error != 0) sequencer_.Fail(Error);
+    return RunSteps();
+  }
+  SetState(smtpReady);
+  PostMessage(window_, WM_SMTP_REQUEST_DONE, requestType_, static_cast<uint16_t>(Error));
+}
+
+void _TCustomSmtpClient::HighLevel(TSmtpRequest Rq, uint32_t Steps) {
+  if ((Steps & Bit(smtpStepConnect)) && connected_) throw SmtpException("SMTP component already connected");
+  CheckReady();
+  savedResponse_ = lastResponse_;
+  savedStatus_ = statusCode_;
+  requestType_ = Rq;
+  sequencer_.Start(Steps);
+  requestResult_ = 0;
+  lastResponse_.clear();
+  failure_.Clear();
+  highLevel_ = true;
+  RunSteps();
+}
+
+void _TCustomSmtpClient::RunSteps() {
+  while (const int step = sequencer_.Take()) {
+    try {
+      requestDoneFlag_ = false;
+      return StartStep(step);
+    } catch (const Exception& E) {
+      // A step that cannot start fails the request instead of leaving it hanging.
+      sequencer_.Fail(500);
+      failure_.Note("500 " + E.Message());
+    }
+  }
+  highLevel_ = false;
+  lastResponse_ = savedResponse_;
+  statusCode_ = savedStatus_;
+  requestDoneFlag_ = false;
+  TriggerRequestDone(sequencer_.Result());
+}
+
+void _TCustomSmtpClient::StartStep(int Step) {
+  switch (Step) {
+    case smtpStepConnect: return Connect();
+    case smtpStepHelo: return Helo();
+    case smtpStepVrfy: return Vrfy();
+    case smtpStepMailFrom: return MailFrom();
+    case smtpStepRcptTo: return RcptTo();
+    case smtpStepData: return Data();
+    default: return Quit();
+  }
+}
+
+void _TCustomSmtpClient::Open() { HighLevel(smtpOpen, Bit(smtpStepConnect) | Bit(smtpStepHelo)); }
+
+void _TCustomSmtpClient::Mail() {
+  HighLevel(smtpMail, Bit(smtpStepMailFrom) | Bit(smtpStepRcptTo) | Bit(smtpStepData));
+}
+
+void _TCustomSmtpClient::Helo() {
+  ExecCommand("HELO " + (SignOn.empty() ? UNetSocket::LocalHostName() : StripLineBreaks(SignOn)), smtpHelo, {250},
+              nullptr);
+}
+
+void _TCustomSmtpClient::Vrfy() { ExecCommand("VRFY " + Envelope(HdrTo), smtpVrfy, {250}, nullptr); }
+
+void _TCustomSmtpClient::MailFrom() {
+  ExecCommand("MAIL FROM:<" + Envelope(FromName) + ">", smtpMailFrom, {250}, nullptr);
+}
+
+void _TCustomSmtpClient::RcptTo() {
+  if (rcptName_.Count() == 0) throw SmtpException("RcptName list is empty");
+  rcptIndex_ = 0;
+  ExecCommand("RCPT TO:<" + Envelope(rcptName_[0]) + ">", smtpRcptTo, {250, 251}, &_TCustomSmtpClient::RcptNext);
+}
+
+void _TCustomSmtpClient::RcptNext() {
+  // Every address is offered whatever the one before got; the last reply decides.
+  if (++rcptIndex_ >= rcptName_.Count()) return TriggerRequestDone(requestResult_);
+  Issue("RCPT TO:<" + Envelope(rcptName_[rcptIndex_]) + ">", {250, 251}, &_TCustomSmtpClient::RcptNext);
+}
+
+void _TCustomSmtpClient::Quit() {
+  CheckReady();
+  if (!connected_) {
+    if (!highLevel_) requestType_ = smtpQuit;
+    requestDoneFlag_ = false;
+    return TriggerRequestDone(0);
+  }
+  ExecCommand("QUIT", smtpQuit, {221}, nullptr);
+}
+
+void _TCustomSmtpClient::Rset() { ExecCommand("RSET", smtpRset, {250}, nullptr); }
+
+// ---- the message ----
+
+void _TCustomSmtpClient::Data() {
+  CheckReady();
+  CheckConnected();
+  lineNum_ = 0;
+  hdrIndex_ = 0;
+  hdrLines_.Clear();
+  hdrLines_.Add("From: " + EncodeAddressHeader(StripLineBreaks(HdrFrom), CharSet));
+  hdrLines_.Add("To: " + EncodeAddressHeader(StripLineBreaks(HdrTo), CharSet));
+  hdrLines_.Add("Subject: " + EncodeHeaderText(StripLineBreaks(HdrSubject), CharSet));
+  hdrLines_.Add("Mime-Version: 1.0");
+  hdrLines_.Add("Content-Type: " + mimeType_ + "; charset=\"" + StripLineBreaks(CharSet) + "\"");
+  hdrLines_.Add("Date: " + SmtpDateText());
+  if (OnProcessHeader) OnProcessHeader(this, hdrLines_);
+  hdrLines_.Add("");
+  for (int i = 0; i < hdrLines_.Count(); ++i)
+    if (hdrLines_[i].size() >= kLineBuffer) throw SmtpException("Header line too long: " + hdrLines_[i].substr(0, 40));
+  ExecCommand("DATA", smtpData, {354}, &_TCustomSmtpClient::DataAccepted);
+}
+
+void _TCustomSmtpClient::DataAccepted() {
+  // A refused DATA ends the request: the message must not go out as commands.
+  if (requestResult_ != 0) {
+    MessageEnded();
+    return TriggerRequestDone(requestResult_);
+  }
+  sendingData_ = true;
+  socket_->OnDataSent = [this](TObject*, uint16_t e) { DataSent(e); };
+  DataNext();
+}
+
+void _TCustomSmtpClient::DataSent(uint16_t) {
+  if (!awaitingSent_) return;
+  awaitingSent_ = false;
+  DataNext();
+}
+
+void _TCustomSmtpClient::DataNext() {
+  if (!connected_) {
+    sendingData_ = false;
+    socket_->OnDataSent = nullptr;
+    return;
+  }
+  std::string line;
+  if (hdrIndex_ < hdrLines_.Count()) {
+    line = hdrLines_[hdrIndex_++];
+    TriggerHeaderLine(line);
+    return SendDataLine(line);
+  }
+  bool more;
+  try {
+    more = TriggerGetData(++lineNum_, line);
+  } catch (const Exception& E) {
+    return FailSession(500, "500 Message not sent: " + E.Message());
+  }
+  if (more) {
+    if (!line.empty() && line[0] == '.') line.insert(0, 1, '.');
+    if (OnDisplay) OnDisplay(this, "> " + line);
+    return SendDataLine(line);
+  }
+  sendingData_ = false;
+  socket_->OnDataSent = nullptr;
+  MessageEnded();
+  Issue(".", {250}, nullptr);
+}
+
+void _TCustomSmtpClient::SendDataLine(const std::string& Line) {
+  const auto alive = alive_;
+  socket_->SendStr(Line + "\r\n");
+  if (!*alive || !connected_) return;
+  // The older socket reports a send only after a full buffer: a line taken
+  // at once asks for the next through the window, never re-entrantly.
+  if (socket_->AllSent()) PostMessage(window_, WM_SMTP_SEND_NEXT, 0, 0);
+  else awaitingSent_ = true;
+}
+
+void _TCustomSmtpClient::TriggerHeaderLine(std::string& Line) {
+  if (OnHeaderLine) OnHeaderLine(this, Line, kLineBuffer);
+}
+
+bool _TCustomSmtpClient::TriggerGetData(int LineNum, std::string& Line) {
+  bool more = false;
+  if (OnGetData) OnGetData(this, LineNum, Line, kLineBuffer - 1, more);
+  if (Line.size() > kLineBuffer - 1) Line.resize(kLineBuffer - 1);
+  return more;
+}
+
+void _TCustomSmtpClient::FailSession(int Code, const std::string& Reply) {
+  lastResponse_ = Reply;
+  statusCode_ = Code;
+  failure_.Note(Reply);
+  closeError_ = Code;
+  sendingData_ = false;
+  socket_->OnDataSent = nullptr;
+  MessageEnded();
+  socket_->Abort();  // the close completes the request with closeError_
+}
+
+// ---- the connection ----
+
+void _TCustomSmtpClient::Connect() {
+  CheckReady();
+  if (connected_) throw SmtpException("SMTP component already connected");
+  requestType_ = smtpConnect;
+  requestDoneFlag_ = false;
+  replyLines_.Clear();
+  requestResult_ = 0;
+  closeError_ = 0;
+  SetState(smtpDnsLookup);
+  socket_->OnDataSent = nullptr;
+  socket_->OnDnsLookupDone = [this](TObject*, uint16_t e) { LookupDone(e); };
+  socket_->DnsLookup(Host);
+}
+
+void _TCustomSmtpClient::LookupDone(uint16_t Error) {
+  if (state_ != smtpDnsLookup) return;
+  if (Error != 0) {
+    lastResponse_ = ErrorReply(Error);
+    statusCode_ = 500;
+    failure_.Note(lastResponse_);
+    return TriggerRequestDone(Error);
+  }
+  try {
+    socket_->SetAddr(socket_->DnsResult());
+    socket_->SetProto("tcp");
+    socket_->SetPort(Port);
+    socket_->OnSessionConnected = [this](TObject*, uint16_t e) { SessionConnected(e); };
+    SetState(smtpConnecting);
+    socket_->Connect();
+  } catch (const Exception& E) {
+    lastResponse_ = "500 " + ExceptionClassName(E) + ": " + E.Message();
+    statusCode_ = requestResult_ = 500;
+    failure_.Note(lastResponse_);
+    SetState(smtpInternalReady);
+    TriggerRequestDone(500);
+  }
+}
+
+void _TCustomSmtpClient::SessionConnected(uint16_t Error) {
+  if (Error == 0) {
+    connected_ = true;
+    SetState(smtpWaitingBanner);
+    return;
+  }
+  lastResponse_ = ErrorReply(Error);
+  statusCode_ = 500;
+  failure_.Note(lastResponse_);
+  connected_ = false;
+  TriggerRequestDone(Error);
+  socket_->Close();
+  SetState(smtpReady);
+}
+
+void _TCustomSmtpClient::DataAvailable(uint16_t) {
+  char chunk[4096];
+  const int n = socket_->Receive(chunk, static_cast<int>(replyLines_.Room()));
+  if (n <= 0) return;
+  replyLines_.Append(chunk, static_cast<size_t>(n));
+  const auto alive = alive_;
+  for (std::string line; replyLines_.NextLine(line, false);) {
+    lastResponse_ = line;
+    if (OnResponse) OnResponse(this, line);
+    if (!*alive) return;
+    if (state_ == smtpWaitingBanner) {
+      HandleBanner();
+    } else if (state_ == smtpWaitingResponse) {
+      if (!next_) throw SmtpException("Program error: FNext is nil");
+      (this->*next_)();
+    } else if (OnDisplay) {
+      OnDisplay(this, "< " + line);
+    }
+    if (!*alive || socket_->State() == wsClosed) return;
+  }
+  // A line longer than any reply may be: a broken or hostile server, whose
+  // line would fill the buffer for good.
+  if (replyLines_.Overlong()) FailSession(500, "500 Reply line too long");
+}
+
+void _TCustomSmtpClient::HandleBanner() {
+  if (OnDisplay) OnDisplay(this, "< " + lastResponse_);
+  if (IsReplyContinuation(lastResponse_)) return;
+  statusCode_ = ReplyCode(lastResponse_);
+  if (statusCode_ != 220) {
+    requestResult_ = statusCode_;
+    failure_.Note(lastResponse_);
+    socket_->Close();  // the close completes the request with 10004
+    return;
+  }
+  SetState(smtpConnected);
+  if (OnSessionConnected) OnSessionConnected(this, 0);
+  TriggerRequestDone(0);
+}
+
+void _TCustomSmtpClient::SessionClosed(uint16_t Error) {
+  connected_ = false;
+  sendingData_ = false;
+  awaitingSent_ = false;
+  if (OnSessionClosed) OnSessionClosed(this, Error);
+  if (state_ != smtpAbort) SetState(smtpInternalReady);
+  TriggerRequestDone(closeError_ != 0 ? closeError_ : ws::WSAEINTR);
+}
+
+void _TCustomSmtpClient::Abort() {
+  SetState(smtpAbort);
+  requestDoneFlag_ = true;
+  highLevel_ = false;
+  sendingData_ = false;
+  MessageEnded();
+  socket_->CancelDnsLookup();
+  socket_->Abort();
+  connected_ = false;
+  SetState(smtpReady);
+}
+
+// ---- attachments ----
+
+void _TSmtpClient::SetEmailFiles(const TStringList& Value) {
+  emailFiles_.Clear();
+  for (int i = 0; i < Value.Count(); ++i) {
+    const std::string name = Trim(Value[i]);
+    if (name.empty()) continue;
+    if (!FileExists(name)) throw SmtpException("File not found '" + name + "'");
+    emailFiles_.Add(name);
+  }
+}
+
+void _TSmtpClient::Data() {
+  CheckReady();
+  CheckConnected();
+  std::vector<std::string> files;
+  for (int i = 0; i < emailFiles_.Count(); ++i) files.push_back(emailFiles_[i]);
+  mime_.Prepare(files, MimeType(), CharSet, std::time(nullptr));
+  _TCustomSmtpClient::Data();
+}
+
+void _TSmtpClient::TriggerHeaderLine(std::string& Line) {
+  mime_.RewriteHeaderLine(Line);
+  _TCustomSmtpClient::TriggerHeaderLine(Line);
+}
+
+bool _TSmtpClient::TriggerGetData(int, std::string& Line) {
+  return mime_.NextLine(Line, [this](int BodyLine, std::string& Text) {
+    return _TCustomSmtpClient::TriggerGetData(BodyLine, Text);
+  });
+}
