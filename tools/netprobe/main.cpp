@@ -20,6 +20,8 @@
 //       the FTP server profiles (profileverb.cpp).
 //   netprobe upload PROFILE FILE... [--folder DIR]
 //       uploads along the upload dialog's road (uploadverb.cpp).
+//   netprobe mx DOMAIN [--timeout SECONDS]
+//       the mail exchangers of DOMAIN, as the mail's MX query finds them (mxverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
 // layer's error number N (the shell sees its low byte; never 0).
@@ -165,6 +167,7 @@ int Lookup(const std::string& name) {
 int FtpVerb(const std::vector<std::string>& args);
 int ProfileVerb(const std::vector<std::string>& args);
 int UploadVerb(const std::vector<std::string>& args);
+int MxVerb(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "ftp") return FtpVerb(args);
   if (!args.empty() && args[0] == "ftpprofile") return ProfileVerb(args);
   if (!args.empty() && args[0] == "upload") return UploadVerb(args);
+  if (!args.empty() && args[0] == "mx") return MxVerb(args);
   if (args.size() < 3 || args[0] != "tcp") return Usage();
   std::optional<TSocksOption> socks;
   int timeoutSeconds = 60;

@@ -1,0 +1,160 @@
+// The MX query against a dnslib responder and against hand-made datagrams
+// (dnspeers.py) on loopback.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "mail/dnsquery.h"
+#include "platform/net/tests/nettestutil.h"
+
+namespace {
+
+class TDnsPeer : public TPeerProcess {
+public:
+  explicit TDnsPeer(const std::vector<std::string>& ModeAndArgs) : TPeerProcess(Command(ModeAndArgs)) {
+    port_ = ReadLine(10000);
+  }
+  const std::string& Port() const { return port_; }
+
+  static std::vector<std::string> Command(const std::vector<std::string>& ModeAndArgs) {
+    std::vector<std::string> args{"/usr/bin/python3", testsupport::SourceDir() + "/mail/tests/dnspeers.py"};
+    args.insert(args.end(), ModeAndArgs.begin(), ModeAndArgs.end());
+    return args;
+  }
+
+private:
+  std::string port_;
+};
+
+// A query object pointed at the peer, counting its completions.
+struct TAsked {
+  explicit TAsked(const TDnsPeer& Peer) {
+    query.SetAddr("127.0.0.1");
+    query.SetPort(Peer.Port());
+    query.OnRequestDone = [this](TObject* Sender, uint16_t Error) {
+      EXPECT_EQ(Sender, &query);
+      ++events;
+      error = Error;
+    };
+  }
+  // Asks and waits for the first completion; false when none came.
+  bool Ask(const std::string& Domain) {
+    const int before = events;
+    query.QueryMX(Domain);
+    return PumpUntil([&] { return events > before; });
+  }
+  _TDnsQuery query{nullptr};
+  int events = 0;
+  uint16_t error = 0xFFFF;
+};
+
+TEST(DnsQuery, AsksTheResponderAndDecodesTheCompressedExchange) {
+  TDnsPeer peer({"zone", "example.com. 300 IN MX 10 mx.example.com."});
+  TAsked asked(peer);
+  ASSERT_TRUE(asked.Ask("example.com"));
+  EXPECT_EQ(asked.error, 0);
+  EXPECT_EQ(asked.query.ResponseANCount(), 1);
+  EXPECT_EQ(asked.query.GetAnswerType(0), 15);
+  EXPECT_EQ(asked.query.GetAnswerListIndex(0), 0);
+  EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
+  EXPECT_EQ(asked.query.Answer().MXPreference[0], 10);
+  EXPECT_EQ(peer.ReadLine(), "query 29 1");
+
+  // A trailing dot is dropped: the same 29 bytes, the next id.
+  ASSERT_TRUE(asked.Ask("example.com."));
+  EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
+  EXPECT_EQ(peer.ReadLine(), "query 29 2");
+  EXPECT_EQ(asked.events, 2);
+}
+
+TEST(DnsQuery, ListsOtherRecordsWithoutStoringThem) {
+  TDnsPeer peer({"zone", "example.com. CNAME alias.example.com.\nexample.com. MX 10 mx.example.com.\n"
+                         "example.com. A 192.0.2.7"});
+  TAsked asked(peer);
+  ASSERT_TRUE(asked.Ask("example.com"));
+  EXPECT_EQ(asked.error, 0);
+  EXPECT_EQ(asked.query.ResponseANCount(), 3);
+  EXPECT_EQ(asked.query.GetAnswerType(0), 5);
+  EXPECT_EQ(asked.query.GetAnswerListIndex(0), -1);
+  EXPECT_EQ(asked.query.GetAnswerType(1), 15);
+  EXPECT_EQ(asked.query.GetAnswerListIndex(1), 0);
+  EXPECT_EQ(asked.query.GetAnswerType(2), 1);
+  EXPECT_EQ(asked.query.GetAnswerListIndex(2), 0);
+  const uint8_t* address = reinterpret_cast<const uint8_t*>(&asked.query.Answer().Address[0]);
+  EXPECT_EQ(std::string(address, address + 4), std::string("\xc0\x00\x02\x07", 4)) << "kept in network order";
+}
+
+TEST(DnsQuery, NameErrorIsAnAnswerWithoutRecords) {
+  TDnsPeer peer({"zone", "other.test. MX 10 mx.other.test."});
+  TAsked asked(peer);
+  ASSERT_TRUE(asked.Ask("example.com"));
+  EXPECT_EQ(asked.error, 0);
+  EXPECT_EQ(asked.query.ResponseANCount(), 0);
+  EXPECT_EQ(asked.query.Answer().ResponseCode, 3);
+  EXPECT_EQ(asked.query.GetMXHostName(0), "");
+}
+
+// Datagrams that are not the answer are dropped and the query still takes
+// the real answer that follows them.
+TEST(DnsQuery, DropsWhatIsNotTheAnswerToTheQuery) {
+  for (const char* stray : {"spoof", "wrongid", "question", "noresponse", "short"}) {
+    SCOPED_TRACE(stray);
+    TDnsPeer peer({"raw", stray, "good"});
+    TAsked asked(peer);
+    ASSERT_TRUE(asked.Ask("example.com"));
+    EXPECT_EQ(asked.error, 0);
+    EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
+    EXPECT_EQ(asked.events, 1);
+  }
+}
+
+// A name whose pointers loop or point forward ends the answer with an error,
+// and the answer is taken: what follows it is not.
+TEST(DnsQuery, MalformedNamesEndTheAnswerWithAnError) {
+  for (const char* hostile : {"selfpointer", "pastend", "loop", "label200"}) {
+    SCOPED_TRACE(hostile);
+    TDnsPeer peer({"raw", hostile, "good"});
+    TAsked asked(peer);
+    ASSERT_TRUE(asked.Ask("example.com"));
+    EXPECT_EQ(asked.error, kDnsMalformedAnswer);
+    EXPECT_EQ(asked.query.GetMXHostName(0), "");
+    EXPECT_EQ(asked.events, 1);
+  }
+}
+
+TEST(DnsQuery, AnAnswerCountBeyondTheRecordsKeepsWhatCame) {
+  TDnsPeer peer({"raw", "count65535"});
+  TAsked asked(peer);
+  ASSERT_TRUE(asked.Ask("example.com"));
+  EXPECT_EQ(asked.error, 0);
+  EXPECT_EQ(asked.query.ResponseANCount(), 65535);
+  EXPECT_EQ(asked.query.Answer().MXCount, 3);
+  EXPECT_EQ(asked.query.GetMXHostName(0), "mx1.example.com");
+  EXPECT_EQ(asked.query.GetMXHostName(2), "mx3.example.com");
+  EXPECT_EQ(asked.query.GetAnswerType(3), 0);
+}
+
+TEST(DnsQuery, RefusesNamesThatMakeNoQuery) {
+  const std::string label63(63, 'a');
+  for (const std::string& name : {std::string(""), std::string("."), std::string("a..b"), std::string("a.b.."),
+                                  std::string(64, 'a') + ".com",
+                                  label63 + "." + label63 + "." + label63 + "." + label63 + ".com"}) {
+    SCOPED_TRACE(name);
+    _TDnsQuery query(nullptr);
+    query.SetAddr("127.0.0.1");
+    EXPECT_THROW(query.QueryMX(name), Exception);
+  }
+}
+
+TEST(DnsQuery, ReadsOutsideTheTablesGiveTheirDefaults) {
+  _TDnsQuery query(nullptr);
+  for (int i : {-1, 50}) {
+    EXPECT_EQ(query.GetAnswerType(i), 0);
+    EXPECT_EQ(query.GetAnswerListIndex(i), 0);
+    EXPECT_EQ(query.GetMXHostName(i), "");
+  }
+}
+
+}  // namespace
