@@ -173,8 +173,7 @@ void TCustomFtpClient::CheckReady() {
 }
 
 void TCustomFtpClient::CheckCommandLine(const std::string& Cmd) {
-  // A name carrying CR LF would send a command of its own; a NUL cuts the line.
-  if (Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+  if (!CommandArgumentsAreSafe(Cmd))
     DoError("FTP command refused: its argument holds CR, LF or NUL");
 }
 

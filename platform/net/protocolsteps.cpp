@@ -1,5 +1,9 @@
 #include "platform/net/protocolsteps.h"
 
+bool CommandArgumentsAreSafe(const std::string& Command) {
+  return Command.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
 void TStepSequencer::Start(uint32_t Steps) {
   steps_ = Steps;
   last_ = 0;

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Whether a command line may go out: an argument carrying CR or LF would
+// send a command of its own, a NUL cuts the line.
+bool CommandArgumentsAreSafe(const std::string& Command);
+
 // The steps are bit numbers 1-31 of a set; 0 is no step.
 class TStepSequencer {
 public:
