@@ -60,21 +60,24 @@ private:
   size_t length_;
 };
 
-// One answer record at At into slot D; At moves to the next record. False
-// when the record does not fit or is malformed (Result tells which).
+// One answer record at At into slot D; At moves to the next record. False,
+// with nothing stored, when the record does not fit or is malformed (Result
+// tells which).
 bool DecodeRecord(const TAnswerReader& In, size_t& At, int D, TDnsAnswer& A, TDnsDecode& Result) {
-  const TRead read = In.Name(At, A.AnswerName[D]);
+  std::string name;
+  const TRead read = In.Name(At, name);
   if (read != TRead::Ok) {
     if (read == TRead::Malformed) Result = TDnsDecode::Malformed;
     return false;
   }
   if (!In.Fits(At, 10)) return false;
-  A.AnswerType[D] = In.Word(At);
-  A.AnswerClass[D] = In.Word(At + 2);
-  A.AnswerTTL[D] = In.Long(At + 4);
   const size_t dataLength = In.Word(At + 8);
   const size_t data = At + 10;
   if (!In.Fits(data, dataLength)) return false;
+  A.AnswerName[D] = std::move(name);
+  A.AnswerType[D] = In.Word(At);
+  A.AnswerClass[D] = In.Word(At + 2);
+  A.AnswerTTL[D] = In.Long(At + 4);
   At = data + dataLength;
   A.ListIndex[D] = -1;
   if (A.AnswerType[D] == kDnsTypeA && dataLength == 4 && A.ACount < kDnsMaxRecords) {
@@ -83,9 +86,9 @@ bool DecodeRecord(const TAnswerReader& In, size_t& At, int D, TDnsAnswer& A, TDn
   } else if (A.AnswerType[D] == kDnsTypeMX && dataLength >= 3 && A.MXCount < kDnsMaxRecords) {
     size_t exchange = data + 2;
     std::string host;
-    const TRead name = In.Name(exchange, host);
-    if (name == TRead::Malformed) Result = TDnsDecode::Malformed;
-    if (name != TRead::Ok || exchange > At) return false;
+    const TRead exchangeRead = In.Name(exchange, host);
+    if (exchangeRead == TRead::Malformed) Result = TDnsDecode::Malformed;
+    if (exchangeRead != TRead::Ok || exchange > At) return false;
     A.MXPreference[A.MXCount] = In.Word(data);
     A.MXExchange[A.MXCount] = std::move(host);
     A.ListIndex[D] = A.MXCount++;

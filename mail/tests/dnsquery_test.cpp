@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mail/dnsquery.h"
 #include "platform/net/tests/nettestutil.h"
@@ -96,30 +97,29 @@ TEST(DnsQuery, NameErrorIsAnAnswerWithoutRecords) {
   EXPECT_EQ(asked.query.GetMXHostName(0), "");
 }
 
-// Datagrams that are not the answer are dropped and the query still takes
-// the real answer that follows them.
-TEST(DnsQuery, DropsWhatIsNotTheAnswerToTheQuery) {
-  for (const char* stray : {"spoof", "wrongid", "question", "noresponse", "short"}) {
-    SCOPED_TRACE(stray);
-    TDnsPeer peer({"raw", stray, "good"});
+// Each peer sends one datagram, then the real answer. What is not the
+// answer to the query is dropped and the real answer taken; a name whose
+// pointers loop or point forward ends the answer with an error, and the
+// answer is taken then: what follows it is not.
+TEST(DnsQuery, TakesOnlyTheAnswerAndEndsMalformedOnesWithAnError) {
+  struct {
+    const char* first;
+    uint16_t error;
+    const char* host;
+  } cases[] = {
+      {"spoof", 0, "mx.example.com"},       {"wrongid", 0, "mx.example.com"},
+      {"question", 0, "mx.example.com"},    {"noresponse", 0, "mx.example.com"},
+      {"short", 0, "mx.example.com"},       {"selfpointer", kDnsMalformedAnswer, ""},
+      {"pastend", kDnsMalformedAnswer, ""}, {"loop", kDnsMalformedAnswer, ""},
+      {"label200", kDnsMalformedAnswer, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    TDnsPeer peer({"raw", c.first, "good"});
     TAsked asked(peer);
     ASSERT_TRUE(asked.Ask("example.com"));
-    EXPECT_EQ(asked.error, 0);
-    EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
-    EXPECT_EQ(asked.events, 1);
-  }
-}
-
-// A name whose pointers loop or point forward ends the answer with an error,
-// and the answer is taken: what follows it is not.
-TEST(DnsQuery, MalformedNamesEndTheAnswerWithAnError) {
-  for (const char* hostile : {"selfpointer", "pastend", "loop", "label200"}) {
-    SCOPED_TRACE(hostile);
-    TDnsPeer peer({"raw", hostile, "good"});
-    TAsked asked(peer);
-    ASSERT_TRUE(asked.Ask("example.com"));
-    EXPECT_EQ(asked.error, kDnsMalformedAnswer);
-    EXPECT_EQ(asked.query.GetMXHostName(0), "");
+    EXPECT_EQ(asked.error, c.error);
+    EXPECT_EQ(asked.query.GetMXHostName(0), c.host);
     EXPECT_EQ(asked.events, 1);
   }
 }
@@ -137,10 +137,12 @@ TEST(DnsQuery, AnAnswerCountBeyondTheRecordsKeepsWhatCame) {
 }
 
 TEST(DnsQuery, RefusesNamesThatMakeNoQuery) {
-  const std::string label63(63, 'a');
-  for (const std::string& name : {std::string(""), std::string("."), std::string("a..b"), std::string("a.b.."),
-                                  std::string(64, 'a') + ".com",
-                                  label63 + "." + label63 + "." + label63 + "." + label63 + ".com"}) {
+  std::vector<std::string> names{"", ".", "a..b", "a.b.."};
+  names.push_back(std::string(64, 'a').append(".com"));
+  names.emplace_back();  // four labels of 63 bytes and "com": 259 bytes
+  for (int i = 0; i < 4; ++i) names.back().append(63, 'a').append(".");
+  names.back().append("com");
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     _TDnsQuery query(nullptr);
     query.SetAddr("127.0.0.1");

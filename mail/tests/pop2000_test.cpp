@@ -108,17 +108,12 @@ TEST(Pop2000, SilenceAndRefusalEndTheConnectUnaccepted) {
   quiet.pop.SetTimeOut(1);
   EXPECT_FALSE(quiet.pop.Connect());
 
-  // Bound but not listening: the connect is refused.
-  const int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = Loopback(0);
-  socklen_t length = sizeof a;
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&a), &length), 0);
+  TRefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
   TPOP2000 pop(nullptr);
   pop.SetHost("127.0.0.1");
-  pop.SetPort(ntohs(a.sin_port));
+  pop.SetPort(refusing.Port());
   EXPECT_FALSE(pop.Connect());
-  close(holder);
 
   TPOP2000 nameless(nullptr);
   EXPECT_FALSE(nameless.Connect()) << "no host";

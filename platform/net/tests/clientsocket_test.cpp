@@ -29,19 +29,13 @@ struct TWatched {
 };
 
 TEST(ClientSocket, RefusedConnectIsAnErrorWithoutDisconnect) {
-  // Bound but not listening: the connect is refused.
-  const int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = Loopback(0);
-  socklen_t length = sizeof a;
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&a), &length), 0);
-
+  TRefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
   TWatched w;
-  w.socket.SetPort(ntohs(a.sin_port));
+  w.socket.SetPort(refusing.Port());
   w.socket.Open();
   EXPECT_TRUE(PumpUntil([&] { return !w.events.empty() && !w.socket.Active(); }));
   EXPECT_EQ(w.events, std::vector<std::string>{"error " + std::to_string(eeConnect) + " 10061"});
-  close(holder);
 }
 
 TEST(ClientSocket, ReadsThenSeesThePeersClose) {

@@ -35,6 +35,26 @@ private:
   int port_ = 0;
 };
 
+// A loopback port bound but not listening: a connect to it is refused.
+class TRefusingPort {
+public:
+  TRefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a = Loopback(0);
+    socklen_t length = sizeof a;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~TRefusingPort() { close(socket_); }
+  TRefusingPort(const TRefusingPort&) = delete;
+  TRefusingPort& operator=(const TRefusingPort&) = delete;
+  int Port() const { return port_; }
+
+private:
+  int socket_;
+  int port_ = 0;
+};
+
 // Runs the message loop until Done() or the time-out; Done()'s last answer.
 inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
   if (Done()) return true;
