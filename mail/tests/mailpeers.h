@@ -16,6 +16,20 @@
 
 inline std::string MailPeersScript() { return testsupport::SourceDir() + "/mail/tests/mailpeers.py"; }
 
+// The messages stored in a spool folder, in the order they came.
+inline std::vector<std::string> SpoolMessages(const std::string& Folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(Folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).find(".eml") != std::string::npos) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return std::atoi(a.c_str()) < std::atoi(b.c_str()); });
+  for (std::string& n : names) n = Folder + "/" + n;
+  return names;
+}
+
 // A peer of mailpeers.py; its output lines after the port are its log.
 class TMailPeer : public TPeerProcess {
 public:
@@ -46,19 +60,7 @@ public:
   std::string PortText() const { return peer_.PortText(); }
   const std::string& Spool() const { return spool_.Path(); }
   // The stored messages' files, in the order they came.
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(spool_.Path().c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name).find(".eml") != std::string::npos) names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-      return std::atoi(a.c_str()) < std::atoi(b.c_str());
-    });
-    for (std::string& n : names) n = spool_.File(n);
-    return names;
-  }
+  std::vector<std::string> Messages() const { return SpoolMessages(spool_.Path()); }
   // "message N FROM TO,..." of the next stored message.
   std::string NextLog(int TimeoutMs = 5000) { return peer_.NextLog(TimeoutMs); }
 
@@ -123,3 +125,25 @@ inline std::string FileSha256(const std::string& Path) {
   testsupport::Run("/usr/bin/sha256sum " + testsupport::Quote(Path), &out);
   return out.substr(0, 64);
 }
+
+// The mail hosts of a private network namespace (mailnamespace.h): the DNS
+// responder on 127.0.0.1:53 and aiosmtpd on port 25 of each host, with the
+// options of mailpeers.py's hosts mode.
+class TMailHosts {
+public:
+  explicit TMailHosts(const std::vector<std::string>& Options) : peer_(Args(spool_.Path(), Options)) {}
+  bool Ready() const { return peer_.Port() == 53; }
+  // The messages host Addr stored, in the order they came.
+  std::vector<std::string> Messages(const std::string& Addr) const { return SpoolMessages(spool_.File(Addr)); }
+  // The next log line: "message ADDR N FROM TO,..." or "query ADDR" of a silent server.
+  std::string NextLog(int TimeoutMs = 5000) { return peer_.NextLog(TimeoutMs); }
+
+private:
+  static std::vector<std::string> Args(const std::string& Spool, const std::vector<std::string>& Options) {
+    std::vector<std::string> args{"hosts", Spool};
+    args.insert(args.end(), Options.begin(), Options.end());
+    return args;
+  }
+  testsupport::TempDir spool_;
+  TMailPeer peer_;
+};

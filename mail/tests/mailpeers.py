@@ -7,6 +7,15 @@ the first line of standard output, then serve until killed.
       aiosmtpd: each message is stored as SPOOL/N.eml (the bytes as received,
       dot-stuffing undone) and announced as "message N FROM TO[,TO...]";
       RCPT TO of a refused address gets 550.
+  hosts SPOOL [--mx DOMAIN=HOST]... [--smtp ADDR]... [--refuse ADDR=RCPT]...
+        [--silent ADDR]...
+      the mail hosts of a private network namespace (ports 25 and 53 take
+      root): a DNS responder on 127.0.0.1:53 answering the MX records given
+      (NXDOMAIN for other names), a UDP socket on port 53 of each silent
+      address that never answers (printing "query ADDR" for each datagram),
+      and aiosmtpd on port 25 of each ADDR storing into SPOOL/ADDR, its
+      messages announced as "message ADDR N FROM TO[,TO...]". Prints 53 once
+      all listen.
   script REPLY...
       a scripted server: sends the first REPLY at once, then the next one for
       every line it receives ("close" closes the connection); each received
@@ -18,28 +27,21 @@ the first line of standard output, then serve until killed.
       (the longest base64 line), defect.
 """
 import asyncio
+import ctypes
 import email
 import email.policy
 import hashlib
 import os
+import signal
 import socket
 import sys
 import threading
 
 
-def smtp(args):
+def smtp_server(loop, spool, host, port, refused, label=""):
+    """aiosmtpd on HOST:PORT storing into SPOOL; its listening server."""
     from aiosmtpd.smtp import SMTP
 
-    spool, host, port, refused = args[0], "127.0.0.1", 0, set()
-    rest = args[1:]
-    while rest:
-        option, value, rest = rest[0], rest[1], rest[2:]
-        if option == "--bind":
-            host = value
-        elif option == "--port":
-            port = int(value)
-        elif option == "--refuse":
-            refused.add(value)
     counter = [0]
 
     class Handler:
@@ -53,13 +55,80 @@ def smtp(args):
             counter[0] += 1
             with open(os.path.join(spool, "%d.eml" % counter[0]), "wb") as f:
                 f.write(envelope.original_content)
-            print("message %d %s %s" % (counter[0], envelope.mail_from, ",".join(envelope.rcpt_tos)), flush=True)
+            print("message %s%d %s %s" % (label, counter[0], envelope.mail_from, ",".join(envelope.rcpt_tos)),
+                  flush=True)
             return "250 OK"
 
-    loop = asyncio.new_event_loop()
-    server = loop.run_until_complete(
+    return loop.run_until_complete(
         loop.create_server(lambda: SMTP(Handler(), hostname="mailhost"), host=host, port=port))
+
+
+def smtp(args):
+    spool, host, port, refused = args[0], "127.0.0.1", 0, set()
+    rest = args[1:]
+    while rest:
+        option, value, rest = rest[0], rest[1], rest[2:]
+        if option == "--bind":
+            host = value
+        elif option == "--port":
+            port = int(value)
+        elif option == "--refuse":
+            refused.add(value)
+    loop = asyncio.new_event_loop()
+    server = smtp_server(loop, spool, host, port, refused)
     print(server.sockets[0].getsockname()[1], flush=True)
+    loop.run_forever()
+
+
+def dns_responder(sock, mx):
+    """Answers MX queries from the table; a name it does not know does not exist."""
+    from dnslib import DNSRecord, MX, QTYPE, RCODE, RR
+
+    while True:
+        data, peer = sock.recvfrom(512)
+        try:
+            query = DNSRecord.parse(data)
+        except Exception:
+            continue
+        reply = query.reply()
+        name = str(query.q.qname).rstrip(".").lower()
+        if name not in mx:
+            reply.header.rcode = RCODE.NXDOMAIN
+        elif query.q.qtype == QTYPE.MX:
+            reply.add_answer(RR(query.q.qname, QTYPE.MX, rdata=MX(mx[name] + ".", 10), ttl=60))
+        sock.sendto(reply.pack(), peer)
+
+
+def silent_dns(sock, addr):
+    while True:
+        sock.recvfrom(512)
+        print("query %s" % addr, flush=True)
+
+
+def hosts(args):
+    spool, rest = args[0], args[1:]
+    mx, smtp_hosts, refused, silent = {}, [], {}, []
+    while rest:
+        option, value, rest = rest[0], rest[1], rest[2:]
+        if option == "--mx":
+            domain, host = value.split("=", 1)
+            mx[domain.lower()] = host
+        elif option == "--smtp":
+            smtp_hosts.append(value)
+        elif option == "--refuse":
+            host, address = value.split("=", 1)
+            refused.setdefault(host, set()).add(address)
+        elif option == "--silent":
+            silent.append(value)
+    for addr, serve in [("127.0.0.1", lambda s, a: dns_responder(s, mx))] + [(a, silent_dns) for a in silent]:
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        sock.bind((addr, 53))
+        threading.Thread(target=serve, args=(sock, addr), daemon=True).start()
+    loop = asyncio.new_event_loop()
+    for host in smtp_hosts:
+        os.makedirs(os.path.join(spool, host), exist_ok=True)
+        smtp_server(loop, os.path.join(spool, host), host, 25, refused.get(host, set()), host + " ")
+    print(53, flush=True)
     loop.run_forever()
 
 
@@ -137,5 +206,7 @@ def decode(path):
 
 
 if __name__ == "__main__":
+    # A peer never outlives the test that started it, even one that crashed.
+    ctypes.CDLL(None).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
     mode, args = sys.argv[1], sys.argv[2:]
-    {"smtp": smtp, "script": script, "decode": lambda a: decode(a[0])}[mode](args)
+    {"smtp": smtp, "hosts": hosts, "script": script, "decode": lambda a: decode(a[0])}[mode](args)

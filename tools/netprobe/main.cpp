@@ -22,6 +22,8 @@
 //       uploads along the upload dialog's road (uploadverb.cpp).
 //   netprobe mx DOMAIN [--timeout SECONDS]
 //       the mail exchangers of DOMAIN, as the mail's MX query finds them (mxverb.cpp).
+//   netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]
+//       delivers through the direct delivery relay (mailverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
 // layer's error number N (the shell sees its low byte; never 0).
@@ -168,6 +170,7 @@ int FtpVerb(const std::vector<std::string>& args);
 int ProfileVerb(const std::vector<std::string>& args);
 int UploadVerb(const std::vector<std::string>& args);
 int MxVerb(const std::vector<std::string>& args);
+int MailVerb(const std::vector<std::string>& args);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "ftpprofile") return ProfileVerb(args);
   if (!args.empty() && args[0] == "upload") return UploadVerb(args);
   if (!args.empty() && args[0] == "mx") return MxVerb(args);
+  if (!args.empty() && args[0] == "mail") return MailVerb(args);
   if (args.size() < 3 || args[0] != "tcp") return Usage();
   std::optional<TSocksOption> socks;
   int timeoutSeconds = 60;
