@@ -1,4 +1,5 @@
 // netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]
+//               [--pop3 HOST[:PORT] USER PASS]
 //
 // Delivers one message through the direct delivery relay, without the send
 // dialog: an MX lookup per recipient at the system's DNS servers
@@ -7,12 +8,18 @@
 // delivered, an SMTP reply code or socket error, -1 .. -9 the relay's own);
 // exits with 1 when any recipient failed. A message the relay refuses to
 // start prints "error: text" on standard error and exits with 2.
+//
+// --pop3 runs the send dialog's POP3 log-in check first (port 110 unless
+// given) and, as the dialog does, sends whatever its outcome; standard error
+// shows it: "pop3: N messages" or "pop3: failed: <last response>".
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "mail/pop2000.h"
 #include "mail/smtprelay.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/stringlist.h"
@@ -22,8 +29,24 @@ namespace {
 
 int MailUsage() {
   std::fprintf(stderr,
-               "usage: netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]\n");
+               "usage: netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]\n"
+               "                     [--pop3 HOST[:PORT] USER PASS]\n");
   return 2;
+}
+
+void Pop3Check(const std::string& Server, const std::string& User, const std::string& Pass) {
+  TPOP2000 pop(nullptr);
+  const size_t colon = Server.rfind(':');
+  pop.SetHost(Server.substr(0, colon));
+  if (colon != std::string::npos) pop.SetPort(std::atoi(Server.c_str() + colon + 1));
+  pop.SetUserName(User);
+  pop.SetPassword(Pass);
+  if (pop.Connect() && pop.Login()) {
+    std::fprintf(stderr, "pop3: %d messages\n", pop.MessageCount());
+    pop.Quit();
+  } else {
+    std::fprintf(stderr, "pop3: failed: %s\n", pop.GetLastResponse().c_str());
+  }
 }
 
 }  // namespace
@@ -32,9 +55,16 @@ int MailVerb(const std::vector<std::string>& args) {
   TSmtpRelayServer relay(nullptr);
   TStringList to, attachments;
   std::string from, subject, body;
+  std::vector<std::string> pop3;
   for (size_t i = 1; i < args.size(); ++i) {
     if (i + 1 >= args.size()) return MailUsage();
     const std::string& option = args[i];
+    if (option == "--pop3") {
+      if (i + 3 >= args.size()) return MailUsage();
+      pop3.assign(args.begin() + static_cast<long>(i) + 1, args.begin() + static_cast<long>(i) + 4);
+      i += 3;
+      continue;
+    }
     const std::string& value = args[++i];
     if (option == "--from") {
       from = value;
@@ -55,6 +85,7 @@ int MailVerb(const std::vector<std::string>& args) {
     }
   }
   if (from.empty() || to.Count() == 0 || body.empty()) return MailUsage();
+  if (!pop3.empty()) Pop3Check(pop3[0], pop3[1], pop3[2]);
   std::map<int, int> results;
   bool finished = false;
   try {

@@ -23,6 +23,7 @@
 //   netprobe mx DOMAIN [--timeout SECONDS]
 //       the mail exchangers of DOMAIN, as the mail's MX query finds them (mxverb.cpp).
 //   netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]
+//                 [--pop3 HOST[:PORT] USER PASS]
 //       delivers through the direct delivery relay (mailverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
