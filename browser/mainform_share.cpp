@@ -2,12 +2,21 @@
 // archive then e-mailed or uploaded, as the zip dialog's prompt asks).
 
 #include "browser/mainform.h"
+#include "browser/shared/weblinks.h"
 #include "formats/imageformats.h"
 #include "ftp/vqftpupload.h"
+#include "mail/advertisingfooter.h"
+#include "mail/vqsmtpemail.h"
 #include "platform/core/component.h"
 #include "zip/vqzipfiles.h"
 
-void TfrmMain::EmailSelectedFiles(const std::string&) { NotAvailableYet(); }
+void TfrmMain::EmailSelectedFiles(const std::string& FilesText) {
+  TOwnedPtr<TVQSMTPEmail> email(new TVQSMTPEmail(this));
+  email->SetSignature(AdvertisingFooter());
+  email->SetAdvertisementURL(kBannerLinkUrl);
+  email->Attachments.SetText(FilesText.empty() ? GetSelectedFilesText() : FilesText);
+  email->Execute();
+}
 
 void TfrmMain::UploadFiles(const std::string& FilesText) {
   TOwnedPtr<TVQFTPUpload> upload(new TVQFTPUpload(this));

@@ -1,14 +1,22 @@
 // Passing the picture on: by e-mail, by FTP, or zipped (and the archive then
 // e-mailed or uploaded, as the zip dialog's prompt asks).
 
+#include "browser/shared/weblinks.h"
 #include "formats/imageformats.h"
 #include "ftp/vqftpupload.h"
+#include "mail/advertisingfooter.h"
+#include "mail/vqsmtpemail.h"
 #include "platform/core/component.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewermessages.h"
 #include "zip/vqzipfiles.h"
 
-void TfrmViewer::EmailImage(const std::string&) { ShowNotAvailableYet(); }
+void TfrmViewer::EmailImage(const std::string& FileName) {
+  TOwnedPtr<TVQSMTPEmail> email(new TVQSMTPEmail(this));
+  email->SetSignature(AdvertisingFooter());
+  email->SetAdvertisementURL(kBannerLinkUrl);
+  email->Attachments.Add(FileName);
+  email->Execute();
+}
 
 void TfrmViewer::UploadImage(const std::string& FileName) {
   TOwnedPtr<TVQFTPUpload> upload(new TVQFTPUpload(this));

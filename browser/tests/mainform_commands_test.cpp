@@ -6,6 +6,8 @@
 
 #include "browser/shared/associateform.h"
 #include "browser/tests/mainformtestutil.h"
+#include "mail/advertisingfooter.h"
+#include "mail/tests/emailcommandtest.h"
 #include "zip/tests/zipcommandtest.h"
 #include "platform/core/registry.h"
 #include "platform/gui/controls/stdctrls.h"
@@ -154,7 +156,7 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
 TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  for (TMenuItem* item : {f.miEmail, f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout, f.miRightEmail}) {
+  for (TMenuItem* item : {f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
@@ -173,13 +175,27 @@ TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToEmail) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
   f.lvThumbs->Items()[2]->SetSelected(true);
-  boxes.clear();
   std::vector<std::string> names;
-  for (const ZipDirEntry& e :
-       RunZipCommand(program.Path(), home.File("pictures.zip"), &TfrmZipPrompt::btnEmail, [&] { f.miRightZip->Click(); }))
-    names.push_back(e.EntryName);
+  const auto dialog = RunEmailCommand([&] {
+    for (const ZipDirEntry& e : RunZipCommand(program.Path(), home.File("pictures.zip"), &TfrmZipPrompt::btnEmail,
+                                              [&] { f.miRightZip->Click(); }))
+      names.push_back(e.EntryName);
+  });
   EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.bmp"}));
-  EXPECT_EQ(LastBox(), "This command is not available yet.");  // the e-mail command, next to come
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->Attachments, home.File("pictures.zip") + "\n");
+}
+
+TEST_F(CommandTest, EmailSendsTheSelectedFiles) {
+  TfrmMain& f = StartWithPictures("4");
+  f.lvThumbs->Items()[0]->SetSelected(true);
+  f.lvThumbs->Items()[1]->SetSelected(true);
+  for (TMenuItem* item : {f.miEmail, f.miRightEmail}) {
+    const auto dialog = RunEmailCommand([&] { item->Click(); });
+    ASSERT_TRUE(dialog) << item->Caption();
+    EXPECT_EQ(dialog->Attachments, pictures.File("a.png") + "\n" + pictures.File("b.jpg") + "\n") << item->Caption();
+    EXPECT_EQ(dialog->Signature, AdvertisingFooter());
+  }
 }
 
 // The association dialog makes the viewer beside the browser the handler.

@@ -11,6 +11,8 @@
 #include "browser/shared/instancemanager.h"
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/dialogs/previews.h"
+#include "mail/advertisingfooter.h"
+#include "mail/tests/emailcommandtest.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/pagecontrol.h"
 #include "platform/gui/controls/stdctrls.h"
@@ -110,11 +112,15 @@ TEST_F(ViewerTest, AToolButtonFollowsItsMenuItem) {
   f.tbEmail->Click();
   EXPECT_TRUE(boxes.empty()) << "a disabled button does nothing";
 
-  f.OpenImageFile(Picture("a.png", "-size 20x20 xc:red"));
+  const std::string picture = Picture("a.png", "-size 20x20 xc:red");
+  f.OpenImageFile(picture);
   for (TToolButton* button : {f.tbSaveAs, f.tbPrevious, f.tbNext, f.tbEmail, f.tbFTP, f.tbZip, f.tbQuadrin})
     EXPECT_TRUE(button->Enabled()) << button->Hint();
-  f.tbEmail->Click();
-  EXPECT_EQ(LastBox(), "This command is not available yet.");
+  const auto dialog = RunEmailCommand([&] { f.tbEmail->Click(); });
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->Attachments, picture + "\n");
+  EXPECT_EQ(dialog->Signature, AdvertisingFooter());
+  EXPECT_EQ(dialog->AdvertisementURL, "https://www.tavrin-hosting.example/cgi-bin/t/swinlink.cgi?045");
 }
 
 TEST_F(ViewerTest, ZoomStepsByTenAndStopsAtTen) {
@@ -350,7 +356,7 @@ TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
 
 TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
   TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
-  for (TMenuItem* item : {f.miPrint, f.miInformation, f.miEmail}) {
+  for (TMenuItem* item : {f.miPrint, f.miInformation}) {
     boxes.clear();
     item->Click();
     EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
@@ -360,13 +366,16 @@ TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
 TEST_F(ViewerTest, ZipPutsThePictureInAnArchiveAndHandsItToEmail) {
   const std::string picture = Picture("photo.png", "-size 64x48 plasma:");
   TfrmViewer& f = Start({picture});
-  boxes.clear();
-  const auto entries =
-      RunZipCommand(program.Path(), pictures.File("photo.zip"), &TfrmZipPrompt::btnEmail, [&] { f.miZip->Click(); });
+  std::vector<ZipDirEntry> entries;
+  const auto dialog = RunEmailCommand([&] {
+    entries = RunZipCommand(program.Path(), pictures.File("photo.zip"), &TfrmZipPrompt::btnEmail,
+                            [&] { f.miZip->Click(); });
+  });
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].EntryName, "photo.png");
   EXPECT_EQ(entries[0].UncompressedSize, testsupport::ReadFile(picture).size());
-  EXPECT_EQ(LastBox(), "This command is not available yet.");  // the e-mail command, next to come
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->Attachments, pictures.File("photo.zip") + "\n");
 }
 
 // Starts a program from the program folder: a script that writes its

@@ -1,0 +1,214 @@
+// The send dialog as a user meets it: placeholders that make way, the field
+// checks in their order, attachments dropped (whole names) or removed from
+// the Files pop-up, the address history, and what closing keeps.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include "mail/emailsettings.h"
+#include "mail/smtpemailform.h"
+#include "mail/vqsmtpemail.h"
+#include "platform/core/registry.h"
+#include "platform/gui/controls/memo.h"
+#include "platform/gui/controls/menus.h"
+#include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/tests/controlinput.h"
+#include "platform/gui/tests/controltestutil.h"
+#include "platform/gui/window/application.h"
+#include "testsupport/gui/userscript.h"
+#include "testsupport/testsupport.h"
+#include "widgets/flatbutton.h"
+
+namespace {
+
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::TScript;
+using testsupport::WriteFile;
+
+const char kToHint[] = "< Click here to type the recipient's e-mail address >";
+const char kNameHint[] = "< Click here to type your name >";
+const char kMailHint[] = "< Click here to type your email >";
+const char kSubjectHint[] = "< Click here to type the subject >";
+
+class SendDialog : public ::testing::Test {
+protected:
+  SendDialog() {
+    SetMessageBoxHook([this](const TMessageBoxCall& c) {
+      boxes.push_back(c.Text);
+      return IDOK;
+    });
+  }
+  ~SendDialog() override {
+    SetMessageBoxHook(nullptr);
+    TPopupMenu::SetPopupHook(nullptr);
+  }
+
+  // A dialog on screen and active, as the user sees it.
+  TfrmSMTPEmail& Open() {
+    form.reset(new TfrmSMTPEmail(nullptr));
+    form->Show();
+    EXPECT_TRUE(controltest::PumpUntil([this] { return form->Active(); }));
+    return *form;
+  }
+  static void Focus(TWinControl& Control) {
+    Control.SetFocus();
+    controltest::PumpUntil([&] { return Control.Focused(); });
+  }
+  // Drags a text/uri-list onto the dialog as Qt delivers it.
+  static void Drop(TfrmSMTPEmail& Form, const std::string& UriList) {
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray::fromStdString(UriList));
+    QWidget* target = Form.memoBody->Widget();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+  }
+  // The Files pop-up as offered, answered with the item of Caption ("" for none).
+  std::vector<std::string> FilesMenu(TfrmSMTPEmail& Form, const std::string& Choose) {
+    std::vector<std::string> shown;
+    TPopupMenu::SetPopupHook([&](TPopupMenu& Menu, int, int) -> TMenuItem* {
+      TMenuItem* chosen = nullptr;
+      for (int i = 0; i < Menu.Items()->Count(); ++i) {
+        TMenuItem* item = Menu.Items()->Items(i);
+        if (!item->Visible()) continue;
+        shown.push_back(item->Caption() + (item->Enabled() ? "" : " (off)"));
+        if (item->Caption() == Choose) chosen = item;
+      }
+      return chosen;
+    });
+    Form.btnFiles->Click();
+    return shown;
+  }
+
+  TempDir home;
+  ScopedEnv homeDir{"HOME", home.Path().c_str()};
+  ScopedEnv config{"XDG_CONFIG_HOME", home.File("config").c_str()};
+  TApplication app;
+  std::vector<std::string> boxes;
+  TOwnedPtr<TfrmSMTPEmail> form;
+};
+
+TEST_F(SendDialog, PlaceholdersStandInEmptyFieldsUntilEntered) {
+  TfrmSMTPEmail& f = Open();
+  EXPECT_EQ(f.cboTo->Text(), kToHint);
+  EXPECT_EQ(f.edFrom->Text(), kNameHint);
+  EXPECT_EQ(f.edSenderMail->Text(), kMailHint);
+  EXPECT_EQ(f.edSubject->Text(), kSubjectHint);
+  EXPECT_EQ(f.edSubject->Hint(), kSubjectHint);
+  EXPECT_EQ(f.edSubject->Font().Color(), clGrayText);
+  EXPECT_EQ(f.memoBody->Text(), "Write your message here!");
+
+  Focus(*f.edSubject);
+  EXPECT_EQ(f.edSubject->Text(), "");
+  EXPECT_EQ(f.edSubject->Font().Color(), clWindowText);
+  Focus(*f.memoBody);
+  EXPECT_EQ(f.edSubject->Text(), kSubjectHint) << "left empty, it shows the placeholder again";
+  EXPECT_EQ(f.memoBody->Text(), "") << "the memo's first text goes on entry";
+  controltest::Type(*f.memoBody, "Hello");
+  Focus(*f.edSubject);
+  Focus(*f.memoBody);
+  EXPECT_EQ(f.memoBody->Text(), "Hello") << "text typed stays";
+  f.Close();
+}
+
+TEST_F(SendDialog, SendChecksTheFieldsInOrderAndSendsNothingWhileOneIsMissing) {
+  TfrmSMTPEmail& f = Open();
+  struct Case {
+    const char *to, *name, *mail, *subject;
+    const char* box;
+  };
+  const Case cases[] = {
+      {kToHint, "Ann", "ann@x.test", "Hi", "Please enter the recipient in the \"To\" field."},
+      {"u@one.test", "", "ann@x.test", "Hi", "Please enter your name in the \"Sender Name\" field."},
+      {"u@one.test", "Ann", kMailHint, "Hi",
+       "Please enter your e-mail address in the \"Sender E-Mail\" field."},
+      {"u@one.test", "Ann", "ann@x.test", kSubjectHint, "Please enter a subject in the \"Subject\" field."},
+      {"", kNameHint, kMailHint, kSubjectHint, "Please enter the recipient in the \"To\" field."},
+  };
+  TWinControl* fields[] = {f.cboTo, f.edFrom, f.edSenderMail, f.edSubject, f.cboTo};
+  int n = 0;
+  for (const Case& c : cases) {
+    f.cboTo->SetText(c.to);
+    f.edFrom->SetText(c.name);
+    f.edSenderMail->SetText(c.mail);
+    f.edSubject->SetText(c.subject);
+    boxes.clear();
+    controltest::Press(*f.btnSend);
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(f.statStatus->Caption(), "") << c.box;
+    EXPECT_TRUE(controltest::PumpUntil([&] { return fields[n]->Focused(); })) << c.box;
+    EXPECT_FALSE(f.Sending());
+    EXPECT_TRUE(f.btnClose->Enabled());
+    ++n;
+  }
+  EXPECT_TRUE(LoadAddressHistory().empty()) << "nothing was sent, nothing remembered";
+  f.Close();
+}
+
+TEST_F(SendDialog, DroppedFilesAreAttachedUnderTheirWholeNamesAndTheFilesMenuRemovesThem) {
+  TempDir files;
+  const std::string longName = files.File(std::string(230 - files.Path().size() - 1, 'n'));
+  ASSERT_EQ(longName.size(), 230u);
+  const std::string other = files.File("a & b.txt");
+  WriteFile(longName, "long");
+  WriteFile(other, "other");
+  TfrmSMTPEmail& f = Open();
+  EXPECT_EQ(FilesMenu(f, ""), (std::vector<std::string>{"&Add File(s)...", "&Remove All (off)"}));
+  Drop(f, "file://" + longName + "\r\nfile://" + files.Path() + "/a%20%26%20b.txt\r\n");
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.Attachments().Count() == 2; }));
+  EXPECT_EQ(f.Attachments()[0], longName);
+  EXPECT_EQ(f.Attachments()[1], other);
+  EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 2");
+
+  EXPECT_EQ(FilesMenu(f, "Remove: " + longName), (std::vector<std::string>{"&Add File(s)...", "&Remove All", "-",
+                                                                           "Remove: " + longName,
+                                                                           "Remove: " + files.Path() + "/a && b.txt"}));
+  ASSERT_EQ(f.Attachments().Count(), 1);
+  EXPECT_EQ(f.Attachments()[0], other);
+  EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 1");
+  EXPECT_EQ(FilesMenu(f, "Remove: " + files.Path() + "/a && b.txt").size(), 4u) << "one file item, rebuilt";
+  EXPECT_EQ(f.Attachments().Count(), 0);
+  Drop(f, "file://" + longName + "\r\n");
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.Attachments().Count() == 1; }));
+  FilesMenu(f, "&Remove All");
+  EXPECT_EQ(f.Attachments().Count(), 0);
+  EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 0");
+  f.Close();
+}
+
+TEST_F(SendDialog, TheWrapperShowsItsFilesAndClosingKeepsTheSenderAndTheHistoryIsListed) {
+  RememberAddress("u@one.test");
+  RememberAddress("v@two.test");
+  TVQSMTPEmail email(nullptr);
+  email.Attachments.Add("/tmp/one.png");
+  email.SetSignature("\n-- sig\n");
+  TScript user;
+  user.Then([] { return TVQSMTPEmail::Running() && TVQSMTPEmail::Running()->Active(); },
+            [] {
+              TfrmSMTPEmail& f = *TVQSMTPEmail::Running();
+              EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 1");
+              EXPECT_EQ(f.Signature, "\n-- sig\n");
+              EXPECT_EQ(f.cboTo->Items().Text(), "u@one.test\nv@two.test\n");
+              Focus(*f.edFrom);
+              controltest::Type(*f.edFrom, "Ann");
+              Focus(*f.edSubject);
+              controltest::Press(*f.btnClose);
+            });
+  user.Start();
+  email.Execute();
+  ASSERT_TRUE(user.Done());
+  const TEmailSettings s = LoadEmailSettings();
+  EXPECT_EQ(s.SenderName, "Ann");
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(std::string("\\") + kEmailSettingsKey + "Sender"));
+  EXPECT_FALSE(reg.ValueExists("SenderEmail")) << "a placeholder is not kept";
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
