@@ -4,6 +4,7 @@
 #include "browser/shared/weblinks.h"
 #include "mail/emailsettingsform.h"
 #include "mail/placeholder.h"
+#include "mail/pop2000.h"
 #include "mail/smtprelay.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/image.h"
@@ -97,6 +98,11 @@ TfrmSMTPEmail::TfrmSMTPEmail(TComponent* AOwner) : TForm(AOwner) {
   dlgOpen->SetTitle("Attach File...");
   dlgOpen->SetFilter("All Files|*.*");
   dlgOpen->SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist);
+  POP20001 = new TPOP2000(this);
+  POP20001->SetPort(110);
+  POP20001->SetProxyPort(23);
+  POP20001->SetProxyString("%h% %p%");
+  POP20001->SetTimeOut(60);
 
   LoadAddressHistory();
   LoadSettings();

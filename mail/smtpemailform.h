@@ -21,6 +21,7 @@ class TMemo;
 class TMenuItem;
 class TOpenDialog;
 class TPanel;
+class TPOP2000;
 class TPlaceholder;
 class TPopupMenu;
 class TSmtpRelayServer;
@@ -48,6 +49,7 @@ public:
   TqelEverGauge* qelEverGauge1;
   TSmtpRelayServer* SmtpRelayServer1;
   TOpenDialog* dlgOpen;
+  TPOP2000* POP20001;
 
   // Full paths, one per line.
   TStringList& Attachments() { return attachments_; }
@@ -86,6 +88,9 @@ private:
   // The first field that is empty or shows its placeholder gets the focus
   // and its message; false then.
   bool CheckFields();
+  // Logs in to the user's mail box and out again, showing what it answered.
+  void CheckMailBox();
+  void ShowStatusFor(const std::string& Text, int PauseMs);
   void StartRelay();
 
   TStringList attachments_;
@@ -93,5 +98,5 @@ private:
   std::unique_ptr<TPlaceholder> toHint_, fromHint_, senderMailHint_, subjectHint_, bodyHint_;
   std::unique_ptr<TScreenCursor> hourglass_;
   int delivered_ = 0, failed_ = 0;
-  bool sending_ = false;
+  bool sending_ = false, cancelled_ = false;
 };

@@ -1,5 +1,5 @@
-// The send dialog's Send: the field checks, the message handed to the
-// relay, each recipient's outcome, and the end.
+// The send dialog's Send: the field checks, the optional POP3 log-in, the
+// message handed to the relay, each recipient's outcome, and the end.
 
 #include "mail/placeholder.h"
 #include "mail/sendoutcome.h"
@@ -61,9 +61,13 @@ void TfrmSMTPEmail::btnSendClick(TObject*) {
   qelEverGauge1->Start();
   delivered_ = failed_ = 0;
   sending_ = true;
+  cancelled_ = false;
   btnSend->SetEnabled(false);
   btnClose->SetEnabled(false);
   btnCancel->SetEnabled(true);
+  if (settings_.UsePop) CheckMailBox();
+  // Cancelled while the mail box was checked: nothing goes out.
+  if (cancelled_) return EndSending(true);
   try {
     StartRelay();
   } catch (const Exception& e) {
@@ -97,7 +101,10 @@ void TfrmSMTPEmail::EMailProcessed(TObject*, int, int Err) {
   else ++failed_;
 }
 
-void TfrmSMTPEmail::btnCancelClick(TObject*) { SmtpRelayServer1->Abort(); }
+void TfrmSMTPEmail::btnCancelClick(TObject*) {
+  cancelled_ = true;
+  if (SmtpRelayServer1->Busy()) SmtpRelayServer1->Abort();
+}
 
 void TfrmSMTPEmail::EndSending(bool) {
   hourglass_.reset();

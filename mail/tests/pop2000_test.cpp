@@ -7,21 +7,11 @@
 #include <vector>
 
 #include "mail/pop2000.h"
+#include "mail/tests/pop3peer.h"
 #include "platform/core/sysutils.h"
 #include "platform/net/tests/nettestutil.h"
 
 namespace {
-
-class TPop3Peer : public TPeerProcess {
-public:
-  explicit TPop3Peer(const std::string& Mode)
-      : TPeerProcess({"/usr/bin/python3", testsupport::SourceDir() + "/mail/tests/pop3peers.py", Mode}),
-        port_(std::atoi(ReadLine(15000).c_str())) {}
-  int Port() const { return port_; }
-
-private:
-  int port_;
-};
 
 struct TChecker {
   TChecker(const TPop3Peer& Peer, const std::string& Password = "secret") {
