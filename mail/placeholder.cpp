@@ -31,6 +31,11 @@ TPlaceholder::TPlaceholder(TMemo* Field, std::string Text) : text_(std::move(Tex
   armed_ = true;
 }
 
+TPlaceholder::~TPlaceholder() {
+  field_->OnEnter = nullptr;
+  field_->OnExit = nullptr;
+}
+
 bool TPlaceholder::Showing() const { return !text_.empty() && get_() == text_; }
 
 void TPlaceholder::ShowIfEmpty() {

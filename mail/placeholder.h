@@ -20,6 +20,10 @@ public:
   TPlaceholder(TEdit* Field, std::string Text);
   TPlaceholder(TComboBox* Field, std::string Text);
   TPlaceholder(TMemo* Field, std::string Text);
+  // The field may outlive its placeholder: it is told no longer to call.
+  ~TPlaceholder();
+  TPlaceholder(const TPlaceholder&) = delete;
+  TPlaceholder& operator=(const TPlaceholder&) = delete;
 
   const std::string& Text() const { return text_; }
   // The field holds the placeholder text.

@@ -1,9 +1,7 @@
 // Files handed over by a second start.
 
-#include <QDropEvent>
-#include <QMimeData>
-
 #include "browser/shared/instancemanager.h"
+#include "testsupport/gui/filedrop.h"
 #include "viewer/tests/viewertestutil.h"
 
 namespace {
@@ -64,22 +62,12 @@ TEST_F(ViewerTest, AHandOverNamingNoFileSaysSo) {
   EXPECT_EQ(f.CurrentFile(), "");
 }
 
-// Delivers a drag of Files onto Target as Qt does: enter, then drop.
-void DropOnto(QWidget& Target, const std::string& UriList) {
-  QMimeData data;
-  data.setData("text/uri-list", QByteArray::fromStdString(UriList));
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Target, &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&Target, &drop);
-}
-
 TEST_F(ViewerTest, ADroppedFileOpensUnderItsWholeName) {
   TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
   const std::string longName = std::string(230, 'n') + ".png";
   const std::string path = Picture(longName, "-size 20x20 xc:blue");
   // Only the first file counts; the drop may land on the picture.
-  DropOnto(*f.Raster1->Widget(), "file://" + pictures.Path() + "/" + std::string(230, 'n') + ".png\r\nfile://" +
+  testsupport::DropUriList(*f.Raster1->Widget(), "file://" + pictures.Path() + "/" + std::string(230, 'n') + ".png\r\nfile://" +
                                      pictures.File("a.png") + "\r\n");
   EXPECT_TRUE(controltest::PumpUntil([&] { return f.CurrentFile() == path; }));
   EXPECT_EQ(Caption(), longName + " - Tavrin Glimra");

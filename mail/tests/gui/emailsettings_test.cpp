@@ -7,42 +7,23 @@
 #include "mail/advertisingfooter.h"
 #include "mail/emailsettings.h"
 #include "mail/emailsettingsform.h"
+#include "mail/tests/gui/maildialogtest.h"
 #include "platform/core/registry.h"
 #include "platform/gui/controls/stdctrls.h"
-#include "platform/gui/dialogs/msgbox.h"
-#include "platform/gui/window/application.h"
-#include "platform/gui/tests/controlinput.h"
 #include "testsupport/gui/userscript.h"
-#include "testsupport/testsupport.h"
 
 namespace {
 
-using testsupport::ScopedEnv;
-using testsupport::TempDir;
 using testsupport::TScript;
 
-class EmailSettings : public ::testing::Test {
+class EmailSettings : public MailDialogTest {
 protected:
-  EmailSettings() {
-    SetMessageBoxHook([this](const TMessageBoxCall& c) {
-      boxes.push_back(c.Text);
-      return IDOK;
-    });
-  }
-  ~EmailSettings() override { SetMessageBoxHook(nullptr); }
-
   // The raw value as the hive holds it.
   static std::string Stored(const std::string& Section, const std::string& Name) {
     TRegistry reg;
     if (!reg.OpenKeyReadOnly(std::string("\\") + kEmailSettingsKey + Section)) return "(no key)";
     return reg.ValueExists(Name) ? reg.ReadString(Name) : "(no value)";
   }
-
-  TempDir home;
-  ScopedEnv homeDir{"HOME", home.Path().c_str()};
-  ScopedEnv config{"XDG_CONFIG_HOME", home.File("config").c_str()};
-  TApplication app;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(EmailSettings, AnEmptyHiveGivesTheDefaultsAndTheDialogSavesWhatOkTakes) {

@@ -4,28 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDropEvent>
-#include <QMimeData>
-
 #include "mail/emailsettings.h"
-#include "mail/smtpemailform.h"
-#include "mail/vqsmtpemail.h"
+#include "mail/tests/gui/maildialogtest.h"
 #include "platform/core/registry.h"
-#include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/stdctrls.h"
-#include "platform/gui/dialogs/msgbox.h"
-#include "platform/gui/tests/controlinput.h"
-#include "platform/gui/tests/controltestutil.h"
-#include "platform/gui/window/application.h"
 #include "testsupport/gui/userscript.h"
-#include "testsupport/testsupport.h"
 #include "widgets/flatbutton.h"
 
 namespace {
 
-using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::TScript;
 using testsupport::WriteFile;
@@ -35,39 +23,16 @@ const char kNameHint[] = "< Click here to type your name >";
 const char kMailHint[] = "< Click here to type your email >";
 const char kSubjectHint[] = "< Click here to type the subject >";
 
-class SendDialog : public ::testing::Test {
+class SendDialog : public MailDialogTest {
 protected:
-  SendDialog() {
-    SetMessageBoxHook([this](const TMessageBoxCall& c) {
-      boxes.push_back(c.Text);
-      return IDOK;
-    });
-  }
-  ~SendDialog() override {
-    SetMessageBoxHook(nullptr);
-    TPopupMenu::SetPopupHook(nullptr);
-  }
+  ~SendDialog() override { TPopupMenu::SetPopupHook(nullptr); }
 
-  // A dialog on screen and active, as the user sees it.
+  // A dialog of its own on screen and active.
   TfrmSMTPEmail& Open() {
     form.reset(new TfrmSMTPEmail(nullptr));
     form->Show();
     EXPECT_TRUE(controltest::PumpUntil([this] { return form->Active(); }));
     return *form;
-  }
-  static void Focus(TWinControl& Control) {
-    Control.SetFocus();
-    controltest::PumpUntil([&] { return Control.Focused(); });
-  }
-  // Drags a text/uri-list onto the dialog as Qt delivers it.
-  static void Drop(TfrmSMTPEmail& Form, const std::string& UriList) {
-    QMimeData data;
-    data.setData("text/uri-list", QByteArray::fromStdString(UriList));
-    QWidget* target = Form.memoBody->Widget();
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
   }
   // The Files pop-up as offered, answered with the item of Caption ("" for none).
   std::vector<std::string> FilesMenu(TfrmSMTPEmail& Form, const std::string& Choose) {
@@ -86,11 +51,6 @@ protected:
     return shown;
   }
 
-  TempDir home;
-  ScopedEnv homeDir{"HOME", home.Path().c_str()};
-  ScopedEnv config{"XDG_CONFIG_HOME", home.File("config").c_str()};
-  TApplication app;
-  std::vector<std::string> boxes;
   TOwnedPtr<TfrmSMTPEmail> form;
 };
 
@@ -160,7 +120,7 @@ TEST_F(SendDialog, DroppedFilesAreAttachedUnderTheirWholeNamesAndTheFilesMenuRem
   WriteFile(other, "other");
   TfrmSMTPEmail& f = Open();
   EXPECT_EQ(FilesMenu(f, ""), (std::vector<std::string>{"&Add File(s)...", "&Remove All (off)"}));
-  Drop(f, "file://" + longName + "\r\nfile://" + files.Path() + "/a%20%26%20b.txt\r\n");
+  testsupport::DropUriList(*f.memoBody->Widget(), "file://" + longName + "\r\nfile://" + files.Path() + "/a%20%26%20b.txt\r\n");
   ASSERT_TRUE(controltest::PumpUntil([&] { return f.Attachments().Count() == 2; }));
   EXPECT_EQ(f.Attachments()[0], longName);
   EXPECT_EQ(f.Attachments()[1], other);
@@ -174,7 +134,7 @@ TEST_F(SendDialog, DroppedFilesAreAttachedUnderTheirWholeNamesAndTheFilesMenuRem
   EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 1");
   EXPECT_EQ(FilesMenu(f, "Remove: " + files.Path() + "/a && b.txt").size(), 4u) << "one file item, rebuilt";
   EXPECT_EQ(f.Attachments().Count(), 0);
-  Drop(f, "file://" + longName + "\r\n");
+  DropFiles(f, {longName});
   ASSERT_TRUE(controltest::PumpUntil([&] { return f.Attachments().Count() == 1; }));
   FilesMenu(f, "&Remove All");
   EXPECT_EQ(f.Attachments().Count(), 0);
