@@ -16,9 +16,9 @@
 
 namespace {
 
-void InformationBox(HWND Owner, const std::string& Text) {
-  MessageBox(Owner, Text, Application ? Application->Title() : std::string(), MB_OK | MB_ICONINFORMATION);
-}
+std::string Title() { return Application ? Application->Title() : std::string(); }
+
+void InformationBox(HWND Owner, const std::string& Text) { MessageBox(Owner, Text, Title(), MB_OK | MB_ICONINFORMATION); }
 
 std::string AttachmentNote(int Count) {
   if (Count == 0) return "";
@@ -71,7 +71,7 @@ void TfrmSMTPEmail::btnSendClick(TObject*) {
   try {
     StartRelay();
   } catch (const Exception& e) {
-    InformationBox(Handle(), e.Message());
+    MessageBox(Handle(), e.Message(), Title(), MB_OK);
     EndSending(true);
   }
 }

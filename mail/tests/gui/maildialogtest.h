@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -28,11 +30,17 @@ protected:
   }
   ~MailDialogTest() override { SetMessageBoxHook(nullptr); }
 
-  // The dialog the wrapper shows, once it is on screen and active.
+  // The dialog the wrapper shows, once it is on screen.
   static TfrmSMTPEmail& Dialog() { return *TVQSMTPEmail::Running(); }
-  static bool Shown() { return TVQSMTPEmail::Running() && Dialog().Active(); }
+  static bool Shown() { return TVQSMTPEmail::Running() && Dialog().Visible(); }
 
+  // The window comes to the front first, as a user's click brings it: the
+  // headless platform leaves it inactive once a dialog over it has gone.
   static void Focus(TWinControl& Field) {
+    if (TCustomForm* form = GetParentForm(&Field); form && !form->Active()) {
+      form->Window()->activateWindow();
+      controltest::PumpUntil([&] { return form->Active(); });
+    }
     Field.SetFocus();
     controltest::PumpUntil([&] { return Field.Focused(); });
   }
