@@ -1,9 +1,9 @@
 #include "mail/mimeheaders.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "mail/base64.h"
+#include "platform/core/fileuri.h"
 
 namespace {
 
@@ -66,16 +66,6 @@ std::string MimeParameter(const std::string& Name, const std::string& Value) {
     }
     return Name + "=\"" + quoted + "\"";
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = Name + "*=utf-8''";
-  for (unsigned char c : Value) {
-    if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  // A file name holds no '/', so what is left is RFC 2231's attribute characters.
+  return Name + "*=utf-8''" + PercentEncodedPath(Value);
 }
