@@ -25,6 +25,8 @@ TSmtpThread::TSmtpThread(TSmtpRelayServer& Relay)
   query_->OnRequestDone = [this](TObject*, uint16_t e) { LookupDone(e); };
   client_->OnRequestDone = [this](TObject*, TSmtpRequest rq, uint16_t e) { RequestDone(rq, e); };
   client_->OnResponse = [this](TObject*, const std::string&) { Touch(); };
+  // Every line of a message on its way out counts too: a large attachment is no silence.
+  client_->OnDisplay = [this](TObject*, const std::string&) { Touch(); };
   client_->OnSessionClosed = [this](TObject*, uint16_t) { ClientClosed(); };
   client_->OnGetData = [this](TObject*, int n, std::string& line, int, bool& more) {
     more = n <= body_.Count();

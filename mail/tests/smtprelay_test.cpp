@@ -34,12 +34,16 @@ struct TRelay {
     r.OnEMailProcessed = [this](TObject*, int index, int err) { results.emplace_back(index, err); };
     r.OnFinished = [this](TObject*, bool aborted) { finished.push_back(aborted); };
   }
-  // Sends to the recipients and waits for the end; the result of each, by index.
-  std::map<int, int> Send(const std::vector<std::string>& To) {
+  // Sends to the recipients and waits for the end.
+  void Run(const std::vector<std::string>& To) {
     r.SetRecipients(List(To));
     EXPECT_EQ(r.Send(), 0);
     EXPECT_TRUE(PumpUntil([&] { return !finished.empty(); }, 30000));
     PumpFor(200);  // nothing more may come
+  }
+  // The same; the one result of each recipient, by index.
+  std::map<int, int> Send(const std::vector<std::string>& To) {
+    Run(To);
     std::map<int, int> byIndex;
     for (auto [index, err] : results) EXPECT_TRUE(byIndex.emplace(index, err).second) << "twice: " << index;
     return byIndex;
@@ -105,6 +109,21 @@ TEST(SmtpRelay, EachRecipientGetsItsOwnOutcome) {
   EXPECT_EQ(hosts.Messages("127.0.0.2").size(), 0u);
 }
 
+TEST(SmtpRelay, StepThatCannotStartIsReportedThenTimedOut) {
+  MAIL_NAMESPACE_TEST();
+  TMailHosts hosts(kHosts);
+  ASSERT_TRUE(hosts.Ready());
+  TRelay t;
+  // A subject too long for a header line: DATA cannot start.
+  t.r.OnGetData = [](TObject*, int, std::string&, std::string& Subject, TStringList&) {
+    Subject = std::string(1100, 's');
+  };
+  t.Run({"a@one.test"});
+  EXPECT_EQ(t.results, (std::vector<std::pair<int, int>>{{0, -7}, {0, -2}}));
+  EXPECT_EQ(t.finished, std::vector<bool>{false});
+  EXPECT_EQ(hosts.Messages("127.0.0.1").size(), 0u);
+}
+
 TEST(SmtpRelay, SilentDnsServersAreRotated) {
   MAIL_NAMESPACE_TEST();
   TMailHosts hosts(WithHosts({"--silent", "127.0.0.3", "--silent", "127.0.0.4"}));
@@ -125,6 +144,7 @@ TEST(SmtpRelay, CancelDuringLookup) {
   ASSERT_TRUE(hosts.Ready());
   TRelay t;
   t.r.SetDns("127.0.0.3");
+  t.r.SetTimeOut(30);  // the cancel, not the time-out, ends the lookup
   t.r.SetRecipients(List({"a@one.test"}));
   t.r.Send();
   // The query is with the silent server: cancel now.
