@@ -27,6 +27,13 @@ inline std::string BinaryPath() {
   return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
+// Whether this process may make the namespaces (root, and a system that lets it).
+inline bool Available() {
+  static const bool available =
+      geteuid() == 0 && testsupport::Run("/usr/bin/unshare -n -m -- /bin/true") == 0;
+  return available;
+}
+
 // Inside: sets the namespace up once and returns true. Outside: runs the
 // current test inside, checks that it passed and returns false.
 inline bool Enter() {
@@ -54,6 +61,7 @@ inline bool Enter() {
 
 }  // namespace mailnamespace
 
-#define MAIL_NAMESPACE_TEST()                                                                     \
-  if (geteuid() != 0) GTEST_SKIP() << "needs root for a private network namespace (unshare -n)"; \
+#define MAIL_NAMESPACE_TEST()                                                                   \
+  if (!std::getenv(mailnamespace::kInsideVariable) && !mailnamespace::Available())              \
+    GTEST_SKIP() << "needs root and a private network namespace (unshare -n -m) for ports 25 and 53"; \
   if (!mailnamespace::Enter()) return
