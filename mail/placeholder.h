@@ -30,11 +30,13 @@ public:
   bool Showing() const;
   // Shows it when the field is empty.
   void ShowIfEmpty();
+  // The user entered the field: an armed placeholder makes way. The field's
+  // OnEnter calls it; a window's first focus tells no OnEnter here.
+  void Enter();
 
 private:
   template <class TField>
   void Attach(TField* Field, bool ClearsAlways, bool Memo);
-  void Enter();
   void Exit();
   void Arm(const std::string& Shown);
 

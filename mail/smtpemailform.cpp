@@ -108,7 +108,12 @@ TfrmSMTPEmail::TfrmSMTPEmail(TComponent* AOwner) : TForm(AOwner) {
   LoadSettings();
   for (TPlaceholder* hint : {toHint_.get(), fromHint_.get(), senderMailHint_.get(), subjectHint_.get()})
     hint->ShowIfEmpty();
-  OnShow = [this](TObject*) { DragAcceptFiles(Handle(), true); };
+  OnShow = [this](TObject*) {
+    DragAcceptFiles(Handle(), true);
+    // The recipient's field has the focus first, ready to be typed in.
+    SetActiveControl(cboTo);
+    toHint_->Enter();
+  };
   OnActivate = [this](TObject*) { ShowAttachmentCount(); };
   OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = !sending_; };
   OnClose = [this](TObject*, TCloseAction&) { SaveSettings(); };

@@ -56,7 +56,8 @@ protected:
 
 TEST_F(SendDialog, PlaceholdersStandInEmptyFieldsUntilEntered) {
   TfrmSMTPEmail& f = Open();
-  EXPECT_EQ(f.cboTo->Text(), kToHint);
+  EXPECT_EQ(f.cboTo->Text(), "") << "the recipient's field has the focus, ready for typing";
+  EXPECT_EQ(f.ActiveControl(), f.cboTo);
   EXPECT_EQ(f.edFrom->Text(), kNameHint);
   EXPECT_EQ(f.edSenderMail->Text(), kMailHint);
   EXPECT_EQ(f.edSubject->Text(), kSubjectHint);
@@ -65,6 +66,8 @@ TEST_F(SendDialog, PlaceholdersStandInEmptyFieldsUntilEntered) {
   EXPECT_EQ(f.memoBody->Text(), "Write your message here!");
 
   Focus(*f.edSubject);
+  EXPECT_EQ(f.cboTo->Text(), kToHint) << "left empty";
+  EXPECT_EQ(f.cboTo->Font().Color(), clGrayText);
   EXPECT_EQ(f.edSubject->Text(), "");
   EXPECT_EQ(f.edSubject->Font().Color(), clWindowText);
   Focus(*f.memoBody);

@@ -11,6 +11,7 @@
 #include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/qtstring.h"
+#include "platform/gui/window/textcolor.h"
 
 TComboBox::TComboBox(TComponent* AOwner)
     : TWidgetControl(AOwner, new TComboWidget), combo_(static_cast<TComboWidget*>(Native())) {
@@ -183,6 +184,7 @@ void TComboBox::WndProc(TMessage& Message) {
     case WM_SETFONT:
       combo_->setFont(QtFont(font_.Data()));
       combo_->view()->setFont(QtFont(font_.Data()));
+      SetWidgetTextColor(*combo_, font_.Color());
       return;
     case CB_SETDROPPEDWIDTH:
       combo_->SetDroppedWidth(static_cast<int>(Message.WParam));

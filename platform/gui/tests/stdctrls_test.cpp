@@ -436,9 +436,13 @@ TEST(Controls, HintsShowWhereTheParentsShowHintSaysAndFocusChangesAreTold) {
   other->SetFocus();
   EXPECT_EQ(focus, (std::vector<std::string>{"enter name", "exit name", "enter address"}));
 
-  // A font of its own, in its colour, once set.
+  // A font of its own, in its colour, once set; a combo box's text too.
   edit->Font().SetColor(clGrayText);
   EXPECT_EQ(controltest::NativeOf(*edit)->palette().color(QPalette::Text), QtColor(clGrayText));
+  auto* combo = new TComboBox(&form);
+  combo->SetParent(&form);
+  combo->Font().SetColor(clGrayText);
+  EXPECT_EQ(controltest::NativeOf(*combo)->palette().color(QPalette::Text), QtColor(clGrayText));
 }
 
 }  // namespace

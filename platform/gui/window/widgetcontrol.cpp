@@ -8,6 +8,7 @@
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/keymessages.h"
+#include "platform/gui/window/textcolor.h"
 
 class TNativeKeyFilter : public QObject {
 public:
@@ -44,12 +45,16 @@ TWidgetControl::~TWidgetControl() {
 
 void TWidgetControl::ApplyFont() {
   native_->setFont(QtFont(font_.Data()));
-  QPalette palette = native_->palette();
+  SetWidgetTextColor(*native_, font_.Color());
+}
+
+void SetWidgetTextColor(QWidget& Widget, TColor Color) {
+  QPalette palette = Widget.palette();
   // Disabled text keeps the style's grey.
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-      palette.setColor(group, role, QtColor(font_.Color()));
-  native_->setPalette(palette);
+      palette.setColor(group, role, QtColor(Color));
+  Widget.setPalette(palette);
 }
 
 void TWidgetControl::WndProc(TMessage& Message) {
