@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ftp/ftppictures.h"
 #include "ftp/profile.h"
 #include "ftp/uploadsession.h"
 #include "platform/core/sysutils.h"
@@ -62,7 +63,8 @@ std::vector<std::string> FolderNamesOfListing(const std::string& Listing) {
   return names;
 }
 
-TFTPDirFrm::TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session) : TForm(AOwner), session_(Session) {
+TFTPDirFrm::TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session, TImageList& Pictures)
+    : TForm(AOwner), session_(Session) {
   SetName("FTPDirFrm");
   SetCaption("Select the Host Folder");
   SetBorderStyle(bsDialog);
@@ -73,6 +75,7 @@ TFTPDirFrm::TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session) : TForm(A
   txtHostDir = PlaceControl<TEdit>(this, this, 8, 8, 344, 21);
   txtHostDir->SetReadOnly(true);
   cbFolders = PlaceControl<TScImageCombo>(this, this, 8, 36, 256, 22);
+  cbFolders->SetImageList(&Pictures);
   cbFolders->OnChange = [this](TObject* Sender) { cbFoldersChange(Sender); };
   btnUpLevel = PlaceControl<TButton>(this, this, 270, 35, 82, 25);
   btnUpLevel->SetCaption("Up One Level");
@@ -81,6 +84,7 @@ TFTPDirFrm::TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session) : TForm(A
   };
   lvFolders = PlaceControl<TCustomListView>(this, this, 8, 66, 344, 190);
   lvFolders->SetViewStyle(vsList);
+  lvFolders->SetSmallImages(&Pictures);
   lvFolders->OnDblClick = [this](TObject* Sender) { lvFoldersDblClick(Sender); };
   btnMkDir = PlaceControl<TButton>(this, this, 8, 266, 96, 25);
   btnMkDir->SetCaption("Create Folder");
@@ -107,7 +111,8 @@ void TFTPDirFrm::SetHostPath(const std::string& Path) {
   for (std::string part; std::getline(split, part, '/');)
     if (!part.empty()) parts.push_back(part);
   if (parts.empty()) parts.push_back("/");
-  for (size_t k = 0; k < parts.size(); ++k) cbFolders->AddItem(parts[k], -1, static_cast<int>(k));
+  for (size_t k = 0; k < parts.size(); ++k)
+    cbFolders->AddItem(parts[k], k + 1 < parts.size() ? fpFolder : fpOpenFolder, static_cast<int>(k));
   level_ = static_cast<int>(parts.size()) - 1;
   cbFolders->SetItemIndex(level_);
   btnUpLevel->SetEnabled(level_ > 0 && hostPath_ != "/");
@@ -123,7 +128,11 @@ bool TFTPDirFrm::LoadFolderList(const std::string& FileName) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  for (const std::string& name : FolderNamesOfListing(text.str())) lvFolders->Items().Add()->SetCaption(name);
+  for (const std::string& name : FolderNamesOfListing(text.str())) {
+    TListItem* item = lvFolders->Items().Add();
+    item->SetCaption(name);
+    item->SetImageIndex(fpFolder);
+  }
   return true;
 }
 

@@ -14,9 +14,12 @@ class TEdit;
 class TFtpUploadSession;
 class TScImageCombo;
 
+class TImageList;
+
 class TFTPDirFrm : public TForm {
 public:
-  TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session);
+  // Pictures: the upload dialog's list, which outlives this dialog.
+  TFTPDirFrm(TComponent* AOwner, TFtpUploadSession& Session, TImageList& Pictures);
 
   TEdit* txtHostDir;
   TScImageCombo* cbFolders;

@@ -1,16 +1,25 @@
 #include "ftp/ftpuploadform.h"
 
 #include "ftp/ftpdirform.h"
+#include "ftp/ftppictures.h"
 #include "ftp/profile.h"
 #include "ftp/serverform.h"
 #include "platform/core/stringlist.h"
 #include "platform/gui/controls/comctrls.h"
+#include "platform/gui/controls/image.h"
+#include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/system/shellexecute.h"
 #include "platform/gui/window/screen.h"
 #include "widgets/enhcombo.h"
 #include "widgets/listboxhrz.h"
+
+namespace {
+// Where the hosting banner leads.
+constexpr const char* kHostingUrl = "https://www.corvane-hosting.example/packages/";
+}  // namespace
 
 TfrmFTPUpload::TfrmFTPUpload(TComponent* AOwner) : TForm(AOwner) {
   SetName("frmFTPUpload");
@@ -18,12 +27,18 @@ TfrmFTPUpload::TfrmFTPUpload(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(448);
-  SetClientHeight(318);
+  SetClientHeight(362);
 
   lblProfiles = PlaceControl<TLabel>(this, this, 8, 8, 200, 13);
   lblProfiles->SetCaption("Server &profile:");
   cbProfiles = PlaceControl<TEnhCombo>(this, this, 8, 24, 250, 21);
-  cbProfiles->SetStyle(csDropDownList);
+  ImageList = new TImageList(this);
+  AddFtpPictures(*ImageList);
+  cbProfiles->SetStyle(csOwnerDrawFixed);
+  cbProfiles->SetItemHeight(ImageList->Height() + 2);
+  cbProfiles->OnDrawItem = [this](TWinControl* C, int I, const TRect& R, TOwnerDrawState S) {
+    cbProfilesDrawItem(C, I, R, S);
+  };
   cbProfiles->OnChange = [this](TObject* Sender) { cbProfilesChange(Sender); };
   btnProfileAdd = PlaceControl<TButton>(this, this, 266, 22, 56, 25);
   btnProfileAdd->SetCaption("&New...");
@@ -40,6 +55,11 @@ TfrmFTPUpload::TfrmFTPUpload(TComponent* AOwner) : TForm(AOwner) {
   lblPublish->SetCaption("Files to publish:");
   lbPublish = PlaceControl<TListBoxHrz>(this, this, 8, 72, 374, 150);
   lbPublish->OnClick = [this](TObject* Sender) { lbPublishClick(Sender); };
+  lbPublish->SetStyle(lbOwnerDrawFixed);
+  lbPublish->SetItemHeight(ImageList->Height() + 2);
+  lbPublish->OnDrawItem = [this](TWinControl* C, int I, const TRect& R, TOwnerDrawState S) {
+    lbPublishDrawItem(C, I, R, S);
+  };
   btnUploadAdd = PlaceControl<TButton>(this, this, 386, 72, 56, 25);
   btnUploadAdd->SetCaption("&Add...");
   btnUploadAdd->SetHint("Add files to publish list");
@@ -53,19 +73,28 @@ TfrmFTPUpload::TfrmFTPUpload(TComponent* AOwner) : TForm(AOwner) {
 
   lblProgress = PlaceControl<TLabel>(this, this, 8, 232, 434, 13);
   ProgressBar = PlaceControl<TProgressBar>(this, this, 8, 250, 434, 16);
-  btnPublishNow = PlaceControl<TButton>(this, this, 194, 282, 92, 25);
+  btnPublishNow = PlaceControl<TButton>(this, this, 194, 326, 92, 25);
   btnPublishNow->SetCaption("&Upload Now...");
   btnPublishNow->SetDefault(true);
   btnPublishNow->OnClick = [this](TObject* Sender) { btnPublishNowClick(Sender); };
-  btnCancel = PlaceControl<TButton>(this, this, 290, 282, 72, 25);
+  btnCancel = PlaceControl<TButton>(this, this, 290, 326, 72, 25);
   btnCancel->SetCaption("&Cancel");
   btnCancel->SetHint("Terminate the current upload session");
   btnCancel->SetEnabled(false);
   btnCancel->OnClick = [this](TObject* Sender) { btnCancelClick(Sender); };
-  btnClose = PlaceControl<TButton>(this, this, 370, 282, 72, 25);
+  btnClose = PlaceControl<TButton>(this, this, 370, 326, 72, 25);
   btnClose->SetCaption("Close");
   btnClose->SetCancel(true);
   btnClose->OnClick = [this](TObject*) { Close(); };
+
+  imgAdvertisementOne = PlaceControl<TImage>(this, this, 8, 278, 434, 36);
+  DrawHostingBanner(imgAdvertisementOne->Picture().Bitmap());
+  imgAdvertisementOne->SetHint("Click here for fabulous web hosting packages!");
+  imgAdvertisementOne->SetShowHint(true);
+  imgAdvertisementOne->SetCursor(crHandPoint);
+  imgAdvertisementOne->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int, int) {
+    if (Button == mbLeft) OpenWebAddress(kHostingUrl, "", SW_SHOWNOACTIVATE, "");
+  };
 
   dlgOpen = new TOpenDialog(this);
   Session = new TFtpUploadSession(this);
@@ -90,6 +119,35 @@ TfrmFTPUpload::TfrmFTPUpload(TComponent* AOwner) : TForm(AOwner) {
 
 // The folder dialog is ours: the owner frees it with us.
 TfrmFTPUpload::~TfrmFTPUpload() { folderDialog_ = nullptr; }
+
+void TfrmFTPUpload::OpenWebAddress(const std::string& Address, const std::string& Parameters, int Show,
+                                   const std::string& Folder) {
+  if (Address.size() >= 256) {
+    MessageBox(Handle(), "The path to the file is too long, please ensure the path is less than 255 characters.",
+               Caption(), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  ShellExecute(Handle(), "Open", Address, Parameters, Folder, Show);
+}
+
+// A picture from ImageList centred in the row, 2 pixels from its left, and
+// the text after it.
+static void DrawPictureItem(TCanvas& Canvas, const TImageList& Images, int Picture, const TRect& Rect,
+                            const std::string& Text) {
+  Canvas.FillRect(Rect);
+  Images.Draw(Canvas, Rect.Left + 2, Rect.Top + (Rect.Height() - Images.Height()) / 2, Picture);
+  Canvas.TextOut(Rect.Left + Images.Width() + 4, Rect.Top + (Rect.Height() - Canvas.TextHeight(Text)) / 2, Text);
+}
+
+void TfrmFTPUpload::lbPublishDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) {
+  const std::string& path = lbPublish->Items()[Index];
+  DrawPictureItem(lbPublish->Canvas(), *ImageList, Session->IsBinaryFile(path) ? fpBinaryFile : fpTextFile, Rect,
+                  path);
+}
+
+void TfrmFTPUpload::cbProfilesDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) {
+  DrawPictureItem(cbProfiles->Canvas(), *ImageList, fpServer, Rect, cbProfiles->Items()[Index]);
+}
 
 bool TfrmFTPUpload::Confirm(const std::string& Text) {
   return MessageBox(Handle(), Text, Caption(), MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -238,7 +296,7 @@ void TfrmFTPUpload::ShowFolders(const std::string& HostPath, const std::string& 
   CloseFolders();
   {
     TScreenCursor hourglass;
-    folderDialog_ = new TFTPDirFrm(this, *Session);
+    folderDialog_ = new TFTPDirFrm(this, *Session, *ImageList);
   }
   folderDialog_->SetHostPath(HostPath);
   folderDialog_->LoadFolderList(ListingFile);

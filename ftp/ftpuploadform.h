@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ftp/uploadsession.h"
+#include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/form.h"
 
 class TButton;
@@ -15,6 +16,8 @@ class TListBoxHrz;
 class TOpenDialog;
 class TProgressBar;
 class TFTPDirFrm;
+class TImage;
+class TImageList;
 
 class TfrmFTPUpload : public TForm {
 public:
@@ -27,6 +30,8 @@ public:
   TListBoxHrz* lbPublish;
   TButton *btnUploadAdd, *btnUploadRemove, *btnPublishNow, *btnCancel, *btnClose;
   TProgressBar* ProgressBar;
+  TImageList* ImageList;
+  TImage* imgAdvertisementOne;
   TOpenDialog* dlgOpen;
   TFtpUploadSession* Session;
 
@@ -42,6 +47,11 @@ public:
   void btnCancelClick(TObject* Sender);
   void SetBusy(bool Busy);
   void ShowProgress(const std::string& Text);
+  // Opens a web address (or file) with the desktop's opener; an address of
+  // 256 characters or more is refused with a message.
+  void OpenWebAddress(const std::string& Address, const std::string& Parameters, int Show, const std::string& Folder);
+  void lbPublishDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  void cbProfilesDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
 
 private:
   void FillProfiles();

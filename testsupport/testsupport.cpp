@@ -87,6 +87,13 @@ int WaitExit(int pid, int timeoutMs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void WriteRecordingProgram(const std::string& Path, const std::string& Record, bool WithFolder) {
+  const std::string record = Quote(Record);
+  WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; " + std::string(WithFolder ? "pwd; " : "") +
+                      "} > " + record + ".part && mv " + record + ".part " + record + "\n");
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
+}
+
 std::string Quote(const std::string& s) {
   std::string r = "'";
   for (char c : s) {

@@ -54,6 +54,12 @@ int WaitExit(int pid, int timeoutMs);
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
 
+// A program (a document opener, a program started from the program folder)
+// that writes its arguments, one line each, and with WithFolder its working
+// folder last, into Record; written aside and renamed, so the record appears
+// whole.
+void WriteRecordingProgram(const std::string& Path, const std::string& Record, bool WithFolder = false);
+
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // width x height x 3, rows top to bottom

@@ -80,14 +80,7 @@ inline void ClickItem(TCustomListView& List, TListItem& Item, bool Double = fals
   MouseAt(List, CentreOf(Item), Double ? TMouse::DoubleClick : TMouse::Click);
 }
 
-// A program that writes its arguments, one line each, into Record; written
-// aside and renamed, so the record appears whole.
-inline void WriteRecordingProgram(const std::string& Path, const std::string& Record) {
-  const std::string record = Quote(Record);
-  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; } > " + record + ".part && mv " +
-                                   record + ".part " + record + "\n");
-  std::filesystem::permissions(Path, std::filesystem::perms::owner_all);
-}
+using testsupport::WriteRecordingProgram;
 
 class MainFormTest : public testsupport::ProgramFormTest<TfrmMain> {
 protected:

@@ -378,21 +378,11 @@ TEST_F(ViewerTest, ZipPutsThePictureInAnArchiveAndHandsItToEmail) {
   EXPECT_EQ(dialog->Attachments, pictures.File("photo.zip") + "\n");
 }
 
-// Starts a program from the program folder: a script that writes its
-// arguments and working folder, one line each, into Record.
-void WriteRecordingProgram(const std::string& Path, const std::string& Record) {
-  const std::string record = testsupport::Quote(Record);
-  // Written aside and renamed, so the record appears whole.
-  testsupport::WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; pwd; } > " + record +
-                                   ".part && mv " + record + ".part " + record + "\n");
-  chmod(Path.c_str(), 0755);
-}
-
 TEST_F(ViewerTest, QuadrinAndTheBrowserStartFromTheProgramFolder) {
   const std::string picture = Picture("Say \"cheese\".png", "-size 20x20 xc:red");
   TfrmViewer& f = Start({picture});
-  WriteRecordingProgram(program.File("quadrin"), pictures.File("quadrin.txt"));
-  WriteRecordingProgram(program.File("lumora"), pictures.File("lumora.txt"));
+  testsupport::WriteRecordingProgram(program.File("quadrin"), pictures.File("quadrin.txt"), true);
+  testsupport::WriteRecordingProgram(program.File("lumora"), pictures.File("lumora.txt"), true);
   f.miQuadrin->Click();
   ASSERT_TRUE(testsupport::WaitForFile(pictures.File("quadrin.txt")));
   EXPECT_EQ(ReadFile(pictures.File("quadrin.txt")), picture + "\n" + program.Path() + "\n");

@@ -241,9 +241,7 @@ TEST_F(ViewerDialogsTest, KeyboardShortcutsListTheKeysInOneColumn) {
 
 TEST_F(ViewerDialogsTest, AboutNamesTheProgramAndItsLinkOpensTheMakersSite) {
   const std::string opener = home.File("opener"), record = home.File("opener.rec");
-  testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" > " + Quote(record) + ".part && mv " + Quote(record) +
-                                     ".part " + Quote(record) + "\n");
-  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  testsupport::WriteRecordingProgram(opener, record);
   ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
   TfrmViewer& f = Start();
   WithDialog<TfrmAboutViewer>(f.miAbout, [&](TfrmAboutViewer& d) {

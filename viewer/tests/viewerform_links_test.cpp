@@ -14,9 +14,7 @@ TEST_F(ViewerTest, HelpOnlineOpensTheHelpPageAndShowsWhyItCannot) {
   const std::string opener = home.File("opener"), record = home.File("opener.rec");
   ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
   TfrmViewer& f = Start();
-  testsupport::WriteFile(opener, "#!/bin/sh\necho \"$1\" > " + Quote(record) + ".part && mv " + Quote(record) +
-                                     ".part " + Quote(record) + "\n");
-  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  testsupport::WriteRecordingProgram(opener, record);
   boxes.clear();
   f.miHelpOnline->Click();
   ASSERT_TRUE(testsupport::WaitForFile(record));

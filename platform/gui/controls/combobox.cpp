@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/gui/controls/combowidget.h"
-#include "platform/gui/controls/itemdraw.h"
 #include "platform/gui/controls/listmessages.h"
+#include "platform/gui/controls/owneritems.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/cmmessages.h"
@@ -132,19 +132,9 @@ void TComboBox::DropDown() {
 }
 
 void TComboBox::DrawOn(QImage& Image, int Index, UINT State) {
-  Image.fill(QtColor(Color()));
-  dc_.SetImage(&Image);
-  DRAWITEMSTRUCT item;
-  item.CtlType = ODT_COMBOBOX;
-  item.itemID = static_cast<UINT>(Index);
-  item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = State;
-  item.hwndItem = Handle();
-  item.hDC = dc_.Handle();
-  item.rcItem = TRect{0, 0, Image.width(), Image.height()};
-  item.itemData = Index >= 0 && Index < items_.Count() ? reinterpret_cast<uintptr_t>(items_.Objects(Index)) : 0;
-  GuardedCall([&] { Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)); });
-  dc_.SetImage(nullptr);
+  const uintptr_t data =
+      Index >= 0 && Index < items_.Count() ? reinterpret_cast<uintptr_t>(items_.Objects(Index)) : 0;
+  PerformDrawItem(*this, dc_, ODT_COMBOBOX, Image, Index, State, Color(), data);
 }
 
 void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
@@ -158,23 +148,11 @@ void TComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
 
 void TComboBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case CN_DRAWITEM: {
-      auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-      const auto state = static_cast<TOwnerDrawState>(item.itemState & 0xFFFF);
-      TCanvas& canvas = Canvas();
-      canvas.Font().Assign(font_);
-      canvas.Brush().SetColor(Color());
-      const int index = static_cast<int>(item.itemID);
-      if (index >= 0 && (state & odSelected)) {
-        canvas.Brush().SetColor(clHighlight);
-        canvas.Font().SetColor(clHighlightText);
-      }
-      if (index >= 0) DrawItem(index, item.rcItem, state);
-      else canvas.FillRect(item.rcItem);
-      if (state & odFocused) DrawFocusRect(canvas, item.rcItem);
+    case CN_DRAWITEM:
+      HandleDrawItem(Canvas(), font_, Color(), *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam),
+                     [this](int Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
       Message.Result = 1;
       return;
-    }
     case CN_COMMAND:
       if (HiWord(Message.WParam) == CBN_DROPDOWN) DropDown();
       return;

@@ -1,6 +1,5 @@
 #include "platform/gui/controls/combowidget.h"
 
-#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -8,31 +7,17 @@
 #include <QStylePainter>
 
 #include "platform/gui/controls/listmessages.h"
+#include "platform/gui/controls/owneritems.h"
 #include "platform/gui/controls/stdctrls.h"
 
-// Rows of an owner-drawn list, drawn by the control.
-class TComboWidget::TItemDelegate : public QAbstractItemDelegate {
-public:
-  explicit TItemDelegate(TComboWidget& Combo) : combo_(Combo) {}
-
-  void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-    if (!combo_.control_ || Option.rect.isEmpty()) return;
-    QImage image(Option.rect.size(), QImage::Format_RGB32);
-    UINT state = 0;
-    if (Option.state & QStyle::State_Selected) state |= ODS_SELECTED;
-    if (!(Option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
-    combo_.control_->DrawOn(image, Index.row(), state);
-    Painter->drawImage(Option.rect.topLeft(), image);
-  }
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(combo_.width(), combo_.itemHeight_);
-  }
-
-private:
-  TComboWidget& combo_;
-};
-
-TComboWidget::TComboWidget() : delegate_(new TItemDelegate(*this)), qtDelegate_(view()->itemDelegate()) {
+// Rows of an owner-drawn list are drawn by the control.
+TComboWidget::TComboWidget()
+    : delegate_(new TOwnerDrawDelegate(
+          [this](QImage& Image, int Row, UINT State) {
+            if (control_) control_->DrawOn(Image, Row, State);
+          },
+          [this] { return QSize(width(), itemHeight_); })),
+      qtDelegate_(view()->itemDelegate()) {
   // The list drops down below the box, as the platform's does, in every style.
   setStyleSheet("QComboBox { combobox-popup: 0; }");
   // A list as wide as its items shows them whole.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 class QAbstractItemDelegate;
+class TOwnerDrawDelegate;
 
 class TComboBox;
 
@@ -35,11 +36,8 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-  class TItemDelegate;
-  friend class TItemDelegate;
-
   TComboBox* control_ = nullptr;
-  TItemDelegate* delegate_;
+  TOwnerDrawDelegate* delegate_;
   QAbstractItemDelegate* qtDelegate_;  // Qt's own, for the other styles
   int itemHeight_ = 16, droppedWidth_ = 0;
   bool ownerDraw_ = false, extendedUI_ = false, open_ = false;

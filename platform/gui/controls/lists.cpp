@@ -4,6 +4,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/listboxwidget.h"
 #include "platform/gui/controls/listmessages.h"
+#include "platform/gui/controls/owneritems.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/dispatch.h"
@@ -12,7 +13,9 @@
 // ----------------------------------------------------------------- TListBox
 
 TListBox::TListBox(TComponent* AOwner)
-    : TWidgetControl(AOwner, new TListBoxWidget), list_(static_cast<TListBoxWidget*>(Native())) {
+    : TWidgetControl(AOwner, new TListBoxWidget),
+      list_(static_cast<TListBoxWidget*>(Native())),
+      qtDelegate_(list_->itemDelegate()) {
   list_->setFont(QtFont(font_.Data()));
   items_.OnChanging = [this](TObject*) { ItemsChanging(); };
   items_.OnChange = [this](TObject*) { ItemsChanged(); };
@@ -25,12 +28,45 @@ TListBox::TListBox(TComponent* AOwner)
 }
 
 TListBox::~TListBox() {
+  list_->setItemDelegate(qtDelegate_);
   items_.OnChanging = nullptr;
   items_.OnChange = nullptr;
   font_.OnChange = nullptr;
 }
 
 QListWidget* TListBox::List() const { return list_; }
+
+void TListBox::SetStyle(TListBoxStyle Value) {
+  if (Value == style_) return;
+  style_ = Value;
+  if (Value == lbOwnerDrawFixed && !delegate_)
+    delegate_ = std::make_unique<TOwnerDrawDelegate>(
+        [this](QImage& Image, int Row, UINT State) { DrawOn(Image, Row, State); },
+        [this] { return QSize(list_->viewport()->width(), itemHeight_); });
+  list_->setItemDelegate(Value == lbOwnerDrawFixed ? static_cast<QAbstractItemDelegate*>(delegate_.get()) : qtDelegate_);
+  list_->doItemsLayout();
+}
+
+void TListBox::SetItemHeight(int Value) {
+  if (Value <= 0) return;
+  itemHeight_ = Value;
+  list_->doItemsLayout();
+}
+
+void TListBox::DrawOn(QImage& Image, int Index, UINT State) {
+  const uintptr_t data =
+      Index >= 0 && Index < items_.Count() ? reinterpret_cast<uintptr_t>(items_.Objects(Index)) : 0;
+  PerformDrawItem(*this, dc_, ODT_LISTBOX, Image, Index, State, Color(), data);
+}
+
+void TListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  Canvas().FillRect(Rect);
+  if (Index < items_.Count()) Canvas().TextOut(Rect.Left + 2, Rect.Top, items_[Index]);
+}
 
 void TListBox::ItemsChanging() {
   stringsBefore_.clear();
@@ -102,6 +138,17 @@ void TListBox::WndProc(TMessage& Message) {
       return;
     case WM_SETFONT:
       list_->setFont(QtFont(font_.Data()));
+      return;
+    case CN_DRAWITEM:
+      HandleDrawItem(Canvas(), font_, Color(), *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam),
+                     [this](int Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
+      Message.Result = 1;
+      return;
+    case LB_GETITEMHEIGHT:
+      Message.Result = itemHeight_;
+      return;
+    case LB_SETITEMHEIGHT:
+      SetItemHeight(static_cast<int>(Message.LParam));
       return;
     default: break;
   }

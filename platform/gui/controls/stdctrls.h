@@ -5,6 +5,7 @@
 // program clicks the box as a user would, as on the platform.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,9 +234,16 @@ private:
 };
 
 class TListBoxWidget;
+class QAbstractItemDelegate;
+class TOwnerDrawDelegate;
+
+// lbOwnerDrawFixed: the control draws its items itself, all ItemHeight high.
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 
 // Items is the list shown; change it freely, the box follows. OnClick runs
-// when the user changes the selection. Every change of the items reaches
+// when the user changes the selection. Owner-drawn items reach the control
+// as CN_DRAWITEM (a DRAWITEMSTRUCT), whose handling sets up Canvas and calls
+// DrawItem. Every change of the items reaches
 // the control as the platform's list messages (LB_ADDSTRING,
 // LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT); LB_SETHORIZONTALEXTENT
 // sets how far it scrolls sideways (0: not at all), and a font change
@@ -261,11 +269,22 @@ public:
   // Pixels a tab character stands for; 0 for the default.
   int TabWidth() const { return tabWidth_; }
   void SetTabWidth(int Value) { tabWidth_ = Value; }
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle Value);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value);
+  // Draws on the item being drawn, while it is.
+  TCanvas& Canvas() { return dc_.Canvas(); }
 
   void WndProc(TMessage& Message) override;
 
+  // Draws an owner-drawn item in place of the default text.
+  TDrawItemEvent OnDrawItem;
+
 protected:
   QListWidget* List() const;
+  // OnDrawItem, or the item's text on the brush colour.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
   // The list shows Items anew.
   virtual void ItemsRefilled() {}
 
@@ -273,10 +292,17 @@ private:
   void ItemsChanging();
   void ItemsChanged();
 
+  void DrawOn(QImage& Image, int Index, UINT State);
+
   TListBoxWidget* list_;
+  std::unique_ptr<TOwnerDrawDelegate> delegate_;
+  QAbstractItemDelegate* qtDelegate_;  // Qt's own, for the standard style
   TStringList items_;
   TFont font_;
+  TImageDC dc_;
   std::vector<std::string> stringsBefore_;
+  TListBoxStyle style_ = lbStandard;
+  int itemHeight_ = 13;
   int tabWidth_ = 0;
   bool multiSelect_ = false, filling_ = false;
 };

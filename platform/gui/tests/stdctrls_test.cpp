@@ -11,6 +11,7 @@
 #include "platform/gui/controls/checklistbox.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/imagelist.h"
+#include "platform/gui/controls/listmessages.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/statusbar.h"
@@ -330,6 +331,41 @@ TEST(StdCtrls, ListsFollowTheirItemsAndReportOnlyTheUsersChoices) {
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(listClicks, 1);
   EXPECT_THROW(list->Selected(3), EListError);
+}
+
+TEST(StdCtrls, OwnerDrawnListRowsAreItemHeightHighAndDrawnByTheControl) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 160);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetBounds(0, 0, 120, 100);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(20);
+  std::vector<std::pair<int, TOwnerDrawState>> drawn;
+  list->OnDrawItem = [&](TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State) {
+    EXPECT_EQ(Control, list);
+    EXPECT_EQ(Rect.Height(), 20);
+    drawn.emplace_back(Index, State);
+    list->Canvas().FillRect(Rect);
+    // A mark whose colour tells the row.
+    list->Canvas().Brush().SetColor(Index == 0 ? clRed : clBlue);
+    list->Canvas().FillRect(TRect{Rect.Left + 2, Rect.Top + 2, Rect.Left + 10, Rect.Top + 10});
+  };
+  list->Items().SetCommaText("one,two");
+  list->SetItemIndex(1);
+  ShowAndActivate(form);
+  auto* rows = static_cast<QListWidget*>(list->Widget()->focusProxy());
+  EXPECT_EQ(rows->visualItemRect(rows->item(1)).top(), 20);
+  const QImage shot = rows->viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixel(5, 5), Rgb(clRed));
+  EXPECT_EQ(shot.pixel(5, 25), Rgb(clBlue));
+  bool secondSelected = false;
+  for (const auto& [index, state] : drawn) {
+    if (index == 1) secondSelected = (state & odSelected) != 0;
+    else EXPECT_FALSE(state & odSelected);
+  }
+  EXPECT_TRUE(secondSelected);
+  EXPECT_EQ(list->Perform(LB_GETITEMHEIGHT, 0, 0), 20);
 }
 
 TEST(StdCtrls, CheckListMarksStayWithTheirLinesAndOnlyTheUsersTicksAreTold) {
