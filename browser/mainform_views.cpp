@@ -4,6 +4,7 @@
 #include "browser/preview.h"
 #include "browser/shared/pathhelpers.h"
 #include "browser/thumbnail.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/menus.h"
@@ -14,15 +15,6 @@
 #include "widgets/headlabel.h"
 
 namespace {
-
-// What UpdateCommandStates runs last in every case, an exception included.
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 bool HasLineBreak(const std::string& Name) { return Name.find_first_of("\r\n") != std::string::npos; }
 
@@ -104,7 +96,7 @@ void TfrmMain::SetViewType(uint8_t Value) {
 }
 
 void TfrmMain::RefreshContents() {
-  TFinally last{[this] { UpdateCommandStates(); }};
+  TScopeExit last{[this] { UpdateCommandStates(); }};
   if (starting_) return;
   if (!SelectedFolderPath().empty()) {
     UpdateHeading();
@@ -137,7 +129,7 @@ void TfrmMain::ListMouseMove(TCustomListView& List, int X, int Y) {
 
 void TfrmMain::SelectAllItems() {
   selectingAll_ = true;
-  TFinally done{[this] { selectingAll_ = false; }};
+  TScopeExit done{[this] { selectingAll_ = false; }};
   if (ThumbnailsShown()) {
     for (int i = 0; i < lvThumbs->Items().Count(); ++i) lvThumbs->Items()[i]->SetSelected(true);
     lvThumbs->SetFocus();
@@ -148,15 +140,12 @@ void TfrmMain::SelectAllItems() {
 }
 
 void TfrmMain::ShowPreview(const std::string& Path) {
-  TFinally last{[this] { UpdateCommandStates(); }};
+  TScopeExit last{[this] { UpdateCommandStates(); }};
   // The list reports the item it deselects too: a file whose preview has
   // just failed is not tried again when the selection leaves it.
   if (!failedPreview_.empty() && Path == failedPreview_) return;
   failedPreview_.clear();
-  try {
-    PreviewFile(*tnPreview, Path);
-  } catch (...) {
-    failedPreview_ = Path;
-    throw;
-  }
+  TScopeExit failed{[&] { failedPreview_ = Path; }};
+  PreviewFile(*tnPreview, Path);
+  failed.Dismiss();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/core/programfolders.h"
+#include "platform/core/scopeexit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"
 
@@ -63,12 +64,9 @@ bool PreviewFile(TThumbNail& Panel, const std::string& Path) {
   if (PanelReads(code, Path)) {
     Panel.SetFilename(Path);
   } else if (code != itNone && code != itAVI) {
-    try {
-      PreviewConverted(Panel, Path);
-    } catch (...) {
-      Panel.ClearPicture();
-      throw;
-    }
+    TScopeExit clear{[&] { Panel.ClearPicture(); }};
+    PreviewConverted(Panel, Path);
+    clear.Dismiss();
   } else {
     Panel.ClearPicture();
   }

@@ -5,6 +5,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/screen.h"
@@ -49,13 +50,8 @@ void TScCustomShellList::Fill() {
     OleCheck(BindToShellFolder(folder_->GetPidl(), &folder));
     std::unique_ptr<IShellFolder, void (*)(IShellFolder*)> held(folder, [](IShellFolder* f) { f->Release(); });
     BeginFilter();
-    try {
-      FillFromFolder(folder, folder_->GetPidl());
-    } catch (...) {
-      EndFilter();
-      throw;
-    }
-    EndFilter();
+    TScopeExit endFilter{[this] { EndFilter(); }};
+    FillFromFolder(folder, folder_->GetPidl());
   }
   if (HasOption(options_, ptsloDynamicRefresh)) StartWatching();
 }
@@ -63,41 +59,36 @@ void TScCustomShellList::Fill() {
 void TScCustomShellList::FillFromFolder(IShellFolder* Folder, PCIDL FolderPidl) {
   TItemsUpdate update(Items());
   if (OnFillStart) OnFillStart(this);
-  try {
-    ClearItems();
-    std::unique_ptr<TScShellListSource> previous = std::move(source_);
-    source_ = std::make_unique<TScShellListSource>();
-    source_->Open(Folder, FolderPidl);
-    try {
-      SetupColumns();
-      TScFolderItems found;
-      bool refused = false;
-      const HRESULT hr = EnumerateFolder(Folder, OwnerWindow(), EnumFlags(), found, &refused);
-      // A folder that cannot be read, and E_FAIL, show nothing without a word.
-      if (!refused && hr != E_FAIL) {
-        OleCheck(hr);
-        SetAllocBy(static_cast<int>(found.Items().size()));
-        for (size_t i = 0; i < found.Items().size(); ++i) {
-          TOwnedPidl item(found.Take(i));
-          uint32_t attributes = 0;
-          if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
-        }
-        SortItems();
-        if (Items().Count() > 0) Items()[0]->SetFocused(true);
-      }
-    } catch (...) {
-      // The items made so far belong to the folder that failed.
-      ClearItems();
-      source_ = std::move(previous);
-      throw;
-    }
-  } catch (...) {
+  TScopeExit complete{[this] {
     SetAllocBy(256);
     if (OnFillComplete) OnFillComplete(this);
-    throw;
+  }};
+  ClearItems();
+  std::unique_ptr<TScShellListSource> previous = std::move(source_);
+  source_ = std::make_unique<TScShellListSource>();
+  source_->Open(Folder, FolderPidl);
+  // The items made so far belong to the folder that failed.
+  TScopeExit restore{[&] {
+    ClearItems();
+    source_ = std::move(previous);
+  }};
+  SetupColumns();
+  TScFolderItems found;
+  bool refused = false;
+  const HRESULT hr = EnumerateFolder(Folder, OwnerWindow(), EnumFlags(), found, &refused);
+  // A folder that cannot be read, and E_FAIL, show nothing without a word.
+  if (!refused && hr != E_FAIL) {
+    OleCheck(hr);
+    SetAllocBy(static_cast<int>(found.Items().size()));
+    for (size_t i = 0; i < found.Items().size(); ++i) {
+      TOwnedPidl item(found.Take(i));
+      uint32_t attributes = 0;
+      if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
+    }
+    SortItems();
+    if (Items().Count() > 0) Items()[0]->SetFocused(true);
   }
-  SetAllocBy(256);
-  if (OnFillComplete) OnFillComplete(this);
+  restore.Dismiss();
 }
 
 bool TScCustomShellList::CanAddItem(PCIDL Item, uint32_t& Attributes) {
@@ -126,14 +117,13 @@ bool TScCustomShellList::DoAddItem(IShellFolder* Folder, PCIDL FolderPidl, uint3
 void TScCustomShellList::AddShellItem(PIDL Item, uint32_t Attributes) {
   pendingData_ = new TScShListData(*source_, Item);
   pendingAttributes_ = Attributes;
-  try {
-    Items().Add();
-  } catch (...) {
-    // InsertItem did not get to take the data.
+  // On failure InsertItem did not get to take the data.
+  TScopeExit drop{[this] {
     delete pendingData_;
     pendingData_ = nullptr;
-    throw;
-  }
+  }};
+  Items().Add();
+  drop.Dismiss();
 }
 
 void TScCustomShellList::InsertItem(TListItem* Item) {
@@ -185,43 +175,36 @@ void TScCustomShellList::RefreshList() {
   if (OnFillStart) OnFillStart(this);
   BeginFilter();
   Items().BeginUpdate();
-  try {
-    std::vector<TScKnownItem> known;
-    known.reserve(static_cast<size_t>(Items().Count()));
-    for (int i = 0; i < Items().Count(); ++i)
-      if (TScShListData* data = DataOf(Items()[i])) known.push_back({data->RelPidl(), Items()[i]});
-    TScFolderItems fresh;
-    if (FAILED(EnumerateFolder(source_->Folder(), OwnerWindow(), EnumFlags(), fresh))) {
-      // What could not be read counts as gone.
-      TScFolderItems partial;
-      partial.Items().swap(fresh.Items());
-    }
-    std::vector<void*> vanished;
-    // In a file-system folder a changed size or date makes a fresh item.
-    DiffFolderItems(source_->Folder(), !source_->Path().empty(), known, fresh, vanished);
-    for (void* item : vanished) static_cast<TListItem*>(item)->Delete();
-    SetAllocBy(static_cast<int>(fresh.Items().size()));
-    for (size_t i = 0; i < fresh.Items().size(); ++i) {
-      TOwnedPidl item(fresh.Take(i));
-      try {
-        uint32_t attributes = 0;
-        if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
-      } catch (...) {
-        MessageBox(OwnerWindow(), "Exception in AddNewShellItem", Application ? Application->Title() : "", MB_OK);
-        throw;
-      }
-    }
-  } catch (...) {
+  TScopeExit complete{[this] {
     EndFilter();
     Items().EndUpdate();
     if (OnFillComplete) OnFillComplete(this);
     SetAllocBy(256);
-    throw;
+  }};
+  std::vector<TScKnownItem> known;
+  known.reserve(static_cast<size_t>(Items().Count()));
+  for (int i = 0; i < Items().Count(); ++i)
+    if (TScShListData* data = DataOf(Items()[i])) known.push_back({data->RelPidl(), Items()[i]});
+  TScFolderItems fresh;
+  if (FAILED(EnumerateFolder(source_->Folder(), OwnerWindow(), EnumFlags(), fresh))) {
+    // What could not be read counts as gone.
+    TScFolderItems partial;
+    partial.Items().swap(fresh.Items());
   }
-  EndFilter();
-  Items().EndUpdate();
-  if (OnFillComplete) OnFillComplete(this);
-  SetAllocBy(256);
+  std::vector<void*> vanished;
+  // In a file-system folder a changed size or date makes a fresh item.
+  DiffFolderItems(source_->Folder(), !source_->Path().empty(), known, fresh, vanished);
+  for (void* item : vanished) static_cast<TListItem*>(item)->Delete();
+  SetAllocBy(static_cast<int>(fresh.Items().size()));
+  for (size_t i = 0; i < fresh.Items().size(); ++i) {
+    TOwnedPidl item(fresh.Take(i));
+    TScopeExit report{[this] {
+      MessageBox(OwnerWindow(), "Exception in AddNewShellItem", Application ? Application->Title() : "", MB_OK);
+    }};
+    uint32_t attributes = 0;
+    if (CanAddItem(item.get(), attributes)) AddShellItem(item.release(), attributes);
+    report.Dismiss();
+  }
 }
 
 void TScCustomShellList::DeferRefresh() {

@@ -1,5 +1,6 @@
 // Watching the shown folder for changes on disk, and volumes coming and going.
 
+#include "platform/core/scopeexit.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/devicenotify.h"
 #include "shellctl/devicechangehandler.h"
@@ -52,11 +53,6 @@ void TScCustomShellList::DeviceChanged(TMessage& Message) {
   if (Message.WParam != DBT_DEVICEARRIVAL && Message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
   ValidateDrivesFolder();
   BeginDeviceRefresh();
-  try {
-    if (source_->Folder() && PidlToSpecialFolder(source_->FolderPidl()) == CSIDL_DRIVES) Fill();
-  } catch (...) {
-    EndDeviceRefresh();
-    throw;
-  }
-  EndDeviceRefresh();
+  TScopeExit end{[this] { EndDeviceRefresh(); }};
+  if (source_->Folder() && PidlToSpecialFolder(source_->FolderPidl()) == CSIDL_DRIVES) Fill();
 }

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/messageloop.h"
 #include "platform/gui/window/screen.h"
@@ -135,14 +136,11 @@ void TScCustomShellTree::SelectedFolderChanged(TObject*) {
 // ----------------------------------------------------- component, window
 
 void TScCustomShellTree::Loaded() {
-  ++expandLock_;
-  try {
+  {
+    ++expandLock_;
+    TScopeExit unlock{[this] { --expandLock_; }};
     TScCustomTreeView::Loaded();
-  } catch (...) {
-    --expandLock_;
-    throw;
   }
-  --expandLock_;
   if (!HasOption(options_, ptstoAutoFill)) return;
   if (Items().Count() == 0) FillTree();
   CopySelectedFolderToList();

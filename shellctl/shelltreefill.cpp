@@ -2,6 +2,7 @@
 // their order, icons and custom drawing.
 
 #include "platform/core/exceptions.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/screen.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellapi.h"
@@ -63,34 +64,26 @@ void TScCustomShellTree::FillTree() {
 
 void TScCustomShellTree::FillNode(IShellFolder* Folder, TTreeNode* Node) {
   if (OnFillStart) OnFillStart(this);
-  try {
-    IMalloc* allocator = nullptr;
-    OleCheck(SHGetMalloc(&allocator));
-    TInterfaceRef<IMalloc> allocatorRef(allocator);
-    const bool createdRoot = !Node;
-    if (createdRoot) Node = AddRootNode(Folder, allocator);
-    TScFolderItems items;
-    const HRESULT enumerated = EnumerateFolder(Folder, OwnerWindow(), TreeEnumFlags(options_), items);
-    // A folder that cannot be read keeps its button: it may be readable later.
-    if (FAILED(enumerated) && items.Items().empty()) {
-      if (OnFillComplete) OnFillComplete(this);
-      return;
-    }
-    PCIDL parentAbsolute = GetNodeData(Node)->GetAbsIdList();
-    for (PIDL item : items.Items()) {
-      HRESULT added = S_OK;
-      AddItem(allocator, Folder, item, Node, parentAbsolute, added);
-      OleCheck(added);
-    }
-    if (Node->Count() == 0) Node->SetHasChildren(false);
-    if (FAILED(enumerated) && enumerated != E_FAIL) OleCheck(enumerated);
-    SortChildren(Node);
-    if (createdRoot) Node->Expand(false);
-  } catch (...) {
-    if (OnFillComplete) OnFillComplete(this);
-    throw;
+  TScopeExit complete{[this] { if (OnFillComplete) OnFillComplete(this); }};
+  IMalloc* allocator = nullptr;
+  OleCheck(SHGetMalloc(&allocator));
+  TInterfaceRef<IMalloc> allocatorRef(allocator);
+  const bool createdRoot = !Node;
+  if (createdRoot) Node = AddRootNode(Folder, allocator);
+  TScFolderItems items;
+  const HRESULT enumerated = EnumerateFolder(Folder, OwnerWindow(), TreeEnumFlags(options_), items);
+  // A folder that cannot be read keeps its button: it may be readable later.
+  if (FAILED(enumerated) && items.Items().empty()) return;
+  PCIDL parentAbsolute = GetNodeData(Node)->GetAbsIdList();
+  for (PIDL item : items.Items()) {
+    HRESULT added = S_OK;
+    AddItem(allocator, Folder, item, Node, parentAbsolute, added);
+    OleCheck(added);
   }
-  if (OnFillComplete) OnFillComplete(this);
+  if (Node->Count() == 0) Node->SetHasChildren(false);
+  if (FAILED(enumerated) && enumerated != E_FAIL) OleCheck(enumerated);
+  SortChildren(Node);
+  if (createdRoot) Node->Expand(false);
 }
 
 TTreeNode* TScCustomShellTree::AddRootNode(IShellFolder* Folder, IMalloc* Allocator) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/screen.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/devicenotify.h"
@@ -125,22 +126,18 @@ void TScCustomShellTree::RefreshNodes() {
   TScrollKeeper keep(CurrentView());
   Items().BeginUpdate();
   if (OnFillStart) OnFillStart(this);
-  try {
-    TTreeNode* selection = Selected();
-    {
-      TSyncScope sync(*this);
-      SetSelected(nullptr);
-    }
-    RefreshNode(Items().GetFirstNode(), selection);
-    immediateSync_ = true;
-    if (selection) SetSelected(selection);
-  } catch (...) {
+  TScopeExit end{[this] {
     Items().EndUpdate();
     if (OnFillComplete) OnFillComplete(this);
-    throw;
+  }};
+  TTreeNode* selection = Selected();
+  {
+    TSyncScope sync(*this);
+    SetSelected(nullptr);
   }
-  Items().EndUpdate();
-  if (OnFillComplete) OnFillComplete(this);
+  RefreshNode(Items().GetFirstNode(), selection);
+  immediateSync_ = true;
+  if (selection) SetSelected(selection);
 }
 
 void TScCustomShellTree::RefreshNode(TTreeNode* Node, TTreeNode*& Selection) {
@@ -189,13 +186,8 @@ void TScCustomShellTree::DeviceChanged(TObject*, TMessage& Message) {
   if (Message.WParam != DBT_DEVICEARRIVAL && Message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
   ValidateDrivesFolder();
   BeginDeviceRefresh();
-  try {
-    RefreshNodes();
-    // A volume that came is watched too.
-    if (changeThread_ && HasOption(options_, ptstoDynamicRefresh)) WatchDrives();
-  } catch (...) {
-    EndDeviceRefresh();
-    throw;
-  }
-  EndDeviceRefresh();
+  TScopeExit end{[this] { EndDeviceRefresh(); }};
+  RefreshNodes();
+  // A volume that came is watched too.
+  if (changeThread_ && HasOption(options_, ptstoDynamicRefresh)) WatchDrives();
 }

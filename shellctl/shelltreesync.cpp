@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "platform/core/scopeexit.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellmalloc.h"
 #include "shellctl/pidlutils.h"
@@ -23,44 +24,39 @@ void TScCustomShellTree::SelectPidl(PCIDL Pidl) {
   TTreeNode* node = Items().GetFirstNode();
   if (!node) return;
   Items().BeginUpdate();
-  try {
-    const int baseCount = ILItemCount(baseFolder_->GetPidl()), count = ILItemCount(Pidl);
-    if (count == 0) {
-      // The Desktop: the root.
-    } else if (!IsBelowBaseFolder(Pidl)) {
-      QApplication::beep();
-    } else if (count <= baseCount) {
+  TScopeExit endUpdate{[this] { Items().EndUpdate(); }};
+  const int baseCount = ILItemCount(baseFolder_->GetPidl()), count = ILItemCount(Pidl);
+  if (count == 0) {
+    // The Desktop: the root.
+  } else if (!IsBelowBaseFolder(Pidl)) {
+    QApplication::beep();
+  } else if (count <= baseCount) {
+    node->Expand(false);
+  } else {
+    TScIdListArray items(Pidl);
+    for (int i = baseCount; i < count; ++i) {
+      // A node never filled is filled now, whatever its button said.
+      if (node->Count() == 0) node->SetHasChildren(true);
       node->Expand(false);
-    } else {
-      TScIdListArray items(Pidl);
-      for (int i = baseCount; i < count; ++i) {
-        // A node never filled is filled now, whatever its button said.
-        if (node->Count() == 0) node->SetHasChildren(true);
-        node->Expand(false);
-        PCIDL item = items.GetItem(i);
-        TTreeNode* child = FindChild(node, item);
+      PCIDL item = items.GetItem(i);
+      TTreeNode* child = FindChild(node, item);
+      if (!child) {
+        TScShTreeData* data = GetNodeData(node);
+        IShellFolder* folder = data ? data->GetFolder() : nullptr;
+        HRESULT added = E_FAIL;
+        if (folder) child = AddItem(ShellMalloc(), folder, item, node, data->GetAbsIdList(), added);
         if (!child) {
-          TScShTreeData* data = GetNodeData(node);
-          IShellFolder* folder = data ? data->GetFolder() : nullptr;
-          HRESULT added = E_FAIL;
-          if (folder) child = AddItem(ShellMalloc(), folder, item, node, data->GetAbsIdList(), added);
-          if (!child) {
-            QApplication::beep();
-            break;
-          }
-          SortChildren(node);
+          QApplication::beep();
+          break;
         }
-        node = child;
+        SortChildren(node);
       }
-      if (shellList_ && HasOption(shellList_->Options(), ptsloHideFoldersWhenLinkedToTree)) node->Expand(false);
+      node = child;
     }
-    SetSelected(node);
-    node->MakeVisible();
-  } catch (...) {
-    Items().EndUpdate();
-    throw;
+    if (shellList_ && HasOption(shellList_->Options(), ptsloHideFoldersWhenLinkedToTree)) node->Expand(false);
   }
-  Items().EndUpdate();
+  SetSelected(node);
+  node->MakeVisible();
 }
 
 // The child of Node whose item Node's folder calls equal to Item.

@@ -6,6 +6,7 @@
 #include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/filelistbox.h"
 #include "imaging/dialogs/rasterdialogs.h"
@@ -44,19 +45,16 @@ void TfrmViewer::OpenImageFile(const std::string& Path) {
 void TfrmViewer::LoadImage(const std::string& Path) {
   imageLoaded_ = false;
   Raster1->ClearUndo();
-  try {
-    if (Path == CanonicalShellPath(SampleFile())) {
-      // The sample is GIF data whatever its name.
-      Raster1->LoadGIFFile(Path);
-    } else {
-      Raster1->LoadFromFile(Path);
-      if (Raster1->Params().FileType == FileKind::None)
-        throw EInvalidGraphic("Unknown picture file extension (" + LowerCaseFileExt(Path) + ")");
-    }
-  } catch (...) {
-    ShowNoImage();
-    throw;
+  TScopeExit failed{[this] { ShowNoImage(); }};
+  if (Path == CanonicalShellPath(SampleFile())) {
+    // The sample is GIF data whatever its name.
+    Raster1->LoadGIFFile(Path);
+  } else {
+    Raster1->LoadFromFile(Path);
+    if (Raster1->Params().FileType == FileKind::None)
+      throw EInvalidGraphic("Unknown picture file extension (" + LowerCaseFileExt(Path) + ")");
   }
+  failed.Dismiss();
   imageLoaded_ = true;
   ShowLoadedImage(Path);
 }

@@ -2,6 +2,7 @@
 // only while the edit runs.
 
 #include "imaging/views/raster.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/controls/statusbar.h"
 #include "viewer/viewerform.h"
@@ -17,13 +18,8 @@ void TfrmViewer::CreateStatusBar() {
 
 void TfrmViewer::RunWithProgress(const std::function<void()>& Work) {
   Raster1->SetOnProgress([this](TObject*, int Percent) { ShowProgress(Percent); });
-  try {
-    Work();
-  } catch (...) {
-    EndProgress();
-    throw;
-  }
-  EndProgress();
+  TScopeExit done{[this] { EndProgress(); }};
+  Work();
 }
 
 // The first report comes before the work has got far: the window is painted

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/core/paths.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/system/instancewindow.h"
 
@@ -32,14 +33,9 @@ TInstanceStart TInstanceGuard::InitInstanceManager(int argc, char** argv, const 
   mutex_ = std::make_unique<TNamedMutex>(names_.MutexName, true);
   if (!mutex_->AlreadyExisted()) {
     // Owned until the window exists, so a start racing this one waits and then finds it.
-    try {
-      window_ = CreateInstanceWindow(names_.ClassName, names_.MutexName,
-                                     [this](TMessage& Message) { InstanceWindowProc(Message); });
-    } catch (...) {
-      mutex_->Release();
-      throw;
-    }
-    mutex_->Release();
+    TScopeExit release{[this] { mutex_->Release(); }};
+    window_ = CreateInstanceWindow(names_.ClassName, names_.MutexName,
+                                   [this](TMessage& Message) { InstanceWindowProc(Message); });
     return TInstanceStart::RunOn;
   }
 

@@ -7,6 +7,7 @@
 #include "formats/gifpicture/gifpainter.h"
 #include "formats/gifpicture/gifpalettes.h"
 #include "imaging/base/bitmaproutines.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 
@@ -89,17 +90,13 @@ void TGIFPicture::LoadFromStream(TStream& Stream) {
   TProgressBracket progress(*this, "Loading...", true);
   Reset();
   const int64_t start = Stream.Position();
-  try {
-    Header.LoadFromStream(Stream);
-    Frames.LoadFromStream(Stream, this);
-    TGIFTrailer trailer(this);
-    trailer.LoadFromStream(Stream);
-  } catch (...) {
-    FitScreenToData(Stream.Size() - start);
-    Stream.SetPosition(start);
-    throw;
-  }
-  FitScreenToData(Stream.Size() - start);
+  TScopeExit rewind{[&] { Stream.SetPosition(start); }};
+  TScopeExit fit{[&] { FitScreenToData(Stream.Size() - start); }};
+  Header.LoadFromStream(Stream);
+  Frames.LoadFromStream(Stream, this);
+  TGIFTrailer trailer(this);
+  trailer.LoadFromStream(Stream);
+  rewind.Dismiss();
 }
 
 // A screen far larger than the whole file's data could fill shows nothing
@@ -147,28 +144,24 @@ void TGIFPicture::Assign(const TPersistent& Source) {
   TGIFProgressEvent ownProgress = std::move(OnProgress);
   OnWarning = source->OnWarning;
   OnProgress = source->OnProgress;
-  try {
-    TProgressBracket progress(*this, "Copying...", false);
-    Header.Assign(source->Header);
-    PainterLevel = source->PainterLevel;
-    BackgroundColor = source->BackgroundColor;
-    PaintFlags = source->PaintFlags;
-    ReductionMethod = source->ReductionMethod;
-    DitherKind = source->DitherKind;
-    const int count = source->Frames.Count();
-    for (int i = 0; i < count; ++i) {
-      auto frame = std::make_unique<TGIFSubImage>(this);
-      frame->Assign(*source->Frames[i]);
-      AddFrame(std::move(frame));
-      Progress(this, psRunning, static_cast<uint8_t>((i + 1) * 100 / count), false, "Copying...");
-    }
-  } catch (...) {
+  TScopeExit restore{[&] {
     OnWarning = std::move(ownWarning);
     OnProgress = std::move(ownProgress);
-    throw;
+  }};
+  TProgressBracket progress(*this, "Copying...", false);
+  Header.Assign(source->Header);
+  PainterLevel = source->PainterLevel;
+  BackgroundColor = source->BackgroundColor;
+  PaintFlags = source->PaintFlags;
+  ReductionMethod = source->ReductionMethod;
+  DitherKind = source->DitherKind;
+  const int count = source->Frames.Count();
+  for (int i = 0; i < count; ++i) {
+    auto frame = std::make_unique<TGIFSubImage>(this);
+    frame->Assign(*source->Frames[i]);
+    AddFrame(std::move(frame));
+    Progress(this, psRunning, static_cast<uint8_t>((i + 1) * 100 / count), false, "Copying...");
   }
-  OnWarning = std::move(ownWarning);
-  OnProgress = std::move(ownProgress);
 }
 
 void TGIFPicture::AssignTo(TPersistent& Dest) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/tempfile.h"
 
@@ -71,14 +72,12 @@ void SafeSaveFile(const std::string& FileName, const std::function<void(const st
   // A file we may not write stays as it is, as a plain create would leave it.
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) RaiseCreateError(FileName, errno);
   const std::string temp = MakeTempFile(FileName, target);
-  try {
+  {
+    TScopeExit drop{[&] { ::unlink(temp.c_str()); }};
     Write(temp);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+    if (!Aborted) drop.Dismiss();
   }
   if (Aborted) {
-    ::unlink(temp.c_str());
     return;
   }
   if (const int error = FlushToDisk(temp)) {

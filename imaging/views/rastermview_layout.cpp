@@ -7,6 +7,7 @@
 #include "imaging/views/rastermview.h"
 #include "imaging/views/rasterview_math.h"
 #include "imaging/views/scrollrequest.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/scrollbars.h"
 
 namespace {
@@ -56,15 +57,12 @@ void TRasterMView::CalcLayout() {
 void TRasterMView::Update() {
   if (ComponentState().Empty() && (Parent() || Widget()->parentWidget()) && layoutDepth_ == 0) {
     // Showing a bar sends WM_SIZE from inside the layout; the passes take care of it.
-    ++layoutDepth_;
-    try {
+    {
+      ++layoutDepth_;
+      TScopeExit done{[this] { --layoutDepth_; }};
       for (int pass = 0; pass < kMaxLayoutPasses && LayoutPass(); ++pass) {
       }
-    } catch (...) {
-      --layoutDepth_;
-      throw;
     }
-    --layoutDepth_;
     NotifyChange();
   }
   Invalidate();

@@ -6,6 +6,7 @@
 #include "imaging/views/rasterview.h"
 #include "imaging/views/rasterview_math.h"
 #include "imaging/views/scrollrequest.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/scrollbars.h"
 
 namespace {
@@ -27,15 +28,12 @@ void TRasterView::Update() {
   if (!Parent() && !Widget()->parentWidget()) return;
   // Showing a bar sends WM_SIZE from inside the layout; the passes below take care of it.
   if (layingOut_) return;
-  layingOut_ = true;
-  try {
+  {
+    layingOut_ = true;
+    TScopeExit done{[this] { layingOut_ = false; }};
     for (int pass = 0; pass < kMaxLayoutPasses && LayoutPass(); ++pass) {
     }
-  } catch (...) {
-    layingOut_ = false;
-    throw;
   }
-  layingOut_ = false;
 
   fullWidth_ = ZoomedLength(bitmap_->Width(), zoom_);
   fullHeight_ = ZoomedLength(bitmap_->Height(), zoom_);

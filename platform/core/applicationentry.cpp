@@ -108,7 +108,7 @@ std::vector<std::string> ExecArguments(const std::string& Exec, const std::strin
       }
       const char code = text[++i];
       if (code == '%') arg += '%';
-      else if (code == 'f' || code == 'F' || code == 'u' || code == 'U') arg += FileArgument;
+      else if ((code == 'f' || code == 'F' || code == 'u' || code == 'U') && !FileArgument.empty()) arg += FileArgument;
       else dropped = true;  // icon, caption, entry path and the deprecated codes
     }
     if (!arg.empty() || !dropped) args.push_back(arg);

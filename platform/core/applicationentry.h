@@ -27,8 +27,9 @@ bool FindApplicationEntry(const std::string& Id, TApplicationEntry& Entry);
 TApplicationEntry ParseApplicationEntry(const std::string& Text);
 
 // Exec's arguments with quoting undone; the file codes (%f %F %u %U) become
-// FileArgument, %% a percent sign, the other codes go. Empty when the line is
-// malformed (an unclosed quote).
+// FileArgument (with none, they go as the other codes do), %% a percent sign;
+// an argument that was only codes goes. Empty when the line is malformed (an
+// unclosed quote).
 std::vector<std::string> ExecArguments(const std::string& Exec, const std::string& FileArgument);
 // An Exec line (string escapes included) that gives Arguments back, with
 // FileArgument standing for %f; an argument is quoted only where it must be.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/core/paths.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/tempfile.h"
 #include "platform/core/uniquefd.h"
 
@@ -122,11 +123,10 @@ bool ReplaceFileLocked(const std::string& path, const TReplaceOptions& options,
     };
     std::string content = old;
     bool accepted;
-    try {
+    {
+      TScopeExit drop{dropIfCreated};
       accepted = change(content, !old.empty());
-    } catch (...) {
-      dropIfCreated();
-      throw;
+      drop.Dismiss();
     }
     if (!accepted) {
       dropIfCreated();

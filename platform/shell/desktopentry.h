@@ -11,8 +11,5 @@ struct DesktopEntry {
 
 // The [Desktop Entry] group of the text; nullopt without one.
 std::optional<DesktopEntry> ParseDesktopEntry(const std::string& text);
-// The Exec value split into program and arguments, with field codes
-// (%f, %U...) dropped and %% made a percent sign.
-std::vector<std::string> SplitExec(const std::string& exec);
 // The path of a file: URL, percent-decoded; empty for any other URL.
 std::string PathOfFileUrl(const std::string& url);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/shell/desktopentry.h"
+#include "platform/core/applicationentry.h"
 #include "platform/shell/folderdroptarget.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/itemcontextmenu.h"
@@ -38,7 +39,10 @@ IDropTarget* DropTargetOf(TNamespaceFolder& Folder, PCIDL Item) {
   }
   auto entry = item->kind == ItemKind::File ? ReadDesktopEntry(path, item->size) : std::nullopt;
   if (!entry) return nullptr;
-  if (entry->type == "Application" && !entry->exec.empty()) return NewProgramDropTarget(SplitExec(entry->exec));
+  if (entry->type == "Application") {
+    std::vector<std::string> command = ExecArguments(entry->exec, "");
+    return command.empty() ? nullptr : NewProgramDropTarget(std::move(command));
+  }
   const std::string target = entry->type == "Link" ? PathOfFileUrl(entry->url) : std::string();
   return target.empty() ? nullptr : NewFolderDropTarget(target);
 }

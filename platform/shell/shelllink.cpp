@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/applicationentry.h"
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/shell/desktopentry.h"
@@ -158,7 +159,7 @@ private:
       state_.target = path.empty() ? entry->url : path;
       state_.checkTarget = !path.empty();
     } else if (entry->type == "Application") {
-      std::vector<std::string> args = SplitExec(entry->exec);
+      std::vector<std::string> args = ExecArguments(entry->exec, "");
       if (args.empty()) return E_FAIL;
       state_.target = FindProgram(args[0]);
       state_.arguments = JoinArguments(args, 1);

@@ -1,5 +1,6 @@
 #include "platform/gui/controls/image.h"
 
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/messageloop.h"
 
 namespace {
@@ -74,11 +75,6 @@ void TImage::Paint() {
   TGraphic* graphic = picture_.Graphic();
   if (!graphic || graphic->Empty()) return;
   drawing_ = true;
-  try {
-    canvas.StretchDraw(DestRect(), *graphic);
-  } catch (...) {
-    drawing_ = false;
-    throw;
-  }
-  drawing_ = false;
+  TScopeExit done{[this] { drawing_ = false; }};
+  canvas.StretchDraw(DestRect(), *graphic);
 }

@@ -3,20 +3,15 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <sys/stat.h>
 
 #include <string>
 
+#include "platform/core/paths.h"
 #include "platform/gui/dialogs/printer.h"
 #include "platform/gui/drawing/canvas.h"
 #include "testsupport/testsupport.h"
 
 namespace {
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
 
 // Where a point of the printable area lands on a page rendered at Dpi, from the top-left of the paper.
 QPoint OnPaper(QPrinter& printer, QPoint device, int dpi) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/applicationentry.h"
 #include "platform/core/paths.h"
 #include "platform/shell/desktopentry.h"
 #include "platform/shell/shellerrors.h"
@@ -77,8 +78,8 @@ TEST_F(ShellLink, DesktopEntriesOfLinksAndApplications) {
 }
 
 TEST(DesktopEntry, ExecSplittingAndFileUrls) {
-  EXPECT_EQ(SplitExec("gimp-2.10 %U"), (std::vector<std::string>{"gimp-2.10"}));
-  EXPECT_EQ(SplitExec("\"/opt/my app/run\" --x=%f 100%%"),
+  EXPECT_EQ(ExecArguments("gimp-2.10 %U", ""), (std::vector<std::string>{"gimp-2.10"}));
+  EXPECT_EQ(ExecArguments("\"/opt/my app/run\" --x=%f 100%%", ""),
             (std::vector<std::string>{"/opt/my app/run", "--x=", "100%"}));
   EXPECT_EQ(PathOfFileUrl("file:///a%20b/%C3%A9"), "/a b/\xC3\xA9");
   EXPECT_EQ(PathOfFileUrl("file://localhost/x"), "/x");
