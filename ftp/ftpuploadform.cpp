@@ -124,7 +124,7 @@ void TfrmFTPUpload::OpenWebAddress(const std::string& Address, const std::string
                                    const std::string& Folder) {
   if (Address.size() >= 256) {
     MessageBox(Handle(), "The path to the file is too long, please ensure the path is less than 255 characters.",
-               Caption(), MB_OK | MB_ICONINFORMATION);
+               "Information", MB_OK | MB_ICONINFORMATION);
     return;
   }
   ShellExecute(Handle(), "Open", Address, Parameters, Folder, Show);

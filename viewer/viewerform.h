@@ -172,6 +172,8 @@ private:
   void SaveAsFromDialog();
   void LaunchBrowser();
   void OpenInQuadrin();
+  void PrintImage();
+  void ShowImageInfo();
   bool Still() const;
 
   // viewerform_share.cpp: the picture passed on by e-mail, FTP or as an archive.

@@ -10,12 +10,15 @@
 #include "platform/core/paths.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/dialogs/dialogs.h"
+#include "platform/gui/dialogs/printer.h"
 #include "imaging/dialogs/rasterdialogs.h"
 #include "platform/gui/system/shellexecute.h"
 #include "platform/gui/window/keys.h"
+#include "platform/gui/window/screen.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewermessages.h"
 #include "viewer/viewerpaths.h"
+#include "viewer/viewerprint.h"
 
 namespace {
 
@@ -123,4 +126,14 @@ void TfrmViewer::OpenInQuadrin() {
   }
   // The program's answer does not matter: nothing depends on it.
   ShellOpen(quadrin, QuoteArgument(currentFile_), AppPath(), SW_SHOW);
+}
+
+void TfrmViewer::PrintImage() {
+  TScreenCursor hourglass;
+  PrintPicture(*Printer(), Raster1->Bitmap());
+}
+
+void TfrmViewer::ShowImageInfo() {
+  InformationMessageDlg(ImageInfoText(Raster1->Params(), Raster1->Bitmap().Width(), Raster1->Bitmap().Height(),
+                                      Raster1->Proc().CountColors()));
 }

@@ -54,7 +54,6 @@ void TfrmViewer::CreateMenus() {
 }
 
 void TfrmViewer::CreateCommands() {
-  const auto later = [] { ShowNotAvailableYet(); };
   const auto hasFile = [this] { return !currentFile_.empty(); };
   const auto still = [this] { return Still(); };
   // The file's own picture, still or playing.
@@ -94,7 +93,7 @@ void TfrmViewer::CreateCommands() {
      .Execute = [this, loaded] { if (loaded()) SaveAsFromDialog(); }, .Enabled = loaded, .Menu = {mnuFile, &miSaveAs},
      .Button = {&tbSaveAs, vgSaveAs, "Save As..."}},
     MenuLine(mnuFile),
-    {.Caption = "&Print", .Execute = later, .Enabled = still, .Menu = {mnuFile, &miPrint}},
+    {.Caption = "&Print", .Execute = [this] { if (Still()) PrintImage(); }, .Enabled = still, .Menu = {mnuFile, &miPrint}},
     MenuLine(mnuFile),
     {.Caption = "E&xit", .Tag = 1001, .Execute = [this] { Close(); }, .Menu = {mnuFile, &miExit}},
 
@@ -145,7 +144,9 @@ void TfrmViewer::CreateCommands() {
      .Execute = edit([this] { Raster1->ShowPreviewsDialog(kSpecialEffectPages); }), .Enabled = still,
      .Menu = {mnuEdit, &miEffects}},
 
-    {.Caption = "Information...", .Tag = 3001, .ShortCut = Key('I'), .Execute = onFile(later), .Enabled = hasFile,
+    // The facts are the loaded picture's: a failed load has none.
+    {.Caption = "Information...", .Tag = 3001, .ShortCut = Key('I'),
+     .Execute = [this, loaded] { if (loaded()) ShowImageInfo(); }, .Enabled = hasFile,
      .Menu = {mnuView, &miInformation}},
     MenuLine(mnuView),
     {.Caption = "&Next File in Directory", .Tag = 5001, .ShortCut = Key(VK_SPACE), .Execute = [this] { StepFile(true); },

@@ -13,6 +13,10 @@ void ShowMessage(const std::string& Text) { MessageBox(0, Text, Title(), MB_OK);
 
 void ErrorMessageDlg(const std::string& Text) { MessageBox(0, Text, "Error", MB_OK | MB_ICONERROR); }
 
+void InformationMessageDlg(const std::string& Text) {
+  MessageBox(0, Text, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
 bool ConfirmMessageDlg(const std::string& Text) {
   return MessageBox(0, Text, "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -6,6 +6,7 @@
 
 void ShowMessage(const std::string& Text);
 void ErrorMessageDlg(const std::string& Text);
+void InformationMessageDlg(const std::string& Text);
 // Yes or No; true for Yes.
 bool ConfirmMessageDlg(const std::string& Text);
 // Commands whose parts come later say so instead of acting.

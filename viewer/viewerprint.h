@@ -1,0 +1,19 @@
+#pragma once
+// What the viewer's Print and Information commands make of a picture: the
+// printed page, and the text of the information box.
+
+#include <cstdint>
+#include <string>
+
+class TBitmap;
+class TPrinter;
+struct TIOParamsVals;
+
+// Prints Picture on one portrait page of Printer: from 12 % of the page
+// width, 76 % of it wide at the picture's proportions, five lines of 12-point
+// Arial from the top. A failure aborts the document.
+void PrintPicture(TPrinter& Printer, const TBitmap& Picture);
+
+// The information box's text for a picture of Width x Height read with
+// Params, holding Colors distinct colours.
+std::string ImageInfoText(const TIOParamsVals& Params, int Width, int Height, int32_t Colors);
