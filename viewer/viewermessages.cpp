@@ -20,5 +20,3 @@ void InformationMessageDlg(const std::string& Text) {
 bool ConfirmMessageDlg(const std::string& Text) {
   return MessageBox(0, Text, "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
-
-void ShowNotAvailableYet() { ShowMessage("This command is not available yet."); }

@@ -9,5 +9,3 @@ void ErrorMessageDlg(const std::string& Text);
 void InformationMessageDlg(const std::string& Text);
 // Yes or No; true for Yes.
 bool ConfirmMessageDlg(const std::string& Text);
-// Commands whose parts come later say so instead of acting.
-void ShowNotAvailableYet();

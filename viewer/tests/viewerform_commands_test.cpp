@@ -354,15 +354,6 @@ TEST_F(ViewerTest, EnhanceColorsAndSpecialEffectsOpenTheProcessingDialog) {
   }
 }
 
-TEST_F(ViewerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
-  TfrmViewer& f = Start({Picture("a.png", "-size 20x20 xc:red")});
-  for (TMenuItem* item : {f.miPrint, f.miInformation}) {
-    boxes.clear();
-    item->Click();
-    EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
-  }
-}
-
 TEST_F(ViewerTest, ZipPutsThePictureInAnArchiveAndHandsItToEmail) {
   const std::string picture = Picture("photo.png", "-size 64x48 plasma:");
   TfrmViewer& f = Start({picture});

@@ -1,8 +1,10 @@
 #include "platform/gui/dialogs/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +23,26 @@ QMessageBox::Icon IconFor(UINT type) {
   }
 }
 
+// The platform's message box puts tab stops every eight average characters,
+// and texts line columns up with tabs on that; Qt's label has wider stops.
+// Each tab becomes the blanks that reach the next stop.
+QString ExpandTabs(const QString& Text, const QFontMetrics& Metrics) {
+  const int stop = std::max(1, 8 * Metrics.averageCharWidth()), blank = std::max(1, Metrics.horizontalAdvance(' '));
+  QString out, line;
+  for (const QChar c : Text) {
+    if (c == '\n') {
+      out += line + c;
+      line.clear();
+    } else if (c == '\t') {
+      const int x = Metrics.horizontalAdvance(line), next = (x / stop + 1) * stop;
+      line += QString(std::max(1, (next - x + blank - 1) / blank), ' ');
+    } else {
+      line += c;
+    }
+  }
+  return out + line;
+}
+
 }  // namespace
 
 void SetMessageBoxHook(std::function<int(const TMessageBoxCall&)> hook) { Hook() = std::move(hook); }
@@ -30,7 +52,8 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
   if (Hook()) return Hook()(call);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
 
-  QMessageBox box(IconFor(Type), QString::fromStdString(Caption), QString::fromStdString(Text));
+  QMessageBox box(IconFor(Type), QString::fromStdString(Caption), QString());
+  box.setText(ExpandTabs(QString::fromStdString(Text), QFontMetrics(box.font())));
   struct Choice {
     const char* label;
     int id;
