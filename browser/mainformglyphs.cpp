@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/controls/drawnimages.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/drawing/canvas.h"
 
@@ -72,13 +73,7 @@ void DrawBanner(TBitmap& Banner, int Width, int Height, TColor Back, TColor Text
 }  // namespace
 
 void AddBrowserGlyphs(TImageList& List) {
-  TBitmap strip;
-  strip.SetSize(kCell * bgGlyphCount, kCell);
-  TCanvas& canvas = strip.Canvas();
-  canvas.Brush().SetColor(kMask);
-  canvas.FillRect(TRect{0, 0, strip.Width(), strip.Height()});
-  Glyphs(canvas);
-  List.AddMasked(strip, kMask);
+  AddDrawnImages(List, bgGlyphCount, kMask, Glyphs);
 }
 
 void DrawBrowseFolderGlyph(TBitmap& Glyph) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/controls/drawnimages.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/drawing/canvas.h"
 
@@ -73,19 +74,15 @@ void Folder(TCanvas& C, int X, bool Open) {
 }  // namespace
 
 void AddFtpPictures(TImageList& List) {
-  TBitmap strip;
-  strip.SetSize(kCell * fpPictureCount, kCell);
-  TCanvas& canvas = strip.Canvas();
-  canvas.Brush().SetColor(kMask);
-  canvas.FillRect(TRect{0, 0, strip.Width(), strip.Height()});
-  BinaryFile(canvas, fpBinaryFile * kCell);
-  TextFile(canvas, fpTextFile * kCell);
-  Server(canvas, fpServer * kCell);
-  Folder(canvas, fpFolder * kCell, false);
-  Folder(canvas, fpOpenFolder * kCell, true);
   List.SetWidth(kCell);
   List.SetHeight(kCell);
-  List.AddMasked(strip, kMask);
+  AddDrawnImages(List, fpPictureCount, kMask, [](TCanvas& canvas) {
+    BinaryFile(canvas, fpBinaryFile * kCell);
+    TextFile(canvas, fpTextFile * kCell);
+    Server(canvas, fpServer * kCell);
+    Folder(canvas, fpFolder * kCell, false);
+    Folder(canvas, fpOpenFolder * kCell, true);
+  });
 }
 
 void DrawHostingBanner(TBitmap& Banner) {

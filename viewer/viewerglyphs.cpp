@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/controls/drawnimages.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/drawing/canvas.h"
 
@@ -131,22 +132,18 @@ void DrawLumora(TGlyphPen g) {
 }  // namespace
 
 void AddToolGlyphs(TImageList& List) {
-  TBitmap strip;
-  strip.SetSize(kGlyphSize * vgGlyphCount, kGlyphSize);
-  TCanvas& canvas = strip.Canvas();
-  canvas.Brush().SetColor(kTransparent);
-  canvas.FillRect(TRect{0, 0, strip.Width(), strip.Height()});
-  DrawOpen(TGlyphPen(canvas, vgOpen));
-  DrawSaveAs(TGlyphPen(canvas, vgSaveAs));
-  DrawArrow(TGlyphPen(canvas, vgPrevious), false);
-  DrawArrow(TGlyphPen(canvas, vgNext), true);
-  DrawEmail(TGlyphPen(canvas, vgEmail));
-  DrawFtp(TGlyphPen(canvas, vgFtp));
-  DrawZip(TGlyphPen(canvas, vgZip));
-  DrawQuadrin(TGlyphPen(canvas, vgQuadrin));
-  DrawKeyboard(TGlyphPen(canvas, vgKeyboard));
-  DrawLumora(TGlyphPen(canvas, vgLumora));
-  List.AddMasked(strip, kTransparent);
+  AddDrawnImages(List, vgGlyphCount, kTransparent, [](TCanvas& canvas) {
+    DrawOpen(TGlyphPen(canvas, vgOpen));
+    DrawSaveAs(TGlyphPen(canvas, vgSaveAs));
+    DrawArrow(TGlyphPen(canvas, vgPrevious), false);
+    DrawArrow(TGlyphPen(canvas, vgNext), true);
+    DrawEmail(TGlyphPen(canvas, vgEmail));
+    DrawFtp(TGlyphPen(canvas, vgFtp));
+    DrawZip(TGlyphPen(canvas, vgZip));
+    DrawQuadrin(TGlyphPen(canvas, vgQuadrin));
+    DrawKeyboard(TGlyphPen(canvas, vgKeyboard));
+    DrawLumora(TGlyphPen(canvas, vgLumora));
+  });
 }
 
 void DrawBanner(TBitmap& Banner, int Width, int Height) {
