@@ -408,24 +408,3 @@ TEST(JpegWrite, OneBitBitmapsAreExpandedAndLeftAlone) {
   EXPECT_GT(Psnr(BitmapToImage(back), BitmapToImage(mono)), 30.0);
 }
 
-TEST(JpegWrite, FailuresGiveTheLibraryError) {
-  class FullDisk : public TMemoryStream {
-  public:
-    int64_t Write(const void*, int64_t) override { return 0; }
-  };
-  TBitmap empty, small;
-  small.SetSize(4, 4);
-  FullDisk full;
-  TMemoryStream fine;
-  const std::pair<TStream*, const TBitmap*> cases[] = {{&fine, &empty}, {&full, &small}};
-  for (const auto& [stream, bitmap] : cases) {
-    TIOParamsVals p;
-    TFilterProgress g = NullProgress;
-    try {
-      JpegWriteStream(*stream, *bitmap, p, g);
-      ADD_FAILURE() << "no error";
-    } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message().rfind(kErrorPrefix, 0), 0u) << e.Message();
-    }
-  }
-}

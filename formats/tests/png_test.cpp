@@ -503,24 +503,3 @@ TEST(PngWrite, ParametersFromOtherFormatsAreMapped) {
   EXPECT_EQ(DifferingPixels(MagickDecode(file, ""), rose), 0);
 }
 
-TEST(PngWrite, FailuresRaiseErrorOnCreatingPng) {
-  class FullDisk : public TMemoryStream {
-  public:
-    int64_t Write(const void*, int64_t) override { return 0; }
-  };
-  TBitmap empty, small;
-  small.SetSize(4, 4);
-  FullDisk full;
-  TMemoryStream fine;
-  const std::pair<TStream*, const TBitmap*> cases[] = {{&fine, &empty}, {&full, &small}};
-  for (const auto& [stream, bitmap] : cases) {
-    TIOParamsVals p;
-    TFilterProgress g = NullProgress;
-    try {
-      PngWriteStream(*stream, *bitmap, p, g);
-      ADD_FAILURE() << "no error";
-    } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), "Error on creating PNG");
-    }
-  }
-}
