@@ -7,7 +7,7 @@
 #include "formats/imageformats.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/options.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "tools/imgprobe/ppmio.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

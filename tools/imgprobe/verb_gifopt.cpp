@@ -7,7 +7,7 @@
 #include "formats/gifpicture/gifpicture.h"
 #include "imaging/io/safesave.h"
 #include "platform/core/streams.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

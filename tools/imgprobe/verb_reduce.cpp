@@ -17,7 +17,7 @@
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/options.h"
 #include "tools/imgprobe/ppmio.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stretch.h"
 #include "tools/imgprobe/ppmio.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "imaging/processing/rasterproc.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/ppmio.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "browser/thumbs/thumbnails.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "tools/imgprobe/options.h"
 #include "tools/imgprobe/ppmio.h"
 #include "tools/imgprobe/probe.h"
-#include "tools/imgprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/paths.h"
-#include "tools/widgetprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 #include "widgets/findfile.h"
 
 namespace {

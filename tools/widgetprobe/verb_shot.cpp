@@ -17,7 +17,7 @@
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/form.h"
 #include "tools/widgetprobe/shotstage.h"
-#include "tools/widgetprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "tools/widgetprobe/verbs.h"
+#include "tools/probeverbs/verbs.h"
 #include "widgets/wallpaper.h"
 
 namespace {

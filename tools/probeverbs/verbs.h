@@ -1,6 +1,7 @@
 #pragma once
-// The verbs of widgetprobe. Each verb_<name>.cpp of this folder adds itself
-// with one static registrar (a test tool, so static registration is fine here).
+// The verbs of a test probe (imgprobe, widgetprobe). Each verb_<name>.cpp of a
+// probe adds itself with one static registrar (a test tool, so static
+// registration is fine here); the probe's main hands its arguments to RunProbe.
 
 #include <functional>
 #include <string>
@@ -21,3 +22,7 @@ struct ProbeVerbRegistrar {
 
 // Prints the usage of every verb; returns the exit code for a bad call.
 int Usage();
+
+// Runs the verb argv[1] names; an error is printed with the failures it was
+// raised for, and gives exit code 1.
+int RunProbe(const std::string& Program, int argc, char** argv);
