@@ -1,6 +1,8 @@
 // The selection leaving the browser for real: the FTP command uploads the
-// selected pictures to pyftpdlib on loopback through a saved profile, and the
-// zip command's FTP follow-up uploads the archive instead of the pictures.
+// selected pictures to pyftpdlib on loopback through a saved profile, the
+// zip command's FTP follow-up uploads the archive instead of the pictures,
+// and the e-mail command delivers them to aiosmtpd (in a private network
+// namespace, for ports 25 and 53).
 
 #include <sys/stat.h>
 
@@ -9,6 +11,11 @@
 #include "ftp/profile.h"
 #include "ftp/tests/ftptestserver.h"
 #include "ftp/vqftpupload.h"
+#include "mail/emailsettings.h"
+#include "mail/smtpemailform.h"
+#include "mail/tests/mailnamespace.h"
+#include "mail/tests/mailpeers.h"
+#include "mail/vqsmtpemail.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "testsupport/gui/userscript.h"
 #include "widgets/enhcombo.h"
@@ -97,6 +104,41 @@ TEST_F(ShareTest, ZippingThenChoosingFtpUploadsTheArchiveOnly) {
   EXPECT_EQ(names, (std::vector<std::string>{"a b.png", "d.bmp"}));
   EXPECT_EQ(listed, std::vector<std::string>{home.File("pictures.zip")});
   EXPECT_EQ(ReadFile(root.File("site/pictures.zip")), ReadFile(home.File("pictures.zip")));
+}
+
+TEST_F(ShareTest, TheEmailCommandDeliversTheSelectedPictures) {
+  MAIL_NAMESPACE_TEST();
+  TMailHosts hosts({"--mx", "one.test=127.0.0.1", "--smtp", "127.0.0.1"});
+  ASSERT_TRUE(hosts.Ready());
+  TEmailSettings settings;
+  settings.SenderName = "Ann";
+  settings.SenderEmail = "ann@x.test";
+  settings.DNS1 = settings.DNS2 = "127.0.0.1";
+  SaveEmailSettings(settings, true, true);
+  TfrmMain& f = StartWithPictures();
+  f.lvThumbs->Items()[0]->SetSelected(true);
+  f.lvThumbs->Items()[1]->SetSelected(true);
+  const auto sent = [this] { return !boxes.empty() && boxes.back().Text == "Your e-mail was successfully sent!"; };
+  TScript user;
+  user.Then([] { return TVQSMTPEmail::Running() && TVQSMTPEmail::Running()->Visible(); },
+            [] {
+              TfrmSMTPEmail& d = *TVQSMTPEmail::Running();
+              d.cboTo->SetText("u@one.test");
+              d.edSubject->SetText("Pictures");
+              d.btnSend->Click();
+            });
+  user.Then(sent, [] { TVQSMTPEmail::Running()->btnClose->Click(); });
+  user.Start();
+  f.tbEmail->Click();
+  ASSERT_TRUE(user.Done());
+  ASSERT_EQ(hosts.Messages("127.0.0.1").size(), 1u);
+  const TDecodedMail mail(hosts.Messages("127.0.0.1")[0]);
+  EXPECT_EQ(mail.fields.at("subject"), "Pictures");
+  ASSERT_EQ(mail.files.size(), 2u);
+  EXPECT_EQ(mail.files[0].name, "a b.png");
+  EXPECT_EQ(mail.files[0].sha256, FileSha256(pictures.File("a b.png")));
+  EXPECT_EQ(mail.files[1].name, "c.jpg");
+  EXPECT_EQ(mail.files[1].sha256, FileSha256(pictures.File("c.jpg")));
 }
 
 }  // namespace
