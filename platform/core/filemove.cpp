@@ -52,3 +52,22 @@ bool MoveFileReplacing(const std::string& From, const std::string& To, std::stri
   ::unlink(From.c_str());
   return true;
 }
+
+TCopyResult CopyFileToNewName(const std::string& From, const std::string& To, std::string& Error) {
+  TUniqueFd in(::open(From.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st;
+  if (!in.Valid() || fstat(in.Get(), &st) != 0) {
+    Fail(Error, From);
+    return TCopyResult::Failed;
+  }
+  TUniqueFd out(::open(To.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777));
+  if (!out.Valid() && errno == EEXIST) return TCopyResult::TargetExists;
+  if (!out.Valid() || !CopyContents(in.Get(), out.Get())) {
+    const int saved = errno;
+    if (out.Valid()) ::unlink(To.c_str());
+    errno = saved;
+    Fail(Error, To);
+    return TCopyResult::Failed;
+  }
+  return TCopyResult::Copied;
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Moving a file to another name, also onto another file system.
+// Moving a file to another name, also onto another file system, and copying
+// one to a name not yet taken.
 
 #include <string>
 
@@ -8,3 +9,10 @@
 // either the old file or the whole new one. False with the system's reason
 // in Error.
 bool MoveFileReplacing(const std::string& From, const std::string& To, std::string& Error);
+
+enum class TCopyResult { Copied, TargetExists, Failed };
+// Copies From to To unless To exists already, which is left untouched (the
+// target is created exclusively, so a file made meanwhile is not replaced
+// either). A failed copy removes what it wrote and gives the system's reason
+// in Error.
+TCopyResult CopyFileToNewName(const std::string& From, const std::string& To, std::string& Error);
