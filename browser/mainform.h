@@ -11,8 +11,9 @@
 // table, and the menus, pop-ups and tool bar made from it),
 // mainform_settings.cpp (position), mainform_views.cpp (view types,
 // navigation, selection, preview), mainform_commands.cpp (the commands'
-// states and handlers), mainform_thumbs.cpp (the thumbnail build),
-// mainform_handover.cpp (second starts).
+// states and handlers), mainform_search.cpp (the file search),
+// mainform_wallpaper.cpp (the desktop wallpaper), mainform_thumbs.cpp (the
+// thumbnail build), mainform_handover.cpp (second starts).
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +28,10 @@ class TActionList;
 class TButton;
 class TCheckBox;
 class TCustomListView;
+class TdfsBrowseDirectoryDlg;
 class TdfsSplitter;
 class TEdit;
+class TFindFile;
 class TImage;
 class TImageList;
 class TKZHeadLabel;
@@ -39,14 +42,19 @@ class TMenuItem;
 class TPanel;
 class TPopupMenu;
 class TProgressBar;
+class TRaster;
 class TScShellList;
 class TScShellTree;
 class TsiFlatBtn;
 class TThumbNail;
 class TToolBar;
 class TToolButton;
+class TWallPaper;
+struct TSearchRec;
 
 inline constexpr const char* kBrowserTitle = "Tavrin Lumora";
+// The heading over a search's results.
+inline constexpr const char* kSearchHeading = "Search Results:";
 
 // The view types and the codes "settings.ini" keeps for them.
 enum : uint8_t { vtThumbnail = 0, vtLargeIcons = 1, vtSmallIcons = 2, vtList = 3, vtDetails = 4 };
@@ -82,6 +90,8 @@ public:
   TdfsSplitter* splitBrowser;
   TPanel* pnlFileHost;
   TKZHeadLabel* kzhContents;
+  // Hidden: converts pictures to wallpaper files.
+  TRaster* Raster1;
   TScShellList* ScShellList1;
   TCustomListView* lvThumbs;
   TImageList* imgListThumbs;
@@ -89,6 +99,9 @@ public:
   TLabel* lblFileName;
   TProgressBar* prgBar;
   TButton* btnCancelTNLoad;
+  TWallPaper* WallPaper1;
+  TFindFile* FindFile1;
+  TdfsBrowseDirectoryDlg* dfsBrowseDirectoryDlg1;
 
   // One action per command; the items and buttons below are linked to them.
   TActionList* ActionList1;
@@ -142,6 +155,14 @@ public:
   // --- commands
   void UpdateCommandStates();
   void OpenInViewer(const std::string& Path);
+  // The selected file, when it exists, in the Quadrin program.
+  void OpenInQuadrin();
+  // mainform_wallpaper.cpp: the selected picture as the desktop's wallpaper
+  // in the mode Tile and Stretch give.
+  void SetSelectedAsWallpaper(bool Tile, bool Stretch);
+  // mainform_search.cpp: the pictures named "Search for:" in the folder "In:"
+  // into the thumbnail grid.
+  void SearchFiles();
   // mainform_share.cpp: an empty files text means the selection.
   void EmailSelectedFiles(const std::string& FilesText);
   void UploadFiles(const std::string& FilesText);
@@ -206,6 +227,13 @@ private:
   void lvThumbsDblClick(TObject* Sender);
   // Commands whose parts come later say so instead of acting.
   static void NotAvailableYet();
+  void btnMoreSoftwareClick(TObject* Sender);
+  void ShowAbout();
+
+  // mainform_search.cpp
+  void FindFile1NewFolder(TObject* Sender, const std::string& Folder, bool& IgnoreFolder);
+  void FindFile1Found(TObject* Sender, const std::string& Folder, TSearchRec& FileInfo);
+  void btnSearchBrowseDirClick(TObject* Sender);
 
   // mainform_thumbs.cpp
   TThumbnailBuild::Sink BuildSink();
@@ -231,6 +259,8 @@ private:
   uint8_t viewType_ = vtThumbnail;
   bool starting_ = true, activated_ = false, searching_ = false, selectingAll_ = false;
   bool itemsUpdating_ = false;
+  // A search asked for while a build ran: it runs once the build has stopped.
+  bool searchAfterBuild_ = false;
   // The shell list may report a new folder before it has filled it (its fill
   // put off); the grid then waits for the fill instead of using the old names.
   bool listFilled_ = true, gridAwaitsFill_ = false;

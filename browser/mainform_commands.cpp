@@ -2,8 +2,10 @@
 // lists call.
 
 #include "browser/mainform.h"
+#include "browser/aboutplusform.h"
 #include "browser/shared/pathhelpers.h"
 #include "browser/shared/shellhelpers.h"
+#include "browser/shared/weblinks.h"
 #include "platform/core/commandline.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/listview.h"
@@ -57,4 +59,17 @@ void TfrmMain::lvThumbsDblClick(TObject*) {
 void TfrmMain::OpenInViewer(const std::string& Path) {
   // The start is not waited for and its failure not reported.
   ShellOpen(AppFolder() + "viewer", QuoteArgument(Path), "", SW_SHOW);
+}
+
+void TfrmMain::OpenInQuadrin() {
+  const std::string path = GetSelectedFile();
+  StartQuadrin(FileExists(path) ? path : "");
+}
+
+void TfrmMain::btnMoreSoftwareClick(TObject*) { OpenDocument(kMakerUrl, Handle()); }
+
+void TfrmMain::ShowAbout() {
+  TOwnedPtr<TfrmPlusAbout> about(new TfrmPlusAbout(Application));
+  about->MoreSoftware = btnMoreSoftware;
+  about->ShowModal();
 }

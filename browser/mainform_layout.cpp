@@ -5,7 +5,10 @@
 
 #include "browser/mainform.h"
 #include "browser/mainformglyphs.h"
+#include "browser/shared/shellhelpers.h"
+#include "browser/shared/weblinks.h"
 #include "browser/thumbnail.h"
+#include "imaging/views/raster.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/image.h"
@@ -14,11 +17,14 @@
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/controls/toolbar.h"
 #include "platform/gui/window/keys.h"
+#include "shellctl/browsedirectorydlg.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shelltree.h"
 #include "widgets/dfssplitter.h"
+#include "widgets/findfile.h"
 #include "widgets/flatbutton.h"
 #include "widgets/headlabel.h"
+#include "widgets/wallpaper.h"
 
 namespace {
 
@@ -75,6 +81,20 @@ void TfrmMain::CreateComponents() {
   imgListThumbs->SetWidth(kThumbSide);
   imgListThumbs->SetHeight(kThumbSide);
 
+  // The wallpaper component's design values (tiled, not stretched) are
+  // skipped while a form loads: it keeps nothing of its own.
+  WallPaper1 = new TWallPaper(this);
+  FindFile1 = new TFindFile(this);
+  FindFile1->OnNewFolder = [this](TObject* Sender, const std::string& Folder, bool& Ignore) {
+    FindFile1NewFolder(Sender, Folder, Ignore);
+  };
+  FindFile1->OnFound = [this](TObject* Sender, const std::string& Folder, TSearchRec& FileInfo) {
+    FindFile1Found(Sender, Folder, FileInfo);
+  };
+  dfsBrowseDirectoryDlg1 = new TdfsBrowseDirectoryDlg(this);
+  dfsBrowseDirectoryDlg1->SetTitle("Select a Drive or Folder to Search in");
+  dfsBrowseDirectoryDlg1->SetCaption("Search In");
+
   CreateMenus();
   SetClientWidth(kDesignWidth);
   SetClientHeight(kDesignHeight);
@@ -119,18 +139,17 @@ void TfrmMain::CreateSearchRow() {
   btnMoreSoftware->SetBounds(638, top - 1, 110, 23);
   btnMoreSoftware->SetCaption("More Software...");
 
-  const TNotifyEvent later = [](TObject*) { NotAvailableYet(); };
   // The key is used up here, so it goes no further.
-  const TKeyEvent searchOnEnter = [](TObject*, uint16_t& Key, TShiftState) {
+  const TKeyEvent searchOnEnter = [this](TObject*, uint16_t& Key, TShiftState) {
     if (Key != VK_RETURN) return;
     Key = 0;
-    NotAvailableYet();
+    SearchFiles();
   };
   editSearchFor->OnKeyDown = searchOnEnter;
   editSearchIn->OnKeyDown = searchOnEnter;
-  btnSearch->OnClick = later;
-  btnSearchBrowseDir->OnClick = later;
-  btnMoreSoftware->OnClick = later;
+  btnSearch->OnClick = [this](TObject*) { SearchFiles(); };
+  btnSearchBrowseDir->OnClick = [this](TObject* Sender) { btnSearchBrowseDirClick(Sender); };
+  btnMoreSoftware->OnClick = [this](TObject* Sender) { btnMoreSoftwareClick(Sender); };
 }
 
 void TfrmMain::CreateBrowserPanel() {
@@ -158,7 +177,7 @@ void TfrmMain::CreateBrowserPanel() {
   imgQuote->SetAlign(alBottom);
   imgQuote->SetCursor(crHandPoint);
   DrawQuoteBanner(imgQuote->Picture().Bitmap());
-  imgQuote->OnClick = [](TObject*) { NotAvailableYet(); };
+  imgQuote->OnClick = [this](TObject*) { OpenDocument(kBannerLinkUrl, Handle()); };
   imgQuote->SetStretch(true);
   tnPreview = Make<TThumbNail>(this, pnlPreview);
   tnPreview->SetAlign(alClient);
@@ -194,6 +213,8 @@ void TfrmMain::CreateFilePane() {
   pnlFileHost = MakePanel(this, this, alClient, Bounds(kBrowserWidth + kSplitterSize, kTopHeight, 400, 400));
   kzhContents = Make<TKZHeadLabel>(this, pnlFileHost);
   StyleHeading(*kzhContents, "Contents of:", alTop);
+  Raster1 = Make<TRaster>(this, pnlFileHost);
+  Raster1->Hide();
 
   ScShellList1 = Make<TScShellList>(this, pnlFileHost);
   ScShellList1->SetAlign(alClient);

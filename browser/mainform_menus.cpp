@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kToolBarHeight = 43;
-constexpr const char* kSearchHeading = "Search Results:";
 
 }  // namespace
 
@@ -49,6 +48,9 @@ void TfrmMain::CreateMenus() {
 void TfrmMain::CreateCommands() {
   const auto later = [] { NotAvailableYet(); };
   const auto view = [this](uint8_t Type) { return [this, Type] { SetViewType(Type); }; };
+  const auto wallpaperAs = [this](bool Tile, bool Stretch) {
+    return [this, Tile, Stretch] { SetSelectedAsWallpaper(Tile, Stretch); };
+  };
   const auto hasItems = [this] { return selection_.Items > 0; };
   const auto oneSelected = [this] { return selection_.Selected == 1; };
   const auto anySelected = [this] { return selection_.Selected >= 1; };
@@ -76,11 +78,12 @@ void TfrmMain::CreateCommands() {
      .Button = {&tbHtmlTable, bgHtmlTable, "Generate HTML Table"}},
     {.Caption = "HTML Thumbnail &Frame Pages", .Menu = {mnuSpecial, &miHTMLFrames}},
     MenuLine(mnuSpecial),
-    {.Caption = "&Centered Wallpaper", .Execute = later, .Enabled = oneSelected,
+    {.Caption = "&Centered Wallpaper", .Execute = wallpaperAs(false, false), .Enabled = oneSelected,
      .Menu = {mnuSpecial, &miCenteredWallpaper}, .Popup = {wallpaper, &pmCenteredWallpaper}},
-    {.Caption = "&Tiled Wallpaper", .Execute = later, .Enabled = oneSelected, .Menu = {mnuSpecial, &miTiledWallpaper},
+    {.Caption = "&Tiled Wallpaper", .Execute = wallpaperAs(true, false), .Enabled = oneSelected,
+     .Menu = {mnuSpecial, &miTiledWallpaper},
      .Popup = {wallpaper, &pmTiledWallpaper}},
-    {.Caption = "&Stretched Wallpaper", .Execute = later, .Enabled = oneSelected,
+    {.Caption = "&Stretched Wallpaper", .Execute = wallpaperAs(false, true), .Enabled = oneSelected,
      .Menu = {mnuSpecial, &miStretchedWallpaper}, .Popup = {wallpaper, &pmStretchedWallpaper}},
     {.Execute = [this] { PopupAtButton(*WallPaperPopupMenu, *tbWallpaper); }, .Enabled = oneSelected,
      .Button = {&tbWallpaper, bgWallpaper, "Set Desktop Wallpaper"}},
@@ -95,7 +98,7 @@ void TfrmMain::CreateCommands() {
      .Execute = [this] { ZipSelectedFiles(); }, .Enabled = fileSelected,
      .Menu = {mnuTools, &miZip}, .Button = {&tbZip, bgZip, "Zip Image(s)"}},
     MenuLine(mnuTools),
-    {.Caption = "&Quadrin...", .Tag = 5004, .Execute = later, .Menu = {mnuTools, &miQuadrin},
+    {.Caption = "&Quadrin...", .Tag = 5004, .Execute = [this] { OpenInQuadrin(); }, .Menu = {mnuTools, &miQuadrin},
      .Button = {&tbQuadrin, bgQuadrin, "Open Quadrin"}},
     MenuLine(mnuTools),
     // The viewer, not the browser, takes the picture types.
@@ -105,7 +108,7 @@ void TfrmMain::CreateCommands() {
 
     {.Caption = "Help Online...", .Execute = [this] { OpenDocument(kHelpUrl, Handle()); },
      .Menu = {mnuHelp, &miHelpOnline}},
-    {.Caption = "&About", .Execute = later, .Menu = {mnuHelp, &miAbout}},
+    {.Caption = "&About", .Execute = [this] { ShowAbout(); }, .Menu = {mnuHelp, &miAbout}},
 
     // The lists' context menu.
     {.Caption = "&Open...", .Execute = [this] { if (SelectedCount() > 0) OpenInViewer(GetSelectedFile()); },
@@ -120,7 +123,8 @@ void TfrmMain::CreateCommands() {
     {.Caption = "&Zip Selected Files...", .Tag = 5003,
      .Execute = [this] { ZipSelectedFiles(); }, .Enabled = anySelected,
      .Popup = {right, &miRightZip}},
-    {.Caption = "Quadrin...", .Tag = 5004, .Execute = later, .Enabled = oneSelected, .Popup = {right, &miRightQuadrin}},
+    {.Caption = "Quadrin...", .Tag = 5004, .Execute = [this] { OpenInQuadrin(); }, .Enabled = oneSelected,
+     .Popup = {right, &miRightQuadrin}},
     MenuLine(right),
     {.Caption = "&Select All", .Execute = [this] { SelectAllItems(); }, .Enabled = hasItems,
      .Popup = {right, &miRightSelectAll}},
@@ -150,5 +154,5 @@ void TfrmMain::CreateToolBar() {
   imgAdvertise->SetBounds(0, 0, kAdvertiseWidth, kAdvertiseHeight);
   imgAdvertise->SetCursor(crHandPoint);
   DrawAdvertiseBanner(imgAdvertise->Picture().Bitmap());
-  imgAdvertise->OnClick = [](TObject*) { NotAvailableYet(); };
+  imgAdvertise->OnClick = [this](TObject*) { OpenDocument(kBannerLinkUrl, Handle()); };
 }

@@ -1,6 +1,7 @@
 // TfrmMain: the thumbnail grid, built from the shell list's files with the
 // tree locked, the progress in the status panel and Stop beside it.
 
+#include <utility>
 #include <vector>
 
 #include "browser/mainform.h"
@@ -123,6 +124,10 @@ void TfrmMain::RunThumbnailBuild() {
   if (!closing && treeFocused && ActiveControl() == focusedInstead) ScShellTree1->SetFocus();
   prgBar->Hide();
   btnCancelTNLoad->Hide();
+  if (std::exchange(searchAfterBuild_, false)) {
+    if (!closing) SearchFiles();
+    return;
+  }
   // The folder changed while the grid was being built: show the new one.
   if (!closing && !searching_ && !gridAwaitsFill_ && ThumbnailsShown() && SelectedFolderPath() != builtFolder_)
     LoadFolderThumbnails();

@@ -9,7 +9,7 @@
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/application.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 
 namespace {
 

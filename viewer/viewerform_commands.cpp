@@ -6,7 +6,6 @@
 #include "browser/shared/shellhelpers.h"
 #include "formats/imageformats.h"
 #include "imaging/views/raster.h"
-#include "platform/core/commandline.h"
 #include "platform/core/paths.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/dialogs/dialogs.h"
@@ -16,7 +15,7 @@
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/screen.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 #include "viewer/viewerpaths.h"
 #include "viewer/viewerprint.h"
 
@@ -118,15 +117,7 @@ void TfrmViewer::LaunchBrowser() {
   ShowShellExecuteError(static_cast<uintptr_t>(ShellOpen(browser, "", "", SW_SHOWNORMAL)), Handle(), kViewerTitle);
 }
 
-void TfrmViewer::OpenInQuadrin() {
-  const std::string quadrin = AppPath() + "quadrin";
-  if (!FileExists(quadrin)) {
-    ShowMessage("File not found: \n\n" + quadrin);
-    return;
-  }
-  // The program's answer does not matter: nothing depends on it.
-  ShellOpen(quadrin, QuoteArgument(currentFile_), AppPath(), SW_SHOW);
-}
+void TfrmViewer::OpenInQuadrin() { StartQuadrin(currentFile_); }
 
 void TfrmViewer::PrintImage() {
   TScreenCursor hourglass;

@@ -2,7 +2,7 @@
 
 #include "platform/gui/system/dropfiles.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 #include "viewer/viewerpaths.h"
 
 void TfrmViewer::HandleInstanceMessage(const std::string& Text) {

@@ -17,7 +17,7 @@
 #include "viewer/viewerassociate.h"
 #include "viewer/viewerform.h"
 #include "viewer/viewerglyphs.h"
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "imaging/dialogs/rasterdialogs.h"
 #include "viewer/folderwalk.h"
 #include "viewer/viewerform.h"
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 #include "viewer/viewerpaths.h"
 
 namespace {

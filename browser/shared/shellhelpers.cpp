@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "browser/shared/pathhelpers.h"
+#include "platform/core/commandline.h"
+#include "platform/gui/dialogs/messagedlg.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/window/application.h"
 
@@ -86,4 +89,14 @@ void OpenDocument(const std::string& Target, HWND OwnerWindow) {
   };
   ShowOpenDocumentError(Target, static_cast<uintptr_t>(ShellOpen(Target, "", "", SW_SHOWNOACTIVATE, late)),
                         OwnerWindow);
+}
+
+void StartQuadrin(const std::string& Path) {
+  const std::string quadrin = AppFolder() + "quadrin";
+  if (!FileExists(quadrin)) {
+    ShowMessage("File not found: \n\n" + quadrin);
+    return;
+  }
+  // The program's answer does not matter: nothing depends on it.
+  ShellOpen(quadrin, Path.empty() ? "" : QuoteArgument(Path), AppFolder(), SW_SHOW);
 }

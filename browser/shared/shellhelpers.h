@@ -21,3 +21,7 @@ void ShowShellExecuteError(uintptr_t Code, HWND OwnerWindow, const std::string& 
 // failure, also one the opener finds only after a while, in a box that names
 // Target and carries the application's title.
 void OpenDocument(const std::string& Target, HWND OwnerWindow);
+// Starts the Quadrin program of the program folder on Path, in that folder,
+// without waiting: Path as one argument, none when it is empty. A missing
+// program is reported.
+void StartQuadrin(const std::string& Path);

@@ -1,15 +1,20 @@
 // The command table on the main window: which commands are enabled for the
 // selection, the context menu, the tool bar's pop-ups, Select All, the file
-// list as text and the commands of later parts.
+// list as text, Quadrin, the about box, the web links and the commands of
+// later parts.
 
 #include <QTimer>
 
+#include <algorithm>
+
+#include "browser/aboutplusform.h"
 #include "browser/shared/associateform.h"
 #include "browser/tests/mainformtestutil.h"
 #include "mail/advertisingfooter.h"
 #include "mail/tests/emailcommandtest.h"
 #include "zip/tests/zipcommandtest.h"
 #include "platform/core/registry.h"
+#include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/tests/menutestutil.h"
 
@@ -156,19 +161,111 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
 TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  for (TMenuItem* item : {f.miQuadrin, f.miHTMLTable, f.miTiledWallpaper, f.miAbout}) {
-    boxes.clear();
-    item->Click();
-    EXPECT_EQ(LastBox(), "This command is not available yet.") << item->Caption();
-    EXPECT_EQ(boxes.front().Caption, "Tavrin Lumora");
-  }
+  f.miHTMLTable->Click();
+  EXPECT_EQ(LastBox(), "This command is not available yet.");
+  EXPECT_EQ(boxes.front().Caption, "Tavrin Lumora");
   boxes.clear();
   f.mnuTools->Click();
-  f.btnSearch->Click();
-  EXPECT_EQ(boxes.size(), 1u) << "the Tools menu opening is no command";
-  f.editSearchFor->SetFocus();
-  formtest::PressKey(*f.Window(), Qt::Key_Return, Qt::NoModifier, "\r");
-  EXPECT_EQ(boxes.size(), 2u) << "Enter in a search edit searches";
+  EXPECT_TRUE(boxes.empty()) << "the Tools menu opening is no command";
+}
+
+// Quadrin starts from the program folder on the selected file, one argument
+// however many blanks and quotes its path holds; on nothing without one.
+TEST_F(CommandTest, QuadrinStartsOnTheSelectedFileOrOnNothing) {
+  TempDir odd;
+  std::filesystem::create_directory(odd.File("Holiday Pics"));
+  const std::string picture = odd.File("Holiday Pics/my \"odd\" pic.jpg");
+  testsupport::MustRun("/usr/bin/convert -size 20x20 xc:red " + Quote(picture));
+  WriteIni("Folders", "Last", odd.File("Holiday Pics"));
+  WriteIni("General", "LastViewType", "4");
+  TfrmMain& f = Start();
+  const std::string record = home.File("quadrin.txt");
+  WriteRecordingProgram(program.File("quadrin"), record, true);
+  ASSERT_EQ(f.ItemCount(), 1);
+  f.lvThumbs->Items()[0]->SetSelected(true);
+  f.miRightQuadrin->Click();
+  ASSERT_TRUE(testsupport::WaitForFile(record));
+  EXPECT_EQ(testsupport::ReadFile(record), picture + "\n" + program.Path() + "\n");
+
+  std::filesystem::remove(record);
+  f.lvThumbs->Items()[0]->SetSelected(false);
+  f.tbQuadrin->Click();
+  ASSERT_TRUE(testsupport::WaitForFile(record));
+  EXPECT_EQ(testsupport::ReadFile(record), program.Path() + "\n") << "no argument";
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+
+  std::filesystem::remove(program.File("quadrin"));
+  f.miQuadrin->Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Text, "File not found: \n\n" + program.File("quadrin"));
+  EXPECT_EQ(boxes[0].Caption, kBrowserTitle);
+}
+
+// The about box: the features word for word, its web-site button going
+// through the main window's, open over the page, and Escape closing it.
+TEST_F(CommandTest, AboutListsTheFeaturesAndLeadsToTheMakersSite) {
+  const std::string opener = home.File("opener"), record = home.File("opener.rec");
+  ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
+  testsupport::WriteFile(opener, "#!/bin/sh\necho \"$@\" >> " + Quote(record) + "\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  TfrmMain& f = StartWithPictures("0");
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    TfrmPlusAbout* d = nullptr;
+    controltest::PumpUntil([&] { return (d = OpenForm<TfrmPlusAbout>()) != nullptr; });
+    if (!(shown = d != nullptr)) return;
+    EXPECT_EQ(d->Caption(), "About");
+    EXPECT_EQ(d->lblAppName->Caption(), "Tavrin Lumora");
+    const std::vector<std::string> features = {
+        "- View all images in a folder with a tap of the spacebar !",
+        "- Built-in Email to send images to your friends !",
+        "- Built-in FTP to upload images to your website !",
+        "- Built-in Zip to put your images where you want !",
+        "- Built-in Thumbnail Wizard to create Web pages for your images !",
+        "- Search your computer for images by filename",
+        "- Slice your Images and auto create a Web friendly page ",
+        "- Supports .GIF, .JPG, .BMP, Animated GIFs, .PNG, and more ",
+        "- Zoom, Rotate, Flip, Crop, Convert, Resize, and more ...",
+        "",
+        "Description:",
+        ""};
+    const TStringList& lines = d->memoFeatures->Lines();
+    EXPECT_EQ(lines.Count(), 20);
+    for (int i = 0; i < std::min(lines.Count(), static_cast<int>(features.size())); ++i)
+      EXPECT_EQ(lines[i], features[i]) << i;
+    EXPECT_TRUE(d->memoFeatures->ReadOnly());
+    formtest::Click(*d->btnMoreSoftware->Widget(), QPoint(5, 5));
+    EXPECT_TRUE(testsupport::WaitForFile(record));
+    EXPECT_TRUE(d->Visible()) << "the box stays open";
+    formtest::PressKey(*d->Window(), Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  });
+  f.miAbout->Click();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(OpenForm<TfrmPlusAbout>(), nullptr) << "closed and let go";
+  EXPECT_EQ(testsupport::ReadFile(record), "https://www.tavrin-software.example/\n");
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+}
+
+// The web links: the maker's home page and the hosting brand's link page.
+TEST_F(CommandTest, WebLinksOpenTheirPages) {
+  const std::string opener = home.File("opener"), record = home.File("opener.rec");
+  ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
+  WriteRecordingProgram(opener, record);
+  TfrmMain& f = StartWithPictures("0");
+  const struct {
+    TControl* control;
+    const char* page;
+  } links[] = {{f.btnMoreSoftware, "https://www.tavrin-software.example/"},
+               {f.imgAdvertise, "https://www.tavrin-hosting.example/cgi-bin/t/swinlink.cgi?045"},
+               {f.imgQuote, "https://www.tavrin-hosting.example/cgi-bin/t/swinlink.cgi?045"}};
+  for (const auto& link : links) {
+    std::filesystem::remove(record);
+    TControl& c = *link.control;
+    formtest::Click(*c.Parent()->Widget(), QPoint(c.Left() + c.Width() / 2, c.Top() + c.Height() / 2));
+    ASSERT_TRUE(testsupport::WaitForFile(record)) << link.page;
+    EXPECT_EQ(testsupport::ReadFile(record), std::string(link.page) + "\n");
+  }
+  EXPECT_TRUE(boxes.empty()) << LastBox();
 }
 
 TEST_F(CommandTest, ZipPutsTheSelectionInAnArchiveAndHandsItToEmail) {
@@ -206,11 +303,7 @@ TEST_F(CommandTest, ManageAssociationsGivesThePictureTypesToTheViewer) {
   bool shown = false;
   QTimer::singleShot(0, [&] {
     TfrmAssociate* d = nullptr;
-    controltest::PumpUntil([&] {
-      for (int i = 0; !d && i < Application->ComponentCount(); ++i)
-        d = dynamic_cast<TfrmAssociate*>(Application->Components(i));
-      return d && d->Active();
-    });
+    controltest::PumpUntil([&] { return (d = OpenForm<TfrmAssociate>()) != nullptr; });
     if (!(shown = d != nullptr)) return;
     EXPECT_EQ(d->IniFileName, program.File("associate.ini"));
     d->chkBMP->SetChecked(true);

@@ -71,6 +71,15 @@ inline void WhileBuilding(TfrmMain& Form, std::function<void()> Action) {
   }, Qt::QueuedConnection);
 }
 
+// The active form of class T the application owns (a dialog a command
+// opened), or nullptr.
+template <class T>
+T* OpenForm() {
+  for (int i = 0; i < Application->ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<T*>(Application->Components(i)); form && form->Active()) return form;
+  return nullptr;
+}
+
 inline TPoint CentreOf(TListItem& Item) {
   const TRect r = Item.DisplayRect(drIcon);
   return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};

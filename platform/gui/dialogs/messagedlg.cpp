@@ -1,4 +1,4 @@
-#include "viewer/viewermessages.h"
+#include "platform/gui/dialogs/messagedlg.h"
 
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/window/application.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's message boxes, in the class library's shapes: ShowMessage
-// captioned with the application title, MessageDlg with the dialog type's caption.
+// The class library's short message boxes: ShowMessage captioned with the
+// application title, the MessageDlg kinds with the dialog type's caption.
 
 #include <string>
 
