@@ -1,6 +1,5 @@
 #include "browser/aboutplusform.h"
 
-#include "browser/shared/weblinks.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/stdctrls.h"
 
@@ -64,7 +63,7 @@ TfrmPlusAbout::TfrmPlusAbout(TComponent* AOwner) : TForm(AOwner) {
   for (const char* line : kFeatures) memoFeatures->Lines().Add(line);
 
   btnMoreSoftware = Place<TButton>(this, 0, kInnerHeight - 25, 177, 25);
-  btnMoreSoftware->SetCaption(std::string("Visit ") + kMakerSiteName);
+  btnMoreSoftware->SetCaption("Visit Tavrin-Software");
   btnMoreSoftware->OnClick = [this](TObject* Sender) { btnMoreSoftwareClick(Sender); };
   btnClose = Place<TButton>(this, kInnerWidth - 75, kInnerHeight - 25, 75, 25);
   btnClose->SetCaption("Close");

@@ -6,4 +6,3 @@ inline constexpr const char* kBannerLinkUrl = "https://www.tavrin-hosting.exampl
 inline constexpr const char* kMakerUrl = "https://www.tavrin-software.example/";
 inline constexpr const char* kHostingUrl = "https://www.tavrin-hosting.example/";
 inline constexpr const char* kHostingSiteName = "Tavrin-Hosting.example";
-inline constexpr const char* kMakerSiteName = "Tavrin-Software.example";

@@ -16,6 +16,7 @@
 #include "platform/core/registry.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/tests/captionfit.h"
 #include "platform/gui/tests/menutestutil.h"
 
 namespace {
@@ -234,6 +235,7 @@ TEST_F(CommandTest, AboutListsTheFeaturesAndLeadsToTheMakersSite) {
     for (int i = 0; i < std::min(lines.Count(), static_cast<int>(features.size())); ++i)
       EXPECT_EQ(lines[i], features[i]) << i;
     EXPECT_TRUE(d->memoFeatures->ReadOnly());
+    EXPECT_EQ(controltest::CaptionFaults(*d), std::vector<std::string>{});
     formtest::Click(*d->btnMoreSoftware->Widget(), QPoint(5, 5));
     EXPECT_TRUE(testsupport::WaitForFile(record));
     EXPECT_TRUE(d->Visible()) << "the box stays open";
