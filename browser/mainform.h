@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "browser/thumbnailbuild.h"
 #include "platform/core/stringlist.h"
@@ -138,6 +139,8 @@ public:
   // One path per line, CR LF between them; a name holding a line break is
   // left out, since it would read as two entries.
   std::string GetSelectedFilesText();
+  // The full paths of the listed pictures, or of the selected ones.
+  std::vector<std::string> ListedFiles(bool SelectedOnly);
   int ItemCount();
   int SelectedCount();
 
@@ -167,6 +170,8 @@ public:
   void EmailSelectedFiles(const std::string& FilesText);
   void UploadFiles(const std::string& FilesText);
   void ZipSelectedFiles();
+  // mainform_gallery.cpp: the HTML thumbnail gallery of the listed pictures.
+  void OpenGalleryWizard();
   void BringAppToFront();
 
   // --- settings

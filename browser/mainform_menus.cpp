@@ -46,7 +46,6 @@ void TfrmMain::CreateMenus() {
 // The rules read the selection as UpdateCommandStates took it; the context
 // menu's rules run again as it pops up.
 void TfrmMain::CreateCommands() {
-  const auto later = [] { NotAvailableYet(); };
   const auto view = [this](uint8_t Type) { return [this, Type] { SetViewType(Type); }; };
   const auto wallpaperAs = [this](bool Tile, bool Stretch) {
     return [this, Tile, Stretch] { SetSelectedAsWallpaper(Tile, Stretch); };
@@ -74,8 +73,8 @@ void TfrmMain::CreateCommands() {
     {.Caption = "&Details", .Execute = view(vtDetails), .Menu = {mnuView, &miDetails}, .Popup = {views, &pmDetails}},
     {.Execute = [this] { PopupAtButton(*pumViews, *tbView); }, .Button = {&tbView, bgView, "View"}},
 
-    {.Caption = "Build HTML &Table", .Execute = later, .Enabled = table, .Menu = {mnuSpecial, &miHTMLTable},
-     .Button = {&tbHtmlTable, bgHtmlTable, "Generate HTML Table"}},
+    {.Caption = "Build HTML &Table", .Execute = [this] { OpenGalleryWizard(); }, .Enabled = table,
+     .Menu = {mnuSpecial, &miHTMLTable}, .Button = {&tbHtmlTable, bgHtmlTable, "Generate HTML Table"}},
     {.Caption = "HTML Thumbnail &Frame Pages", .Menu = {mnuSpecial, &miHTMLFrames}},
     MenuLine(mnuSpecial),
     {.Caption = "&Centered Wallpaper", .Execute = wallpaperAs(false, false), .Enabled = oneSelected,

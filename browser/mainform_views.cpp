@@ -43,23 +43,30 @@ std::string TfrmMain::GetSelectedFile() {
   return data ? IncludeTrailingSlash(SelectedFolderPath()) + data->GetFileName() : std::string();
 }
 
-std::string TfrmMain::GetSelectedFilesText() {
-  std::string text;
-  auto append = [&text](const std::string& Path) {
-    if (HasLineBreak(Path)) return;
-    if (!text.empty()) text += "\r\n";
-    text += Path;
+std::vector<std::string> TfrmMain::ListedFiles(bool SelectedOnly) {
+  std::vector<std::string> files;
+  const auto add = [&](TListItem* Item, const std::string& Path) {
+    if ((!SelectedOnly || Item->Selected()) && !Path.empty()) files.push_back(Path);
   };
   if (ThumbnailsShown()) {
-    for (TListItem* item = lvThumbs->GetNextSelected(nullptr); item; item = lvThumbs->GetNextSelected(item))
-      append(StoredPath(item));
-    return text;
+    for (int i = 0; i < lvThumbs->Items().Count(); ++i) add(lvThumbs->Items()[i], StoredPath(lvThumbs->Items()[i]));
+    return files;
   }
   const std::string folder = IncludeTrailingSlash(SelectedFolderPath());
-  for (TListItem* item = ScShellList1->GetNextSelected(nullptr); item; item = ScShellList1->GetNextSelected(item)) {
-    TScShListData* data = ScShellList1->GetItemData(item->Index());
+  for (int i = 0; i < ScShellList1->Items().Count(); ++i) {
+    TScShListData* data = ScShellList1->GetItemData(i);
     const std::string name = data ? data->GetFileName() : std::string();
-    if (!name.empty()) append(folder + name);
+    add(ScShellList1->Items()[i], name.empty() ? name : folder + name);
+  }
+  return files;
+}
+
+std::string TfrmMain::GetSelectedFilesText() {
+  std::string text;
+  for (const std::string& path : ListedFiles(true)) {
+    if (HasLineBreak(path)) continue;
+    if (!text.empty()) text += "\r\n";
+    text += path;
   }
   return text;
 }

@@ -159,12 +159,9 @@ TEST_F(CommandTest, TheViewButtonPopsItsMenuBelowTheToolBar) {
   EXPECT_FALSE(f.miSmallIcons->Checked());
 }
 
-TEST_F(CommandTest, CommandsOfLaterPartsSaySoAndOthersDoNothing) {
+TEST_F(CommandTest, OpeningAMenuRunsNoCommand) {
   TfrmMain& f = StartWithPictures("4");
   f.lvThumbs->Items()[0]->SetSelected(true);
-  f.miHTMLTable->Click();
-  EXPECT_EQ(LastBox(), "This command is not available yet.");
-  EXPECT_EQ(boxes.front().Caption, "Tavrin Lumora");
   boxes.clear();
   f.mnuTools->Click();
   EXPECT_TRUE(boxes.empty()) << "the Tools menu opening is no command";
