@@ -230,8 +230,6 @@ private:
   void PopupAtButton(TPopupMenu& Menu, TToolButton& Button);
   void ScShellList1DblClickOpen(TObject* Sender, bool& Handled);
   void lvThumbsDblClick(TObject* Sender);
-  // Commands whose parts come later say so instead of acting.
-  static void NotAvailableYet();
   void btnMoreSoftwareClick(TObject* Sender);
   void ShowAbout();
 

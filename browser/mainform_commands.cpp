@@ -11,7 +11,6 @@
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/toolbar.h"
-#include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/system/shellexecute.h"
 #include "platform/gui/window/application.h"
 #include "shellctl/shelllist.h"
@@ -22,10 +21,6 @@ namespace {
 constexpr int kPopupDrop = 80;
 
 }  // namespace
-
-void TfrmMain::NotAvailableYet() {
-  MessageBox(0, "This command is not available yet.", Application ? Application->Title() : "", MB_OK);
-}
 
 void TfrmMain::TakeSelection() { selection_ = {ItemCount(), SelectedCount(), !GetSelectedFile().empty()}; }
 
