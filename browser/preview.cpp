@@ -41,6 +41,8 @@ bool PanelReads(uint8_t Code, const std::string& Path) {
 void PreviewConverted(TThumbNail& Panel, const std::string& Path) {
   TBitmap pixels;
   TRasterIO io(nullptr);
+  // Transparent pixels (PNG, icons) show the panel's colour.
+  io.SetBackground(Panel.Color());
   io.AttachBitmap(&pixels);
   io.LoadFromFile(Path);
   // At the depth the file had, a one-colour picture of one or four bits

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "browser/shared/numberhelpers.h"
+#include "browser/thumbview.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
@@ -42,7 +43,8 @@ TThumbNail::TThumbNail(TComponent* AOwner) : TPanel(AOwner), titleFont_(std::mak
   title_->SetBevelOuter(bvLowered);
   title_->SetColor(clBtnFace);
   titleFont_->OnChange = [this](TObject*) { TitleFontChanged(); };
-  SetBounds(10, 10, 120, 120);
+  const TThumbview* view = OwnerView();
+  SetBounds(10, 10, view ? view->MaxWidth() : 120, view ? view->MaxHeight() : 120);
   minimizeMemory_ = true;
   SetBevelOuter(bvRaised);
 }
@@ -137,8 +139,11 @@ void TThumbNail::SetMinimizeMemory(bool Value) {
     SetFilename(filename_);
 }
 
+TThumbview* TThumbNail::OwnerView() const { return dynamic_cast<TThumbview*>(Owner()); }
+
 void TThumbNail::Shrink() {
-  image_->ShrinkToSize(Width(), Height());
+  const TThumbview* view = OwnerView();
+  image_->ShrinkToSize(view ? view->MaxWidth() : Width(), view ? view->MaxHeight() : Height());
   LayoutImage();
 }
 
@@ -186,6 +191,8 @@ void TThumbNail::LayoutImage() {
 
 void TThumbNail::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TPanel::MouseDown(Button, Shift, X, Y);
+  // The box selects by where in it the press was.
+  if (auto* view = dynamic_cast<TThumbview*>(Parent())) view->MouseDown(Button, Shift, X + Left(), Y + Top());
   if (!asButton_ || Button != mbLeft) return;
   pressed_ = true;
   SetBevelOuter(bvLowered);

@@ -13,6 +13,7 @@
 
 class TBitmap;
 class TThumbNail;
+class TThumbview;
 
 // Sent to the panel by its picture after a quarter turn: lay out again.
 inline constexpr UINT WM_THUMBLAYOUT = WM_USER + 1;
@@ -149,6 +150,8 @@ private:
   friend class TThumbPart;
 
   void ReadFileInfo(const std::string& FileName);
+  // The box that owns the panel, when one does: it gives the panel's size.
+  TThumbview* OwnerView() const;
   void Shrink();
   void TitleFontChanged();
 

@@ -4,6 +4,7 @@
 #include "formats/bmp_dib.h"
 #include "formats/ico.h"
 #include "formats/pngcodec.h"
+#include "formats/pngcomposite.h"
 #include "imaging/base/rsutils.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
@@ -15,6 +16,57 @@ namespace {
 constexpr int kDirectoryHeaderSize = 6;
 constexpr int kEntrySize = 16;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Transparent pixels show the colour pictures are laid over, as in PNG
+// images (PngBackgroundColor): 32-bit rows carry alpha when any pixel uses
+// it; otherwise the AND mask behind the rows marks the pixels that let the
+// background through. Without either the picture stays as decoded.
+void LayOverBackground(TStream& S, TBitmap& B, const TIOParamsVals& P, int Bits, int64_t RowsStart) {
+  const int32_t width = B.Width(), height = B.Height();
+  if (width <= 0 || height <= 0) return;
+  const int64_t rowSize = (int64_t{width} * Bits + 31) / 32 * 4;
+  // Bottom row first, as the file stores them.
+  std::vector<uint8_t> alpha(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+  bool transparent = false;
+  if (Bits == 32) {
+    std::vector<uint8_t> rows(static_cast<size_t>(rowSize * height));
+    S.Seek(RowsStart, TSeekOrigin::soBeginning);
+    const int64_t got = std::max<int64_t>(S.Read(rows.data(), static_cast<int64_t>(rows.size())), 0);
+    for (int64_t i = 0; i < int64_t{width} * height; ++i) {
+      const int64_t at = i / width * rowSize + i % width * 4 + 3;
+      alpha[static_cast<size_t>(i)] = at < got ? rows[static_cast<size_t>(at)] : 0;
+      transparent |= alpha[static_cast<size_t>(i)] != 0;
+    }
+    // Alpha all zero: an icon of the older kind, masked.
+    if (!transparent) std::fill(alpha.begin(), alpha.end(), 255);
+  }
+  if (!transparent) {
+    const int64_t maskRow = (int64_t{width} + 31) / 32 * 4;
+    std::vector<uint8_t> mask(static_cast<size_t>(maskRow * height));
+    S.Seek(RowsStart + rowSize * height, TSeekOrigin::soBeginning);
+    if (S.Read(mask.data(), static_cast<int64_t>(mask.size())) != static_cast<int64_t>(mask.size())) return;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        if (mask[static_cast<size_t>(y * maskRow + x / 8)] & (0x80 >> (x % 8))) {
+          alpha[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 0;
+          transparent = true;
+        }
+  }
+  if (!transparent) return;
+  if (B.PixelFormat() != pf24bit) B.SetPixelFormat(pf24bit);
+  const TRsRGB& c = P.PngBackgroundColor;
+  const PngBackdrop under{c.b, c.g, c.r};
+  std::vector<uint8_t> bgra(static_cast<size_t>(width) * 4);
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* line = B.ScanLine(y);
+    const uint8_t* a = &alpha[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width)];
+    for (int32_t x = 0; x < width; ++x) {
+      std::copy_n(line + 3 * x, 3, &bgra[4 * static_cast<size_t>(x)]);
+      bgra[4 * static_cast<size_t>(x) + 3] = a[x];
+    }
+    CompositeRow8(bgra.data(), line, width, under);
+  }
+}
 
 void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool Cursor) {
   const char* const unrecognized = Cursor ? "unrecognized CUR" : "unrecognized ICO";
@@ -71,10 +123,12 @@ void ReadDirectoryImage(TStream& S, TBitmap& B, TIOParamsVals& P, bool H, bool C
 
   TDibRowDecoder decoder(bits, P.ColorMap, DefaultDibMasks(bits));
   SizeDibBitmap(B, decoder.TargetFormat(), width, height, S.Size() - start, unrecognized);
-  // Only plain rows are decoded; the AND mask behind them is not read.
+  // Only plain rows are decoded.
   if (!TDibRowDecoder::Supports(bits) || LoadLE32(ih + 16) != 0) return;
   TFilterProgress none = NullProgress;
+  const int64_t rowsStart = S.Position();
   ReadDibRows(S, B, decoder, bits, false, none);
+  LayOverBackground(S, B, P, bits, rowsStart);
 }
 
 // The directory must describe real images: a zero reserved byte, some data,

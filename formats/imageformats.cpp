@@ -123,7 +123,8 @@ constexpr TSignature kBmpSignatures[] = {
     {6, 14, 2, [](const uint8_t* h, TStream&) { return StartsWith(h, "BM", 2); }},
 };
 
-// ICO and CUR: the readers take no progress.
+// ICO and CUR: the readers take no progress; transparent pixels are laid
+// over the view's background as PNG's are.
 
 int32_t ReadIco(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress&, bool H) {
   IcoReadStream(S, B, P, H);
@@ -227,13 +228,15 @@ constexpr TImageFormat kFormats[] = {
      .Signatures = kIcoSignatures,
      .Read = ReadIco,
      .Failure = {"unrecognized ICO", true},
-     .LoadProgress = false},
+     .LoadProgress = false,
+     .TakeBackground = TakePngBackground},
     {.Kind = FileKind::CUR,
      .Extensions = kCurExtensions,
      .Signatures = kCurSignatures,
      .Read = ReadCur,
      .Failure = {"unrecognized CUR", true},
-     .LoadProgress = false},
+     .LoadProgress = false,
+     .TakeBackground = TakePngBackground},
     {.Kind = FileKind::PNG,
      .Extensions = kPngExtensions,
      .Signatures = kPngSignatures,

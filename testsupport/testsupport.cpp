@@ -87,6 +87,35 @@ int WaitExit(int pid, int timeoutMs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void MakeCirclePicture(const std::string& Path, CirclePicture Kind) {
+  const std::string circle = "-size 32x32 xc:none -fill red -draw 'circle 16,16 16,4' ";
+  switch (Kind) {
+    case CirclePicture::AlphaIcon: MustRun("/usr/bin/convert " + circle + Quote(Path)); break;
+    case CirclePicture::AlphaPng:
+      MustRun("/usr/bin/convert " + circle + "-define png:exclude-chunk=bKGD " + Quote(Path));
+      break;
+    case CirclePicture::Cursor: {
+      // ImageMagick writes icons only; a cursor differs in its type word.
+      MakeCirclePicture(Path, CirclePicture::AlphaIcon);
+      std::string bytes = ReadFile(Path);
+      bytes[2] = 2;
+      WriteFile(Path, bytes);
+      break;
+    }
+    case CirclePicture::MaskedIcon: {
+      // Three colours make 4-bit rows; the mask's black lets the background through.
+      const std::string colours = Path + ".ppm", mask = Path + ".pgm";
+      MustRun("/usr/bin/convert -size 32x32 xc:blue -fill red -draw 'circle 16,16 16,4' -fill lime "
+              "-draw 'point 16,8' -depth 8 " + Quote(colours));
+      MustRun("/usr/bin/convert -size 32x32 xc:black -fill white -draw 'circle 16,16 16,4' -depth 8 " + Quote(mask));
+      MustRun("(/usr/bin/ppmtowinicon -andpgms " + Quote(colours) + " " + Quote(mask) + " > " + Quote(Path) + ")");
+      ::unlink(colours.c_str());
+      ::unlink(mask.c_str());
+      break;
+    }
+  }
+}
+
 void WriteRecordingProgram(const std::string& Path, const std::string& Record, bool WithFolder) {
   const std::string record = Quote(Record);
   WriteFile(Path, "#!/bin/sh\n{ for a in \"$@\"; do echo \"$a\"; done; " + std::string(WithFolder ? "pwd; " : "") +

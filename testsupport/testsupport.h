@@ -60,6 +60,16 @@ std::string Quote(const std::string& s);
 // whole.
 void WriteRecordingProgram(const std::string& Path, const std::string& Record, bool WithFolder = false);
 
+// Transparent pictures of a red circle, 32x32, whose outside lets the
+// background through.
+enum class CirclePicture {
+  AlphaIcon,   // 32-bit icon rows with alpha (ImageMagick)
+  MaskedIcon,  // 4-bit icon rows with an AND mask (netpbm)
+  Cursor,      // the alpha icon as a cursor
+  AlphaPng,    // PNG with alpha and no background chunk
+};
+void MakeCirclePicture(const std::string& Path, CirclePicture Kind);
+
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // width x height x 3, rows top to bottom

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
+#include <utility>
 
 #include "browser/preview.h"
 #include "browser/thumbnail.h"
@@ -163,6 +164,28 @@ TEST_F(PreviewTest, GifFilesLoadAsGifPictures) {
   const uint8_t* row = pixels->ScanLine(15);
   EXPECT_EQ(RGB(row[2], row[1], row[0]), static_cast<TColor>(background)) << "transparent part";
   EXPECT_EQ(RGB(row[3 * 20 + 2], row[3 * 20 + 1], row[3 * 20]), clLime);
+  EXPECT_EQ(TempFiles(), 0u);
+}
+
+// Transparent pixels of an icon show the panel's colour, as a PNG's do.
+TEST_F(PreviewTest, TransparentIconPixelsShowThePanelsColour) {
+  using testsupport::CirclePicture;
+  const TColor face = static_cast<TColor>(ColorToRGB(panel.Color()));
+  const std::pair<const char*, CirclePicture> cases[] = {{"alpha.ico", CirclePicture::AlphaIcon},
+                                                         {"masked.ico", CirclePicture::MaskedIcon},
+                                                         {"alpha.png", CirclePicture::AlphaPng}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    testsupport::MakeCirclePicture(dir.File(name), kind);
+    ASSERT_TRUE(PreviewFile(panel, dir.File(name)));
+    const auto* shown = dynamic_cast<const TBitmap*>(panel.Image().Picture().Graphic());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->Width(), 32);
+    const uint8_t* corner = shown->ScanLine(0);
+    EXPECT_EQ(RGB(corner[2], corner[1], corner[0]), face);
+    const uint8_t* middle = shown->ScanLine(16) + 3 * 16;
+    EXPECT_EQ(RGB(middle[2], middle[1], middle[0]), clRed);
+  }
   EXPECT_EQ(TempFiles(), 0u);
 }
 

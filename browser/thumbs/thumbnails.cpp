@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/colors.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/stretch.h"
 
@@ -29,9 +30,11 @@ void LoadPicture(const std::string& FileName, TBitmap& Bitmap) {
 }
 
 // Through the image I/O component, straight into the bitmap: no temporary
-// file is needed when the loader can write into a bare bitmap.
+// file is needed when the loader can write into a bare bitmap. Transparent
+// pixels (PNG, icons) show the white of the square the picture lies on.
 void LoadThroughRasterIO(const std::string& FileName, TBitmap& Bitmap) {
   TRasterIO io(nullptr);
+  io.SetBackground(clWhite);
   io.AttachBitmap(&Bitmap);
   io.LoadFromFile(FileName);
   if (Bitmap.Empty()) throw std::exception();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "formats/tests/bmp_testutil.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
@@ -139,6 +142,33 @@ TEST_F(IcoFiles, PngImagesInsideIconsDecode) {
   ReadIconFile(ico, b, p);
   EXPECT_EQ(p.Width, 256);
   EXPECT_EQ(DifferingFromReference(b, ico + "[0]"), 0u);
+}
+
+// Transparent pixels show the background the caller gives, as ImageMagick
+// lays the icon over the same colour: alpha in 32-bit rows, the AND mask in
+// paletted ones, a PNG image's alpha.
+TEST_F(IcoFiles, TransparentPixelsShowTheBackground) {
+  using testsupport::CirclePicture;
+  testsupport::MakeCirclePicture(File("alpha32.ico"), CirclePicture::AlphaIcon);
+  testsupport::MakeCirclePicture(File("masked4.ico"), CirclePicture::MaskedIcon);
+  MustRun("/usr/bin/convert -size 256x256 xc:none -fill red -draw 'circle 128,128 128,30' " + Quote(File("png.ico")));
+  for (const char* name : {"alpha32.ico", "masked4.ico", "png.ico"}) {
+    SCOPED_TRACE(name);
+    const std::string ref = File(std::string(name) + ".ppm");
+    MustRun("/usr/bin/convert " + Quote(File(name)) + " -background '#00FF80' -flatten -depth 8 " + Quote(ref));
+    TBitmap b;
+    TIOParamsVals p;
+    p.PngBackgroundColor = TRsRGB{0x80, 0xFF, 0x00};
+    ReadIconFile(File(name), b, p);
+    const testsupport::Image ours = BitmapImage(b), theirs = testsupport::ReadPnm(ref);
+    ASSERT_EQ(ours.rgb.size(), theirs.rgb.size());
+    int worst = 0;
+    for (size_t i = 0; i < ours.rgb.size(); ++i) worst = std::max(worst, std::abs(ours.rgb[i] - theirs.rgb[i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(ours.rgb[0], 0x00);
+    EXPECT_EQ(ours.rgb[1], 0xFF) << "a corner shows the background";
+    EXPECT_EQ(ours.rgb[2], 0x80);
+  }
 }
 
 TEST_F(IcoFiles, CursorGivesItsHotSpotAndPixels) {

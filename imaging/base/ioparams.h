@@ -108,6 +108,7 @@ public:
   int32_t CurImageIndex = 0;
   int32_t CurHotSpotX = 0, CurHotSpotY = 0;
   bool PngInterlaced = false;
+  // Also what transparent pixels of icons and cursors are laid over.
   TRsRGB PngBackgroundColor;
   uint8_t PngFilter = 0;  // 0 NONE, 1 SUB, 2 PAETH
   int32_t PngCompression = 5;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
@@ -99,6 +100,31 @@ TEST(ThumbnailPicture, LargeJpegThumbnailMatchesFullDecode) {
   testsupport::WriteFile(dir.File("cut.jpg"), "\xFF\xD8\xFF\xE0 not a picture");
   EXPECT_FALSE(LoadThumbnailPicture(dir.File("cut.jpg"), itJPEG, 80, picture, fullSize));
   EXPECT_FALSE(LoadThumbnailPicture(dir.File("missing.jpg"), itJPEG, 80, picture, fullSize));
+}
+
+// Transparent pixels of icons and of PNG images without a background of
+// their own show the square's white, not black.
+TEST(ThumbnailPicture, TransparentPixelsShowTheSquaresWhite) {
+  using testsupport::CirclePicture;
+  RegisterImageFormats();
+  TempDir dir;
+  const std::pair<const char*, CirclePicture> cases[] = {{"alpha.ico", CirclePicture::AlphaIcon},
+                                                         {"masked.ico", CirclePicture::MaskedIcon},
+                                                         {"cursor.cur", CirclePicture::Cursor},
+                                                         {"alpha.png", CirclePicture::AlphaPng}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    const std::string file = dir.File(name);
+    testsupport::MakeCirclePicture(file, kind);
+    TThumbnailScratch scratch;
+    TBitmap thumb;
+    ASSERT_TRUE(MakeFileThumbnail(file, 80, scratch, thumb));
+    // The 32x32 picture lies unscaled in the middle of the square.
+    EXPECT_TRUE(IsWhite(thumb, 24, 24)) << "its corner";
+    const uint8_t* middle = thumb.ScanLine(40) + 3 * 40;
+    EXPECT_EQ(middle[2], 255);
+    EXPECT_EQ(middle[1], 0) << "the circle";
+  }
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ void TControl::SetVisible(bool Value) {
   visible_ = Value;
   ApplyVisibility();
   if (parent_ && align_ != alNone) parent_->Realign();
+  if (parent_) parent_->ControlsChanged();
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -334,12 +335,13 @@ void TControl::WidgetDestroyed(TControlWidget* Old) {
 }
 
 void TControl::ApplyGeometry() {
-  QWidget* host = parent_ ? parent_->Widget() : parentWidget_;
+  QWidget* inner = parent_ ? parent_->ChildHost() : nullptr;
+  QWidget* host = inner ? inner : parent_ ? parent_->Widget() : parentWidget_;
   if (widget_->parentWidget() != host) {
     widget_->setParent(host);
     ApplyVisibility();
   }
-  const int edge = parent_ ? parent_->ClientEdge() : 0;
+  const int edge = parent_ && !inner ? parent_->ClientEdge() : 0;
   widget_->setGeometry(left_ + edge, top_ + edge, width_, height_);
 }
 
@@ -355,7 +357,9 @@ void TControl::ApplyCursor() {
 }
 
 void TControl::RequestAlign() {
-  if (parent_ && align_ != alNone) parent_->Realign();
+  if (!parent_) return;
+  if (align_ != alNone) parent_->Realign();
+  parent_->ControlsChanged();
 }
 
 // ------------------------------------------------------------- TWinControl
@@ -410,6 +414,7 @@ void TWinControl::RemoveControl(TControl* Control) {
   if (it == controls_.end()) return;
   controls_.erase(it);
   if (Control->Align() != alNone && Control->Visible()) Realign();
+  ControlsChanged();
 }
 
 bool TWinControl::Ctl3D() const { return parentCtl3D_ && parent_ ? parent_->Ctl3D() : ctl3D_; }

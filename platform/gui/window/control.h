@@ -254,6 +254,12 @@ protected:
   // The part of the client area that aligned children share (inside a
   // panel's bevels, below a group box's caption); the base keeps it whole.
   virtual void AdjustClientRect(TRect& Rect) {}
+  // The widget the children are placed in, at client co-ordinates, so that
+  // they are clipped to the client area; nullptr: the control's own widget,
+  // inside its border.
+  virtual QWidget* ChildHost() const { return nullptr; }
+  // A child was placed, moved, resized, shown, hidden or taken out.
+  virtual void ControlsChanged() {}
 
   void Loaded() override;
   int ClientEdge() const override;
