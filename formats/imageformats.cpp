@@ -19,6 +19,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/icon.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ constexpr TSignature kBmpSignatures[] = {
 // ICO and CUR: the readers take no progress; transparent pixels are laid
 // over the view's background as PNG's are.
 
+std::unique_ptr<TGraphic> NewIcon() { return std::make_unique<TIcon>(); }
 int32_t ReadIco(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress&, bool H) {
   IcoReadStream(S, B, P, H);
   return 0;
@@ -229,7 +231,8 @@ constexpr TImageFormat kFormats[] = {
      .Read = ReadIco,
      .Failure = {"unrecognized ICO", true},
      .LoadProgress = false,
-     .TakeBackground = TakePngBackground},
+     .TakeBackground = TakePngBackground,
+     .Picture = {"Icons", NewIcon}},
     {.Kind = FileKind::CUR,
      .Extensions = kCurExtensions,
      .Signatures = kCurSignatures,

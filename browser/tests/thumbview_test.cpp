@@ -220,6 +220,24 @@ TEST_F(ThumbviewTest, OnlyTheSixMasksAreShownInTheirOrder) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"b.BMP", "a.jpg", "g.wmf", "h.EMF", "d.ico", "C.Gif"}));
 }
 
+// Icons are drawn through their masks: the panel shows around the circle.
+TEST_F(ThumbviewTest, IconsLetThePanelShowThroughTheirTransparentPixels) {
+  using testsupport::CirclePicture;
+  TempDir folder;
+  testsupport::MakeCirclePicture(folder.File("a.ico"), CirclePicture::AlphaIcon);
+  testsupport::MakeCirclePicture(folder.File("b.ico"), CirclePicture::MaskedIcon);
+  Show(folder.Path());
+  ASSERT_EQ(view.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    TThumbImage& picture = view.Items(i)->Image();
+    ASSERT_EQ(picture.Width(), 32) << "shown at its size";
+    const QImage shown = controltest::Grab(picture);
+    EXPECT_EQ(shown.pixel(0, 0), controltest::Rgb(view.Items(i)->Color()));
+    EXPECT_EQ(shown.pixel(16, 16), controltest::Rgb(clRed));
+  }
+}
+
 TEST_F(ThumbviewTest, SelectedFileInAnotherFolderShowsThatFolder) {
   TempDir other;
   for (const char* name : {"x.bmp", "y.BMP", "z.gif"})

@@ -19,6 +19,8 @@ public:
   void SaveToStream(TStream& stream) const override;
   std::unique_ptr<TGraphic> Clone() const override;
   const TBitmap* DrawingBitmap() const override { return &Image; }
+  // Where the mask holds 1 the canvas shows through.
+  void Draw(TCanvas& Canvas, const TRect& Rect) const override;
 
   using LoadHook = std::function<void(TIcon&, TStream&)>;
   static void SetStreamHook(LoadHook load);
