@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "browser/gallerywizard.h"
+#include "browser/shared/weblinks.h"
 #include "browser/tests/mainformtestutil.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
@@ -212,6 +213,16 @@ TEST_F(WizardTest, TheBrowseButtonPutsTheChosenFolderIntoTheText) {
   EXPECT_EQ(status, "Select an Output folder.");
   EXPECT_EQ(w.txtOutputFolder->Text(), out);
   EXPECT_TRUE(w.btnNext->Enabled());
+}
+
+TEST_F(WizardTest, TheAdvertisingPictureOpensTheHostingPage) {
+  const std::string opener = home.File("opener"), record = home.File("opener.rec");
+  WriteRecordingProgram(opener, record);
+  ScopedEnv useOpener("LUMORA_OPENER", opener.c_str());
+  TfrmHTMLThumbWizard& w = Open({}, {});
+  w.imgAdvertise->OnClick(w.imgAdvertise);
+  ASSERT_TRUE(testsupport::WaitForFile(record));
+  EXPECT_EQ(testsupport::ReadFile(record), std::string(kHostingUrl) + "\n");
 }
 
 // The browser's command hands the wizard the folder and its pictures.
