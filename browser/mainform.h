@@ -269,4 +269,7 @@ private:
   bool listFilled_ = true, gridAwaitsFill_ = false;
   // The file whose preview failed last, until another one is previewed.
   std::string failedPreview_;
+  // The folder the heading last named. The tree refreshes by selecting its
+  // folder again; that leaves the heading of a search's results in place.
+  std::string headedFolder_;
 };

@@ -236,7 +236,9 @@ void TfrmMain::CreateFilePane() {
     ScShellList1SelectItem(Sender, Item, Selected);
   };
   ScShellList1->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) { ListMouseMove(*ScShellList1, X, Y); };
-  ScShellTree1->OnChange = [this](TObject*, TTreeNode*) { UpdateHeading(); };
+  ScShellTree1->OnChange = [this](TObject*, TTreeNode*) {
+    if (SelectedFolderPath() != headedFolder_) UpdateHeading();
+  };
 
   lvThumbs = Make<TCustomListView>(this, pnlFileHost);
   lvThumbs->SetAlign(alClient);

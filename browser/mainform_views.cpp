@@ -115,7 +115,10 @@ void TfrmMain::RefreshContents() {
   }
 }
 
-void TfrmMain::UpdateHeading() { kzhContents->SetCaption("Contents of: " + SelectedFolderPath()); }
+void TfrmMain::UpdateHeading() {
+  headedFolder_ = SelectedFolderPath();
+  kzhContents->SetCaption("Contents of: " + headedFolder_);
+}
 
 void TfrmMain::ScShellList1SelectItem(TObject*, TListItem* Item, bool) {
   if (!selectingAll_ && Item) ShowPreview(ShellItemPath(Item));

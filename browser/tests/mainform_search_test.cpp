@@ -121,6 +121,19 @@ TEST_F(SearchTest, ASearchDuringABuildRunsWhenTheBuildHasStopped) {
   EXPECT_EQ(f.kzhContents->Caption(), "Search Results:");
 }
 
+// A folder made where the results came from refreshes the tree, which
+// selects its folder again: the results keep their heading.
+TEST_F(SearchTest, TheResultsKeepTheirHeadingWhenTheTreeRefreshes) {
+  TfrmMain& f = Start();
+  Search("cat", pictures.Path(), false);
+  ASSERT_EQ(f.kzhContents->Caption(), "Search Results:");
+  const int folders = f.ScShellTree1->Selected()->Count();
+  std::filesystem::create_directory(pictures.File("new"));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return f.ScShellTree1->Selected()->Count() == folders + 1; }));
+  EXPECT_EQ(f.kzhContents->Caption(), "Search Results:");
+  EXPECT_EQ(f.lvThumbs->Items().Count(), 2);
+}
+
 TEST_F(SearchTest, TheFolderButtonOpensTheChooserOnTheFolderAndTakesTheChoice) {
   TfrmMain& f = Start();
   f.editSearchIn->SetText(pictures.Path());
