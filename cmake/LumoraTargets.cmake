@@ -20,14 +20,15 @@ if(LUMORA_FUZZ)
 endif()
 
 # lumora_precompile(TARGET [TEST])
-# Qt's widget headers and the test framework make up most of what a source
-# file compiles. Every target of one kind (with or without Qt, with or without
-# the test framework) reuses the one header its kind's host target compiles:
-# a precompiled header is some 200 MB, too much to keep one per target.
-# A target links the GUI half when Qt6::Widgets is among its dependencies,
-# however deep.
-function(lumora_links_qt out target)
-  set(${out} OFF PARENT_SCOPE)
+# Qt's headers and the test framework make up most of what a source file
+# compiles. Every target of one kind (widgets, Qt Gui alone or no Qt, with or
+# without the test framework) reuses the one header its kind's host target
+# compiles: a precompiled header is some 200 MB, too much to keep one per
+# target.
+# lumora_qt_kind(OUT TARGET): "widgets" when Qt6::Widgets is among the target's
+# dependencies, however deep, else "gui" when Qt6::Gui is, else "".
+function(lumora_qt_kind out target)
+  set(kind "")
   set(pending ${target})
   set(seen)
   while(pending)
@@ -37,8 +38,10 @@ function(lumora_links_qt out target)
     endif()
     list(APPEND seen ${t})
     if(t STREQUAL "Qt6::Widgets")
-      set(${out} ON PARENT_SCOPE)
+      set(${out} widgets PARENT_SCOPE)
       return()
+    elseif(t STREQUAL "Qt6::Gui")
+      set(kind gui)
     endif()
     get_target_property(type ${t} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY" OR t MATCHES "::")
@@ -50,16 +53,21 @@ function(lumora_links_qt out target)
       list(APPEND pending ${deps})
     endif()
   endwhile()
+  set(${out} "${kind}" PARENT_SCOPE)
 endfunction()
 
 function(lumora_precompile target)
   cmake_parse_arguments(P "TEST" "" "" ${ARGN})
   set(dir ${PROJECT_SOURCE_DIR}/cmake/pch)
-  lumora_links_qt(qt ${target})
-  if(qt)
+  lumora_qt_kind(qt ${target})
+  if(qt STREQUAL "widgets")
     set(kind qt)
     set(headers ${dir}/qt.h)
     set(deps Qt6::Widgets)
+  elseif(qt STREQUAL "gui")
+    set(kind qtgui)
+    set(headers ${dir}/qtgui.h)
+    set(deps Qt6::Gui)
   else()
     set(kind std)
     set(headers ${dir}/std.h)

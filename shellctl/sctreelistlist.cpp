@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/messageloop.h"
 #include "shellctl/sctreelistarrows.h"

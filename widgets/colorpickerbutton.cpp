@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/gui/controls/actions.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/controls/imagelist.h"
-#include "platform/gui/drawing/drawtext.h"
 #include "platform/gui/drawing/framering.h"
 #include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/cmmessages.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/sysutils.h"
-#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/drawing/framering.h"
 #include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/hintwindow.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/drawing/roundrect.h"
 #include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/cmmessages.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/core/sysutils.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/drawing/canvas.h"
-#include "platform/gui/drawing/drawtext.h"
 #include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/form.h"
 #include "widgets/transparentdraw.h"

@@ -1,7 +1,7 @@
 #include "widgets/scframedraw.h"
 
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/drawing/canvas.h"
-#include "platform/gui/drawing/drawtext.h"
 
 namespace {
 

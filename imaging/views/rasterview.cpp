@@ -5,8 +5,8 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/base/ioparams.h"
 #include "platform/gui/drawing/canvas.h"
-#include "platform/gui/drawing/viewcursors.h"
 #include "platform/gui/window/timer.h"
+#include "platform/gui/window/viewcursors.h"
 
 namespace {
 constexpr TCursor kDefaultViewCursor = 1785;  // "CROCE2"

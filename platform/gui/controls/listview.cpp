@@ -6,11 +6,11 @@
 #include <QStackedLayout>
 
 #include "platform/gui/controls/classcustomdraw.h"
+#include "platform/gui/controls/drawtext.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/itemdraw.h"
 #include "platform/gui/controls/listwidget.h"
 #include "platform/gui/controls/safesort.h"
-#include "platform/gui/drawing/drawtext.h"
 #include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/keymessages.h"

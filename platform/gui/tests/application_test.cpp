@@ -14,13 +14,13 @@
 #include "platform/core/paths.h"
 #include "platform/graphics/screendpi.h"
 #include "platform/gui/dialogs/msgbox.h"
-#include "platform/gui/drawing/viewcursors.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/messageloop.h"
 #include "platform/gui/window/screen.h"
 #include "platform/gui/window/timer.h"
+#include "platform/gui/window/viewcursors.h"
 
 using controltest::PumpFor;
 using controltest::PumpUntil;

@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/viewcursors.h"
+#include "platform/gui/window/viewcursors.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/gui/drawing/drawtext.h"
+#include "platform/gui/controls/drawtext.h"
 
 #include <QFontMetrics>
 #include <algorithm>
