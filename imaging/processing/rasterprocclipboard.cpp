@@ -7,7 +7,7 @@
 #include "imaging/processing/rasterproc.h"
 #include "imaging/processing/rasterprocselection.h"
 #include "platform/core/exceptions.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 
 void TRasterProc::PutOnClipboard(const std::vector<uint8_t>& Dib) {
   // The block is made before the clipboard opens, so a failure leaves it closed.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "platform/shell/tests/shelltestenv.h"
 #include "shellctl/shellcontrolsunit.h"
 #include "shellctl/shelldetails.h"

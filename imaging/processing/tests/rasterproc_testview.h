@@ -11,7 +11,7 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/processing/rasterproc.h"
 #include "imaging/views/rasterview.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "testsupport/testsupport.h"
 
 namespace procview {

@@ -13,7 +13,7 @@
 
 #include "platform/core/fileuri.h"
 #include "platform/core/memorydataobject.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "platform/gui/system/dropfiles.h"
 #include "platform/gui/system/transferformats.h"
 #include "platform/gui/system/windowwidget.h"

@@ -1,7 +1,7 @@
 #include "platform/gui/system/fileclipboard.h"
 
 #include "platform/core/fileuri.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "platform/gui/system/dropfiles.h"
 #include "platform/gui/system/transferformats.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/core/byteorder.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "platform/core/byteorder.h"
 #include "platform/core/memorydataobject.h"
-#include "platform/gui/system/clipboard.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "platform/gui/system/dragdrop.h"
 #include "platform/gui/system/transferformats.h"
 #include "platform/gui/window/customcontrol.h"

@@ -5,12 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-using UINT = uint32_t;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-// A window handle: a number never reused within a process, 0 for none.
-using HWND = uintptr_t;
+#include "platform/core/wintypes.h"
 
 struct TMessage {
   UINT Msg = 0;

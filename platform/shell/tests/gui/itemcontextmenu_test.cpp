@@ -14,8 +14,8 @@
 
 #include "../shelltestenv.h"
 #include "platform/core/fileuri.h"
+#include "platform/gui/clipboard/clipboard.h"
 #include "platform/gui/dialogs/msgbox.h"
-#include "platform/gui/system/clipboard.h"
 #include "platform/shell/contextmenu.h"
 #include "platform/shell/itemcontextmenu.h"
 #include "platform/shell/shellerrors.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/com.h"
-#include "platform/gui/window/winapi.h"
+#include "platform/core/wintypes.h"
 
 inline constexpr UINT CF_DIB = 8;
 
