@@ -5,7 +5,8 @@
 
 #include "imaging/base/rastertarget.h"
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/controls/image.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/pictureholder.h"
 
 TRasterIO::TRasterIO(TComponent* AOwner) : TComponent(AOwner), params_(this), twainParams_(this) {}
 
@@ -19,32 +20,37 @@ void TRasterIO::DetachView() {
   attachedRaster_ = nullptr;
 }
 
+void TRasterIO::DetachImage() {
+  if (!attachedTImage_) return;
+  RemoveFreeNotification(attachedTImageComponent_);
+  attachedTImage_ = nullptr;
+  attachedTImageComponent_ = nullptr;
+}
+
 void TRasterIO::SetAttachedRaster(TRasterTarget* Value) {
   DetachView();
   if (!Value) {
     currentBitmap_ = nullptr;
     return;
   }
-  if (attachedTImage_) {
-    RemoveFreeNotification(attachedTImage_);
-    attachedTImage_ = nullptr;
-  }
+  DetachImage();
   attachedRaster_ = Value;
   currentBitmap_ = Value->GetBitmap();
   FreeNotification(&Value->TargetComponent());
   Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
 }
 
-void TRasterIO::SetAttachedTImage(TImage* Value) {
+void TRasterIO::SetAttachedTImage(TPictureHolder* Value) {
   DetachView();
-  if (attachedTImage_) RemoveFreeNotification(attachedTImage_);
-  attachedTImage_ = Value;
+  DetachImage();
   if (!Value) {
     currentBitmap_ = nullptr;
     return;
   }
+  attachedTImage_ = Value;
+  attachedTImageComponent_ = &Value->HolderComponent();
   currentBitmap_ = &Value->Picture().Bitmap();
-  FreeNotification(Value);
+  FreeNotification(attachedTImageComponent_);
 }
 
 void TRasterIO::AttachBitmap(TBitmap* Bitmap) {
@@ -53,10 +59,7 @@ void TRasterIO::AttachBitmap(TBitmap* Bitmap) {
     return;
   }
   DetachView();
-  if (attachedTImage_) {
-    RemoveFreeNotification(attachedTImage_);
-    attachedTImage_ = nullptr;
-  }
+  DetachImage();
   currentBitmap_ = Bitmap;
 }
 
@@ -67,8 +70,9 @@ void TRasterIO::Notification(TComponent* AComponent, TOperation Operation) {
     attachedRaster_->UnregisterChangeHandler(this);
     attachedRaster_ = nullptr;
     currentBitmap_ = nullptr;
-  } else if (AComponent && AComponent == attachedTImage_) {
+  } else if (AComponent && AComponent == attachedTImageComponent_) {
     attachedTImage_ = nullptr;
+    attachedTImageComponent_ = nullptr;
     currentBitmap_ = nullptr;
   }
 }

@@ -15,7 +15,7 @@
 #include "platform/graphics/font.h"
 
 class TBitmap;
-class TImage;
+class TPictureHolder;
 class TRasterTarget;
 class TStream;
 struct TImageFormat;
@@ -31,8 +31,9 @@ public:
 
   TRasterTarget* AttachedRaster() const { return attachedRaster_; }
   void SetAttachedRaster(TRasterTarget* Value);
-  TImage* AttachedTImage() const { return attachedTImage_; }
-  void SetAttachedTImage(TImage* Value);
+  // A TImage, known as the picture holder it is.
+  TPictureHolder* AttachedTImage() const { return attachedTImage_; }
+  void SetAttachedTImage(TPictureHolder* Value);
   // A bare bitmap (not owned). nil keeps an attached view or TImage.
   void AttachBitmap(TBitmap* Bitmap);
 
@@ -125,6 +126,7 @@ protected:
 private:
   void ViewBitmapChanged(TObject* Sender);
   void DetachView();
+  void DetachImage();
   TFilterProgress MakeProgress();
   // A file load through the format's reader; the images it counted.
   int32_t LoadFile(const TImageFormat& Format, const std::string& FileName);
@@ -144,7 +146,8 @@ private:
 
   TBitmap* currentBitmap_ = nullptr;
   TRasterTarget* attachedRaster_ = nullptr;
-  TImage* attachedTImage_ = nullptr;
+  TPictureHolder* attachedTImage_ = nullptr;
+  TComponent* attachedTImageComponent_ = nullptr;
   TColor background_ = 0;
   bool aborting_ = false;
   TIOParamsVals params_;

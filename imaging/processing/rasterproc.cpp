@@ -6,7 +6,8 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/processing/rasterprocselection.h"
 #include "imaging/base/rastertarget.h"
-#include "platform/gui/controls/image.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/pictureholder.h"
 
 TRasterProc::TRasterProc(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -28,8 +29,9 @@ void TRasterProc::DetachView() {
 
 void TRasterProc::DetachImage() {
   if (!attachedTImage_) return;
-  RemoveFreeNotification(attachedTImage_);
+  RemoveFreeNotification(attachedTImageComponent_);
   attachedTImage_ = nullptr;
+  attachedTImageComponent_ = nullptr;
 }
 
 void TRasterProc::SetAttachedRaster(TRasterTarget* Value) {
@@ -42,14 +44,15 @@ void TRasterProc::SetAttachedRaster(TRasterTarget* Value) {
   Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
 }
 
-void TRasterProc::SetAttachedTImage(TImage* Value) {
+void TRasterProc::SetAttachedTImage(TPictureHolder* Value) {
   DetachImage();
   if (!Value) return;
   DetachView();
   currentBitmap_ = nullptr;
   attachedTImage_ = Value;
+  attachedTImageComponent_ = &Value->HolderComponent();
   Value->Picture().Bitmap();  // the picture is edited as a bitmap from now on
-  FreeNotification(Value);
+  FreeNotification(attachedTImageComponent_);
 }
 
 void TRasterProc::AttachBitmap(TBitmap* Bitmap) {
@@ -76,7 +79,7 @@ void TRasterProc::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove || !AComponent) return;
   if (attachedRaster_ && AComponent == &attachedRaster_->TargetComponent()) DetachView();
-  if (AComponent == attachedTImage_) DetachImage();
+  if (AComponent == attachedTImageComponent_) DetachImage();
 }
 
 TColor TRasterProc::GetBackground() const { return attachedRaster_ ? attachedRaster_->Background() : background_; }

@@ -26,7 +26,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
 
-class TImage;
+class TPictureHolder;
 class TRasterTarget;
 class TSelectionArea;
 
@@ -62,9 +62,10 @@ public:
   // Takes the view's bitmap and follows it through the view's change
   // handlers; nil detaches a view.
   void SetAttachedRaster(TRasterTarget* Value);
-  TImage* AttachedTImage() const { return attachedTImage_; }
+  // A TImage, known as the picture holder it is.
+  TPictureHolder* AttachedTImage() const { return attachedTImage_; }
   // Edits the image's picture as a bitmap; nil detaches an image.
-  void SetAttachedTImage(TImage* Value);
+  void SetAttachedTImage(TPictureHolder* Value);
   // A bitmap not owned; nil keeps an attached view or image.
   void AttachBitmap(TBitmap* Bitmap);
   // What the operations work on; nil when nothing is attached.
@@ -172,7 +173,8 @@ private:
   TMsgLanguage msgLanguage_ = msSystem;
   uint8_t previewsParams_ = 0;
   TFontData previewFont_;
-  TImage* attachedTImage_ = nullptr;
+  TPictureHolder* attachedTImage_ = nullptr;
+  TComponent* attachedTImageComponent_ = nullptr;
   TBitmap undo_;
   bool hasUndo_ = false;
   TBitmap* currentBitmap_ = nullptr;  // the view's or the bare bitmap

@@ -7,14 +7,16 @@
 #include <atomic>
 
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/pictureholder.h"
 #include "platform/gui/window/customcontrol.h"
 
-class TImage : public TCustomControl {
+class TImage : public TCustomControl, public TPictureHolder {
 public:
   explicit TImage(TComponent* AOwner);
   ~TImage() override;
 
-  TPicture& Picture() { return picture_; }
+  TPicture& Picture() override { return picture_; }
+  TComponent& HolderComponent() override { return *this; }
   void SetPicture(const TPicture& Value) { picture_.Assign(Value); }
 
   // The control takes the picture's size whenever the picture changes.
