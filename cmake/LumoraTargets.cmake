@@ -87,6 +87,18 @@ function(lumora_precompile target)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
+# lumora_require_no_widgets(TARGET...): stops the configuration when one of the
+# targets links the widget library, however deep: the rooms that work on
+# images without windows must stay usable where no widget library is.
+function(lumora_require_no_widgets)
+  foreach(target ${ARGN})
+    lumora_qt_kind(qt ${target})
+    if(qt STREQUAL "widgets")
+      message(FATAL_ERROR "${target} links Qt6::Widgets; it must build without widgets")
+    endif()
+  endforeach()
+endfunction()
+
 # lumora_library(NAME DIR <dir>... [DEPS ...] [PUBLIC_DEPS ...])
 # Every .cpp in each DIR (not recursing, not the tests) is a source of the
 # library.
