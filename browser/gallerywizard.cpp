@@ -3,8 +3,8 @@
 #include "browser/gallerywizard.h"
 
 #include "browser/mainformglyphs.h"
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "imaging/views/raster.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/extctrls.h"

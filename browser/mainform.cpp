@@ -2,8 +2,8 @@
 
 #include "browser/mainform.h"
 
-#include "browser/shared/inihelpers.h"
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/inihelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/stdctrls.h"

@@ -3,9 +3,9 @@
 
 #include "browser/mainform.h"
 #include "browser/aboutplusform.h"
-#include "browser/shared/pathhelpers.h"
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "platform/core/pathhelpers.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "platform/core/commandline.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/listview.h"

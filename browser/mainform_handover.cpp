@@ -1,7 +1,7 @@
 // TfrmMain: a second start of the browser brings this window to the front.
 
 #include "browser/mainform.h"
-#include "browser/shared/instancemanager.h"
+#include "appcore/instancemanager.h"
 
 void TfrmMain::ListenForHandOver(bool Listen) {
   if (Listen)

@@ -5,8 +5,8 @@
 
 #include "browser/mainform.h"
 #include "browser/mainformglyphs.h"
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "browser/thumbnail.h"
 #include "imaging/views/raster.h"
 #include "platform/gui/controls/comctrls.h"

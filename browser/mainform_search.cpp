@@ -2,7 +2,7 @@
 // thumbnails, and the button that picks the folder to search in.
 
 #include "browser/mainform.h"
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "platform/core/filesearch.h"
 #include "platform/core/scopeexit.h"
 #include "platform/gui/controls/listview.h"

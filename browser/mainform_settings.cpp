@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "browser/mainform.h"
-#include "browser/shared/formposition.h"
-#include "browser/shared/inihelpers.h"
+#include "appcore/formposition.h"
+#include "platform/core/inihelpers.h"
 #include "platform/gui/window/screen.h"
 
 namespace {

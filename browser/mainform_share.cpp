@@ -2,7 +2,7 @@
 // archive then e-mailed or uploaded, as the zip dialog's prompt asks).
 
 #include "browser/mainform.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/weblinks.h"
 #include "formats/imageformats.h"
 #include "ftp/vqftpupload.h"
 #include "mail/advertisingfooter.h"

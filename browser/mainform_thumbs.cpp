@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "browser/mainform.h"
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/imagelist.h"

@@ -2,7 +2,7 @@
 
 #include "browser/mainform.h"
 #include "browser/preview.h"
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "browser/thumbnail.h"
 #include "platform/core/scopeexit.h"
 #include "platform/gui/controls/actions.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 #include "browser/thumbview.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/core/paths.h"

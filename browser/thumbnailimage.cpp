@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 #include "browser/thumbnail.h"
 #include "formats/jpegimage.h"
 #include "platform/graphics/bitmap.h"

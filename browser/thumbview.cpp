@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 #include "browser/thumbnail.h"
 #include "platform/core/filesearch.h"
 #include "platform/core/paths.h"

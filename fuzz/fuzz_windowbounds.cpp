@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/shared/formposition.h"
+#include "appcore/formposition.h"
 #include "platform/core/initext.h"
 #include "platform/core/sysutils.h"
 

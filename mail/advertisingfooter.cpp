@@ -1,6 +1,6 @@
 #include "mail/advertisingfooter.h"
 
-#include "browser/shared/weblinks.h"
+#include "appcore/weblinks.h"
 
 std::string AdvertisingFooter() {
   const std::string lines[] = {

@@ -1,7 +1,7 @@
 #include "mail/smtpemailform.h"
 
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "mail/emailsettingsform.h"
 #include "mail/placeholder.h"
 #include "mail/pop2000.h"

@@ -1,7 +1,7 @@
 #include "viewer/aboutform.h"
 
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/image.h"
 #include "platform/gui/controls/memo.h"

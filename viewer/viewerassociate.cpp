@@ -1,7 +1,7 @@
 #include "viewer/viewerassociate.h"
 
-#include "browser/shared/fileassociate.h"
-#include "browser/shared/pathhelpers.h"
+#include "appcore/fileassociate.h"
+#include "platform/core/pathhelpers.h"
 
 std::string ViewerProgramPath() { return AppFolder() + "viewer"; }
 

@@ -2,9 +2,9 @@
 
 #include "viewer/viewerform.h"
 
-#include "browser/shared/inihelpers.h"
-#include "browser/shared/instancemanager.h"
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/inihelpers.h"
+#include "appcore/instancemanager.h"
+#include "platform/core/pathhelpers.h"
 #include "imaging/views/raster.h"
 #include "platform/core/paramstr.h"
 #include "platform/gui/controls/extctrls.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "browser/shared/shellhelpers.h"
+#include "appcore/shellhelpers.h"
 #include "formats/imageformats.h"
 #include "imaging/views/raster.h"
 #include "platform/core/paths.h"

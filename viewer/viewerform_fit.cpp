@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/shared/formposition.h"
+#include "appcore/formposition.h"
 #include "imaging/views/raster.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/toolbar.h"

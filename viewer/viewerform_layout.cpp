@@ -1,9 +1,9 @@
 // TfrmViewer: the controls and the tool bar, as the form lays them out; the
 // menus and the buttons come from the command table (viewerform_menus.cpp).
 
-#include "browser/shared/commandtable.h"
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/commandtable.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "imaging/views/raster.h"
 #include "imaging/dialogs/rasterdialogs.h"
 #include "platform/gui/controls/extctrls.h"

@@ -1,10 +1,10 @@
 // TfrmViewer: the command table and the menus made from it; the tool bar
 // takes its buttons in viewerform_layout.cpp.
 
-#include "browser/shared/associateform.h"
-#include "browser/shared/commandtable.h"
-#include "browser/shared/shellhelpers.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/associateform.h"
+#include "appcore/commandtable.h"
+#include "appcore/shellhelpers.h"
+#include "appcore/weblinks.h"
 #include "imaging/views/raster.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/menus.h"

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"

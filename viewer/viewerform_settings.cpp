@@ -1,7 +1,7 @@
 // TfrmViewer: the window's position and state in "settings.ini".
 
-#include "browser/shared/formposition.h"
-#include "browser/shared/inihelpers.h"
+#include "appcore/formposition.h"
+#include "platform/core/inihelpers.h"
 #include "platform/gui/window/screen.h"
 #include "viewer/viewerform.h"
 

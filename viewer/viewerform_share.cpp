@@ -1,7 +1,7 @@
 // Passing the picture on: by e-mail, by FTP, or zipped (and the archive then
 // e-mailed or uploaded, as the zip dialog's prompt asks).
 
-#include "browser/shared/weblinks.h"
+#include "appcore/weblinks.h"
 #include "formats/imageformats.h"
 #include "ftp/vqftpupload.h"
 #include "mail/advertisingfooter.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "browser/mainform.h"
-#include "browser/shared/instancemanager.h"
-#include "browser/shared/instancestart.h"
+#include "appcore/instancemanager.h"
+#include "appcore/instancestart.h"
 #include "formats/registration.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/sessionend.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "browser/shared/instancemanager.h"
-#include "browser/shared/instancestart.h"
+#include "appcore/instancemanager.h"
+#include "appcore/instancestart.h"
 #include "formats/registration.h"
 #include "platform/core/paramstr.h"
 #include "platform/gui/window/application.h"

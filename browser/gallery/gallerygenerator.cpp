@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 #include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filemove.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "browser/gallerywizard.h"
-#include "browser/shared/weblinks.h"
+#include "appcore/weblinks.h"
 #include "browser/tests/mainformtestutil.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/paths.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "browser/aboutplusform.h"
-#include "browser/shared/associateform.h"
+#include "appcore/associateform.h"
 #include "browser/tests/mainformtestutil.h"
 #include "mail/advertisingfooter.h"
 #include "mail/tests/emailcommandtest.h"

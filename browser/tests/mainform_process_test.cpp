@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 #include "testsupport/testsupport.h"
 
 extern char** environ;

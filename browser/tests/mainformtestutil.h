@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "browser/mainform.h"
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 #include "browser/thumbnail.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/imagelist.h"

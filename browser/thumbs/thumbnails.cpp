@@ -4,7 +4,7 @@
 #include <cstring>
 #include <exception>
 
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 #include "formats/imageformats.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegeighth.h"

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "browser/shared/instancemanager.h"
-#include "browser/shared/instancestart.h"
+#include "appcore/instancemanager.h"
+#include "appcore/instancestart.h"
 #include "platform/core/namedmutex.h"
 #include "platform/gui/system/instancewindow.h"
 

@@ -8,7 +8,7 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "browser/shared/instancemanager.h"
+#include "appcore/instancemanager.h"
 #include "imaging/base/tests/bitmappixels.h"
 #include "imaging/dialogs/previews.h"
 #include "mail/advertisingfooter.h"

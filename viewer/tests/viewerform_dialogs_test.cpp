@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "browser/shared/associateform.h"
+#include "appcore/associateform.h"
 #include "imaging/dialogs/previews.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"

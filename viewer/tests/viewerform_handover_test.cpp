@@ -1,6 +1,6 @@
 // Files handed over by a second start.
 
-#include "browser/shared/instancemanager.h"
+#include "appcore/instancemanager.h"
 #include "testsupport/gui/filedrop.h"
 #include "viewer/tests/viewertestutil.h"
 

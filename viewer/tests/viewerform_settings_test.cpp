@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 #include "imaging/dialogs/rasterdialogs.h"
 #include "viewer/tests/viewertestutil.h"
 

@@ -1,9 +1,9 @@
-#include "browser/shared/formposition.h"
+#include "appcore/formposition.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 #include "platform/gui/window/screen.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "browser/shared/formposition.h"
+#include "appcore/formposition.h"
 
 #include <gtest/gtest.h>
 

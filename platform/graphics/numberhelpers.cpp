@@ -1,4 +1,4 @@
-#include "browser/shared/numberhelpers.h"
+#include "platform/graphics/numberhelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "browser/shared/shellhelpers.h"
+#include "appcore/shellhelpers.h"
 
 #include <utility>
 
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "platform/core/commandline.h"
 #include "platform/gui/dialogs/messagedlg.h"
 #include "platform/gui/dialogs/msgbox.h"

@@ -1,4 +1,4 @@
-#include "browser/shared/instancestart.h"
+#include "appcore/instancestart.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 #include "platform/core/programfolders.h"
 #include "testsupport/testsupport.h"
 

@@ -1,9 +1,9 @@
-#include "browser/shared/fileassociate.h"
+#include "appcore/fileassociate.h"
 
 #include <exception>
 
-#include "browser/shared/inihelpers.h"
-#include "browser/shared/shellext.h"
+#include "platform/core/inihelpers.h"
+#include "appcore/shellext.h"
 #include "platform/core/classesdesktop.h"
 #include "platform/core/registry.h"
 #include "platform/core/sysutils.h"

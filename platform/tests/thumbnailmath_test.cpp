@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "browser/shared/numberhelpers.h"
-#include "browser/shared/stringhelpers.h"
+#include "platform/graphics/numberhelpers.h"
+#include "platform/core/stringhelpers.h"
 #include "platform/core/exceptions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "browser/shared/pathhelpers.h"
+#include "platform/core/pathhelpers.h"
 
 #include "platform/core/paths.h"
 #include "platform/core/programfolders.h"

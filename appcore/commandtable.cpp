@@ -1,4 +1,4 @@
-#include "browser/shared/commandtable.h"
+#include "appcore/commandtable.h"
 
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/menus.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "browser/shared/instancemanager.h"
+#include "appcore/instancemanager.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ReadFile;

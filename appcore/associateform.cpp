@@ -1,6 +1,6 @@
-#include "browser/shared/associateform.h"
+#include "appcore/associateform.h"
 
-#include "browser/shared/fileassociate.h"
+#include "appcore/fileassociate.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/application.h"
 

@@ -1,4 +1,4 @@
-#include "browser/shared/shellext.h"
+#include "appcore/shellext.h"
 
 #include <exception>
 

@@ -11,7 +11,7 @@
 #include <exception>
 #include <optional>
 
-#include "browser/shared/instanceguard.h"
+#include "appcore/instanceguard.h"
 
 // Empty when this process runs on; else the exit code to end with: 0 after a
 // hand-over or a failed wait, 1 after a reported error.

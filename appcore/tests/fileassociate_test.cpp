@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "browser/shared/fileassociate.h"
-#include "browser/shared/shellext.h"
+#include "appcore/fileassociate.h"
+#include "appcore/shellext.h"
 #include "formats/registration.h"
 #include "platform/core/commandline.h"
 #include "platform/core/registry.h"

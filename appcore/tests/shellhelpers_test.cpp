@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/shared/shellhelpers.h"
+#include "appcore/shellhelpers.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/system/shellexecute.h"
 #include "testsupport/testsupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ReadFile;

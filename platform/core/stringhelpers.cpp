@@ -1,4 +1,4 @@
-#include "browser/shared/stringhelpers.h"
+#include "platform/core/stringhelpers.h"
 
 std::string LeftStr(const std::string& Text, int MaxLen) {
   std::string result = Text.substr(0, MaxLen > 0 ? static_cast<size_t>(MaxLen) : 0);

@@ -1,4 +1,4 @@
-#include "browser/shared/instanceguard.h"
+#include "appcore/instanceguard.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "browser/shared/inihelpers.h"
+#include "platform/core/inihelpers.h"
 
 #include <exception>
 

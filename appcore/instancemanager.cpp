@@ -1,4 +1,4 @@
-#include "browser/shared/instancemanager.h"
+#include "appcore/instancemanager.h"
 
 TInstanceGuard InstanceManager({"TInstanceManager", "vqLumora"});
 TInstanceGuard InstanceManagerViewer({"TInstanceManagerViewer", "vqViewer"});
