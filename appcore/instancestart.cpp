@@ -1,26 +1,16 @@
 #include "appcore/instancestart.h"
 
-#include <QApplication>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 #include "platform/core/paths.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/window/guiruntime.h"
 
 namespace {
 
 std::string ProgramName(char** argv) {
   std::string path = argv && argv[0] ? argv[0] : "";
   return ExtractFileName(path);
-}
-
-bool DisplayAvailable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && (std::strcmp(platform, "offscreen") == 0 || std::strcmp(platform, "minimal") == 0)) return false;
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -40,7 +30,7 @@ void ReportStartError(const std::exception& E, int argc, char** argv) {
   std::string name = ProgramName(argv);
   std::fprintf(stderr, "%s: %s\n", name.c_str(), E.what());
   if (!DisplayAvailable()) return;
-  std::unique_ptr<QApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+  std::optional<TGuiRuntime> runtime;
+  if (!TGuiRuntime::Exists()) runtime.emplace(argc, argv);
   MessageBox(0, E.what(), name, MB_OK | MB_ICONSTOP);
 }

@@ -4,7 +4,7 @@
 // event loop runs):
 //
 //   if (auto code = StartInstanceGuard(InstanceManagerViewer, argc, argv)) return *code;
-//   QApplication app(argc, argv);
+//   TGuiRuntime runtime(argc, argv);
 //   ...
 //   InstanceManagerViewer.DoneInstanceManager();
 

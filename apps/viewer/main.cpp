@@ -1,7 +1,5 @@
 // The viewer program: nothing, one image path, or "ASSOCIATE" on the command line.
 
-#include <QApplication>
-
 #include <string>
 
 #include "appcore/instancemanager.h"
@@ -9,6 +7,7 @@
 #include "formats/registration.h"
 #include "platform/core/paramstr.h"
 #include "platform/gui/window/application.h"
+#include "platform/gui/window/guiruntime.h"
 #include "platform/gui/window/sessionend.h"
 #include "viewer/keyboardform.h"
 #include "viewer/viewerassociate.h"
@@ -17,7 +16,7 @@
 namespace {
 
 int RunViewer(int argc, char** argv) {
-  QApplication qtApplication(argc, argv);
+  TGuiRuntime runtime(argc, argv);
   TApplication application;
   application.Initialize();
   application.SetTitle(kViewerTitle);

@@ -1,13 +1,10 @@
-// galleryprobe OUTDIR FILE... [--columns N] [--thumb N]
+// galleryprobe [write] OUTDIR FILE... [--columns N] [--thumb N]
 // A test tool: writes the thumbnail gallery of FILE... into the existing
 // folder OUTDIR with the wizard's defaults (all files, no browser started),
 // --columns setting the columns and --thumb the thumbnails' width and
 // height. Prints each file written, one path a line; on an error a message
 // on standard error and a non-zero exit status.
 
-#include <QApplication>
-
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,13 +15,14 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/application.h"
+#include "platform/gui/window/guiruntime.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 
 int Usage(const std::string& Problem) {
-  if (!Problem.empty()) std::cerr << "galleryprobe: " << Problem << "\n";
-  std::cerr << "usage: galleryprobe OUTDIR FILE... [--columns N] [--thumb N]\n";
-  return 2;
+  std::cerr << "galleryprobe: " << Problem << "\n";
+  return VerbUsage("write");
 }
 
 // The wizard's spin boxes bound the same numbers.
@@ -35,12 +33,10 @@ bool ParseNumber(const std::string& Text, int Min, int Max, int& Value) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int WriteVerb(int argc, char** argv) {
   TGallerySettings settings;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--columns" || arg == "--thumb") {
       int value = 0;
@@ -59,11 +55,6 @@ int main(int argc, char** argv) {
   }
   if (settings.OutputFolder.empty() || files.empty()) return Usage("an output folder and pictures are needed");
 
-  // Writing pictures needs no screen.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qtApplication(argc, argv);
-  TApplication application;
-  RegisterImageFormats();
   std::string status;
   TGalleryEvents events;
   events.OnStatus = [&status](const std::string& Text) { status = Text; };
@@ -76,4 +67,16 @@ int main(int argc, char** argv) {
     std::cerr << "galleryprobe: " << e.what() << "\n";
     return 1;
   }
+}
+
+const ProbeVerbRegistrar write({"write", "OUTDIR FILE... [--columns N] [--thumb N]", WriteVerb, 2});
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Writing pictures needs no screen.
+  TGuiRuntime runtime(argc, argv, TGuiKind::Offscreen);
+  TApplication application;
+  RegisterImageFormats();
+  return RunProbe("galleryprobe", argc, argv, "write");
 }

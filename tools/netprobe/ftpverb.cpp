@@ -65,8 +65,8 @@ struct TFtpRun {
 
 }  // namespace
 
-int FtpVerb(const std::vector<std::string>& args) {
-  if (args.size() < 5) return 2;
+int FtpVerb(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   TFtpRun run;
   TFtpClient& c = run.client;
   c.HostName = args[1];

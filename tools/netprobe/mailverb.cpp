@@ -51,7 +51,8 @@ void Pop3Check(const std::string& Server, const std::string& User, const std::st
 
 }  // namespace
 
-int MailVerb(const std::vector<std::string>& args) {
+int MailVerb(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   TSmtpRelayServer relay(nullptr);
   TStringList to, attachments;
   std::string from, subject, body;

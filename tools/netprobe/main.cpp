@@ -31,8 +31,6 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,20 +38,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/window/guiruntime.h"
 #include "platform/net/netsocket.h"
+#include "tools/probeverbs/verbs.h"
 
 namespace {
 
 int Fail(int code, const std::string& text) {
   std::fprintf(stderr, "error %d: %s\n", code, text.c_str());
   return (code & 0xFF) != 0 ? code : 1;
-}
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: netprobe tcp HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] "
-               "[--timeout SECONDS]\n       netprobe lookup NAME\n");
-  return 2;
 }
 
 std::string ReadStandardInput() {
@@ -165,24 +158,9 @@ int Lookup(const std::string& name) {
   return 0;
 }
 
-}  // namespace
-
-int FtpVerb(const std::vector<std::string>& args);
-int ProfileVerb(const std::vector<std::string>& args);
-int UploadVerb(const std::vector<std::string>& args);
-int MxVerb(const std::vector<std::string>& args);
-int MailVerb(const std::vector<std::string>& args);
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "lookup") return Lookup(args[1]);
-  if (!args.empty() && args[0] == "ftp") return FtpVerb(args);
-  if (!args.empty() && args[0] == "ftpprofile") return ProfileVerb(args);
-  if (!args.empty() && args[0] == "upload") return UploadVerb(args);
-  if (!args.empty() && args[0] == "mx") return MxVerb(args);
-  if (!args.empty() && args[0] == "mail") return MailVerb(args);
-  if (args.size() < 3 || args[0] != "tcp") return Usage();
+// netprobe tcp HOST PORT [options]
+int TcpVerb(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<TSocksOption> socks;
   int timeoutSeconds = 60;
   for (size_t i = 3; i < args.size(); ++i) {
@@ -191,7 +169,7 @@ int main(int argc, char** argv) {
     if ((a == "--socks4" || a == "--socks4a" || a == "--socks5") && hasValue) {
       const std::string& proxy = args[++i];
       const size_t colon = proxy.rfind(':');
-      if (colon == std::string::npos) return Usage();
+      if (colon == std::string::npos) return VerbUsage("tcp");
       socks = TSocksOption{a == "--socks4" ? "4" : a == "--socks4a" ? "4A" : "5", proxy.substr(0, colon),
                            proxy.substr(colon + 1), {}, {}};
     } else if (a == "--user" && hasValue && socks) {
@@ -201,8 +179,46 @@ int main(int argc, char** argv) {
     } else if (a == "--timeout" && hasValue) {
       timeoutSeconds = std::atoi(args[++i].c_str());
     } else {
-      return Usage();
+      return VerbUsage("tcp");
     }
   }
   return Tcp(args[1], args[2], socks, timeoutSeconds);
+}
+
+int LookupVerb(int argc, char** argv) {
+  if (argc != 3) return VerbUsage("lookup");
+  return Lookup(argv[2]);
+}
+
+}  // namespace
+
+int FtpVerb(int argc, char** argv);
+int ProfileVerb(int argc, char** argv);
+int UploadVerb(int argc, char** argv);
+int MxVerb(int argc, char** argv);
+int MailVerb(int argc, char** argv);
+
+namespace {
+
+const ProbeVerbRegistrar verbs[] = {
+    ProbeVerbRegistrar({"tcp",
+                        "HOST PORT [--socks4|--socks4a|--socks5 HOST:PORT [--user U --pass P]] [--timeout SECONDS]",
+                        TcpVerb, 2}),
+    ProbeVerbRegistrar({"lookup", "NAME", LookupVerb, 1}),
+    ProbeVerbRegistrar({"ftp", "HOST PORT USER PASS [--passive|--active] COMMAND...", FtpVerb, 4}),
+    ProbeVerbRegistrar(
+        {"ftpprofile", "add NAME HOST PORT USER PASS [--passive] | list | delete NAME", ProfileVerb, 1}),
+    ProbeVerbRegistrar({"upload", "PROFILE FILE... [--folder DIR]", UploadVerb, 2}),
+    ProbeVerbRegistrar({"mx", "DOMAIN [--timeout SECONDS]", MxVerb, 1}),
+    ProbeVerbRegistrar({"mail",
+                        "--from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...] "
+                        "[--pop3 HOST[:PORT] USER PASS]",
+                        MailVerb, 8}),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TGuiRuntime runtime(argc, argv, TGuiKind::Console);
+  return RunProbe("netprobe", argc, argv);
 }

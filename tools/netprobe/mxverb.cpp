@@ -44,7 +44,8 @@ bool WaitFor(const bool& Done, uint32_t TimeoutMs) {
 
 }  // namespace
 
-int MxVerb(const std::vector<std::string>& a) {
+int MxVerb(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() != 2 && !(a.size() == 4 && a[2] == "--timeout")) return MxUsage();
   const int timeoutSeconds = a.size() == 4 ? std::atoi(a[3].c_str()) : 5;
   if (timeoutSeconds <= 0) return MxUsage();

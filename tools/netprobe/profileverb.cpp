@@ -56,7 +56,8 @@ int List() {
 
 }  // namespace
 
-int ProfileVerb(const std::vector<std::string>& a) {
+int ProfileVerb(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 2 && a[1] == "list") return List();
   if (a.size() == 3 && a[1] == "delete") {
     TStringList names;

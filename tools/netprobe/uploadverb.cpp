@@ -29,7 +29,8 @@ int UploadUsage() {
 
 }  // namespace
 
-int UploadVerb(const std::vector<std::string>& a) {
+int UploadVerb(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() < 3) return UploadUsage();
   std::vector<std::string> files;
   std::string folder;

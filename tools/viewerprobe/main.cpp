@@ -3,47 +3,35 @@
 // print routine to the PDF file OUT.pdf, without the window or a dialog.
 // Messages go to standard error; the exit status is non-zero on failure.
 
-#include <QApplication>
-
-#include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "formats/registration.h"
 #include "imaging/views/raster.h"
-#include "platform/core/exceptions.h"
 #include "platform/gui/dialogs/printer.h"
 #include "platform/gui/window/application.h"
+#include "platform/gui/window/guiruntime.h"
+#include "tools/probeverbs/verbs.h"
 #include "viewer/viewerprint.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: viewerprobe print FILE OUT.pdf\n";
-  return 2;
-}
-
-int Print(const std::string& File, const std::string& Pdf) {
+int PrintVerb(int argc, char** argv) {
+  if (argc != 4) return VerbUsage("print");
   TRaster raster(nullptr);
-  raster.LoadFromFile(File);
-  Printer()->SetOutputFileName(Pdf);
+  raster.LoadFromFile(argv[2]);
+  Printer()->SetOutputFileName(argv[3]);
   PrintPicture(*Printer(), raster.Bitmap());
   return 0;
 }
 
+const ProbeVerbRegistrar print({"print", "FILE OUT.pdf", PrintVerb, 2});
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[1]) != "print") return Usage();
   // Printing to a file needs no screen.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication qtApplication(argc, argv);
+  TGuiRuntime runtime(argc, argv, TGuiKind::Offscreen);
   TApplication application;
   RegisterImageFormats();
-  try {
-    return Print(argv[2], argv[3]);
-  } catch (const Exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
-  }
+  return RunProbe("viewerprobe", argc, argv);
 }
