@@ -2,6 +2,9 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
+
+#include "mail/randomnumber.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"
 
@@ -33,16 +36,22 @@ std::string QueryName(const std::string& Domain) {
 }  // namespace
 
 _TDnsQuery::_TDnsQuery(TComponent* AOwner)
-    : TComponent(AOwner), socket_(std::make_unique<UNetSocket::_TNetSocket>(nullptr)) {}
+    : TComponent(AOwner),
+      socket_(std::make_unique<UNetSocket::_TNetSocket>(nullptr)),
+      tcp_(std::make_unique<UNetSocket::_TNetSocket>(nullptr)) {}
 
-_TDnsQuery::~_TDnsQuery() { socket_->OnDataAvailable = nullptr; }
+_TDnsQuery::~_TDnsQuery() {
+  socket_->OnDataAvailable = nullptr;
+  tcp_->OnDataAvailable = nullptr;
+  tcp_->OnSessionConnected = nullptr;
+  tcp_->OnSessionClosed = nullptr;
+}
 
 uint16_t _TDnsQuery::QueryMX(const std::string& Domain) {
   const std::string name = QueryName(Domain);
-  ++counter_;
-  BuildQuery(counter_, name);
+  BuildQuery(static_cast<uint16_t>(RandomNumber()), name);
   SendQuery();
-  return counter_;
+  return queryId_;
 }
 
 void _TDnsQuery::BuildQuery(uint16_t Id, const std::string& Name) {
@@ -69,6 +78,8 @@ void _TDnsQuery::BuildQuery(uint16_t Id, const std::string& Name) {
 
 void _TDnsQuery::SendQuery() {
   answerLength_ = -1;
+  tcp_->OnSessionClosed = nullptr;
+  tcp_->Abort();
   socket_->OnDataAvailable = nullptr;
   socket_->Close();
   socket_->OnDataAvailable = [this](TObject* Sender, uint16_t Error) { ReceiveAnswer(Sender, Error); };
@@ -100,10 +111,77 @@ void _TDnsQuery::ReceiveAnswer(TObject*, uint16_t Error) {
   if (length < 0 || from.sin_addr.s_addr != serverAddress_ || from.sin_port != serverPort_) return;
   TDnsAnswer decoded;
   const TDnsDecode result = DecodeDnsAnswer(datagram, static_cast<size_t>(length), decoded);
-  if (result == TDnsDecode::NotAnAnswer || !AnswersQuery(decoded)) return;
-  answer_ = std::move(decoded);
-  answerLength_ = length;
-  if (OnRequestDone) OnRequestDone(this, result == TDnsDecode::Malformed ? kDnsMalformedAnswer : 0);
+  if (!Accept(result, decoded, length)) return;
+  // What did not fit a datagram is asked for again where it fits.
+  if (answer_.Truncated && result != TDnsDecode::Malformed) return AskOverTcp();
+  Complete(result == TDnsDecode::Malformed ? kDnsMalformedAnswer : 0);
+}
+
+bool _TDnsQuery::Accept(TDnsDecode Result, TDnsAnswer& Decoded, int Length) {
+  if (Result == TDnsDecode::NotAnAnswer || !AnswersQuery(Decoded)) return false;
+  answer_ = std::move(Decoded);
+  answerLength_ = Length;
+  return true;
+}
+
+void _TDnsQuery::Complete(uint16_t Error) {
+  if (OnRequestDone) OnRequestDone(this, Error);
+}
+
+void _TDnsQuery::AskOverTcp() {
+  tcpAnswer_.clear();
+  tcp_->OnDataAvailable = [this](TObject*, uint16_t) { TcpDataAvailable(); };
+  tcp_->OnSessionConnected = [this](TObject*, uint16_t Error) { TcpConnected(Error); };
+  tcp_->OnSessionClosed = [this](TObject*, uint16_t Error) { TcpClosed(Error); };
+  try {
+    tcp_->SetProto("tcp");
+    tcp_->SetPort(port_);
+    tcp_->SetAddr(addr_);
+    tcp_->Connect();
+  } catch (const Exception&) {
+    tcp_->OnSessionClosed = nullptr;
+    Complete(kDnsMalformedAnswer);
+  }
+}
+
+void _TDnsQuery::TcpConnected(uint16_t Error) {
+  if (Error != 0) {
+    tcp_->OnSessionClosed = nullptr;
+    return Complete(Error);
+  }
+  // Over TCP a message goes with its length in two bytes before it (RFC 1035 4.2.2).
+  std::string framed;
+  AppendWord(framed, static_cast<uint16_t>(query_.size()));
+  framed += query_;
+  tcp_->Send(framed.data(), static_cast<int>(framed.size()));
+}
+
+void _TDnsQuery::TcpDataAvailable() {
+  char chunk[4096];
+  const size_t wanted = tcpAnswer_.size() < 2
+                            ? 2
+                            : 2 + (static_cast<uint8_t>(tcpAnswer_[0]) << 8 | static_cast<uint8_t>(tcpAnswer_[1]));
+  // Never more than the announced answer: the length bounds what is kept.
+  const int room = static_cast<int>(std::min<size_t>(sizeof chunk, wanted - tcpAnswer_.size()));
+  const int n = tcp_->Receive(chunk, room);
+  if (n <= 0) return;
+  tcpAnswer_.append(chunk, static_cast<size_t>(n));
+  if (tcpAnswer_.size() < 2) return;
+  const size_t length = static_cast<uint8_t>(tcpAnswer_[0]) << 8 | static_cast<uint8_t>(tcpAnswer_[1]);
+  if (tcpAnswer_.size() < 2 + length) return;
+  tcp_->OnSessionClosed = nullptr;
+  tcp_->Abort();
+  TDnsAnswer decoded;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(tcpAnswer_.data()) + 2;
+  const TDnsDecode result = DecodeDnsAnswer(bytes, length, decoded);
+  if (!Accept(result, decoded, static_cast<int>(length))) return Complete(kDnsMalformedAnswer);
+  Complete(result == TDnsDecode::Malformed ? kDnsMalformedAnswer : 0);
+}
+
+void _TDnsQuery::TcpClosed(uint16_t Error) {
+  // Closed before the whole answer came.
+  tcp_->OnSessionClosed = nullptr;
+  Complete(Error != 0 ? Error : kDnsMalformedAnswer);
 }
 
 int _TDnsQuery::GetAnswerType(int I) const { return I >= 0 && I < kDnsMaxRecords ? answer_.AnswerType[I] : 0; }

@@ -1,12 +1,14 @@
 #pragma once
 // The MX query of the direct delivery: asks one DNS server over UDP for the
 // mail exchangers of a domain and decodes its answer into fixed tables. Runs
-// on the GUI thread; the answer arrives as a socket notification.
+// on the GUI thread; the answer arrives as a socket notification. A
+// truncated answer (TC) is asked again over TCP, where the whole answer fits.
 //
-// Only the answer to the query in flight counts: a datagram from another
-// address, with another id or another question is dropped, and after the
-// answer nothing more is taken, so each query ends in one OnRequestDone at
-// most (none when no answer comes: the caller's time-out handles that).
+// Each query carries an id of its own drawn at random (RFC 5452). Only the
+// answer to the query in flight counts: a datagram from another address,
+// with another id or another question is dropped, and after the answer
+// nothing more is taken, so each query ends in one OnRequestDone at most
+// (none when no answer comes: the caller's time-out handles that).
 
 #include <cstdint>
 #include <functional>
@@ -28,8 +30,8 @@ public:
   explicit _TDnsQuery(TComponent* AOwner);
   ~_TDnsQuery() override;
 
-  // Sends the MX query for Domain (one trailing dot dropped) to Addr:Port;
-  // the query's id. Raises for a name that does not make a query (an empty
+  // Sends the MX query for Domain (one trailing dot dropped) to Addr:Port,
+  // ending any query before; the query's id. Raises for a name that does not make a query (an empty
   // label, a label over 63 bytes, a name over 255) and what the socket raises.
   uint16_t QueryMX(const std::string& Domain);
 
@@ -55,9 +57,18 @@ private:
   void SendQuery();
   void ReceiveAnswer(TObject* Sender, uint16_t Error);
   bool AnswersQuery(const TDnsAnswer& Answer) const;
+  // Takes a decoded answer as the query's: false when it answers another one.
+  bool Accept(TDnsDecode Result, TDnsAnswer& Decoded, int Length);
+  void Complete(uint16_t Error);
+  void AskOverTcp();
+  void TcpConnected(uint16_t Error);
+  void TcpDataAvailable();
+  void TcpClosed(uint16_t Error);
 
   std::unique_ptr<UNetSocket::_TNetSocket> socket_;
-  uint16_t counter_ = 0;
+  std::unique_ptr<UNetSocket::_TNetSocket> tcp_;
+  // What the TCP connection has brought: the two length bytes, then the answer.
+  std::string tcpAnswer_;
   std::string query_;
   int answerLength_ = -1;
   TDnsAnswer answer_;

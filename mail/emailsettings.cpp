@@ -2,12 +2,21 @@
 
 #include "platform/core/registry.h"
 #include "platform/core/sysutils.h"
+#include "platform/net/dnsservers.h"
 
 const char kEmailSettingsKey[] = "Software\\Tavrin Software\\email\\";
-const char kDefaultDNS1[] = "1.1.1.1";
-const char kDefaultDNS2[] = "9.9.9.9";
 
 namespace {
+
+std::string SystemDnsServer(size_t Index) {
+  const std::vector<std::string> servers = SystemDnsServers();
+  return Index < servers.size() ? servers[Index] : std::string();
+}
+
+void WriteDns(TRegIniFile& Store, const char* Ident, const std::string& Value, const std::string& Default) {
+  if (Value == Default) Store.DeleteKey("DNS", Ident);
+  else Store.WriteString("DNS", Ident, Value);
+}
 
 const char kAddresses[] = "addresses";
 
@@ -28,13 +37,17 @@ bool ReadFlag(TRegIniFile& Store, const char* Section, const char* Ident) {
 
 }  // namespace
 
+std::string DefaultDNS1() { return SystemDnsServer(0); }
+
+std::string DefaultDNS2() { return SystemDnsServer(1); }
+
 TEmailSettings LoadEmailSettings() {
   TRegIniFile store(kEmailSettingsKey);
   TEmailSettings s;
   s.SenderName = ReadText(store, "Sender", "SenderName", "");
   s.SenderEmail = ReadText(store, "Sender", "SenderEmail", "");
-  s.DNS1 = ReadText(store, "DNS", "DNS1", kDefaultDNS1);
-  s.DNS2 = ReadText(store, "DNS", "DNS2", kDefaultDNS2);
+  s.DNS1 = ReadText(store, "DNS", "DNS1", DefaultDNS1());
+  s.DNS2 = ReadText(store, "DNS", "DNS2", DefaultDNS2());
   s.PopHost = ReadText(store, "POP", "Host", "");
   s.PopUserName = ReadText(store, "POP", "UserName", "");
   s.PopPassword = ReadText(store, "POP", "Password", "");
@@ -50,8 +63,8 @@ void SaveEmailSettings(const TEmailSettings& s, bool SaveSenderName, bool SaveSe
   TRegIniFile store(kEmailSettingsKey);
   if (SaveSenderName) store.WriteString("Sender", "SenderName", s.SenderName);
   if (SaveSenderEmail) store.WriteString("Sender", "SenderEmail", s.SenderEmail);
-  store.WriteString("DNS", "DNS1", s.DNS1);
-  store.WriteString("DNS", "DNS2", s.DNS2);
+  WriteDns(store, "DNS1", s.DNS1, DefaultDNS1());
+  WriteDns(store, "DNS2", s.DNS2, DefaultDNS2());
   store.WriteString("POP", "Host", s.PopHost);
   store.WriteString("POP", "UserName", s.PopUserName);
   store.WriteString("POP", "Password", s.PopPassword);

@@ -8,13 +8,14 @@
 #include <vector>
 
 extern const char kEmailSettingsKey[];
-// The DNS servers asked when the user has chosen none.
-extern const char kDefaultDNS1[];
-extern const char kDefaultDNS2[];
+// The DNS servers asked when the user has chosen none: the system's first
+// and second resolver (empty where it has fewer).
+std::string DefaultDNS1();
+std::string DefaultDNS2();
 
 struct TEmailSettings {
   std::string SenderName, SenderEmail;
-  std::string DNS1 = kDefaultDNS1, DNS2 = kDefaultDNS2;
+  std::string DNS1 = DefaultDNS1(), DNS2 = DefaultDNS2();
   std::string PopHost, PopUserName, PopPassword;
   int PopPort = 110;
   bool UsePop = false;
@@ -25,7 +26,8 @@ struct TEmailSettings {
 
 TEmailSettings LoadEmailSettings();
 // The sender's name and address are written only when the send dialog's
-// fields hold them (not their placeholders).
+// fields hold them (not their placeholders). A DNS server equal to its
+// default is not stored, so that it follows the system's resolvers.
 void SaveEmailSettings(const TEmailSettings& Settings, bool SaveSenderName, bool SaveSenderEmail);
 
 // The recipients mailed to before, one per address whatever its case.

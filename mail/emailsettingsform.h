@@ -32,7 +32,7 @@ public:
 
   // The sender's fields are not edited here.
   TEmailSettings Settings;
-  std::string DefaultDNS1 = kDefaultDNS1, DefaultDNS2 = kDefaultDNS2;
+  std::string DefaultDNS1 = ::DefaultDNS1(), DefaultDNS2 = ::DefaultDNS2();
 
   void FormShow(TObject* Sender);
   void UpdateEnabling();

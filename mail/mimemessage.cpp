@@ -31,7 +31,7 @@ std::string EncodeFileLine(TStream& File, int64_t& Left) {
 }
 
 void TMimeMessage::Prepare(const std::vector<std::string>& Files, const std::string& MimeType,
-                           const std::string& CharSet, std::time_t Now) {
+                           const std::string& CharSet, const std::string& BodyEncoding, std::time_t Now) {
   Finish();
   inBody_ = true;
   bodyLine_ = 0;
@@ -42,12 +42,15 @@ void TMimeMessage::Prepare(const std::vector<std::string>& Files, const std::str
   if (files_.empty()) return;
   boundary_ = "= Multipart Boundary " + BoundaryTime(Now);
   queue_ = {"This is a multipart MIME message.", "", "--" + boundary_,
-            "Content-Type: " + MimeType + "; charset=\"" + CharSet + "\"", "Content-Transfer-Encoding: 7bit", ""};
+            "Content-Type: " + MimeType + "; " + MimeParameter("charset", CharSet),
+            "Content-Transfer-Encoding: " + BodyEncoding, ""};
 }
 
 void TMimeMessage::RewriteHeaderLine(std::string& Line) const {
-  if (boundary_.empty() || !SameText(Line.substr(0, 13), "CONTENT-TYPE:")) return;
-  Line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + boundary_ + "\"";
+  if (boundary_.empty()) return;
+  if (SameText(Line.substr(0, 13), "CONTENT-TYPE:")) Line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + boundary_ + "\"";
+  // The text part says how it is encoded; a multipart body is 7bit whatever its parts are.
+  if (SameText(Line.substr(0, 26), "CONTENT-TRANSFER-ENCODING:")) Line = "Content-Transfer-Encoding: 7bit";
 }
 
 bool TMimeMessage::NextLine(std::string& Line, const TBodyLine& BodyLine) {

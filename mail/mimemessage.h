@@ -19,10 +19,13 @@ public:
   using TBodyLine = std::function<bool(int LineNum, std::string& Line)>;
 
   // Starts a message. Without files it is plain: no boundary, the body only.
+  // The text part is labelled with MimeType, CharSet and BodyEncoding, the
+  // transfer encoding its lines come in.
   void Prepare(const std::vector<std::string>& Files, const std::string& MimeType, const std::string& CharSet,
-               std::time_t Now);
+               const std::string& BodyEncoding, std::time_t Now);
   const std::string& Boundary() const { return boundary_; }
-  // A multipart message's Content-Type header names the boundary instead.
+  // A multipart message's Content-Type header names the boundary instead,
+  // and its Content-Transfer-Encoding says 7bit.
   void RewriteHeaderLine(std::string& Line) const;
   // The next line; false after the last. Raises when an attachment cannot
   // be opened or read, so that the message is never sent incomplete.

@@ -2,8 +2,8 @@
 
 #include "mail/smtpclient.h"
 
+#include "mail/messageheader.h"
 #include "mail/mimeheaders.h"
-#include "mail/smtpdate.h"
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/messageloop.h"
@@ -25,7 +25,8 @@ std::string ExceptionClassName(const Exception& E) {
   return "Exception";
 }
 
-std::string Envelope(const std::string& Address) { return Trim(StripLineBreaks(Address)); }
+// The envelope carries the address alone, never a display name.
+std::string Envelope(const std::string& Address) { return AddressPart(Address); }
 
 }  // namespace
 
@@ -176,7 +177,7 @@ void _TCustomSmtpClient::Mail() {
 }
 
 void _TCustomSmtpClient::Helo() {
-  ExecCommand("HELO " + (SignOn.empty() ? UNetSocket::LocalHostName() : StripLineBreaks(SignOn)), smtpHelo, {250},
+  ExecCommand("HELO " + (SignOn.empty() ? UNetSocket::LocalHostName() : SignOn), smtpHelo, {250},
               nullptr);
 }
 
@@ -218,16 +219,13 @@ void _TCustomSmtpClient::Data() {
   lineNum_ = 0;
   hdrIndex_ = 0;
   hdrLines_.Clear();
-  hdrLines_.Add("From: " + EncodeAddressHeader(StripLineBreaks(HdrFrom), CharSet));
-  hdrLines_.Add("To: " + EncodeAddressHeader(StripLineBreaks(HdrTo), CharSet));
-  hdrLines_.Add("Subject: " + EncodeHeaderText(StripLineBreaks(HdrSubject), CharSet));
-  hdrLines_.Add("Mime-Version: 1.0");
-  hdrLines_.Add("Content-Type: " + mimeType_ + "; charset=\"" + StripLineBreaks(CharSet) + "\"");
-  hdrLines_.Add("Date: " + SmtpDateText());
+  for (const std::string& field :
+       MessageHeader({HdrFrom, HdrTo, HdrSubject, FromName, mimeType_, CharSet, BodyEncoding, std::time(nullptr)}))
+    hdrLines_.Add(field);
   if (OnProcessHeader) OnProcessHeader(this, hdrLines_);
   hdrLines_.Add("");
   for (int i = 0; i < hdrLines_.Count(); ++i)
-    if (hdrLines_[i].size() >= kLineBuffer) throw SmtpException("Header line too long: " + hdrLines_[i].substr(0, 40));
+    if (!IsSendableHeader(hdrLines_[i])) throw SmtpException("Header line refused: " + hdrLines_[i].substr(0, 40));
   ExecCommand("DATA", smtpData, {354}, &_TCustomSmtpClient::DataAccepted);
 }
 
@@ -258,6 +256,7 @@ void _TCustomSmtpClient::DataNext() {
   if (hdrIndex_ < hdrLines_.Count()) {
     line = hdrLines_[hdrIndex_++];
     TriggerHeaderLine(line);
+    if (!IsSendableHeader(line)) return FailSession(500, "500 Message not sent: a header line holds CR, LF or NUL");
     return SendDataLine(line);
   }
   bool more;
@@ -267,6 +266,8 @@ void _TCustomSmtpClient::DataNext() {
     return FailSession(500, "500 Message not sent: " + E.Message());
   }
   if (more) {
+    // A line break inside a line would end the message early or start commands.
+    if (!CommandArgumentsAreSafe(line)) return FailSession(500, "500 Message not sent: a line holds CR, LF or NUL");
     if (!line.empty() && line[0] == '.') line.insert(0, 1, '.');
     if (OnDisplay) OnDisplay(this, "> " + line);
     return SendDataLine(line);
@@ -442,7 +443,7 @@ void _TSmtpClient::Data() {
   CheckConnected();
   std::vector<std::string> files;
   for (int i = 0; i < emailFiles_.Count(); ++i) files.push_back(emailFiles_[i]);
-  mime_.Prepare(files, MimeType(), CharSet, std::time(nullptr));
+  mime_.Prepare(files, MimeType(), CharSet, BodyEncoding, std::time(nullptr));
   _TCustomSmtpClient::Data();
 }
 

@@ -83,6 +83,8 @@ public:
   std::string FromName;
   std::string HdrFrom, HdrTo, HdrSubject;
   std::string CharSet = "iso-8859-1";
+  // The transfer encoding the body lines come in ("7bit", "quoted-printable").
+  std::string BodyEncoding = "7bit";
   int Tag = 0;
   const TStringList& RcptName() const { return rcptName_; }
   void SetRcptName(const TStringList& Value) { rcptName_.Assign(Value); }

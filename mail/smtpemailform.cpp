@@ -224,8 +224,8 @@ void TfrmSMTPEmail::ShowAttachmentCount() {
 void TfrmSMTPEmail::btnSettingsClick(TObject*) {
   TOwnedPtr<TfrmEmailSettings> form(new TfrmEmailSettings(this));
   form->Settings = settings_;
-  form->DefaultDNS1 = kDefaultDNS1;
-  form->DefaultDNS2 = kDefaultDNS2;
+  form->DefaultDNS1 = ::DefaultDNS1();
+  form->DefaultDNS2 = ::DefaultDNS2();
   if (form->ShowModal() != mrOk) return;
   // The sender comes from this dialog's fields.
   settings_ = form->Settings;

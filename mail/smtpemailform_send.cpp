@@ -1,6 +1,7 @@
 // The send dialog's Send: the field checks, the optional POP3 log-in, the
 // message handed to the relay, each recipient's outcome, and the end.
 
+#include "mail/mimeheaders.h"
 #include "mail/placeholder.h"
 #include "mail/sendoutcome.h"
 #include "mail/smtpemailform.h"
@@ -84,9 +85,10 @@ void TfrmSMTPEmail::StartRelay() {
   recipients.Add(to);
   relay.SetRecipients(recipients);
   RememberAddress(to);
-  const std::string name = edFrom->Text(), address = edSenderMail->Text();
+  // The address field may hold "Name <address>" too: the envelope takes the address alone.
+  const std::string name = edFrom->Text(), address = AddressPart(edSenderMail->Text());
   relay.SetFrom(address);
-  relay.SetHeaderFrom(name.empty() ? Format("<%s>", address) : Format("\"%s\" <%s>", name, address));
+  relay.SetHeaderFrom(FormatAddress(name, address));
   relay.SetSubject(edSubject->Text());
   TStringList body;
   body.SetText(memoBody->Text() + AttachmentNote(attachments_.Count()) + "\n" + Signature);

@@ -9,6 +9,12 @@
 #include "platform/gui/window/messageloop.h"
 #include "platform/net/dnsservers.h"
 
+namespace {
+
+constexpr uint32_t kTimeOutCheckMs = 250;
+
+}  // namespace
+
 TSmtpRelayServer::TSmtpRelayServer(TComponent* AOwner) : TComponent(AOwner) {
   window_ = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });
   finishTimer_ = new TTimer(this);
@@ -71,7 +77,8 @@ int TSmtpRelayServer::Send() {
   if (from_.empty()) throw TSmtpRelayServerException("FROM property is empty");
   busy_ = true;
   aborted_ = false;
-  timeOutTimer_->SetInterval(static_cast<uint32_t>(timeOut_) * 1000);
+  // Looked at often, so that a silent session ends within a fraction of a second of its time-out.
+  timeOutTimer_->SetInterval(std::min<uint32_t>(static_cast<uint32_t>(timeOut_) * 1000, kTimeOutCheckMs));
   timeOutTimer_->SetEnabled(true);
   liveSessions_ = 0;
   try {
@@ -133,7 +140,7 @@ void TSmtpRelayServer::CheckTimeouts() {
   // By index: a session may end, and leave its slot, while the list is walked.
   for (size_t i = 0; i < sessions_.size(); ++i) {
     TSmtpThread* s = sessions_[i].get();
-    if (s && !s->Ended() && (now - s->LastActivity()) / 1000 >= static_cast<uint32_t>(timeOut_)) s->Interrupt(true);
+    if (s && !s->Ended() && now - s->LastActivity() >= static_cast<uint32_t>(timeOut_) * 1000) s->Interrupt(true);
   }
 }
 

@@ -1,20 +1,24 @@
-// A delivery session: lookup, SMTP steps, reports.
+// A delivery session: lookup, SMTP steps through the recipient's mail hosts, reports.
 
 #include "mail/smtpthread.h"
 
 #include "mail/dnsquery.h"
+#include "mail/mailhosts.h"
+#include "mail/mimeheaders.h"
+#include "mail/quotedprintable.h"
 #include "mail/smtprelay.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-// RFC 5321's limit for a line of text; a longer one is carried on to the next line.
-constexpr size_t kMaxLineLength = 998;
-
 std::string DomainOfAddress(const std::string& Address) {
   const size_t at = Address.find('@');
   return at == std::string::npos ? Address : Address.substr(at + 1);
 }
+
+// A failure another mail host may not have (RFC 5321 5.1): a 4xx reply, or
+// the connection failing (a socket error: refused, unreachable, closed, no address).
+bool IsTransient(int Error) { return (Error >= 400 && Error < 500) || Error >= 10000; }
 
 }  // namespace
 
@@ -29,8 +33,8 @@ TSmtpThread::TSmtpThread(TSmtpRelayServer& Relay)
   client_->OnDisplay = [this](TObject*, const std::string&) { Touch(); };
   client_->OnSessionClosed = [this](TObject*, uint16_t) { ClientClosed(); };
   client_->OnGetData = [this](TObject*, int n, std::string& line, int, bool& more) {
-    more = n <= body_.Count();
-    if (more) line = body_[n - 1];
+    more = n <= static_cast<int>(lines_.size());
+    if (more) line = lines_[static_cast<size_t>(n - 1)];
   };
   Touch();
 }
@@ -47,6 +51,12 @@ void TSmtpThread::TakeNextRecipient() {
   if (ended_) return;
   finishing_ = false;
   dnsStage_ = false;
+  // Nothing of the recipient before carries over.
+  client_->Host.clear();
+  hosts_.clear();
+  hostIndex_ = 0;
+  lastError_ = 0;
+  accepted_ = false;
   if (relay_.nextRecipient_ >= relay_.recipients_.Count()) return End();
   current_ = relay_.nextRecipient_++;
   recipient_ = relay_.recipients_[current_];
@@ -56,9 +66,9 @@ void TSmtpThread::TakeNextRecipient() {
   if (ended_) return;
   client_->HdrTo = to;
   client_->HdrSubject = subject;
-  SplitLongLines();
+  EncodeBody();
   Touch();
-  domain_ = DomainOfAddress(recipient_);
+  domain_ = DomainOfAddress(AddressPart(recipient_));
   // A recipient ending in "@" starts no lookup: the time-out reports it.
   if (domain_.empty()) return;
   dnsIndex_ = 0;
@@ -72,24 +82,30 @@ void TSmtpThread::TakeNextRecipient() {
   }
 }
 
-void TSmtpThread::SplitLongLines() {
-  for (int j = 0; j < body_.Count(); ++j) {
-    const std::string line = body_[j];
-    if (line.size() <= kMaxLineLength) continue;
-    if (j == body_.Count() - 1) body_.Add("");
-    body_.SetStrings(j + 1, line.substr(kMaxLineLength) + body_[j + 1]);
-    body_.SetStrings(j, line.substr(0, kMaxLineLength));
+void TSmtpThread::EncodeBody() {
+  std::string text;
+  bool sevenBit = true;
+  for (int i = 0; i < body_.Count(); ++i) {
+    text += body_[i];
+    text += '\n';
+    sevenBit = sevenBit && IsSevenBitLine(body_[i]);
+  }
+  // The body is labelled as what it is, and goes out so that every byte and
+  // every line arrives as it was.
+  client_->CharSet = TextCharset(text, relay_.charSet_);
+  client_->BodyEncoding = sevenBit ? "7bit" : "quoted-printable";
+  lines_.clear();
+  for (int i = 0; i < body_.Count(); ++i) {
+    if (sevenBit) lines_.push_back(body_[i]);
+    else AppendQuotedPrintable(body_[i], lines_);
   }
 }
 
 void TSmtpThread::LookupDone(uint16_t Error) {
   if (ended_ || !dnsStage_) return;
   Touch();
-  client_->Host.clear();
-  if (Error == 0) {
-    if (query_->ResponseANCount() == 0) client_->Host = domain_;
-    else if (query_->GetAnswerType(0) == kDnsTypeMX) client_->Host = query_->GetMXHostName(query_->GetAnswerListIndex(0));
-  }
+  hosts_.clear();
+  if (Error == 0) hosts_ = MailHosts(query_->Answer(), domain_);
   AfterLookup();
 }
 
@@ -97,22 +113,42 @@ void TSmtpThread::AfterLookup() {
   dnsStage_ = false;
   const int tried = extraServersTried_;
   extraServersTried_ = 0;
-  if (client_->Host.empty()) {
+  if (hosts_.empty()) {
     Report(tried > maxExtraServers_ ? -9 : -1);
     return TakeNextRecipient();
   }
   TStringList rcpt;
   rcpt.Add(recipient_);
   client_->SetRcptName(rcpt);
+  hostIndex_ = 0;
+  OpenHost();
+}
+
+void TSmtpThread::OpenHost() {
+  client_->Host = hosts_[hostIndex_];
   lastError_ = 0;
   Step(&_TCustomSmtpClient::Open, -3);
+}
+
+bool TSmtpThread::TryNextHost(int Error) {
+  if (accepted_ || !IsTransient(Error) || hostIndex_ + 1 >= hosts_.size()) return false;
+  client_->Abort();
+  ++hostIndex_;
+  Touch();
+  OpenHost();
+  return true;
 }
 
 void TSmtpThread::Step(void (_TCustomSmtpClient::*Request)(), int FailCode) {
   try {
     (client_.get()->*Request)();
   } catch (const Exception&) {
+    // The message cannot go to this recipient (an address or a header that
+    // may not be sent): it ends at once, the code saying which step.
     Report(FailCode);
+    if (ended_) return;
+    client_->Abort();
+    TakeNextRecipient();
   }
 }
 
@@ -121,6 +157,7 @@ void TSmtpThread::RequestDone(TSmtpRequest RqType, uint16_t Error) {
   Touch();
   lastError_ = Error;
   if (Error != 0) {
+    if (TryNextHost(Error)) return;
     Report(Error);
     if (ended_) return;
     client_->Abort();
@@ -130,7 +167,10 @@ void TSmtpThread::RequestDone(TSmtpRequest RqType, uint16_t Error) {
     case smtpConnect: return Step(&_TCustomSmtpClient::MailFrom, -5);
     case smtpMailFrom: return Step(&_TCustomSmtpClient::RcptTo, -4);
     case smtpRcptTo: return Step(&_TCustomSmtpClient::Data, -7);
-    case smtpData: return Step(&_TCustomSmtpClient::Quit, -6);
+    case smtpData:
+      // The host has taken the message: no other host may get it again.
+      accepted_ = true;
+      return Step(&_TCustomSmtpClient::Quit, -6);
     case smtpQuit:
       Report(0);
       if (ended_) return;
@@ -168,6 +208,8 @@ void TSmtpThread::Interrupt(bool TimeOut) {
     }
     return;
   }
+  // A silent host is no worse than one that refuses: the next one is tried.
+  if (TimeOut && !dnsStage_ && TryNextHost(ws::WSAETIMEDOUT)) return;
   dnsStage_ = false;
   client_->Abort();
   Report(TimeOut ? -2 : -8);

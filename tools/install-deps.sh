@@ -7,7 +7,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libzip-dev qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick netpbm libtiff-tools zip unzip pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
-  python3-pyftpdlib python3-aiosmtpd python3-dnslib iproute2 python3-twisted libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
+  python3-pyftpdlib python3-aiosmtpd python3-dnslib postfix iproute2 python3-twisted libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
   xvfb xauth xdg-utils desktop-file-utils xclip xdotool dbus-daemon gvfs
 )
 [ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time curl)
@@ -20,4 +20,6 @@ echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo apt-get update -qq
+# Postfix is a peer the mail tests start on their own: installed unconfigured, no mail server of the system's.
+echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,11 +2,14 @@
 
 Usage: dnspeers.py [--address A] [--port N] MODE ARGS. Prints the port on the
 first line of standard output, then "query <length> <id>" for every query
-that comes in, and serves until killed.
+that comes in over UDP and "tcp query <length> <id>" for every one over TCP
+(on the same port), and serves until killed.
 
   zone TEXT     a dnslib responder: answers with the records of the zone TEXT
                 (zone-file lines) whose owner is the question's name, in the
-                order written; NXDOMAIN when there are none
+                order written; NXDOMAIN when there are none. Over UDP an
+                answer longer than 512 bytes is cut to its question with TC
+                set, as a server does; over TCP it goes whole
   raw CASE...   answers each query with one datagram per CASE, in order,
                 built from the query by hand:
                   good        MX 10 "mx.<name>", the exchange a pointer into the question
@@ -20,10 +23,13 @@ that comes in, and serves until killed.
                   loop        a record name "x" followed by a pointer back to that "x"
                   label200    a record name starting with the length byte 200
                   count65535  an answer count of 65,535 with three MX records
+                  tc          no records, TC set
+                Over TCP each answers MX 10 "tcp.<name>".
 """
 import socket
 import struct
 import sys
+import threading
 
 
 def question_of(query):
@@ -78,6 +84,8 @@ def raw_answers(query, cases):
             out.append((header(ident, 1) + question + record_after(name_bytes), False))
         elif case == "label200":
             out.append((header(ident, 1) + question + record_after(b"\xc8" + b"a" * 20 + b"\x00"), False))
+        elif case == "tc":
+            out.append((header(ident, 0, flags=0x8380) + question, False))
         elif case == "count65535":
             body = mx_record("mx1") + mx_record("mx2") + mx_record("mx3")
             out.append((header(ident, 65535) + question + body, False))
@@ -86,7 +94,7 @@ def raw_answers(query, cases):
     return out
 
 
-def zone_answer(query, zone):
+def zone_reply(query, zone):
     from dnslib import DNSRecord, RR, RCODE
     request = DNSRecord.parse(query)
     reply = request.reply()
@@ -95,7 +103,47 @@ def zone_answer(query, zone):
             reply.add_answer(rr)
     if not reply.rr:
         reply.header.rcode = RCODE.NXDOMAIN
-    return [(reply.pack(), False)]
+    return reply.pack()
+
+
+def zone_answer(query, zone):
+    data = zone_reply(query, zone)
+    if len(data) > 512:
+        question, _ = question_of(query)
+        ident = struct.unpack(">H", query[:2])[0]
+        data = header(ident, 0, flags=0x8380) + question
+    return [(data, False)]
+
+
+def tcp_answer(query, mode, rest):
+    if mode == "zone":
+        return zone_reply(query, rest[0])
+    ident = struct.unpack(">H", query[:2])[0]
+    question, _ = question_of(query)
+    return header(ident, 1) + question + mx_record("tcp")
+
+
+def recv_exactly(conn, count):
+    data = b""
+    while len(data) < count:
+        chunk = conn.recv(count - len(data))
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
+def serve_tcp(server, mode, rest):
+    while True:
+        conn, _ = server.accept()
+        with conn:
+            size = recv_exactly(conn, 2)
+            query = size and recv_exactly(conn, struct.unpack(">H", size)[0])
+            if not query:
+                continue
+            print("tcp query %d %d" % (len(query), struct.unpack(">H", query[:2])[0]), flush=True)
+            reply = tcp_answer(query, mode, rest)
+            conn.sendall(struct.pack(">H", len(reply)) + reply)
 
 
 def main():
@@ -108,8 +156,21 @@ def main():
             port = int(args[1])
         args = args[2:]
     mode, rest = args[0], args[1:]
-    server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    server.bind((address, port))
+    while True:
+        server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        server.bind((address, port))
+        stream = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        stream.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            stream.bind((address, server.getsockname()[1]))
+            break
+        except OSError:
+            if port:
+                raise
+            server.close()
+            stream.close()
+    stream.listen(8)
+    threading.Thread(target=serve_tcp, args=(stream, mode, rest), daemon=True).start()
     other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     other.bind((address, 0))
     print(server.getsockname()[1], flush=True)

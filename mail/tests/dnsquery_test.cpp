@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,12 +44,13 @@ struct TAsked {
   // Asks and waits for the first completion; false when none came.
   bool Ask(const std::string& Domain) {
     const int before = events;
-    query.QueryMX(Domain);
+    id = query.QueryMX(Domain);
     return PumpUntil([&] { return events > before; });
   }
   _TDnsQuery query{nullptr};
   int events = 0;
   uint16_t error = 0xFFFF;
+  uint16_t id = 0;
 };
 
 TEST(DnsQuery, AsksTheResponderAndDecodesTheCompressedExchange) {
@@ -61,13 +63,53 @@ TEST(DnsQuery, AsksTheResponderAndDecodesTheCompressedExchange) {
   EXPECT_EQ(asked.query.GetAnswerListIndex(0), 0);
   EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
   EXPECT_EQ(asked.query.Answer().MXPreference[0], 10);
-  EXPECT_EQ(peer.ReadLine(), "query 29 1");
+  EXPECT_EQ(peer.ReadLine(), "query 29 " + std::to_string(asked.id));
 
-  // A trailing dot is dropped: the same 29 bytes, the next id.
+  // A trailing dot is dropped: the same 29 bytes.
   ASSERT_TRUE(asked.Ask("example.com."));
   EXPECT_EQ(asked.query.GetMXHostName(0), "mx.example.com");
-  EXPECT_EQ(peer.ReadLine(), "query 29 2");
+  EXPECT_EQ(peer.ReadLine(), "query 29 " + std::to_string(asked.id));
   EXPECT_EQ(asked.events, 2);
+}
+
+// Each query an id of its own drawn at random (RFC 5452), never a count.
+TEST(DnsQuery, IdsAreDrawnAtRandom) {
+  TDnsPeer peer({"zone", "example.com. 300 IN MX 10 mx.example.com."});
+  TAsked asked(peer);
+  std::vector<int> ids;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(asked.Ask("example.com"));
+    EXPECT_EQ(peer.ReadLine(), "query 29 " + std::to_string(asked.id));
+    ids.push_back(asked.id);
+  }
+  std::vector<int> steps;
+  for (size_t i = 1; i < ids.size(); ++i) steps.push_back((ids[i] - ids[i - 1] + 65536) % 65536);
+  // Seven equal steps (a counter, or one id again and again) come by chance once in 2^112.
+  EXPECT_NE(std::count(steps.begin(), steps.end(), steps[0]), 7) << testing::PrintToString(ids);
+}
+
+// A truncated answer is asked again over TCP, where it comes whole, however long.
+TEST(DnsQuery, TruncatedAnswerIsAskedAgainOverTcp) {
+  TDnsPeer cut({"raw", "tc"});
+  TAsked asked(cut);
+  ASSERT_TRUE(asked.Ask("example.com"));
+  EXPECT_EQ(asked.error, 0);
+  EXPECT_EQ(asked.query.GetMXHostName(0), "tcp.example.com");
+  EXPECT_EQ(cut.ReadLine(), "query 29 " + std::to_string(asked.id));
+  EXPECT_EQ(cut.ReadLine(), "tcp query 29 " + std::to_string(asked.id));
+  EXPECT_EQ(asked.events, 1);
+
+  std::string zone;
+  for (int i = 0; i < 30; ++i)
+    zone += "example.com. MX " + std::to_string(i) + " exchanger-with-a-long-name-" + std::to_string(i) + ".example.net.\n";
+  TDnsPeer big({"zone", zone});
+  TAsked whole(big);
+  ASSERT_TRUE(whole.Ask("example.com"));
+  EXPECT_EQ(whole.error, 0);
+  EXPECT_EQ(whole.query.Answer().MXCount, 30);
+  EXPECT_EQ(whole.query.GetMXHostName(29), "exchanger-with-a-long-name-29.example.net");
+  EXPECT_EQ(big.ReadLine(), "query 29 " + std::to_string(whole.id));
+  EXPECT_EQ(big.ReadLine(), "tcp query 29 " + std::to_string(whole.id));
 }
 
 TEST(DnsQuery, ListsOtherRecordsWithoutStoringThem) {

@@ -34,7 +34,7 @@ inline std::vector<std::string> SpoolMessages(const std::string& Folder) {
 class TMailPeer : public TPeerProcess {
 public:
   explicit TMailPeer(const std::vector<std::string>& ModeAndArgs) : TPeerProcess(Command(ModeAndArgs)) {
-    port_ = std::atoi(ReadLine(15000).c_str());
+    port_ = std::atoi(ReadLine(60000).c_str());
   }
   int Port() const { return port_; }
   std::string PortText() const { return std::to_string(port_); }
@@ -109,7 +109,16 @@ private:
     std::istringstream parts(Value);
     TDecodedFile f;
     std::string size, longest;
-    std::getline(parts, f.name, '\t');
+    std::string name;
+    std::getline(parts, name, '\t');
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (name[i] != '\\' || i + 1 == name.size()) {
+        f.name += name[i];
+        continue;
+      }
+      const char c = name[++i];
+      f.name += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
     std::getline(parts, size, '\t');
     std::getline(parts, f.sha256, '\t');
     std::getline(parts, longest, '\t');
@@ -122,7 +131,8 @@ private:
 // The sha256 of a file's bytes, as sha256sum prints it.
 inline std::string FileSha256(const std::string& Path) {
   std::string out;
-  testsupport::Run("/usr/bin/sha256sum " + testsupport::Quote(Path), &out);
+  // From standard input: sha256sum escapes a name with a line break in its output.
+  testsupport::Run("/usr/bin/sha256sum < " + testsupport::Quote(Path), &out);
   return out.substr(0, 64);
 }
 

@@ -44,11 +44,15 @@ protected:
   }
 };
 
-TEST_F(NetprobeMx, PrintsTheExchangesInTheAnswersOrder) {
+TEST_F(NetprobeMx, PrintsTheExchangesByPreference) {
   const TProbeRun run = ProbeMx("zone 'example.com. MX 20 second.example.com.\nexample.com. MX 10 first.example.com.'",
                                 "nameserver 127.0.0.1\n", "example.com");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "second.example.com\nfirst.example.com\n");
+  EXPECT_EQ(run.out, "first.example.com\nsecond.example.com\n");
+  // A truncated answer is asked again over TCP.
+  const TProbeRun cut = ProbeMx("raw tc", "nameserver 127.0.0.1\n", "example.com");
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.out, "tcp.example.com\n");
 }
 
 TEST_F(NetprobeMx, TakesTheNextServerWhenOneIsSilent) {

@@ -87,7 +87,7 @@ TEST(SmtpClient, MessageWithAttachmentsArrivesWhole) {
   EXPECT_EQ(m.fields["subject"], "Greetings");
   EXPECT_TRUE(std::regex_match(m.fields["date"], std::regex(R"((Sun|Mon|Tue|Wed|Thu|Fri|Sat), \d{1,2} )"
                                                              R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) )"
-                                                             R"(\d{4} \d\d:\d\d:\d\d)")))
+                                                             R"(\d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
       << m.fields["date"];
   // The text part's lines as sent, dot-stuffing undone by the server.
   ASSERT_GE(m.body.size(), 5u);
@@ -102,25 +102,50 @@ TEST(SmtpClient, MessageWithAttachmentsArrivesWhole) {
   EXPECT_TRUE(m.defects.empty()) << m.defects.front();
 }
 
-TEST(SmtpClient, NonAsciiHeadersArriveReadableAndLineBreaksCannotInject) {
+TEST(SmtpClient, NamesAndTextsFromOutsideCannotEndALineAndArriveAsTheyWere) {
   testsupport::TempDir dir;
-  const std::string file = dir.File("Gr\xc3\xb6\xc3\x9f" "e \"1\".txt");
-  testsupport::WriteFile(file, "text\n");
+  // A file name that would end the message and start a second transaction,
+  // and one that would add a header and replace the part's content.
+  const std::string smuggler = dir.File("x\r\n.\r\nMAIL FROM:<inj@evil.test>\r\nRCPT TO:<victim2@y.test>\r\nDATA\r\n"
+                                        "Subject: smuggled\r\n\r\nsmuggled body\r\n.\r\nQUIT\r\nx.txt");
+  const std::string header = dir.File("x.txt\"\r\nX-Injected-Header: yes\r\n\r\ninjected part\r\n--= Multipart");
+  const std::string plain = dir.File("Gr\xc3\xb6\xc3\x9f" "e \"1\".txt");
+  for (const std::string& f : {smuggler, header, plain}) testsupport::WriteFile(f, "payload of " + ExtractFileName(f));
   TSmtpSink sink;
   TClient t(sink.Port());
-  t.c.CharSet = "utf-8";
   t.c.HdrSubject = "Gr\xc3\xbc\xc3\x9f" "e\r\n.\r\nRCPT TO:<evil@x.test>";
-  t.c.HdrFrom = "\"J\xc3\xbcrgen\" <j@x.test>";
-  t.c.FromName = "j@x.test\r\nRSET";
-  t.SetFiles({file});
+  t.c.HdrFrom = "J\xc3\xbcrgen M\xc3\xbcller <j@x.test>";
+  t.c.FromName = "J\xc3\xbcrgen M\xc3\xbcller <j@x.test>";
+  t.SetFiles({smuggler, header, plain});
   ASSERT_EQ(t.Run(&_TCustomSmtpClient::Open), kOpened);
   EXPECT_EQ(t.Run(&_TCustomSmtpClient::Mail).second, 0);
-  EXPECT_EQ(sink.NextLog(), "message 1 j@x.testRSET bob@y.test");
+  EXPECT_EQ(t.Run(&_TCustomSmtpClient::Quit).second, 0);
+  // The envelope carries the address alone; the server took one message.
+  EXPECT_EQ(sink.NextLog(), "message 1 j@x.test bob@y.test");
+  ASSERT_EQ(sink.Messages().size(), 1u);
   TDecodedMail m(sink.Messages().at(0));
-  EXPECT_EQ(m.fields["subject"], "Gr\xc3\xbc\xc3\x9f" "e.RCPT TO:<evil@x.test>");
-  EXPECT_EQ(m.fields["from"], "J\xc3\xbcrgen <j@x.test>");
-  ASSERT_EQ(m.files.size(), 1u);
-  EXPECT_EQ(m.files[0].name, ExtractFileName(file));
+  EXPECT_EQ(m.fields["subject"], "Gr\xc3\xbc\xc3\x9f" "e . RCPT TO:<evil@x.test>");
+  EXPECT_EQ(m.fields["from"], "J\xc3\xbcrgen M\xc3\xbcller <j@x.test>");
+  ASSERT_EQ(m.files.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& f = i == 0 ? smuggler : i == 1 ? header : plain;
+    EXPECT_EQ(m.files[i].name, ExtractFileName(f));
+    EXPECT_EQ(m.files[i].sha256, FileSha256(f));
+  }
+  EXPECT_TRUE(m.defects.empty()) << m.defects.front();
+  const std::string raw = testsupport::ReadFile(sink.Messages().at(0));
+  EXPECT_EQ(raw.find("\nX-Injected-Header"), std::string::npos);
+}
+
+TEST(SmtpClient, CommandsHoldingALineBreakAreRefusedBeforeTheyGoOut) {
+  TMailPeer peer({"script", "220 hi\r\n", "250 ok\r\n", "221 bye\r\n"});
+  TClient t(peer.Port());
+  t.c.FromName = "ann@x.test\r\nRSET";
+  ASSERT_EQ(t.Run(&_TCustomSmtpClient::Open), kOpened);
+  EXPECT_THROW(t.c.MailFrom(), SmtpException);
+  EXPECT_EQ(t.Run(&_TCustomSmtpClient::Quit), std::make_pair(int{smtpQuit}, 0));
+  EXPECT_EQ(peer.NextLog(), "> HELO client.test");
+  EXPECT_EQ(peer.NextLog(), "> QUIT");
 }
 
 TEST(SmtpClient, RefusedRecipientLeavesTheOtherAndTheFirstFailure) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "mail/smtpclient.h"
@@ -109,19 +110,70 @@ TEST(SmtpRelay, EachRecipientGetsItsOwnOutcome) {
   EXPECT_EQ(hosts.Messages("127.0.0.2").size(), 0u);
 }
 
-TEST(SmtpRelay, StepThatCannotStartIsReportedThenTimedOut) {
+TEST(SmtpRelay, MessageThatCannotGoOutEndsItsRecipientAtOnce) {
   MAIL_NAMESPACE_TEST();
   TMailHosts hosts(kHosts);
   ASSERT_TRUE(hosts.Ready());
   TRelay t;
-  // A subject too long for a header line: DATA cannot start.
-  t.r.OnGetData = [](TObject*, int, std::string&, std::string& Subject, TStringList&) {
-    Subject = std::string(1100, 's');
-  };
-  t.Run({"a@one.test"});
-  EXPECT_EQ(t.results, (std::vector<std::pair<int, int>>{{0, -7}, {0, -2}}));
+  t.r.SetTimeOut(60);  // an outcome before the time-out comes from the refusal
+  // A sender that would end MAIL FROM's line: no command goes out with it.
+  t.r.SetFrom("ann@x.test\rRSET");
+  t.Run({"a@one.test", "b@two.test"});
+  EXPECT_EQ(t.results, (std::vector<std::pair<int, int>>{{0, -5}, {1, -5}}));
   EXPECT_EQ(t.finished, std::vector<bool>{false});
   EXPECT_EQ(hosts.Messages("127.0.0.1").size(), 0u);
+}
+
+TEST(SmtpRelay, MailGoesToTheFirstHostByPreferenceThatTakesIt) {
+  MAIL_NAMESPACE_TEST();
+  TMailHosts hosts({"--smtp", "127.0.0.1", "--smtp", "127.0.0.2", "--dumb", "127.0.0.5",
+                    // listed in another order than their preference
+                    "--mx", "order.test=127.0.0.2:20", "--mx", "order.test=127.0.0.9:30", "--mx", "order.test=127.0.0.1:10",
+                    // nothing listens on 127.0.0.8 and 127.0.0.9
+                    "--mx", "dead.test=127.0.0.9:10", "--mx", "dead.test=127.0.0.2:20",
+                    "--mx", "alldead.test=127.0.0.9:10", "--mx", "alldead.test=127.0.0.8:20",
+                    "--mx", "busy.test=127.0.0.1:10", "--mx", "busy.test=127.0.0.2:20", "--tempfail", "127.0.0.1=x@busy.test",
+                    "--mx", "perm.test=127.0.0.1:10", "--mx", "perm.test=127.0.0.2:20", "--refuse", "127.0.0.1=x@perm.test",
+                    "--mx", "quiet.test=127.0.0.5:10", "--mx", "quiet.test=127.0.0.2:20",
+                    "--a", "plain.test=127.0.0.2", "--mx", "nomail.test=.:0"});
+  ASSERT_TRUE(hosts.Ready());
+  TRelay t;
+  const std::vector<std::string> to{"x@order.test", "x@dead.test",  "x@alldead.test", "x@busy.test",
+                                    "x@perm.test",  "x@quiet.test", "x@plain.test",   "x@nomail.test"};
+  t.r.SetConnections(static_cast<int>(to.size()));
+  EXPECT_EQ(t.Send(to), (std::map<int, int>{{0, 0}, {1, 0}, {2, 10061}, {3, 0}, {4, 550}, {5, 0}, {6, 0}, {7, -1}}));
+  std::map<std::string, std::vector<std::string>> arrived;
+  for (const std::string host : {"127.0.0.1", "127.0.0.2"})
+    for (const std::string& m : hosts.Messages(host)) arrived[host].push_back(TDecodedMail(m).fields["to"]);
+  std::sort(arrived["127.0.0.2"].begin(), arrived["127.0.0.2"].end());
+  EXPECT_EQ(arrived["127.0.0.1"], std::vector<std::string>{"x@order.test"});
+  EXPECT_EQ(arrived["127.0.0.2"],
+            (std::vector<std::string>{"x@busy.test", "x@dead.test", "x@plain.test", "x@quiet.test"}));
+}
+
+TEST(SmtpRelay, TruncatedAnswerIsAskedAgainOverTcp) {
+  MAIL_NAMESPACE_TEST();
+  // The domain has an address of its own: taking the cut answer for "no MX" would deliver there.
+  TMailHosts hosts({"--smtp", "127.0.0.2", "--smtp", "127.0.0.3", "--tc", "tc.test", "--mx", "tc.test=127.0.0.2",
+                    "--a", "tc.test=127.0.0.3", "--log-queries"});
+  ASSERT_TRUE(hosts.Ready());
+  TRelay t;
+  EXPECT_EQ(t.Send({"x@tc.test"}), (std::map<int, int>{{0, 0}}));
+  const std::string udp = hosts.NextLog(), tcp = hosts.NextLog();
+  ASSERT_EQ(udp.rfind("mx udp ", 0), 0u) << udp;
+  EXPECT_EQ(tcp, "mx tcp " + udp.substr(7));
+  EXPECT_EQ(hosts.Messages("127.0.0.2").size(), 1u);
+  EXPECT_EQ(hosts.Messages("127.0.0.3").size(), 0u);
+}
+
+TEST(SmtpRelay, NextRecipientStartsWithoutTheHostBefore) {
+  MAIL_NAMESPACE_TEST();
+  TMailHosts hosts(WithHosts({"--mute", "silent.test"}));
+  ASSERT_TRUE(hosts.Ready());
+  TRelay t;
+  t.r.SetConnections(1);
+  EXPECT_EQ(t.Send({"a@one.test", "c@silent.test"}), (std::map<int, int>{{0, 0}, {1, -9}}));
+  EXPECT_EQ(hosts.Messages("127.0.0.1").size(), 1u);
 }
 
 TEST(SmtpRelay, SilentDnsServersAreRotated) {
@@ -157,20 +209,47 @@ TEST(SmtpRelay, CancelDuringLookup) {
   EXPECT_EQ(hosts.Messages("127.0.0.1").size(), 0u);
 }
 
-TEST(SmtpRelay, LongLineIsCarriedOnToTheNext) {
+TEST(SmtpRelay, TextArrivesByteForByteWhateverItsLinesAndLabelledAsWhatItIs) {
   MAIL_NAMESPACE_TEST();
   TMailHosts hosts(kHosts);
   ASSERT_TRUE(hosts.Ready());
-  TRelay t;
-  std::string longLine;
+  std::string longLine, utf8Line;
   for (int i = 0; i < 1500; ++i) longLine += static_cast<char>('a' + i % 26);
-  t.r.SetBody(List({"." + longLine, "end"}));
-  EXPECT_EQ(t.Send({"a@one.test"}), (std::map<int, int>{{0, 0}}));
-  ASSERT_EQ(hosts.Messages("127.0.0.1").size(), 1u);
-  TDecodedMail m(hosts.Messages("127.0.0.1")[0]);
-  ASSERT_GE(m.body.size(), 2u);
-  EXPECT_EQ(m.body[0].size(), 998u);
-  EXPECT_EQ(m.body[0] + m.body[1], "." + longLine + "end");
+  // 2,000 bytes of letters of one to four bytes, one of them across byte 998.
+  while (utf8Line.size() < 2000) utf8Line += "a\xc3\xbc\xe2\x82\xac\xf0\x9f\x98\x80";
+  const std::vector<std::string> ascii{"Hello,", "here they are."};
+  const std::vector<std::string> wide{"first", std::string(2000, 'L'), "next line", "", std::string(1100, 'M'),
+                                      "." + longLine, utf8Line, "trailing blank ", "end"};
+  std::string longSubject;
+  for (int i = 0; i < 400; ++i) longSubject += "\xc3\xbc";
+  struct TCase {
+    std::vector<std::string> body;
+    std::string subject, charset, encoding;
+  };
+  const TCase cases[] = {{ascii, std::string(1000, 's'), "iso-8859-1", "7bit"},
+                         {wide, longSubject, "utf-8", "quoted-printable"}};
+  for (const TCase& c : cases) {
+    TRelay t;
+    t.r.SetBody(List(c.body));
+    t.r.SetSubject(c.subject);
+    EXPECT_EQ(t.Send({"a@one.test"}), (std::map<int, int>{{0, 0}}));
+  }
+  ASSERT_EQ(hosts.Messages("127.0.0.1").size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string path = hosts.Messages("127.0.0.1")[i];
+    TDecodedMail m(path);
+    EXPECT_EQ(m.fields["subject"], cases[i].subject);
+    EXPECT_EQ(m.fields["charset"], cases[i].charset);
+    std::vector<std::string> body = cases[i].body;
+    ASSERT_GE(m.body.size(), body.size());
+    EXPECT_EQ(std::vector<std::string>(m.body.begin(), m.body.begin() + static_cast<long>(body.size())), body);
+    const std::string raw = testsupport::ReadFile(path);
+    EXPECT_NE(raw.find("\r\nContent-Transfer-Encoding: " + cases[i].encoding + "\r\n"), std::string::npos);
+    // Every line within RFC 5322's limit, the header's within the preferred 78.
+    size_t start = 0, headerEnd = raw.find("\r\n\r\n");
+    for (size_t end; (end = raw.find("\r\n", start)) != std::string::npos; start = end + 2)
+      EXPECT_LE(end - start, start < headerEnd ? 78u : 998u) << raw.substr(start, 60);
+  }
 }
 
 TEST(SmtpRelay, ConfigurationErrorsLeaveTheRelayIdle) {

@@ -1,10 +1,11 @@
 // netprobe mx DOMAIN [--timeout SECONDS]
 //
 // Asks the system's DNS servers (LUMORA_RESOLV_CONF names another list) for
-// the mail exchangers of DOMAIN through the mail's MX query, the next server
-// when one stays silent for the time-out (5 s), and prints the exchange
-// names one a line in the order of the answer. A domain without MX records
-// prints nothing. Fails with 11001 for a name the server does not know,
+// the mail exchangers of DOMAIN through the mail's MX query (a truncated
+// answer asked again over TCP), the next server when one stays silent for
+// the time-out (5 s), and prints the exchange names one a line in the order
+// the delivery tries them: by preference, lowest first. A domain without MX
+// records prints nothing. Fails with 11001 for a name the server does not know,
 // 11003 for a malformed answer or another refusal, 12001 when no server
 // answered.
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "mail/dnsquery.h"
+#include "mail/mailhosts.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/messageloop.h"
 #include "platform/net/dnsservers.h"
@@ -76,6 +78,7 @@ int MxVerb(int argc, char** argv) {
   if (answer.ResponseCode == 3) return MxFail(ws::WSAHOST_NOT_FOUND, "no such domain: " + a[1]);
   if (answer.ResponseCode != 0)
     return MxFail(ws::WSANO_RECOVERY, Format("the DNS server refused the query (return code %d)", answer.ResponseCode));
-  for (int i = 0; i < answer.MXCount; ++i) std::printf("%s\n", answer.MXExchange[i].c_str());
+  if (answer.AnswerCount == 0) return 0;
+  for (const std::string& host : MailHosts(answer, a[1])) std::printf("%s\n", host.c_str());
   return 0;
 }

@@ -27,13 +27,16 @@ protected:
 };
 
 TEST_F(EmailSettings, AnEmptyHiveGivesTheDefaultsAndTheDialogSavesWhatOkTakes) {
+  // The defaults are the system's resolvers.
+  testsupport::WriteFile(home.File("resolv.conf"), "search x.test\nnameserver 192.0.2.53\nnameserver 192.0.2.54\n");
+  testsupport::ScopedEnv resolv{"LUMORA_RESOLV_CONF", home.File("resolv.conf").c_str()};
   TfrmEmailSettings form(nullptr);
   form.Settings = LoadEmailSettings();
   TScript user;
   user.Then([&] { return form.Visible(); },
             [&] {
-              EXPECT_EQ(form.txtDNS1->Text(), kDefaultDNS1);
-              EXPECT_EQ(form.txtDNS2->Text(), kDefaultDNS2);
+              EXPECT_EQ(form.txtDNS1->Text(), "192.0.2.53");
+              EXPECT_EQ(form.txtDNS2->Text(), "192.0.2.54");
               EXPECT_EQ(form.txtPopPort->Text(), "110");
               EXPECT_EQ(form.txtProxyPort->Text(), "80");
               EXPECT_FALSE(form.chkUsePOP->Checked());
@@ -54,6 +57,8 @@ TEST_F(EmailSettings, AnEmptyHiveGivesTheDefaultsAndTheDialogSavesWhatOkTakes) {
   EXPECT_TRUE(form.Settings.UseProxy);
   SaveEmailSettings(form.Settings, false, false);
   EXPECT_EQ(Stored("DNS", "DNS1"), "127.0.0.1");
+  // A default is not stored: it follows the system when that changes.
+  EXPECT_EQ(Stored("DNS", "DNS2"), "(no value)");
   EXPECT_EQ(Stored("POP", "Port"), "110");
   EXPECT_EQ(Stored("POP", "Use"), "1");
   EXPECT_EQ(Stored("Proxy", "Use"), "1");
@@ -61,7 +66,9 @@ TEST_F(EmailSettings, AnEmptyHiveGivesTheDefaultsAndTheDialogSavesWhatOkTakes) {
 
   const TEmailSettings back = LoadEmailSettings();
   EXPECT_EQ(back.DNS1, "127.0.0.1");
-  EXPECT_EQ(back.DNS2, kDefaultDNS2);
+  EXPECT_EQ(back.DNS2, "192.0.2.54");
+  testsupport::WriteFile(home.File("resolv.conf"), "nameserver 192.0.2.99\n");
+  EXPECT_EQ(LoadEmailSettings().DNS2, "");
   EXPECT_TRUE(back.UsePop);
   EXPECT_TRUE(back.UseProxy);
   EXPECT_TRUE(boxes.empty());
