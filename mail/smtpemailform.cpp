@@ -68,8 +68,11 @@ TfrmSMTPEmail::TfrmSMTPEmail(TComponent* AOwner) : TForm(AOwner) {
   SetBounds(0, 0, kFormWidth, kFormHeight - kUnusedStatusBarHeight);
   SetConstraints(TSizeConstraints{kFormWidth, 0, 0, 0});
 
+  // Made in the order Tab goes through them: the fields, the message, the buttons.
   pnlTop = Panel(this, this, alTop, 4 * kFieldPitch + 10);
   BuildFields();
+  pnlBody = Panel(this, this, alClient, 200);
+  BuildBody();
   pnlStatus = Panel(this, this, alBottom, 26);
   statStatus = PlaceControl<TStaticText>(this, pnlStatus, 8, 4, 300, 18);
   statStatus->SetAutoSize(false);
@@ -77,8 +80,6 @@ TfrmSMTPEmail::TfrmSMTPEmail(TComponent* AOwner) : TForm(AOwner) {
   qelEverGauge1 = PlaceControl<TqelEverGauge>(this, pnlStatus, 316, 4, 140, 18);
   pnlButtons = Panel(this, this, alBottom, 37);
   BuildButtons();
-  pnlBody = Panel(this, this, alClient, 200);
-  BuildBody();
   pnlStatus->OnResize = [this](TObject*) {
     qelEverGauge1->SetLeft(pnlStatus->Width() - qelEverGauge1->Width() - 8);
     statStatus->SetWidth(qelEverGauge1->Left() - 8 - statStatus->Left());

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include "mail/advertisingfooter.h"
 #include "mail/emailsettings.h"
 #include "mail/emailsettingsform.h"
@@ -115,6 +118,14 @@ TEST_F(EmailSettings, TheProxyFieldsNeedBothCheckBoxesAndRestoreDefaultBringsBac
     EXPECT_EQ(form.txtProxyHost->Enabled(), c.proxyFields) << c.pop << c.proxy;
     EXPECT_EQ(form.lblProxyPort->Enabled(), c.proxyFields) << c.pop << c.proxy;
   }
+  // Disabled, "Use Proxy" still reads: its caption stands out from the face.
+  form.chkUsePOP->SetChecked(false);
+  const QImage box = form.chkUseProxy->Widget()->grab().toImage();
+  const QColor face = box.pixelColor(box.width() - 1, box.height() / 2);
+  int ink = 0;
+  for (int y = 0; y < box.height(); ++y)
+    for (int x = 24; x < box.width(); ++x) ink += face.value() - box.pixelColor(x, y).value() > 40;
+  EXPECT_GT(ink, 20) << "the disabled caption is lost in the face colour";
   EXPECT_EQ(form.txtDNS1->Text(), "10.0.0.1");
   form.btnRestoreDefault->Click();
   EXPECT_EQ(form.txtDNS1->Text(), "192.0.2.1");

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include "mail/emailsettings.h"
 #include "mail/tests/gui/maildialogtest.h"
+#include "mail/emailsettingsform.h"
 #include "platform/core/registry.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "testsupport/gui/userscript.h"
 #include "widgets/flatbutton.h"
+
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
 
 namespace {
 
@@ -143,6 +149,59 @@ TEST_F(SendDialog, DroppedFilesAreAttachedUnderTheirWholeNamesAndTheFilesMenuRem
   EXPECT_EQ(f.Attachments().Count(), 0);
   EXPECT_EQ(f.Caption(), "Send E-mail - Files Attached: 0");
   f.Close();
+}
+
+// Tab goes through the fields in the order they are read, then the message;
+// a letter is text wherever the focus is, an accelerator only with Alt.
+TEST_F(SendDialog, TabFollowsTheFieldsAndLettersAreTextUnlessAltIsHeld) {
+  TVQSMTPEmail email(nullptr);
+  std::vector<TWinControl*> order;
+  int settingsShown = 0;
+  const auto settings = []() -> TfrmEmailSettings* {
+    for (int i = 0; i < Dialog().ComponentCount(); ++i)
+      if (auto* s = dynamic_cast<TfrmEmailSettings*>(Dialog().Components(i)); s && s->Visible()) return s;
+    return nullptr;
+  };
+  // A key as the window system hands it over, shortcuts and all.
+  const auto key = [](int Key, Qt::KeyboardModifiers Modifiers, const QString& Text) {
+    QWindow* window = Dialog().Window()->windowHandle();
+    qt_handleKeyEvent(window, QEvent::KeyPress, Key, Modifiers, Text);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, Key, Modifiers, Text);
+    // A button's accelerator clicks after a short show of the press.
+    controltest::PumpFor(300);
+  };
+  TScript user;
+  user.Then(Shown, [&] {
+    TfrmSMTPEmail& f = Dialog();
+    Focus(*f.cboTo);
+    order.push_back(f.ActiveControl());
+    for (int i = 0; i < 5; ++i) {
+      key(Qt::Key_Tab, Qt::NoModifier, "\t");
+      order.push_back(f.ActiveControl());
+    }
+    EXPECT_EQ(order, (std::vector<TWinControl*>{f.cboTo, f.edFrom, f.edSenderMail, f.edSubject, f.memoBody,
+                                                f.btnSettings}));
+    // On the Settings button and in the message, "e" (S&ettings' letter) is only a letter.
+    key(Qt::Key_E, Qt::NoModifier, "e");
+    Focus(*f.memoBody);
+    key(Qt::Key_E, Qt::NoModifier, "e");
+    EXPECT_EQ(f.memoBody->Text(), "e");
+    Focus(*f.edSubject);
+    key(Qt::Key_E, Qt::NoModifier, "e");
+    EXPECT_EQ(f.edSubject->Text(), "e");
+    EXPECT_EQ(settingsShown, 0);
+    key(Qt::Key_E, Qt::AltModifier, "e");
+  });
+  user.Then([&] { return settings() != nullptr; },
+            [&] {
+              ++settingsShown;
+              controltest::Press(*settings()->btnCancel);
+            });
+  user.Then(Shown, [] { controltest::Press(*Dialog().btnClose); });
+  user.Start();
+  email.Execute();
+  ASSERT_TRUE(user.Done());
+  EXPECT_EQ(settingsShown, 1);
 }
 
 TEST_F(SendDialog, TheWrapperShowsItsFilesAndClosingKeepsTheSenderAndTheHistoryIsListed) {

@@ -12,6 +12,7 @@ TMemo::TMemo(TComponent* AOwner)
     : TWidgetControl(AOwner, new QPlainTextEdit), edit_(static_cast<QPlainTextEdit*>(Native())) {
   SetWordWrap(false);
   SetScrollBars(ssNone);
+  SetWantTabs(false);
   lines_.OnChange = [this](TObject*) { LinesChanged(); };
   QObject::connect(edit_, &QPlainTextEdit::textChanged, [this] { TextEdited(); });
   SetColor(clWindow);
@@ -19,6 +20,10 @@ TMemo::TMemo(TComponent* AOwner)
 }
 
 TMemo::~TMemo() { lines_.OnChange = nullptr; }
+
+bool TMemo::WantTabs() const { return !edit_->tabChangesFocus(); }
+
+void TMemo::SetWantTabs(bool Value) { edit_->setTabChangesFocus(!Value); }
 
 void TMemo::LinesChanged() {
   if (syncing_) return;

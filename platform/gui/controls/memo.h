@@ -28,6 +28,9 @@ public:
   // Long lines wrap at the box's edge.
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool Value);
+  // Tab types a tab character; without it (the default) Tab moves the focus on, as in a dialog.
+  bool WantTabs() const;
+  void SetWantTabs(bool Value);
   // The background (Color), shown at once; the text takes Font's colour.
   void SetColor(TColor Value);
 

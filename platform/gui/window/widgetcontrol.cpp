@@ -30,6 +30,12 @@ private:
 TWidgetControl::TWidgetControl(TComponent* AOwner, QWidget* Native)
     : TWinControl(AOwner), native_(Native), keyFilter_(std::make_unique<TNativeKeyFilter>(*this)) {
   native_->setParent(Widget());
+  // Disabled text in the system's grey, as the class library draws it: the
+  // style's own light grey vanishes on the button face.
+  QPalette palette = native_->palette();
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, QtColor(clGrayText));
+  native_->setPalette(palette);
   native_->show();
   native_->installEventFilter(keyFilter_.get());
   Widget()->setFocusProxy(native_);
