@@ -189,6 +189,10 @@ void _TCustomSmtpClient::MailFrom() {
 
 void _TCustomSmtpClient::RcptTo() {
   if (rcptName_.Count() == 0) throw SmtpException("RcptName list is empty");
+  // The addresses after the first go out from the reply handler: each is checked before any.
+  for (int i = 1; i < rcptName_.Count(); ++i)
+    if (!CommandArgumentsAreSafe(Envelope(rcptName_[i])))
+      throw SmtpException("SMTP command refused: it holds CR, LF or NUL");
   rcptIndex_ = 0;
   ExecCommand("RCPT TO:<" + Envelope(rcptName_[0]) + ">", smtpRcptTo, {250, 251}, &_TCustomSmtpClient::RcptNext);
 }

@@ -143,6 +143,9 @@ TEST(SmtpClient, CommandsHoldingALineBreakAreRefusedBeforeTheyGoOut) {
   t.c.FromName = "ann@x.test\r\nRSET";
   ASSERT_EQ(t.Run(&_TCustomSmtpClient::Open), kOpened);
   EXPECT_THROW(t.c.MailFrom(), SmtpException);
+  // A later recipient would go out from the first one's reply: refused before the first.
+  t.SetRecipients({"bob@y.test", "eve@y.test>\r\nRSET"});
+  EXPECT_THROW(t.c.RcptTo(), SmtpException);
   EXPECT_EQ(t.Run(&_TCustomSmtpClient::Quit), std::make_pair(int{smtpQuit}, 0));
   EXPECT_EQ(peer.NextLog(), "> HELO client.test");
   EXPECT_EQ(peer.NextLog(), "> QUIT");

@@ -102,7 +102,8 @@ TEST(SmtpRelay, EachRecipientGetsItsOwnOutcome) {
   TRelay t;
   t.r.SetConnections(2);
   // three.test has no records: its own name is the host, and that has no address.
-  EXPECT_EQ(t.Send({"a@one.test", "b@two.test", "c@three.test"}),
+  // A recipient may come with a display name: the envelope and the lookup take the address.
+  EXPECT_EQ(t.Send({"Ann One <a@one.test>", "b@two.test", "c@three.test"}),
             (std::map<int, int>{{0, 0}, {1, 550}, {2, 11001}}));
   EXPECT_EQ(t.finished, std::vector<bool>{false});
   ASSERT_EQ(hosts.Messages("127.0.0.1").size(), 1u);
