@@ -22,6 +22,8 @@ std::string ErrorText(int Error) {
 
 std::string ErrorReply(int Error) { return "500 " + ErrorText(Error); }
 
+const std::string kUnsafeCommand = "FTP command refused: its argument holds CR, LF or NUL";
+
 }  // namespace
 
 std::string FtpExceptionClassName(const Exception& E) {
@@ -35,7 +37,22 @@ TCustomFtpClient::TCustomFtpClient(TComponent* AOwner) : TComponent(AOwner) {
   control_ = new NetSocket::TNetSocket(this);
   data_ = new NetSocket::TNetSocket(this);
   control_->OnSessionConnected = [this](TObject*, uint16_t e) { ControlConnected(e); };
-  control_->OnDataAvailable = [this](TObject*, uint16_t e) { ControlDataAvailable(e); };
+  session_ = std::make_unique<TLineSession>(
+      [this](char* Buffer, int Size) {
+        const int n = control_->Receive(Buffer, Size);
+        // An abort request drops whatever the server still says.
+        return requestType_ == ftpRqAbort && n > 0 ? -1 : n;
+      },
+      [this](const std::string& Bytes) { return control_->SendStr(Bytes) >= 0; });
+  session_->IsReplyEnd = [](const std::string& Line) { return !IsReplyContinuation(Line); };
+  session_->OnLine = [this](const std::string& Line) { ControlLine(Line); };
+  session_->OnReply = [this](const std::string&) { ControlReply(); };
+  session_->OnFault = [this](TSessionFault Fault) { ControlFault(Fault); };
+  session_->OnPeerClosed = [this] { control_->Close(); };
+  control_->OnDataAvailable = [this](TObject*, uint16_t) {
+    session_->SetAcceptLF(Options & ftpAcceptLF);
+    session_->DataAvailable();
+  };
   control_->OnSessionClosed = [this](TObject*, uint16_t e) { ControlClosed(e); };
   control_->OnDnsLookupDone = [this](TObject*, uint16_t e) { ControlLookupDone(e); };
 }
@@ -119,8 +136,10 @@ void TCustomFtpClient::SetSocksPassword(const std::string& Value) {
 
 void TCustomFtpClient::SendCommand(std::string Cmd) {
   if (OnCommand) OnCommand(this, Cmd);
+  // The handler may have changed the command: it passes the check again.
+  if (!CommandArgumentsAreSafe(Cmd)) return FailRequest(500, "500 " + kUnsafeCommand, true);
   DoDisplay("> " + Cmd);
-  if (control_->State() == wsConnected) control_->SendStr(Cmd + "\r\n");
+  if (control_->State() == wsConnected) session_->SendCommand(Cmd);
 }
 
 void TCustomFtpClient::DoDisplay(std::string Msg) {
@@ -173,8 +192,7 @@ void TCustomFtpClient::CheckReady() {
 }
 
 void TCustomFtpClient::CheckCommandLine(const std::string& Cmd) {
-  if (!CommandArgumentsAreSafe(Cmd))
-    DoError("FTP command refused: its argument holds CR, LF or NUL");
+  if (!CommandArgumentsAreSafe(Cmd)) DoError(kUnsafeCommand);
 }
 
 void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes,
@@ -185,15 +203,18 @@ void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::in
   if (!highLevel_) requestType_ = Rq;
   okResponses_.assign(OkCodes.begin(), OkCodes.end());
   requestDoneFlag_ = false;
-  next_ = &TCustomFtpClient::HandleReply;
   done_ = Done;
-  SetState(ftpWaitingResponse);
+  AwaitReply(&TCustomFtpClient::HandleReply);
   SendCommand(Cmd);
 }
 
+void TCustomFtpClient::AwaitReply(THandler Next) {
+  SetState(ftpWaitingResponse);
+  next_ = Next;
+  session_->Await();
+}
+
 void TCustomFtpClient::HandleReply() {
-  DoDisplay("< " + lastResponse_);
-  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   bool ok = okResponses_.empty() ? statusCode_ < 500 : false;
   for (int code : okResponses_) ok = ok || code == statusCode_;
@@ -244,6 +265,7 @@ void TCustomFtpClient::FailRequest(int Code, const std::string& Response, bool S
   lastResponse_ = Response;
   statusCode_ = Code;
   failure_.Note(Response);
+  session_->StopAwaiting();
   if (Show) DoDisplay("! " + Response);
   CloseData();
   requestResult_ = Code;
@@ -477,7 +499,7 @@ void TCustomFtpClient::Open() {
   if (!highLevel_) requestType_ = ftpOpenAsync;
   lastStep_ = stepOpen;
   requestDoneFlag_ = false;
-  replyLines_.Clear();
+  session_->Reset();
   requestResult_ = 0;
   resolvedAddr_.clear();
   SetState(ftpDnsLookup);
@@ -508,6 +530,7 @@ void TCustomFtpClient::ControlLookupDone(uint16_t Error) {
 void TCustomFtpClient::ControlConnected(uint16_t Error) {
   if (Error == 0) {
     connected_ = true;
+    session_->Await();  // the banner
     return;
   }
   statusCode_ = 500;
@@ -518,44 +541,30 @@ void TCustomFtpClient::ControlConnected(uint16_t Error) {
   SetState(ftpReady);
 }
 
-void TCustomFtpClient::ControlDataAvailable(uint16_t Error) {
-  char chunk[kReplyLineLimit];
-  const int n = control_->Receive(chunk, static_cast<int>(replyLines_.Room()));
-  if (requestType_ == ftpRqAbort || n < 0) return;
-  if (n == 0) {
-    control_->Close();
-    return;
-  }
-  replyLines_.Append(chunk, static_cast<size_t>(n));
+void TCustomFtpClient::ControlLine(const std::string& Line) {
+  lastResponse_ = Line;
   const auto alive = alive_;
-  const bool acceptLF = Options & ftpAcceptLF;
-  for (std::string line; replyLines_.NextLine(line, acceptLF);) {
-    lastResponse_ = line;
-    if (OnResponse) OnResponse(this);
-    if (!*alive) return;
-    if (state_ == ftpWaitingBanner) {
-      HandleBanner();
-    } else if (state_ == ftpWaitingResponse && !IsReplyContinuation(lastResponse_)) {
-      if (!next_) DoError("Program error: FNext is nil");
-      (this->*next_)();
-    } else {
-      DoDisplay("< " + lastResponse_);
-    }
-    if (!*alive || !control_ || control_->State() == wsClosed) return;
-  }
-  if (replyLines_.Overlong()) {
-    // A line longer than the buffer: the request fails instead of waiting for its end.
-    NoteFailure(500, "500 Reply line too long");
-    control_->Close();
-  }
+  if (OnResponse) OnResponse(this);
+  if (*alive) DoDisplay("< " + Line);
+}
+
+void TCustomFtpClient::ControlReply() {
+  if (state_ == ftpWaitingBanner) return HandleBanner();
+  if (state_ != ftpWaitingResponse) return;
+  if (!next_) DoError("Program error: FNext is nil");
+  (this->*next_)();
+}
+
+void TCustomFtpClient::ControlFault(TSessionFault Fault) {
+  // A reply past its bounds: the request fails instead of waiting for its end.
+  NoteFailure(500, "500 " + SessionFaultText(Fault));
+  control_->Close();
 }
 
 void TCustomFtpClient::HandleBanner() {
-  DoDisplay("< " + lastResponse_);
-  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   // "Service ready in nnn minutes": the 220 follows.
-  if (statusCode_ == 120) return;
+  if (statusCode_ == 120) return session_->Await();
   if (statusCode_ != 220) {
     NoteFailure(statusCode_, lastResponse_);
     control_->Close();  // the close completes the request
@@ -568,6 +577,7 @@ void TCustomFtpClient::HandleBanner() {
 
 void TCustomFtpClient::ControlClosed(uint16_t Error) {
   const TFtpState before = state_;
+  session_->StopAwaiting();
   if (connected_) {
     connected_ = false;
     if (state_ != ftpAbort) SetState(ftpNotConnected);
@@ -586,6 +596,7 @@ void TCustomFtpClient::ControlClosed(uint16_t Error) {
 void TCustomFtpClient::Abort() {
   const TFtpState old = state_;
   SetState(ftpAbort);
+  session_->StopAwaiting();
   CloseLocalStream();
   if (old == ftpDnsLookup) control_->CancelDnsLookup();
   if (control_->State() != wsClosed) control_->Close();

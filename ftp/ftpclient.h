@@ -17,9 +17,9 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/gui/window/winapi.h"
+#include "platform/net/linesession.h"
 #include "platform/net/netsocket.h"
 #include "platform/net/protocolsteps.h"
-#include "platform/net/replylines.h"
 
 class FtpException : public Exception {
 public:
@@ -183,6 +183,8 @@ protected:
   // Refuses a command whose argument holds CR, LF or NUL, before anything is sent.
   void CheckCommandLine(const std::string& Cmd);
   void ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes, THandler Done);
+  // A reply is due: Next handles it when it has come whole.
+  void AwaitReply(THandler Next);
   void HighLevelAsync(TFtpRequest Rq, uint32_t Steps);
   void NextStep();
   bool StartStep(TFtpStep Step);
@@ -199,8 +201,11 @@ protected:
   // Control connection.
   void ControlLookupDone(uint16_t Error);
   void ControlConnected(uint16_t Error);
-  void ControlDataAvailable(uint16_t Error);
   void ControlClosed(uint16_t Error);
+  // The control connection's lines and replies, as the line session hands them on.
+  void ControlLine(const std::string& Line);
+  void ControlReply();
+  void ControlFault(TSessionFault Fault);
   void HandleBanner();
 
   // Data connection.
@@ -260,8 +265,7 @@ protected:
   std::unique_ptr<TFileStream> localStream_;
   TFtpRequest requestType_ = ftpNone;
   bool requestDoneFlag_ = false;
-  static constexpr size_t kReplyLineLimit = 4096;
-  TReplyLineBuffer replyLines_{kReplyLineLimit};
+  std::unique_ptr<TLineSession> session_;
   std::string lastResponse_, savedResponse_;
   int savedStatus_ = -1;
   std::string pasvResponse_;

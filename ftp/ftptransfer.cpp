@@ -139,7 +139,6 @@ void TCustomFtpClient::SetDataEvents(TSessionClosed Closed, TDataAvailable Avail
 // ---- the replies around a transfer ----
 
 void TCustomFtpClient::TakeTransferReply() {
-  DoDisplay("< " + lastResponse_);
   statusCode_ = ReplyCode(lastResponse_);
 }
 
@@ -241,8 +240,7 @@ void TCustomFtpClient::StartReceive(TFtpRequest Rq) {
   }
   if (earlyAccept_) ReceiveAccepted();
   if (passive_ && !ConnectData([this](TObject*, uint16_t e) { ReceiveConnected(e); }, 550)) return;
-  SetState(ftpWaitingResponse);
-  next_ = &TCustomFtpClient::ReceiveReply;
+  AwaitReply(&TCustomFtpClient::ReceiveReply);
   SendCommand(commandLine);
 }
 
@@ -294,7 +292,7 @@ void TCustomFtpClient::ReceiveData() {
 void TCustomFtpClient::ReceiveReply() {
   TakeTransferReply();
   if (statusCode_ != 150 && statusCode_ != 125) return TransferRefused();
-  next_ = &TCustomFtpClient::FinalReceiveReply;
+  AwaitReply(&TCustomFtpClient::FinalReceiveReply);
 }
 
 void TCustomFtpClient::FinalReceiveReply() {
@@ -353,8 +351,7 @@ void TCustomFtpClient::StartSend() {
     ConnectData([this](TObject*, uint16_t e) { SendConnected(e); }, 426);
     return;  // the command goes once the data connection is made
   }
-  SetState(ftpWaitingResponse);
-  next_ = &TCustomFtpClient::SendReply;
+  AwaitReply(&TCustomFtpClient::SendReply);
   SendCommand(StoreCommand());
 }
 
@@ -365,8 +362,7 @@ void TCustomFtpClient::SendConnected(uint16_t Error) {
   putSessionOpened_ = true;
   startTicks_ = GetTickCount();
   if (Error != 0) return DataConnectFailed(Error);
-  SetState(ftpWaitingResponse);
-  next_ = &TCustomFtpClient::SendReply;
+  AwaitReply(&TCustomFtpClient::SendReply);
   SendCommand(StoreCommand());
 }
 
@@ -394,7 +390,7 @@ void TCustomFtpClient::SendReply() {
   TakeTransferReply();
   if (statusCode_ != 150 && statusCode_ != 125) return TransferRefused();
   storAnswerReceived_ = true;
-  next_ = &TCustomFtpClient::FinalSendReply;
+  AwaitReply(&TCustomFtpClient::FinalSendReply);
   if (passive_) {
     data_->OnDataSent = [this](TObject*, uint16_t e) { SendNextBlock(e); };
     SendNextBlock(0);

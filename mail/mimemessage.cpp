@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int64_t kBytesPerLine = 45;
+// Attachments are read this many bytes at a time (whole lines' worth).
+constexpr int64_t kReadBlock = kBytesPerLine * 1456;
 
 std::string BoundaryTime(std::time_t Now) {
   std::tm t{};
@@ -65,8 +67,9 @@ bool TMimeMessage::NextLine(std::string& Line, const TBodyLine& BodyLine) {
     inBody_ = false;
   }
   if (file_) {
-    Line = EncodeFileLine(*file_, fileLeft_);
-    if (fileLeft_ == 0) {
+    if (blockLeft_ == 0) ReadBlock();
+    Line = EncodeFileLine(block_, blockLeft_);
+    if (fileLeft_ == 0 && blockLeft_ == 0) {
       file_.reset();
       if (++nextFile_ == files_.size()) queue_ = {"", "--" + boundary_ + "--"};
     }
@@ -84,6 +87,7 @@ void TMimeMessage::OpenNextFile() {
   const std::string& path = files_[nextFile_];
   file_ = std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyNone);
   fileLeft_ = file_->Size();
+  blockLeft_ = 0;
   const std::string name = ExtractFileName(path);
   queue_ = {"--" + boundary_,
             "Content-Type: application/octet-stream;",
@@ -94,4 +98,16 @@ void TMimeMessage::OpenNextFile() {
             ""};
 }
 
-void TMimeMessage::Finish() { file_.reset(); }
+void TMimeMessage::ReadBlock() {
+  const int64_t want = std::min(fileLeft_, kReadBlock);
+  block_.SetSize(want);
+  if (file_->Read(block_.Memory(), want) != want) throw EReadError("Stream read error");
+  block_.Seek(0, TSeekOrigin::soBeginning);
+  fileLeft_ -= want;
+  blockLeft_ = want;
+}
+
+void TMimeMessage::Finish() {
+  file_.reset();
+  blockLeft_ = 0;
+}

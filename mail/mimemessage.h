@@ -35,6 +35,8 @@ public:
 
 private:
   void OpenNextFile();
+  // The attachment's next block: one read for many lines.
+  void ReadBlock();
 
   std::deque<std::string> queue_;
   std::vector<std::string> files_;
@@ -43,6 +45,8 @@ private:
   bool inBody_ = false;
   std::unique_ptr<TFileStream> file_;
   int64_t fileLeft_ = 0;
+  TMemoryStream block_;
+  int64_t blockLeft_ = 0;
   std::string boundary_;
 };
 

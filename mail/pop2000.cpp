@@ -1,11 +1,12 @@
 #include "mail/pop2000.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
+#include "platform/core/random.h"
 #include "platform/core/stringlist.h"
 #include "platform/core/sysutils.h"
-#include "platform/net/protocolsteps.h"
 
 namespace {
 
@@ -13,9 +14,8 @@ const std::string kCRLF = "\r\n";
 
 bool StartsWith(const std::string& Text, const std::string& Start) { return Text.compare(0, Start.size(), Start) == 0; }
 
-bool EndsWith(const std::string& Text, const std::string& End) {
-  return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
-}
+// The unit seeds the random generator as it starts.
+[[maybe_unused]] const bool kSeeded = (Randomize(), true);
 
 // Every occurrence of What, in any case, replaced by With.
 std::string ReplaceAllText(const std::string& Text, const std::string& What, const std::string& With) {
@@ -62,19 +62,42 @@ bool Mail2000::IsDottedAddress(const std::string& Host) {
   }
 }
 
-TPOP2000::TPOP2000(TComponent* AOwner) : TComponent(AOwner), talk_(std::make_unique<TSocketTalk>(nullptr)) {
+TPOP2000::TPOP2000(TComponent* AOwner) : TComponent(AOwner), talk_(new TSocketTalk(this)) {
   talk_->OnReplyComplete = [](TSocketTalk& Talk) {
     if (Talk.Tag() == popTagProxy) return true;  // whatever the proxy said
     return ((Talk.Tag() >= 2 && Talk.Tag() <= 7) || Talk.Tag() == popTagQuit) && StartsWith(Talk.Reply(), "+OK ");
   };
-  talk_->OnData = [](TSocketTalk& Talk, const std::string& Chunk) {
-    if (StartsWith(Chunk, "-ERR ") && EndsWith(Chunk, kCRLF)) Talk.Reset();
+  talk_->OnData = [](TSocketTalk& Talk, const std::string& Line) {
+    // A refusal ends the wait at once; so does a listing's first line that
+    // is no "+OK", since no listing follows it.
+    if (StartsWith(Line, "-ERR ") || (Talk.Tag() == popTagList && Talk.Reply() == Line && !StartsWith(Line, "+OK")))
+      Talk.Reset();
   };
-  talk_->OnFailure = [](TSocketTalk& Talk) { Talk.Reset(); };
+  talk_->OnFailure = [this](TSocketTalk& Talk) {
+    Talk.Reset();
+    // Past the time-out or a bound the replies are out of step with the requests.
+    if (Talk.LastStatus() == kTalkTimedOut || Talk.LastStatus() == ws::WSAEMSGSIZE) CloseConnection();
+  };
   talk_->OnDisconnected = [this](TSocketTalk&) { Disconnected(); };
+  talk_->OnProgress = [this](TObject*, int Total, int Current) {
+    if (OnProgress) OnProgress(this, Total, Current);
+  };
 }
 
-TPOP2000::~TPOP2000() { talk_->OnDisconnected = nullptr; }
+TPOP2000::~TPOP2000() {
+  talk_->OnDisconnected = nullptr;
+  talk_->OnFailure = nullptr;
+}
+
+void TPOP2000::CloseConnection() {
+  if (talk_->Socket().Active()) talk_->Socket().Close();
+  Disconnected();
+}
+
+void TPOP2000::Abort() {
+  talk_->Reset();
+  CloseConnection();
+}
 
 void TPOP2000::Disconnected() {
   messageCount_ = -1;
@@ -83,12 +106,12 @@ void TPOP2000::Disconnected() {
   sizes_.clear();
 }
 
-void TPOP2000::OpenTo(const std::string& Target, int TargetPort, int Tag) {
+void TPOP2000::OpenTo(const std::string& Target, int TargetPort, int Tag, const std::string& Terminator) {
   TClientSocket& socket = talk_->Socket();
   if (Mail2000::IsDottedAddress(Target)) socket.SetAddress(Target);
   else socket.SetHost(Target);
   socket.SetPort(TargetPort);
-  talk_->BeginWait(Tag);
+  talk_->BeginWait(Tag, Terminator);
   socket.Open();
   talk_->WaitReply();
 }
@@ -98,18 +121,17 @@ bool TPOP2000::Connect() {
   if (proxyUsage_) {
     const std::string line = ReplaceAllText(
         ReplaceAllText(ReplaceAllText(proxyString_, "%h%", host_), "%p%", IntToStr(port_)), "%u%", userName_);
-    OpenTo(proxyHost_, proxyPort_, popTagProxy);
+    OpenTo(proxyHost_, proxyPort_, popTagProxy, {});
     if (talk_->Accepted()) Request(line, kCRLF, popTagGreeting);
   } else {
-    OpenTo(host_, port_, popTagGreeting);
+    OpenTo(host_, port_, popTagGreeting, kCRLF);
   }
   connected_ = talk_->Accepted();
   return connected_;
 }
 
 bool TPOP2000::Request(const std::string& Command, const std::string& Terminator, int Tag) {
-  if (!CommandArgumentsAreSafe(Command)) return false;
-  talk_->SendText(Command + kCRLF, Terminator, Tag);
+  talk_->SendCommand(Command, Terminator, Tag);
   talk_->WaitReply();
   return talk_->Accepted();
 }
@@ -124,7 +146,8 @@ bool TPOP2000::Login() {
 }
 
 // "+OK ..." then "n size" for each message, then ".": the count is the
-// number of the last message listed.
+// number of the last message listed. The sizes are kept for the lines
+// listed, never in a table as large as a number the server names.
 void TPOP2000::ReadList(const std::string& Reply) {
   TStringList lines;
   lines.SetText(Reply);
@@ -133,18 +156,23 @@ void TPOP2000::ReadList(const std::string& Reply) {
     messageCount_ = 0;
     return;
   }
-  messageCount_ = Word(lines[lines.Count() - 2], 0, -1);
-  if (messageCount_ > 0) sizes_.assign(static_cast<size_t>(messageCount_), 0);
+  messageCount_ = std::max(Word(lines[lines.Count() - 2], 0, -1), -1);
   for (int i = 1; i <= lines.Count() - 2; ++i) {
     const int n = Word(lines[i], 0, 0);
-    if (n > 0 && n <= static_cast<int>(sizes_.size())) sizes_[static_cast<size_t>(n - 1)] = Word(lines[i], 1, 0);
+    if (n > 0 && n <= messageCount_) sizes_.emplace_back(n, Word(lines[i], 1, 0));
   }
+  std::stable_sort(sizes_.begin(), sizes_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+int TPOP2000::MessageSize(int Number) const {
+  const auto at = std::lower_bound(sizes_.begin(), sizes_.end(), Number,
+                                   [](const std::pair<int, int>& e, int n) { return e.first < n; });
+  return at != sizes_.end() && at->first == Number ? at->second : 0;
 }
 
 bool TPOP2000::Quit() {
   if (!connected_ || !talk_->Socket().Active()) return false;
   if (!Request("QUIT", kCRLF, popTagQuit)) return false;
-  talk_->Socket().Close();
-  Disconnected();
+  CloseConnection();
   return true;
 }

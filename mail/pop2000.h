@@ -4,11 +4,16 @@
 // the messages with LIST, and quit. The calls wait on the message loop, so
 // the dialog stays live; each returns false on a refusal, a socket error,
 // the server's close or the time-out. The password travels in plain text.
+//
+// Every reply is read as lines and bounded in size and in time: a reply not
+// complete within TimeOut seconds of its request ends the wait, and, as one
+// that broke a bound, the connection, whose replies would be out of step.
 
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "mail/mailmessage.h"
 #include "mail/sockettalk.h"
 #include "platform/core/component.h"
 
@@ -32,12 +37,16 @@ public:
   bool Login();
   // True when QUIT was accepted; the connection is closed then.
   bool Quit();
+  // Ends the check at once (the user cancelled): the call waiting returns
+  // false and the connection closes.
+  void Abort();
   // What came for the last request.
   std::string GetLastResponse() const { return talk_->Reply(); }
   // After a log-in, the number of messages LIST reported; -1 when not logged in.
   int MessageCount() const { return messageCount_; }
-  // The sizes of the messages LIST reported, message n at n - 1.
-  const std::vector<int>& MessageSize() const { return sizes_; }
+  // The size LIST gave message Number (from 1); 0 for one it did not list
+  // or listed past the count.
+  int MessageSize(int Number) const;
 
   const std::string& UserName() const { return userName_; }
   void SetUserName(const std::string& Value) { userName_ = Value; }
@@ -57,23 +66,31 @@ public:
   void SetProxyString(const std::string& Value) { proxyString_ = Value; }
   int TimeOut() const { return talk_->TimeOut(); }
   void SetTimeOut(int Seconds) { talk_->SetTimeOut(Seconds); }
+  // A message holder for the caller; the check itself reads no message.
+  TMailMessage* MailMessage() const { return mailMessage_; }
+  void SetMailMessage(TMailMessage* Value) { mailMessage_ = Value; }
+
+  // What its requests have sent, or of a reply of an expected size received.
+  TProgressEvent OnProgress;
 
 private:
-  // Sends the line Command (refused when it holds a line break or NUL) and
-  // waits; whether the reply was accepted.
+  // Sends the line Command (refused when it holds CR, LF or NUL) and waits;
+  // whether the reply was accepted.
   bool Request(const std::string& Command, const std::string& Terminator, int Tag);
-  void OpenTo(const std::string& Target, int TargetPort, int Tag);
+  void OpenTo(const std::string& Target, int TargetPort, int Tag, const std::string& Terminator);
+  void CloseConnection();
   void ReadList(const std::string& Reply);
   void Disconnected();
 
-  std::unique_ptr<TSocketTalk> talk_;
+  TSocketTalk* talk_;  // owned
   std::string userName_, password_, host_, proxyHost_;
   int port_ = 110;
   int proxyPort_ = 23;
   bool proxyUsage_ = false;
   std::string proxyString_ = "%h% %p%";
   int messageCount_ = -1;
-  std::vector<int> sizes_;
+  std::vector<std::pair<int, int>> sizes_;  // message number and size, by number
+  TMailMessage* mailMessage_ = nullptr;
   bool connected_ = false;
   bool loggedIn_ = false;
 };

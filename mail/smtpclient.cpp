@@ -15,6 +15,13 @@ constexpr uint32_t Bit(int Step) { return TStepSequencer::Bit(Step); }
 // The buffer a header or message line passes through, terminator included.
 constexpr int kLineBuffer = 1024;
 
+// Message lines go to the socket in runs of about this many bytes: a system
+// call and a trip through the message loop per run, not per line.
+constexpr size_t kRunBytes = 64 * 1024;
+
+// Generations and request types share the completion message's wParam.
+constexpr int kGenerationShift = 8;
+
 std::string ErrorReply(int Error) {
   return "500 " + UNetSocket::WinsockErrorText(Error) + " (Winsock error #" + IntToStr(Error) + ")";
 }
@@ -33,8 +40,18 @@ std::string Envelope(const std::string& Address) { return AddressPart(Address); 
 _TCustomSmtpClient::_TCustomSmtpClient(TComponent* AOwner) : TComponent(AOwner) {
   window_ = AllocateHWnd([this](TMessage& Msg) { WndProc(Msg); });
   socket_ = new UNetSocket::_TNetSocket(this);
+  session_ = std::make_unique<TLineSession>([this](char* Buffer, int Size) { return socket_->Receive(Buffer, Size); },
+                                            [this](const std::string& Bytes) { return socket_->SendStr(Bytes) >= 0; });
+  session_->IsReplyEnd = [](const std::string& Line) { return !IsReplyContinuation(Line); };
+  session_->OnLine = [this](const std::string& Line) { ReplyLine(Line); };
+  session_->OnReply = [this](const std::string&) { ReplyComplete(); };
+  session_->OnFault = [this](TSessionFault Fault) {
+    if (Fault == TSessionFault::TimedOut) FailSession(ws::WSAETIMEDOUT, "500 " + SessionFaultText(Fault));
+    else FailSession(500, "500 " + SessionFaultText(Fault));
+  };
+  session_->SetReplyTimeout(static_cast<uint32_t>(timeOut_) * 1000);
   socket_->OnSessionClosed = [this](TObject*, uint16_t e) { SessionClosed(e); };
-  socket_->OnDataAvailable = [this](TObject*, uint16_t e) { DataAvailable(e); };
+  socket_->OnDataAvailable = [this](TObject*, uint16_t) { session_->DataAvailable(); };
 }
 
 _TCustomSmtpClient::~_TCustomSmtpClient() {
@@ -50,6 +67,11 @@ void _TCustomSmtpClient::SetContentType(TSmtpContentType Value) {
   mimeType_ = Value == smtpHTML ? "text/html" : "text/plain";
 }
 
+void _TCustomSmtpClient::SetTimeOut(int Seconds) {
+  timeOut_ = std::max(Seconds, 0);
+  session_->SetReplyTimeout(static_cast<uint32_t>(timeOut_) * 1000);
+}
+
 void _TCustomSmtpClient::SetState(TSmtpState Value) {
   if (state_ == Value) return;
   state_ = Value;
@@ -59,8 +81,9 @@ void _TCustomSmtpClient::SetState(TSmtpState Value) {
 void _TCustomSmtpClient::WndProc(TMessage& Msg) {
   switch (Msg.Msg) {
     case WM_SMTP_REQUEST_DONE:
+      completedGeneration_ = static_cast<uint32_t>(Msg.WParam >> kGenerationShift);
       if (OnRequestDone)
-        OnRequestDone(this, static_cast<TSmtpRequest>(Msg.WParam), static_cast<uint16_t>(Msg.LParam));
+        OnRequestDone(this, static_cast<TSmtpRequest>(Msg.WParam & 0xFF), static_cast<uint16_t>(Msg.LParam));
       break;
     case WM_SMTP_SEND_NEXT:
       if (sendingData_) DataNext();
@@ -83,9 +106,7 @@ void _TCustomSmtpClient::ExecCommand(const std::string& Cmd, TSmtpRequest Rq, st
                                      THandler Done) {
   CheckReady();
   CheckConnected();
-  // A NUL cuts the line; CR and LF were taken out of what users type.
-  if (Cmd.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-    throw SmtpException("SMTP command refused: it holds CR, LF or NUL");
+  if (!CommandArgumentsAreSafe(Cmd)) throw SmtpException("SMTP command refused: it holds CR, LF or NUL");
   if (!highLevel_) requestType_ = Rq;
   requestDoneFlag_ = false;
   Issue(Cmd, OkCodes, Done);
@@ -96,14 +117,14 @@ void _TCustomSmtpClient::Issue(const std::string& Cmd, std::initializer_list<int
   next_ = &_TCustomSmtpClient::HandleReply;
   done_ = Done;
   SetState(smtpWaitingResponse);
+  session_->Await();
+  const auto alive = alive_;
   if (OnCommand) OnCommand(this, Cmd);
-  if (OnDisplay) OnDisplay(this, "> " + Cmd);
-  if (socket_->State() == wsConnected) socket_->SendStr(Cmd + "\r\n");
+  if (*alive && OnDisplay) OnDisplay(this, "> " + Cmd);
+  if (*alive && socket_->State() == wsConnected) session_->SendCommand(Cmd);
 }
 
 void _TCustomSmtpClient::HandleReply() {
-  if (OnDisplay) OnDisplay(this, "< " + lastResponse_);
-  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   bool ok = okCodes_.empty() && statusCode_ < 500;
   for (int code : okCodes_) ok = ok || code == statusCode_;
@@ -123,7 +144,8 @@ void _TCustomSmtpClient::TriggerRequestDone(int Error) {
     return RunSteps();
   }
   SetState(smtpReady);
-  PostMessage(window_, WM_SMTP_REQUEST_DONE, requestType_, static_cast<uint16_t>(Error));
+  PostMessage(window_, WM_SMTP_REQUEST_DONE, requestType_ | (WPARAM{generation_} << kGenerationShift),
+              static_cast<uint16_t>(Error));
 }
 
 void _TCustomSmtpClient::HighLevel(TSmtpRequest Rq, uint32_t Steps) {
@@ -141,6 +163,10 @@ void _TCustomSmtpClient::HighLevel(TSmtpRequest Rq, uint32_t Steps) {
 }
 
 void _TCustomSmtpClient::RunSteps() {
+  if (state_ == smtpAbort) {
+    sequencer_.Abort(426);
+    failure_.Override("426 Operation aborted.");
+  }
   while (const int step = sequencer_.Take()) {
     try {
       requestDoneFlag_ = false;
@@ -256,37 +282,50 @@ void _TCustomSmtpClient::DataNext() {
     socket_->OnDataSent = nullptr;
     return;
   }
-  std::string line;
-  if (hdrIndex_ < hdrLines_.Count()) {
-    line = hdrLines_[hdrIndex_++];
-    TriggerHeaderLine(line);
-    if (!IsSendableHeader(line)) return FailSession(500, "500 Message not sent: a header line holds CR, LF or NUL");
-    return SendDataLine(line);
+  const auto alive = alive_;
+  std::string run;
+  run.reserve(kRunBytes + kLineBuffer + 2);
+  while (run.size() < kRunBytes) {
+    std::string line;
+    if (hdrIndex_ < hdrLines_.Count()) {
+      line = hdrLines_[hdrIndex_++];
+      TriggerHeaderLine(line);
+      if (!IsSendableHeader(line)) return FailSession(500, "500 Message not sent: a header line holds CR, LF or NUL");
+    } else {
+      bool more;
+      try {
+        more = TriggerGetData(++lineNum_, line);
+      } catch (const Exception& E) {
+        return FailSession(500, "500 Message not sent: " + E.Message());
+      }
+      if (!*alive || !sendingData_) return;
+      if (!more) return EndMessage(run);
+      // A line break inside a line would end the message early or start commands.
+      if (!CommandArgumentsAreSafe(line)) return FailSession(500, "500 Message not sent: a line holds CR, LF or NUL");
+      if (!line.empty() && line[0] == '.') line.insert(0, 1, '.');
+      if (OnDisplay) OnDisplay(this, "> " + line);
+      if (!*alive || !sendingData_) return;
+    }
+    run += line;
+    run += "\r\n";
   }
-  bool more;
-  try {
-    more = TriggerGetData(++lineNum_, line);
-  } catch (const Exception& E) {
-    return FailSession(500, "500 Message not sent: " + E.Message());
-  }
-  if (more) {
-    // A line break inside a line would end the message early or start commands.
-    if (!CommandArgumentsAreSafe(line)) return FailSession(500, "500 Message not sent: a line holds CR, LF or NUL");
-    if (!line.empty() && line[0] == '.') line.insert(0, 1, '.');
-    if (OnDisplay) OnDisplay(this, "> " + line);
-    return SendDataLine(line);
-  }
+  SendRun(run);
+}
+
+void _TCustomSmtpClient::EndMessage(const std::string& Run) {
   sendingData_ = false;
   socket_->OnDataSent = nullptr;
   MessageEnded();
-  Issue(".", {250}, nullptr);
+  const auto alive = alive_;
+  if (!Run.empty()) socket_->SendStr(Run);
+  if (*alive && connected_) Issue(".", {250}, nullptr);
 }
 
-void _TCustomSmtpClient::SendDataLine(const std::string& Line) {
+void _TCustomSmtpClient::SendRun(const std::string& Run) {
   const auto alive = alive_;
-  socket_->SendStr(Line + "\r\n");
+  socket_->SendStr(Run);
   if (!*alive || !connected_) return;
-  // The older socket reports a send only after a full buffer: a line taken
+  // The older socket reports a send only after a full buffer: a run taken
   // at once asks for the next through the window, never re-entrantly.
   if (socket_->AllSent()) PostMessage(window_, WM_SMTP_SEND_NEXT, 0, 0);
   else awaitingSent_ = true;
@@ -321,9 +360,9 @@ void _TCustomSmtpClient::Connect() {
   if (connected_) throw SmtpException("SMTP component already connected");
   requestType_ = smtpConnect;
   requestDoneFlag_ = false;
-  replyLines_.Clear();
   requestResult_ = 0;
   closeError_ = 0;
+  session_->Reset();
   SetState(smtpDnsLookup);
   socket_->OnDataSent = nullptr;
   socket_->OnDnsLookupDone = [this](TObject*, uint16_t e) { LookupDone(e); };
@@ -358,6 +397,7 @@ void _TCustomSmtpClient::SessionConnected(uint16_t Error) {
   if (Error == 0) {
     connected_ = true;
     SetState(smtpWaitingBanner);
+    session_->Await();
     return;
   }
   lastResponse_ = ErrorReply(Error);
@@ -369,34 +409,21 @@ void _TCustomSmtpClient::SessionConnected(uint16_t Error) {
   SetState(smtpReady);
 }
 
-void _TCustomSmtpClient::DataAvailable(uint16_t) {
-  char chunk[4096];
-  const int n = socket_->Receive(chunk, static_cast<int>(replyLines_.Room()));
-  if (n <= 0) return;
-  replyLines_.Append(chunk, static_cast<size_t>(n));
+void _TCustomSmtpClient::ReplyLine(const std::string& Line) {
+  lastResponse_ = Line;
   const auto alive = alive_;
-  for (std::string line; replyLines_.NextLine(line, false);) {
-    lastResponse_ = line;
-    if (OnResponse) OnResponse(this, line);
-    if (!*alive) return;
-    if (state_ == smtpWaitingBanner) {
-      HandleBanner();
-    } else if (state_ == smtpWaitingResponse) {
-      if (!next_) throw SmtpException("Program error: FNext is nil");
-      (this->*next_)();
-    } else if (OnDisplay) {
-      OnDisplay(this, "< " + line);
-    }
-    if (!*alive || socket_->State() == wsClosed) return;
-  }
-  // A line longer than any reply may be: a broken or hostile server, whose
-  // line would fill the buffer for good.
-  if (replyLines_.Overlong()) FailSession(500, "500 Reply line too long");
+  if (OnResponse) OnResponse(this, Line);
+  if (*alive && OnDisplay) OnDisplay(this, "< " + Line);
+}
+
+void _TCustomSmtpClient::ReplyComplete() {
+  if (state_ == smtpWaitingBanner) return HandleBanner();
+  if (state_ != smtpWaitingResponse) return;
+  if (!next_) throw SmtpException("Program error: FNext is nil");
+  (this->*next_)();
 }
 
 void _TCustomSmtpClient::HandleBanner() {
-  if (OnDisplay) OnDisplay(this, "< " + lastResponse_);
-  if (IsReplyContinuation(lastResponse_)) return;
   statusCode_ = ReplyCode(lastResponse_);
   if (statusCode_ != 220) {
     requestResult_ = statusCode_;
@@ -413,6 +440,7 @@ void _TCustomSmtpClient::SessionClosed(uint16_t Error) {
   connected_ = false;
   sendingData_ = false;
   awaitingSent_ = false;
+  session_->StopAwaiting();
   if (OnSessionClosed) OnSessionClosed(this, Error);
   if (state_ != smtpAbort) SetState(smtpInternalReady);
   TriggerRequestDone(closeError_ != 0 ? closeError_ : ws::WSAEINTR);
@@ -420,13 +448,16 @@ void _TCustomSmtpClient::SessionClosed(uint16_t Error) {
 
 void _TCustomSmtpClient::Abort() {
   SetState(smtpAbort);
-  requestDoneFlag_ = true;
-  highLevel_ = false;
   sendingData_ = false;
+  session_->StopAwaiting();
   MessageEnded();
+  const auto alive = alive_;
   socket_->CancelDnsLookup();
-  socket_->Abort();
+  socket_->Abort();  // the close completes the request running
+  if (!*alive) return;
+  ++generation_;
   connected_ = false;
+  highLevel_ = false;
   SetState(smtpReady);
 }
 

@@ -21,8 +21,8 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/stringlist.h"
 #include "platform/gui/window/winapi.h"
+#include "platform/net/linesession.h"
 #include "platform/net/protocolsteps.h"
-#include "platform/net/replylines.h"
 #include "platform/net/unetsocket.h"
 
 class SmtpException : public Exception {
@@ -73,7 +73,8 @@ public:
   void Rset();
   void Open();
   void Mail();
-  // Drops the connection at once; the request that was running reports nothing.
+  // Drops the connection at once. The request that was running completes
+  // through the close: 10004, or 426 "Operation aborted." for open and mail.
   void Abort();
 
   // Properties.
@@ -95,6 +96,16 @@ public:
   int StatusCode() const { return statusCode_; }
   TSmtpState State() const { return state_; }
   bool Connected() const { return connected_; }
+  // Seconds a reply may take from its command to its last line, whatever
+  // comes meanwhile (the greeting counts from the connection); 0 without end.
+  // Past it the request fails with 10060 and the connection is dropped.
+  int TimeOut() const { return timeOut_; }
+  void SetTimeOut(int Seconds);
+  // A number that each Abort moves on. While OnRequestDone runs,
+  // CompletedGeneration is the one the request it reports ran in: an owner
+  // tells the late completion of a request it aborted from the present's.
+  uint32_t Generation() const { return generation_; }
+  uint32_t CompletedGeneration() const { return completedGeneration_; }
 
   TSmtpDisplay OnDisplay, OnCommand, OnResponse;
   TSmtpGetDataEvent OnGetData;
@@ -131,15 +142,20 @@ private:
   void StartStep(int Step);
   void RcptNext();
   void DataAccepted();
+  // Sends the message in runs of lines; the next run follows once the socket
+  // has taken this one.
   void DataNext();
-  void SendDataLine(const std::string& Line);
+  void SendRun(const std::string& Run);
+  // The text has ended: what is left of it, then the closing ".".
+  void EndMessage(const std::string& Run);
+  void ReplyLine(const std::string& Line);
+  void ReplyComplete();
   // Ends the request with Code: the connection is dropped, so that a server
   // in the middle of a message discards it.
   void FailSession(int Code, const std::string& Reply);
 
   void LookupDone(uint16_t Error);
   void SessionConnected(uint16_t Error);
-  void DataAvailable(uint16_t Error);
   void SessionClosed(uint16_t Error);
   void DataSent(uint16_t Error);
 
@@ -149,7 +165,9 @@ private:
   TSmtpState state_ = smtpReady;
   TSmtpRequest requestType_ = smtpConnect;
   bool requestDoneFlag_ = true;
-  TReplyLineBuffer replyLines_{4096};
+  std::unique_ptr<TLineSession> session_;
+  int timeOut_ = 60;
+  uint32_t generation_ = 0, completedGeneration_ = 0;
   int statusCode_ = 0;
   int requestResult_ = 0;
   // What the closing of the connection completes the request with.

@@ -3,6 +3,7 @@
 
 #include "mail/mimeheaders.h"
 #include "mail/placeholder.h"
+#include "mail/pop2000.h"
 #include "mail/sendoutcome.h"
 #include "mail/smtpemailform.h"
 #include "mail/smtprelay.h"
@@ -105,6 +106,7 @@ void TfrmSMTPEmail::EMailProcessed(TObject*, int, int Err) {
 
 void TfrmSMTPEmail::btnCancelClick(TObject*) {
   cancelled_ = true;
+  POP20001->Abort();  // a mail-box check under way ends at once
   if (SmtpRelayServer1->Busy()) SmtpRelayServer1->Abort();
 }
 

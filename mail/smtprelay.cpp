@@ -124,6 +124,7 @@ void TSmtpRelayServer::StartSessions() {
     sessions_.push_back(std::make_unique<TSmtpThread>(*this));
     _TSmtpClient& client = sessions_.back()->Client();
     client.SignOn = signon_;
+    client.SetTimeOut(timeOut_);
     client.FromName = from_;
     client.HdrFrom = headerFrom_;
     client.CharSet = charSet_;

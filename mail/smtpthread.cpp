@@ -153,12 +153,14 @@ void TSmtpThread::Step(void (_TCustomSmtpClient::*Request)(), int FailCode) {
 }
 
 void TSmtpThread::RequestDone(TSmtpRequest RqType, uint16_t Error) {
-  if (ended_ || dnsStage_) return;
+  // A request the session aborted reports late: it belongs to a recipient left.
+  if (ended_ || dnsStage_ || client_->CompletedGeneration() != client_->Generation()) return;
   Touch();
   lastError_ = Error;
   if (Error != 0) {
     if (TryNextHost(Error)) return;
-    Report(Error);
+    // The client's own time-out: the server did not answer in time.
+    Report(Error == ws::WSAETIMEDOUT ? -2 : Error);
     if (ended_) return;
     client_->Abort();
     return TakeNextRecipient();

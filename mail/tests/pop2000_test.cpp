@@ -23,13 +23,20 @@ struct TChecker {
   TPOP2000 pop{nullptr};
 };
 
+// The sizes of messages 1 to Count.
+std::vector<int> Sizes(const TPOP2000& Pop, int Count) {
+  std::vector<int> sizes;
+  for (int n = 1; n <= Count; ++n) sizes.push_back(Pop.MessageSize(n));
+  return sizes;
+}
+
 TEST(Pop2000, RealServerAcceptsGoodAndRefusesBadCredentials) {
   TPop3Peer server("twisted");
   TChecker good(server);
   ASSERT_TRUE(good.pop.Connect());
   ASSERT_TRUE(good.pop.Login()) << good.pop.GetLastResponse();
   EXPECT_EQ(good.pop.MessageCount(), 3);
-  EXPECT_EQ(good.pop.MessageSize(), (std::vector<int>{23, 518, 25}));
+  EXPECT_EQ(Sizes(good.pop, 3), (std::vector<int>{23, 518, 25}));
   EXPECT_TRUE(good.pop.Quit());
   EXPECT_EQ(good.pop.MessageCount(), -1);
 
@@ -47,7 +54,7 @@ TEST(Pop2000, CountIsTheLastListedMessage) {
   ASSERT_TRUE(c.pop.Connect());
   ASSERT_TRUE(c.pop.Login());
   EXPECT_EQ(c.pop.MessageCount(), 7);
-  EXPECT_EQ(c.pop.MessageSize(), (std::vector<int>{120, 0, 0, 0, 0, 0, 3120})) << "message 9 is past the count";
+  EXPECT_EQ(Sizes(c.pop, 9), (std::vector<int>{120, 0, 0, 0, 0, 0, 3120, 0, 0})) << "message 9 is past the count";
   EXPECT_TRUE(c.pop.Quit());
   EXPECT_FALSE(c.pop.Quit()) << "no longer connected";
   for (const char* line : {"'USER ann\\r\\n'", "'PASS secret\\r\\n'", "'LIST\\r\\n'", "'QUIT\\r\\n'"})

@@ -51,6 +51,8 @@ int TClientSocket::SendText(const std::string& Text) { return connected_ ? socke
 
 std::string TClientSocket::ReceiveText() { return socket_->ReceiveStr(); }
 
+int TClientSocket::ReceiveBuf(void* Buf, int Count) { return socket_->Receive(static_cast<char*>(Buf), Count); }
+
 void TClientSocket::Connected(uint16_t Code) {
   if (Code != 0) return Error(eeConnect, Code, "connect");
   connected_ = true;

@@ -45,6 +45,9 @@ public:
   int SendText(const std::string& Text);
   // Everything readable now.
   std::string ReceiveText();
+  // At most Count bytes of what is readable now: how many, 0 once the peer
+  // has closed, below 0 when there are none.
+  int ReceiveBuf(void* Buf, int Count);
 
   TSocketNotifyEvent OnConnect;
   TSocketNotifyEvent OnRead;

@@ -24,3 +24,10 @@ bool TReplyLineBuffer::NextLine(std::string& Line, bool AcceptLF) {
   bytes_.erase(0, end + (AcceptLF ? 1 : 2));
   return true;
 }
+
+bool TReplyLineBuffer::TakeRest(std::string& Rest) {
+  if (bytes_.empty()) return false;
+  Rest.swap(bytes_);
+  bytes_.clear();
+  return true;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The replies of the line protocols (FTP, SMTP): lines of a three-digit code
+// The replies of the line protocols (FTP, SMTP, POP3): lines of a three-digit code
 // and text, a reply of several lines marked "NNN-" on all but its last.
 
 #include <cstddef>
@@ -26,6 +26,8 @@ public:
   void Append(const char* Data, size_t Count) { bytes_.append(Data, Count); }
   // The next complete line, false when there is none yet.
   bool NextLine(std::string& Line, bool AcceptLF);
+  // What is left that no line end has closed yet, taken out; false when nothing is.
+  bool TakeRest(std::string& Rest);
   // Full without a line end: the line is longer than any reply may be.
   bool Overlong() const { return bytes_.size() >= limit_ - 1; }
   void Clear() { bytes_.clear(); }
