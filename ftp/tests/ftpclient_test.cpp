@@ -483,6 +483,7 @@ TEST(FtpHostile, EveryCaseEndsWithAnErrorNumber) {
   const TCase cases[] = {
       {"nobanner", &TCustomFtpClient::ConnectAsync, 426},
       {"endless", &TCustomFtpClient::ConnectAsync, 500},
+      {"floodbanner", &TCustomFtpClient::ConnectAsync, 500},
       {"disorder", &TCustomFtpClient::ConnectAsync, 226},
       // The failed connect (550) or the server's 425 to the command, whichever comes first.
       {"refuseddata", &TCustomFtpClient::DirectoryAsync, 0},

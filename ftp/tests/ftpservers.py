@@ -12,6 +12,7 @@ password as sent), and what the mode records; serves until killed.
                           its PASV replies name that address
   nobanner                accepts and never answers
   endless                 sends a banner line that never ends
+  floodbanner             sends banner continuation lines without end
   user230                 logs in at USER, answers everything else 200
   disorder                answers USER with 226, before the command is due
   multiline               replies of several lines, one with an inner "NNN " line
@@ -188,6 +189,14 @@ def endless(conn):
     try:
         while True:
             conn.sendall(b"220" + b"x" * 65536)
+    except OSError:
+        pass
+
+
+def floodbanner(conn):
+    try:
+        while True:
+            conn.sendall(b"220-still greeting\r\n" * 64)
     except OSError:
         pass
 
@@ -399,7 +408,7 @@ def main():
         return pyftpd(*sys.argv[2:])
     if mode == "vsftpd":
         return vsftpd(sys.argv[2], sys.argv[3])
-    sessions = {"nobanner": nobanner, "endless": endless}
+    sessions = {"nobanner": nobanner, "endless": endless, "floodbanner": floodbanner}
     if mode in sessions:
         return serve(sessions[mode])
     if mode == "banner120":

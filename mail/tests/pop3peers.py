@@ -14,10 +14,22 @@ of range).
                 told, then answers as the good server
   silent        accepts and never says anything
   twisted       twisted.mail's POP3 server with three messages
+
+Hostile and lenient peers; each otherwise answers as the good server:
+  hugecount     LIST names message 2147483647 and nothing else
+  negcount      LIST names message -5
+  endless       greets with "+OK " and then bytes without a line end, never
+                ending (prints "sent N" with the bytes sent once the client
+                has gone)
+  floodlist     LIST goes on with listing lines (padded to 1 KB) without end
+  slowlist      LIST goes on with a listing line every 50 ms without end
+  pieces        sends the greeting a byte at a time, 20 ms apart
+  lfonly        ends every line with LF alone
 """
 import socket
 import sys
 import threading
+import time
 
 LISTING = b"+OK 3 messages\r\n1 120\r\n9 55\r\n7 3120\r\n.\r\n"
 
@@ -35,8 +47,42 @@ def lines(conn):
             yield line
 
 
+def endless_lines(conn, line, pause):
+    """Sends LINE over and over until the client goes; the bytes sent."""
+    sent = 0
+    try:
+        while True:
+            conn.sendall(line)
+            sent += len(line)
+            if pause:
+                time.sleep(pause)
+    except OSError:
+        return sent
+
+
+def listing(conn, mode):
+    if mode == "hugecount":
+        conn.sendall(b"+OK 1 message\r\n2147483647 100\r\n.\r\n")
+    elif mode == "negcount":
+        conn.sendall(b"+OK 1 message\r\n-5 100\r\n.\r\n")
+    elif mode in ("floodlist", "slowlist"):
+        conn.sendall(b"+OK listing\r\n")
+        sent = endless_lines(conn, b"1 120" + b" " * 1000 + b"\r\n" if mode == "floodlist" else b"1 120\r\n",
+                             0 if mode == "floodlist" else 0.05)
+        print("sent", sent, flush=True)
+    elif mode == "lfonly":
+        conn.sendall(LISTING.replace(b"\r\n", b"\n"))
+    else:
+        conn.sendall(LISTING)
+
+
 def pop3(conn, mode):
     user = None
+    end = b"\n" if mode == "lfonly" else b"\r\n"
+
+    def send(text):
+        conn.sendall(text + end)
+
     for line in lines(conn):
         command, _, argument = line.partition(b" ")
         command = command.upper()
@@ -44,22 +90,22 @@ def pop3(conn, mode):
             if mode == "closeafteruser":
                 return
             user = argument
-            conn.sendall(b"+OK user accepted\r\n")
+            send(b"+OK user accepted")
         elif command == b"PASS":
             if user == b"ann" and argument == b"secret":
-                conn.sendall(b"+OK logged in\r\n")
+                send(b"+OK logged in")
             else:
-                conn.sendall(b"-ERR invalid password\r\n")
+                send(b"-ERR invalid password")
         elif command == b"LIST":
             if mode == "closemidlist":
                 conn.sendall(LISTING[:30])
                 return
-            conn.sendall(LISTING)
+            listing(conn, mode)
         elif command == b"QUIT":
-            conn.sendall(b"+OK bye\r\n")
+            send(b"+OK bye")
             return
         else:
-            conn.sendall(b"-ERR unknown command\r\n")
+            send(b"-ERR unknown command")
 
 
 def serve(conn, mode):
@@ -70,7 +116,18 @@ def serve(conn, mode):
         if mode == "proxy":
             conn.sendall(b"proxy ready\r\n")
             next(lines(conn))
-        conn.sendall(b"+OK\r\n" if mode == "bare" else b"+OK POP3 ready\r\n")
+        if mode == "endless":
+            print("sent", endless_lines(conn, b"+OK " + b"z" * 65531, 0), flush=True)
+            return
+        if mode == "pieces":
+            conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            for byte in b"+OK POP3 ready\r\n":
+                conn.sendall(bytes([byte]))
+                time.sleep(0.02)
+        elif mode == "lfonly":
+            conn.sendall(b"+OK POP3 ready\n")
+        else:
+            conn.sendall(b"+OK\r\n" if mode == "bare" else b"+OK POP3 ready\r\n")
         pop3(conn, mode)
 
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Timers of 20 s and more keep only whole seconds: a long wait is armed to
-// end short of its deadline, and the last few seconds are timed exactly.
+// Timers are coarse (5 %, whole seconds from 20 s on): a long wait is armed
+// to end short of its deadline, and its last seconds are timed on their own.
 constexpr uint32_t kExactSpan = 10000;
 
 }  // namespace
@@ -65,7 +65,7 @@ void TLineSession::Restart() {
 void TLineSession::ArmTimer() {
   const int32_t left = static_cast<int32_t>(deadline_ - GetTickCount());
   const uint32_t span = left <= 0 ? 1 : static_cast<uint32_t>(left);
-  timer_->SetInterval(span > 2 * kExactSpan ? span - kExactSpan : span);
+  timer_->SetInterval(span > kExactSpan ? span - kExactSpan : span);
   timer_->SetEnabled(true);
 }
 

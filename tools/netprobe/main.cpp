@@ -25,6 +25,8 @@
 //   netprobe mail --from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...]
 //                 [--pop3 HOST[:PORT] USER PASS]
 //       delivers through the direct delivery relay (mailverb.cpp).
+//   netprobe smtp HOST PORT --from ADDR --to ADDR --subject S --body FILE [--attach FILE...] [--timeout SECONDS]
+//       sends one message straight to an SMTP server (smtpverb.cpp).
 //
 // A failure prints "error N: text" on standard error and exits with the
 // layer's error number N (the shell sees its low byte; never 0).
@@ -197,6 +199,7 @@ int ProfileVerb(int argc, char** argv);
 int UploadVerb(int argc, char** argv);
 int MxVerb(int argc, char** argv);
 int MailVerb(int argc, char** argv);
+int SmtpVerb(int argc, char** argv);
 
 namespace {
 
@@ -214,6 +217,10 @@ const ProbeVerbRegistrar verbs[] = {
                         "--from ADDR --to ADDR[,ADDR...] --subject S --body FILE [--attach FILE...] "
                         "[--pop3 HOST[:PORT] USER PASS]",
                         MailVerb, 8}),
+    ProbeVerbRegistrar({"smtp",
+                        "HOST PORT --from ADDR --to ADDR --subject S --body FILE [--attach FILE...] "
+                        "[--timeout SECONDS]",
+                        SmtpVerb, 10}),
 };
 
 }  // namespace
