@@ -1,26 +1,18 @@
 #include "zip/zipdirectory.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <tuple>
 #include <utility>
 
+#include "platform/core/byteorder.h"
 #include "zip/zipmessages.h"
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054B50;
-constexpr uint32_t kCentralSignature = 0x02014B50;
-constexpr uint32_t kLocalSignature = 0x04034B50;
-constexpr uint32_t kSpanSignature = 0x08074B50;
-constexpr int64_t kEndSize = 22;
-constexpr int64_t kCentralSize = 46;
-constexpr int64_t kLocalSize = 30;
-constexpr int64_t kMaxComment = 65535;
 constexpr uint16_t kUtf8Flag = 0x0800;
 constexpr uint8_t kHostMsDos = 0, kHostHpfs = 6, kHostNtfs = 11;
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // Code page 437's upper half.
 constexpr char16_t kCp437[128] = {
@@ -52,26 +44,64 @@ bool Converts(CodePageOpts codePage, const ZipDirEntry& e) {
   return codePage == cpOEM || (codePage == cpAuto && e.HostVersionNo == kHostMsDos);
 }
 
-ZipDirEntry DecodeHeader(const uint8_t* h) {
-  ZipDirEntry e;
-  e.MadeByVersion = h[0];
-  e.HostVersionNo = h[1];
-  e.Version = U16(h + 2);
-  e.Flag = U16(h + 4);
-  e.CompressionMethod = U16(h + 6);
-  e.ModifTime = U16(h + 8);
-  e.ModifDate = U16(h + 10);
-  e.CRC32 = U32(h + 12);
-  e.CompressedSize = U32(h + 16);
-  e.UncompressedSize = U32(h + 20);
-  e.FileNameLength = U16(h + 24);
-  e.ExtraFieldLength = U16(h + 26);
-  e.FileCommentLen = U16(h + 28);
-  e.StartOnDisk = U16(h + 30);
-  e.IntFileAttrib = U16(h + 32);
-  e.ExtFileAttrib = U32(h + 34);
-  e.RelOffLocalHdr = U32(h + 38);
-  return e;
+}  // namespace
+
+
+namespace {
+
+using namespace zipformat;
+
+// The central directory as one run of bytes, which on a spanned set may start
+// on an earlier disk than the end record and go on from one disk to the next.
+class TCentralSource {
+public:
+  TCentralSource(TStream& Last, const TZipEndRecord& End, int64_t Offset,
+                 const TZipDirectoryReader::TDiskRequest& Request)
+      : last_(Last), end_(End), request_(Request), disk_(static_cast<int>(End.CentralDisk)) {
+    Open(disk_ == LastDisk() ? last_ : Request(disk_, LastDisk() + 1), Offset);
+  }
+
+  int Disk() const { return disk_; }
+
+  // A read that the disk ends goes on at the start of the next one.
+  void Read(void* Buffer, int64_t Count, int32_t ShortId) {
+    auto* out = static_cast<char*>(Buffer);
+    int64_t done = reader_->Read(out, Count);
+    while (done < Count) {
+      if (disk_ >= LastDisk() || !request_) throw EZipArchiver(ShortId, true);
+      ++disk_;
+      // Once another disk was asked for, the stream of the last one may be
+      // gone: it is asked for again too.
+      Open(request_(disk_, LastDisk() + 1), 0);
+      done += reader_->Read(out + done, Count - done);
+    }
+  }
+
+private:
+  int LastDisk() const { return static_cast<int>(end_.DiskNumber); }
+
+  void Open(TStream& Stream, int64_t Offset) {
+    const int64_t limit = disk_ == LastDisk() ? end_.CentralEnd : Stream.Size();
+    reader_.emplace(Stream, Offset, limit);
+  }
+
+  TStream& last_;
+  const TZipEndRecord& end_;
+  const TZipDirectoryReader::TDiskRequest& request_;
+  int disk_;
+  std::optional<TBlockReader> reader_;
+};
+
+// Each entry's local header and data, on its disk: none may overlap another.
+struct TLocalSpan {
+  uint32_t disk;
+  int64_t start, end;
+  bool operator<(const TLocalSpan& o) const { return std::tie(disk, start) < std::tie(o.disk, o.start); }
+};
+
+int64_t Checked(uint64_t value) {
+  if (value > static_cast<uint64_t>(INT64_MAX / 4)) throw EZipArchiver(DS_LOHBadRead, true);
+  return static_cast<int64_t>(value);
 }
 
 }  // namespace
@@ -87,7 +117,7 @@ std::string ConvertName(const std::string& Text, CodePageOpts CodePage, const Zi
   return out;
 }
 
-std::string SlashToBackslash(const std::string& Text) {
+std::string BackslashToSlash(const std::string& Text) {
   std::string out = Text;
   std::replace(out.begin(), out.end(), '\\', '/');
   return out;
@@ -96,15 +126,12 @@ std::string SlashToBackslash(const std::string& Text) {
 TZipDirectoryReader::TZipDirectoryReader(TStream& Archive, CodePageOpts CodePage, std::function<void(int32_t)> Warn)
     : archive_(Archive), codePage_(CodePage), warn_(std::move(Warn)) {}
 
-void TZipDirectoryReader::ReadExactly(void* Buffer, int64_t Count, int64_t Limit, int32_t ShortId) {
-  if (archive_.Position() + Count > Limit || archive_.Read(Buffer, Count) != Count) throw EZipArchiver(ShortId, true);
-}
-
 TZipEndRecord TZipDirectoryReader::FindEndRecord(TZipDirectory& Directory) {
   const int64_t size = archive_.Size();
   uint8_t head[8] = {};
   archive_.Seek(0, TSeekOrigin::soBeginning);
-  const bool spanMarker = archive_.Read(head, 8) == 8 && U32(head) == kSpanSignature && U32(head + 4) == kLocalSignature;
+  const bool spanMarker =
+      archive_.Read(head, 8) == 8 && LoadLE32(head) == kSpanSignature && LoadLE32(head + 4) == kLocalSignature;
 
   const int64_t tail = std::min(size, kMaxComment + kEndSize);
   std::vector<uint8_t> bytes(static_cast<size_t>(tail));
@@ -116,21 +143,27 @@ TZipEndRecord TZipDirectoryReader::FindEndRecord(TZipDirectory& Directory) {
   int64_t found = -1;
   for (int64_t i = tail - kEndSize; i >= 0 && found < 0; --i) {
     const uint8_t* p = bytes.data() + i;
-    if (U32(p) != kEndSignature) continue;
-    if (i + kEndSize + U16(p + 20) <= tail) found = i;
+    if (LoadLE32(p) != kEndSignature) continue;
+    if (i + kEndSize + LoadLE16(p + 20) <= tail) found = i;
   }
-  if (found < 0) throw EZipArchiver(spanMarker ? 11045 : DS_NoValidZip, true);
+  if (found < 0) {
+    // A part of a spanned set without the end record: the message asks for the last one.
+    if (labelDisk_ > 0 && !spanMarker) throw EZipArchiver(DS_NotLastInSet, labelDisk_);
+    if (!spanMarker) throw EZipArchiver(DS_NoValidZip, true);
+    throw EZipArchiver(labelDisk_ == 1 ? DS_FirstInSet : DS_FirstFileOnHD, true);
+  }
 
   const uint8_t* p = bytes.data() + found;
   TZipEndRecord end;
   end.Position = size - tail + found;
-  end.DiskNumber = U16(p + 4);
-  end.CentralDisk = U16(p + 6);
-  end.EntriesHere = U16(p + 8);
-  end.TotalEntries = U16(p + 10);
-  end.CentralSize = U32(p + 12);
-  end.CentralOffset = U32(p + 16);
-  end.CommentLength = U16(p + 20);
+  end.DiskNumber = LoadLE16(p + 4);
+  end.CentralDisk = LoadLE16(p + 6);
+  end.EntriesHere = LoadLE16(p + 8);
+  end.TotalEntries = LoadLE16(p + 10);
+  end.CentralSize = LoadLE32(p + 12);
+  end.CentralOffset = LoadLE32(p + 16);
+  end.CommentLength = LoadLE16(p + 20);
+  end.CentralEnd = end.Position;
   const int64_t recordEnd = end.Position + kEndSize + end.CommentLength;
   Directory.ArchiveSize = recordEnd;
   if (recordEnd != size) {
@@ -141,58 +174,115 @@ TZipEndRecord TZipDirectoryReader::FindEndRecord(TZipDirectory& Directory) {
   }
   if (end.CommentLength)
     Directory.ArchiveComment.assign(reinterpret_cast<const char*>(p + kEndSize), end.CommentLength);
+  ReadZip64End(end);
   return end;
+}
+
+// An archive of 65,535 entries or more, or past 4 GiB, keeps its counts, sizes
+// and offsets in the ZIP64 end record, which the locator just before the end
+// record points to. Without a locator the end record's values stand, so a
+// plain archive of exactly 65,535 entries lists; a size or offset marked as
+// too large for it then has nothing to stand for.
+void TZipDirectoryReader::ReadZip64End(TZipEndRecord& end) {
+  const int64_t locator = end.Position - kZip64LocatorSize;
+  uint8_t l[kZip64LocatorSize];
+  const bool found = locator >= 0 && archive_.Seek(locator, TSeekOrigin::soBeginning) == locator &&
+                     archive_.Read(l, kZip64LocatorSize) == kZip64LocatorSize &&
+                     LoadLE32(l) == kZip64LocatorSignature;
+  if (!found) {
+    if (end.CentralSize == kAllOnes32 || end.CentralOffset == kAllOnes32) throw EZipArchiver(DS_EOCBadRead, true);
+    return;
+  }
+  const uint64_t stored = LoadLE64(l + 8);
+
+  // Where the locator says; or, with bytes before the archive (a
+  // self-extractor), right before the locator.
+  auto recordAt = [&](int64_t at, uint8_t* r) {
+    if (at < 0 || at + kZip64EndSize > locator) return false;
+    archive_.Seek(at, TSeekOrigin::soBeginning);
+    if (archive_.Read(r, kZip64EndSize) != kZip64EndSize || LoadLE32(r) != kZip64EndSignature) return false;
+    const uint64_t length = LoadLE64(r + 4);
+    return length >= static_cast<uint64_t>(kZip64EndSize - 12) &&
+           length == static_cast<uint64_t>(locator - at - 12);
+  };
+  uint8_t r[kZip64EndSize];
+  int64_t at = stored < static_cast<uint64_t>(locator) ? static_cast<int64_t>(stored) : -1;
+  if (!recordAt(at, r)) {
+    at = locator - kZip64EndSize;
+    if (!recordAt(at, r)) throw EZipArchiver(DS_EOCBadRead, true);
+  }
+  end.Zip64 = true;
+  end.DiskNumber = LoadLE32(r + 16);
+  end.CentralDisk = LoadLE32(r + 20);
+  end.EntriesHere = LoadLE64(r + 24);
+  end.TotalEntries = LoadLE64(r + 32);
+  end.CentralSize = LoadLE64(r + 40);
+  end.CentralOffset = LoadLE64(r + 48);
+  end.CentralEnd = at;
 }
 
 TZipDirectory TZipDirectoryReader::Read() {
   TZipDirectory d;
   TZipEndRecord end = FindEndRecord(d);
-  d.DiskNumber = end.DiskNumber;
+  d.DiskNumber = static_cast<int>(std::min<uint32_t>(end.DiskNumber, INT32_MAX));
   d.Spanned = end.DiskNumber != 0;
-  // Archives in parts whose directory starts on an earlier part, and ZIP64
-  // archives, keep their directory where this reader does not look.
-  if (end.CentralDisk != end.DiskNumber) throw EZipArchiver(DS_NoValidZip, true);
-  if (end.TotalEntries == 0xFFFF || end.CentralSize == 0xFFFFFFFF || end.CentralOffset == 0xFFFFFFFF)
-    throw EZipArchiver(DS_EOCBadRead, true);
-  d.RealCentralOffset = end.Position - static_cast<int64_t>(end.CentralSize);
-  if (d.RealCentralOffset < 0) throw EZipArchiver(LI_ReadZipError, true);
-  if (d.RealCentralOffset != end.CentralOffset) {
-    d.StructureWarning = true;
-    warn_(LI_WrongZipStruct);
+  d.StoredCentralOffset = end.CentralOffset;
+  d.CentralEnd = end.CentralEnd;
+  d.Zip64 = end.Zip64;
+  if (end.CentralDisk > end.DiskNumber || end.DiskNumber > 0xFFFF) throw EZipArchiver(DS_NoValidZip, true);
+  // Every entry takes a central header's bytes at least.
+  if (end.TotalEntries > end.CentralSize / kCentralSize + 1 || end.CentralSize > INT64_MAX / 2)
+    throw EZipArchiver(DS_CEHBadRead, true);
+  if (end.CentralDisk == end.DiskNumber) {
+    d.RealCentralOffset = end.CentralEnd - static_cast<int64_t>(end.CentralSize);
+    if (d.RealCentralOffset < 0) throw EZipArchiver(LI_ReadZipError, true);
+    if (static_cast<uint64_t>(d.RealCentralOffset) != end.CentralOffset) {
+      d.StructureWarning = true;
+      warn_(LI_WrongZipStruct);
+    }
+  } else {
+    if (!diskRequest_) throw EZipArchiver(DS_NoValidZip, true);
+    d.RealCentralOffset = Checked(end.CentralOffset);
   }
   ReadEntries(end, d);
   return d;
 }
 
 void TZipDirectoryReader::ReadEntries(const TZipEndRecord& End, TZipDirectory& d) {
-  if (archive_.Seek(d.RealCentralOffset, TSeekOrigin::soBeginning) != d.RealCentralOffset)
-    throw EZipArchiver(LI_ReadZipError, true);
-  const int64_t shift = d.RealCentralOffset - static_cast<int64_t>(End.CentralOffset);
-  std::vector<std::pair<int64_t, int64_t>> spans;  // each entry's local header and data
-  d.Entries.reserve(End.TotalEntries);
-  for (int i = 0; i < End.TotalEntries; ++i) {
+  TCentralSource source(archive_, End, d.RealCentralOffset, diskRequest_);
+  // Bytes before the zip data move every offset on the directory's own disk.
+  const int64_t shift = End.CentralDisk == End.DiskNumber ? d.RealCentralOffset - Checked(End.CentralOffset) : 0;
+  std::vector<TLocalSpan> spans;
+  d.Entries.reserve(static_cast<size_t>(End.TotalEntries));
+  std::string raw, extra;
+  for (uint64_t i = 0; i < End.TotalEntries; ++i) {
     uint8_t header[kCentralSize];
-    ReadExactly(header, kCentralSize, End.Position, DS_CEHBadRead);
-    if (U32(header) != kCentralSignature) throw EZipArchiver(DS_CEHWrongSig, true);
-    ZipDirEntry e = DecodeHeader(header + 4);
-    std::string raw(e.FileNameLength, '\0');
-    ReadExactly(raw.data(), e.FileNameLength, End.Position, DS_CENameLen);
-    e.EntryName = SlashToBackslash(ConvertName(raw, codePage_, e));
-    if (archive_.Position() + e.ExtraFieldLength > End.Position) throw EZipArchiver(LI_ReadZipError, true);
-    archive_.Seek(e.ExtraFieldLength, TSeekOrigin::soCurrent);
+    source.Read(header, kCentralSize, DS_CEHBadRead);
+    if (LoadLE32(header) != kCentralSignature) throw EZipArchiver(DS_CEHWrongSig, true);
+    ZipDirEntry e = DecodeCentralHeader(header + 4);
+    raw.resize(e.FileNameLength);
+    source.Read(raw.data(), e.FileNameLength, DS_CENameLen);
+    e.EntryName = BackslashToSlash(ConvertName(raw, codePage_, e));
+    extra.resize(e.ExtraFieldLength);
+    source.Read(extra.data(), e.ExtraFieldLength, LI_ReadZipError);
+    if (!ApplyZip64Extra(e, extra)) throw EZipArchiver(DS_CEExtraLen, true);
     if (e.FileCommentLen) {
       std::string comment(e.FileCommentLen, '\0');
-      ReadExactly(comment.data(), e.FileCommentLen, End.Position, DS_CECommentLen);
+      source.Read(comment.data(), e.FileCommentLen, DS_CECommentLen);
       e.EntryComment = ConvertName(comment, codePage_, e);
     }
-    const int64_t local = static_cast<int64_t>(e.RelOffLocalHdr) + shift;
-    const int64_t localEnd = local + kLocalSize + e.FileNameLength + e.CompressedSize;
-    if (local < 0 || localEnd > d.RealCentralOffset) throw EZipArchiver(DS_LOHBadRead, true);
-    spans.emplace_back(local, localEnd);
+    // A single archive's entries are all on its one disk, whatever they say.
+    const uint32_t disk = d.Spanned ? e.StartOnDisk : 0;
+    const int64_t local = Checked(e.RelOffLocalHdr) + (disk == End.CentralDisk ? shift : 0);
+    const int64_t localEnd = local + kLocalSize + e.FileNameLength + Checked(e.CompressedSize);
+    if (local < 0 || disk > End.DiskNumber || (disk == End.CentralDisk && localEnd > d.RealCentralOffset))
+      throw EZipArchiver(DS_LOHBadRead, true);
+    spans.push_back({disk, local, localEnd});
     d.Entries.push_back(std::move(e));
   }
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i)
-    if (spans[i].first < spans[i - 1].second) throw EZipArchiver(DS_LOHBadRead, true);
-  d.ZipDataStart = spans.empty() ? 0 : spans.front().first;
+    if (spans[i].disk == spans[i - 1].disk && spans[i].start < spans[i - 1].end)
+      throw EZipArchiver(DS_LOHBadRead, true);
+  d.ZipDataStart = spans.empty() ? 0 : spans.front().start;
 }

@@ -119,8 +119,9 @@ void TfrmZipFiles::Timer1Timer(TObject*) {
     lblZippedFilename->SetCaption("Zip Incomplete");
     return;
   }
-  // The engine missing, or every file unreadable: no archive to offer.
-  if (ZipArchiver1->AddedCount() == 0) {
+  // The engine missing, every file unreadable, or an archive that did not
+  // read back (reported already): no archive to offer.
+  if (ZipArchiver1->AddedCount() == 0 || ZipArchiver1->ZipFilename().empty()) {
     lblMsg->SetCaption("Nothing Zipped!");
     lblZippedFilename->SetCaption(ZipArchiver1->LastMessage());
     return;

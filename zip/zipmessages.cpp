@@ -136,11 +136,19 @@ std::string ZipMessageText(int32_t Id) {
   return "ZipMsgXX.res is probably not bound to executable\nMissing String ID is: " + std::to_string(Id);
 }
 
+std::string ZipMessageText(int32_t Id, int Value) { return FormatFirst(ZipMessageText(Id), Value, 'd'); }
+
+std::string ZipMessageText(int32_t Id, int First, int Second) {
+  return FormatFirst(ZipMessageText(Id, First), Second, 'd');
+}
+
+std::string ZipMessageText(int32_t Id, const std::string& Value) { return FormatFirst(ZipMessageText(Id), Value, 's'); }
+
 EZipArchiver::EZipArchiver(int32_t Id, bool Display)
     : Exception(ZipMessageText(Id)), stringId_(Id), displayMessage_(Display) {}
 
 EZipArchiver::EZipArchiver(int32_t Id, int Value)
-    : Exception(FormatFirst(ZipMessageText(Id), Value, 'd')), stringId_(Id), displayMessage_(true) {}
+    : Exception(ZipMessageText(Id, Value)), stringId_(Id), displayMessage_(true) {}
 
 EZipArchiver::EZipArchiver(int32_t Id, const std::string& Value)
-    : Exception(FormatFirst(ZipMessageText(Id), Value, 's')), stringId_(Id), displayMessage_(true) {}
+    : Exception(ZipMessageText(Id, Value)), stringId_(Id), displayMessage_(true) {}

@@ -1,29 +1,50 @@
 #include "zip/zipmstr.h"
 
-#include <sys/statvfs.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <new>
+#include <mutex>
+#include <set>
 
 #include "platform/core/paths.h"
+#include "platform/core/programfolders.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/window/application.h"
-#include "platform/gui/window/screen.h"
+#include "zip/spandrive.h"
+#include "zip/spanwriter.h"
 #include "zip/zipexecrecord.h"
 #include "zip/zipmessages.h"
+#include "zip/zipsfx.h"
 
 namespace {
 
 const char kEngineName[] = "ZIPENGINE.DLL";
 
+// The components alive now: the engine's callback serves no other caller.
+std::mutex liveMutex;
+std::set<const TZipArchiver*>& LiveArchivers() {
+  static std::set<const TZipArchiver*> live;
+  return live;
+}
+
 }  // namespace
 
 TZipArchiver::TZipArchiver(TComponent* AOwner) : TComponent(AOwner) {
   if (Application) windowHandle_ = Application->Handle();
+  std::lock_guard lock(liveMutex);
+  LiveArchivers().insert(this);
 }
 
-TZipArchiver::~TZipArchiver() { UnloadZipEngine(); }
+TZipArchiver::~TZipArchiver() {
+  {
+    std::lock_guard lock(liveMutex);
+    LiveArchivers().erase(this);
+  }
+  UnloadZipEngine();
+}
 
 void TZipArchiver::SetZipFilename(const std::string& Value) {
   zipFilename_ = Value;
@@ -45,6 +66,18 @@ void TZipArchiver::ShowMsg(int32_t Id, const std::string& Extra) {
   lastErrorCode_ = Id;
   if (!Unattended) MessageBox(0, text, Application ? Application->Title() : std::string(), MB_OK);
   Report(0, text);
+}
+
+int TZipArchiver::Ask(const std::string& Text, unsigned Type) {
+  if (Unattended) throw EZipArchiver(DS_UnattSpan, true);
+  return MessageBox(0, Text, Application ? Application->Title() : std::string(), Type);
+}
+
+void TZipArchiver::Tell(int32_t Id, const std::string& Text) {
+  lastMessage_ = Text;
+  lastErrorCode_ = Id;
+  if (!Unattended) MessageBox(0, Text, Application ? Application->Title() : std::string(), MB_OK);
+  Report(0, Text);
 }
 
 void TZipArchiver::ShowZipException(const EZipArchiver& E) {
@@ -106,33 +139,104 @@ void TZipArchiver::AddFiles() {
   if (fSpecArgs_.Count() == 0) return ShowMsg(AD_NothingToZip);
   if (zipFilename_.empty()) return ShowMsg(GE_NoZipSpecified);
   if (Unattended && (AddOptions & AddEncrypt) && Password.empty()) return ShowMsg(AD_UnattPassword);
-  // Archives in parts go to removable disks, which this platform does not
-  // have: a spanned Add writes the archive whole, after the same checks.
-  if (AddOptions & (AddDiskSpan | AddDiskSpanErase)) {
+  const bool span = AddOptions & (AddDiskSpan | AddDiskSpanErase);
+  if (span) {
     if (AddOptions & (AddFreshen | AddUpdate)) return ShowMsg(AD_NoFreshenUpdate);
     if (UpperCase(ExtractFileExt(zipFilename_)) == ".EXE") return ShowMsg(DS_NoExeSpan);
+    if (Unattended) return ShowMsg(DS_UnattSpan);
   }
   isBusy_ = true;
   CancelRequested = false;
+  TScopeExit idle([this] {
+    CancelRequested = false;
+    isBusy_ = false;
+  });
+
+  // A spanned archive, and a self-extractor, are zipped whole into a
+  // temporary archive first.
+  const bool exe = !span && ExeRoad();
+  if (!span && !exe) return RunEngine(zipFilename_);
+  const std::string temp = TempZipName();
+  if (temp.empty()) return ShowMsg(DS_NoTempFile);
+  TScopeExit removeTemp([&temp] { ::unlink(temp.c_str()); });
+  if (span && Verbose) Report(0, "Temporary zipfile: " + temp);
+  TSfxPrefix prefix;
+  if (exe && !PrepareExe(temp, prefix)) return;
+  RunEngine(temp);
+  if (addedCount_ <= 0) return;
+  try {
+    if (span) {
+      WriteSpan(temp);
+    } else {
+      TFileStream archive(temp, fmOpenRead | fmShareDenyWrite);
+      TZipDirectoryReader reader(archive, cpNone, [](int32_t) {});
+      const TZipDirectory directory = reader.Read();
+      WriteSelfExtractor(prefix, temp, directory, zipFilename_, FileExists(zipFilename_) ? zipFilename_ : temp);
+    }
+  } catch (const EZipArchiver& e) {
+    addedCount_ = 0;
+    ShowZipException(e);
+  } catch (const std::exception& e) {
+    addedCount_ = 0;
+    ShowMsg(span ? DS_UnknownSpan : SF_CopyData, "\n" + std::string(e.what()));
+  }
+}
+
+void TZipArchiver::RunEngine(const std::string& Target) {
   const bool loadedHere = !module_;
   LoadZipEngine();
-  if (module_) {
-    try {
-      TZipExecRecord record(*this, windowHandle_, version_(), zipFilename_);
-      addedCount_ = exec_(record.Params());
-    } catch (...) {
-      addedCount_ = 0;
-      ShowMsg(GE_FatalZip);
-    }
-    if (loadedHere) UnloadZipEngine();
+  if (!module_) return;
+  try {
+    TZipExecRecord record(*this, windowHandle_, version_(), Target);
+    addedCount_ = exec_(record.Params());
+  } catch (...) {
+    addedCount_ = 0;
+    ShowMsg(GE_FatalZip);
   }
-  CancelRequested = false;
-  isBusy_ = false;
+  if (loadedHere) UnloadZipEngine();
+}
+
+// A name made as the system makes temporary names, in TempDir or else in the
+// user's private temporary folder, and removed again: the engine makes the file.
+std::string TZipArchiver::TempZipName() {
+  std::string folder = TempDir.empty() ? PrivateTempFolder() : TempDir;
+  if (folder.back() != '/') folder += '/';
+  std::string name = folder + "zipXXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  ::unlink(name.c_str());
+  return name;
+}
+
+void TZipArchiver::WriteSpan(const std::string& Archive) {
+  std::unique_ptr<TSpanDrive> own;
+  TSpanDrive* drive = SpanDrive;
+  if (!drive) drive = (own = std::make_unique<TRemovableDrive>(zipFilename_)).get();
+  TSpanLimits limits;
+  limits.KeepFreeOnDisk1 = KeepFreeOnDisk1;
+  limits.MaxVolumeSize = MaxVolumeSize;
+  limits.MinFreeVolumeSize = MinFreeVolumeSize;
+  TSpanUser user;
+  user.Ask = [this](const std::string& Text, unsigned Type) { return Ask(Text, Type); };
+  user.Tell = [this](int32_t Id, const std::string& Text) { Tell(Id, Text); };
+  user.Tick = [this] {
+    if (Application) Application->ProcessMessages();
+    if (CancelRequested) throw EZipArchiver(DS_Canceled, true);
+  };
+  WriteSpannedArchive(Archive, *drive, limits, user);
 }
 
 int32_t TZipArchiver::ZipEngineCallback(TZipEngineCallbackData* Data) {
-  auto* zip = Data ? static_cast<TZipArchiver*>(Data->Caller) : nullptr;
-  return zip ? zip->OnEngineCallback(*Data) : 0;
+  if (!Data) return 0;
+  TZipArchiver* zip = nullptr;
+  {
+    std::lock_guard lock(liveMutex);
+    const auto it = LiveArchivers().find(static_cast<const TZipArchiver*>(Data->Caller));
+    if (it != LiveArchivers().end()) zip = const_cast<TZipArchiver*>(*it);
+  }
+  // Anything else answers "stop": no engine works for a caller it cannot report to.
+  return zip ? zip->OnEngineCallback(*Data) : -1;
 }
 
 int32_t TZipArchiver::OnEngineCallback(const TZipEngineCallbackData& Data) {
@@ -142,7 +246,7 @@ int32_t TZipArchiver::OnEngineCallback(const TZipEngineCallbackData& Data) {
   };
   switch (Data.Action) {
     case zeaNewFile:
-      progress(ptNewFile, SlashToBackslash(text), Data.SizeOrCount);
+      progress(ptNewFile, BackslashToSlash(text), Data.SizeOrCount);
       break;
     case zeaProgressStep:
       progress(ptProgressStep, {}, Data.SizeOrCount);
@@ -151,7 +255,7 @@ int32_t TZipArchiver::OnEngineCallback(const TZipEngineCallbackData& Data) {
       progress(ptEndOfBatch, {}, 0);
       break;
     case zeaMessage: {
-      std::string message = SlashToBackslash(text);
+      std::string message = BackslashToSlash(text);
       message.erase(message.find_last_not_of(' ') + 1);
       lastMessage_ = message;
       if (Data.ErrorCode != 0) lastErrorCode_ = Data.ErrorCode & 0xFF;
@@ -171,48 +275,4 @@ int32_t TZipArchiver::OnEngineCallback(const TZipEngineCallbackData& Data) {
   // Lets the dialog's Cancel button be pressed while the engine works.
   if (Application) Application->ProcessMessages();
   return CancelRequested ? -1 : 0;
-}
-
-bool TZipArchiver::CheckDrive(const std::string& Folder) {
-  struct statvfs fs;
-  if (statvfs(Folder.c_str(), &fs) != 0) return false;
-  driveFree_ = static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
-  driveSize_ = static_cast<int64_t>(fs.f_blocks) * static_cast<int64_t>(fs.f_frsize);
-  return true;
-}
-
-void TZipArchiver::List() {
-  directory_ = TZipDirectory{};
-  if (zipFilename_.empty() || !FileExists(zipFilename_)) {
-    if (OnDirUpdate) OnDirUpdate(this);
-    return;
-  }
-  {
-    TScreenCursor hourglass;
-    try {
-      const std::string folder = ExtractFilePath(ExpandFileName(zipFilename_));
-      if (!CheckDrive(folder.empty() ? "." : folder)) throw EZipArchiver(DS_DriveNoMount, folder);
-      std::unique_ptr<TFileStream> archive;
-      try {
-        archive = std::make_unique<TFileStream>(zipFilename_, fmOpenRead | fmShareDenyWrite);
-      } catch (const EFOpenError&) {
-        throw EZipArchiver(DS_NoInFile, true);
-      }
-      TZipDirectoryReader reader(*archive, CodePage, [this](int32_t id) { ShowMsg(id); });
-      directory_ = reader.Read();
-    } catch (const EZipArchiver& e) {
-      ShowZipException(e);
-      zipFilename_.clear();
-      directory_ = TZipDirectory{};
-    } catch (const std::bad_alloc&) {
-      ShowMsg(GE_NoMem);
-      zipFilename_.clear();
-      directory_ = TZipDirectory{};
-    } catch (const std::exception&) {
-      ShowMsg(LI_ErrorUnknown);
-      zipFilename_.clear();
-      directory_ = TZipDirectory{};
-    }
-  }
-  if (OnDirUpdate) OnDirUpdate(this);
 }

@@ -14,6 +14,9 @@
 #include "zip/zipdirectory.h"
 #include "zip/zipengineabi.h"
 
+class TSpanDrive;
+struct TSfxPrefix;
+
 enum AddOptsEnum : uint16_t {
   AddDirNames = 1 << 0, AddRecurseDirs = 1 << 1, AddMove = 1 << 2, AddFreshen = 1 << 3, AddUpdate = 1 << 4,
   AddZipTime = 1 << 5, AddForceDOS = 1 << 6, AddHiddenFiles = 1 << 7, AddEncrypt = 1 << 8,
@@ -60,6 +63,9 @@ public:
   bool ConfirmErase = true;
   CodePageOpts CodePage = cpAuto;
   DeleteOpts HowToDelete = htdAllowUndo;
+  // The drive a spanned archive is written to and read from, one disk at a
+  // time; none: the volume ZipFilename is on.
+  TSpanDrive* SpanDrive = nullptr;
   TNotifyEvent OnDirUpdate;
   TZipProgressEvent OnProgress;
   TZipMessageEvent OnMessage;
@@ -95,12 +101,29 @@ public:
   void UnloadZipEngine();
   bool ZipEngineLoaded() const { return module_ != 0; }
   void ShowMsg(int32_t Id, const std::string& Extra = {});
+  // Makes ZipFilename (a ".zip") a self-extracting program beside it (".exe"),
+  // removes the archive with DeleteWithUndo and names the program in
+  // ZipFilename. 0, or the id of the message shown.
+  int ConvertToSfx();
+  // Deletes the file without asking: to the desktop's trash with
+  // htdAllowUndo (for good where no trash can be had), else for good.
+  bool DeleteWithUndo(const std::string& FileName);
 
   // The engine's callback; public so the parameter record can name it.
   static int32_t ZipEngineCallback(TZipEngineCallbackData* Data);
 
 private:
   void AddFiles();
+  void RunEngine(const std::string& Target);
+  void WriteSpan(const std::string& Archive);
+  bool ExeRoad() const;
+  bool PrepareExe(const std::string& Temp, TSfxPrefix& Prefix);
+  bool SfxTextsFit();
+  std::string TempZipName();
+  // A message box captioned with the application's title; raises in
+  // unattended mode, where nobody answers.
+  int Ask(const std::string& Text, unsigned Type);
+  void Tell(int32_t Id, const std::string& Text);
   std::string EnginePath() const;
   bool CheckDrive(const std::string& Folder);
   void ShowZipException(const class EZipArchiver& E);

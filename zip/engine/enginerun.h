@@ -20,8 +20,15 @@ class TEngineRun {
   bool Report(TZipEngineAction action, const std::string& text = {}, int64_t sizeOrCount = 0, int32_t errorCode = 0);
   bool Message(const std::string& text, int32_t errorCode = 0) { return Report(zeaMessage, text, 0, errorCode); }
   bool Stopped() const { return stopped_; }
+  // The first file that could not be read while the archive was written:
+  // the failure is that file's, not the archive's.
+  void SourceFailed(const std::string& path) {
+    if (failedSource_.empty()) failedSource_ = path;
+  }
+  const std::string& FailedSource() const { return failedSource_; }
 
  private:
   const TZipEngineExecParamsV2& params_;
   bool stopped_ = false;
+  std::string failedSource_;
 };

@@ -21,6 +21,7 @@ struct TSourceState {
   }
 
   zip_int64_t Fail(int zipError, int systemError = 0) {
+    if (zipError != ZIP_ER_CANCELLED) run.SourceFailed(file.path);
     zip_error_set(&error, zipError, systemError);
     return -1;
   }

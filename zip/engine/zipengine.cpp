@@ -57,7 +57,8 @@ class TAddition {
     const auto at = static_cast<zip_uint64_t>(index);
     zip_file_set_mtime(archive_, at, file.mtime, 0);
     if (file.path.empty()) return true;
-    const int level = std::clamp(run_.Params().Level, 0, 9);
+    // An empty file is stored, as Info-ZIP does: there is nothing to deflate.
+    const int level = file.size == 0 ? 0 : std::clamp(run_.Params().Level, 0, 9);
     if (zip_set_file_compression(archive_, at, level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE, level) != 0)
       return run_.Message(file.entryName + ": " + ZipErrorText(archive_), kZipErrParam), false;
     if (run_.Flag(run_.Params().Encrypt) &&
@@ -112,7 +113,8 @@ int32_t Run(TEngineRun& run) {
     if (run.Stopped()) {
       run.Message("cancelled: the archive is unchanged", kZipErrAbort);
     } else {
-      run.Message(std::string(p.ZipFileName) + ": " + ZipErrorText(archive), kZipErrCreate);
+      const std::string failed = run.FailedSource().empty() ? std::string(p.ZipFileName) : run.FailedSource();
+      run.Message(failed + ": " + ZipErrorText(archive) + "; the archive was not written", kZipErrCreate);
     }
     zip_discard(archive);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "testsupport/testsupport.h"
 #include "zip/zipexecrecord.h"
@@ -178,6 +179,50 @@ TEST(ZipAdd, AMissingEngineSaysSo) {
   EXPECT_NE(zip.LastMessage().find(dir.File("zipengine.so")), std::string::npos);
   EXPECT_EQ(zip.FSpecArgs().Count(), 0);
   EXPECT_FALSE(zip.IsBusy());
+}
+
+TEST(ZipAdd, AFileThatVanishesWhileZippingIsNamedAndNothingIsWritten) {
+  TempDir dir;
+  WriteFile(dir.File("a.txt"), Pattern(70001, 1));
+  WriteFile(dir.File("b.txt"), "gone soon");
+  TZipArchiver zip(nullptr);
+  Recorder rec;
+  rec.Attach(zip);
+  zip.OnProgress = [&](TObject*, ProgressType t, const std::string& name, int64_t) {
+    if (t == ptNewFile && name == dir.File("a.txt")) ::unlink(dir.File("b.txt").c_str());
+  };
+  zip.FSpecArgs().Add(dir.File("a.txt"));
+  zip.FSpecArgs().Add(dir.File("b.txt"));
+  zip.SetZipFilename(dir.File("out.zip"));
+  zip.Add();
+  EXPECT_EQ(zip.AddedCount(), 0);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].rfind(dir.File("b.txt") + ": ", 0), 0u) << rec.messages[0];
+  EXPECT_NE(rec.messages[0].find("No such file or directory"), std::string::npos) << rec.messages[0];
+  EXPECT_FALSE(testsupport::Run("test -e " + Quote(dir.File("out.zip"))) == 0);
+}
+
+TEST(ZipAdd, TheEngineCallbackServesOnlyALiveComponent) {
+  TZipEngineCallbackData data{};
+  data.Action = zeaTotalFiles;
+  data.SizeOrCount = 3;
+  int other = 0;
+  data.Caller = &other;
+  EXPECT_EQ(TZipArchiver::ZipEngineCallback(&data), -1);
+  EXPECT_EQ(TZipArchiver::ZipEngineCallback(nullptr), 0);
+  int64_t told = 0;
+  {
+    TZipArchiver zip(nullptr);
+    zip.OnProgress = [&](TObject*, ProgressType, const std::string&, int64_t n) { told = n; };
+    data.Caller = &zip;
+    EXPECT_EQ(TZipArchiver::ZipEngineCallback(&data), 0);
+    EXPECT_EQ(told, 3);
+    zip.CancelRequested = true;
+    EXPECT_EQ(TZipArchiver::ZipEngineCallback(&data), -1);
+  }
+  told = 0;
+  EXPECT_EQ(TZipArchiver::ZipEngineCallback(&data), -1);  // gone
+  EXPECT_EQ(told, 0);
 }
 
 TEST(ZipExecRecord, TheRecordFollowsTheEngineVersionAndTheOptions) {

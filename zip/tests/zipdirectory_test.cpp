@@ -195,7 +195,7 @@ TEST(ZipDirectory, HostileArchivesEndInOneMessageAndNoListing) {
       {"comment past the directory", [&](std::string& s) { Set16(s, secondCentral + 32, 400); }, DS_CECommentLen},
       {"local header past the directory", [&](std::string& s) { Set32(s, secondCentral + 42, 0x7FFFFFF0); }, DS_LOHBadRead},
       {"overlapping entries", [&](std::string& s) { Set32(s, secondCentral + 42, 2); }, DS_LOHBadRead},
-      {"zip64 marker", [&](std::string& s) { Set32(s, end + 16, 0xFFFFFFFF); }, DS_EOCBadRead},
+      {"zip64 marker without its records", [&](std::string& s) { Set32(s, end + 16, 0xFFFFFFFF); }, DS_EOCBadRead},
       {"directory on another disk", [&](std::string& s) { Set16(s, end + 6, 1); }, DS_NoValidZip},
   };
   for (const Case& c : cases) {
