@@ -148,9 +148,10 @@ TZipEndRecord TZipDirectoryReader::FindEndRecord(TZipDirectory& Directory) {
   }
   if (found < 0) {
     // A part of a spanned set without the end record: the message asks for the last one.
-    if (labelDisk_ > 0 && !spanMarker) throw EZipArchiver(DS_NotLastInSet, labelDisk_);
+    const int labelled = labelDisk_ ? labelDisk_() : 0;
+    if (labelled > 0 && !spanMarker) throw EZipArchiver(DS_NotLastInSet, labelled);
     if (!spanMarker) throw EZipArchiver(DS_NoValidZip, true);
-    throw EZipArchiver(labelDisk_ == 1 ? DS_FirstInSet : DS_FirstFileOnHD, true);
+    throw EZipArchiver(labelled == 1 ? DS_FirstInSet : DS_FirstFileOnHD, true);
   }
 
   const uint8_t* p = bytes.data() + found;

@@ -52,9 +52,9 @@ public:
   // error in the structure); errors raise EZipArchiver.
   TZipDirectoryReader(TStream& Archive, CodePageOpts CodePage, std::function<void(int32_t)> Warn);
 
-  // The disk number of the volume label ("PKBACK# nnn") the archive is on,
-  // from 1; names the disk when the archive has no end record.
-  void SetLabelDisk(int Disk) { labelDisk_ = Disk; }
+  // Gives the disk number of the volume label ("PKBACK# nnn") the archive is
+  // on, from 1: it names the disk when the archive has no end record.
+  void SetLabelDisk(std::function<int()> Disk) { labelDisk_ = std::move(Disk); }
   // Without it, a directory on other disks is an error.
   void SetDiskRequest(TDiskRequest Request) { diskRequest_ = std::move(Request); }
 
@@ -68,7 +68,7 @@ private:
   TStream& archive_;
   CodePageOpts codePage_;
   std::function<void(int32_t)> warn_;
-  int labelDisk_ = 0;
+  std::function<int()> labelDisk_;
   TDiskRequest diskRequest_;
 };
 

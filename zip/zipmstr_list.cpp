@@ -39,7 +39,7 @@ public:
       TStream& archive = Open(Path);
       TZipDirectoryReader reader(archive, codePage_, warn_);
       if (drive_) {
-        reader.SetLabelDisk(BackupDiskNumber(drive_->Label()));
+        reader.SetLabelDisk([this] { return BackupDiskNumber(drive_->Label()); });
         reader.SetDiskRequest([this](int Disk, int Count) -> TStream& { return Request(Disk, Count); });
       }
       try {

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/shell/volumes.h"
 #include "testsupport/testsupport.h"
 #include "zip/spandrive.h"
 #include "zip/zipmessages.h"
@@ -253,6 +254,30 @@ TEST_F(Span, TheTemporaryArchiveAndWhatCannotBeSpanned) {
     EXPECT_EQ(zip.AddedCount(), 0);
     EXPECT_EQ(zip.LastErrorCode(), c.message);
   }
+}
+
+// Without a stand-in the drive is the volume the archive's folder is on: here
+// an ext2 image that the test's mount table names as its device, labelled
+// by e2label and read back by blkid.
+TEST_F(Span, TheArchivesOwnVolumeIsTheDriveAndGetsItsLabel) {
+  ASSERT_TRUE(testsupport::RequireTool("/sbin/mke2fs"));
+  const std::string image = dir.File("disk.img"), mount = dir.File("mnt");
+  MustRun("/sbin/mke2fs -q -F -L OLD " + Quote(image) + " 256 && mkdir " + Quote(mount));
+  WriteFile(dir.File("mounts"), image + " " + mount + " ext2 rw 0 0\n");
+  testsupport::ScopedEnv table("LUMORA_MOUNTINFO", dir.File("mounts").c_str());
+  InvalidateVolumes();
+  zip.SpanDrive = nullptr;
+  for (const std::string& f : files) zip.FSpecArgs().Add(f);
+  zip.SetZipFilename(mount + "/backup/set.zip");
+  zip.Add();
+  InvalidateVolumes();
+  ASSERT_EQ(zip.AddedCount(), 35) << ::testing::PrintToString(messages);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Please insert disk volume 1 of 1\nin drive: " + mount});
+  EXPECT_EQ(ReadFile(mount + "/backup/set.zip").substr(0, 4), "PK\x07\x08");
+  EXPECT_EQ(zip.Entries().size(), 35u);
+  std::string label;
+  testsupport::Run("/sbin/blkid -p -o value -s LABEL " + Quote(image), &label);
+  EXPECT_EQ(label, "PKBACK# 001\n");
 }
 
 }  // namespace
