@@ -12,7 +12,6 @@
 namespace {
 
 int AddVerb(int argc, char** argv) {
-  if (argc < 4) return Usage();
   TZipArchiver zip(nullptr);
   PrintMessages(zip);
   std::string span;
@@ -23,21 +22,21 @@ int AddVerb(int argc, char** argv) {
       zip.FSpecArgs().Add(arg);
       continue;
     }
-    if (i + 1 >= argc) return Usage();
+    if (i + 1 >= argc) return VerbUsage("add");
     const std::string value = argv[++i];
     if (arg == "--password") {
       zip.Password = value;
       zip.AddOptions |= AddEncrypt;
     } else if (arg == "--level") {
-      if (!ParseCount(value, zip.AddCompLevel) || zip.AddCompLevel > 9) return Usage();
+      if (!ParseCount(value, zip.AddCompLevel) || zip.AddCompLevel > 9) return VerbUsage("add");
     } else if (arg == "--span") {
       span = value;
       zip.AddOptions |= AddDiskSpan;
     } else if (!ParseCount(value, zip.MaxVolumeSize)) {
-      return Usage();
+      return VerbUsage("add");
     }
   }
-  if (zip.FSpecArgs().Count() == 0) return Usage();
+  if (zip.FSpecArgs().Count() == 0) return VerbUsage("add");
   std::unique_ptr<TFolderDrive> disks;
   if (!span.empty()) disks = StandInDisks(zip, span, argv[2]);
   zip.SetZipFilename(argv[2]);
@@ -50,6 +49,6 @@ int AddVerb(int argc, char** argv) {
 }
 
 const ProbeVerbRegistrar registrar(
-    {"add", "ARCHIVE FILE... [--password P] [--level N] [--span DIR[,DIR...]] [--max-volume-size N]", AddVerb});
+    {"add", "ARCHIVE FILE... [--password P] [--level N] [--span DIR[,DIR...]] [--max-volume-size N]", AddVerb, 2});
 
 }  // namespace

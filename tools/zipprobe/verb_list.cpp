@@ -17,7 +17,7 @@
 namespace {
 
 int ListVerb(int argc, char** argv) {
-  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--span")) return Usage();
+  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--span")) return VerbUsage("list");
   TZipArchiver zip(nullptr);
   PrintMessages(zip);
   std::unique_ptr<TFolderDrive> disks;
@@ -36,6 +36,6 @@ int ListVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"list", "ARCHIVE [--span DIR[,DIR...]]", ListVerb});
+const ProbeVerbRegistrar registrar({"list", "ARCHIVE [--span DIR[,DIR...]]", ListVerb, 1});
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace {
 
 int SfxVerb(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc != 4) return VerbUsage("sfx");
   TZipArchiver zip(nullptr);
   PrintMessages(zip);
   zip.SFXPath = argv[3];
@@ -22,6 +22,6 @@ int SfxVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"sfx", "ARCHIVE STUB", SfxVerb});
+const ProbeVerbRegistrar registrar({"sfx", "ARCHIVE STUB", SfxVerb, 2});
 
 }  // namespace
