@@ -45,23 +45,35 @@ public:
 
   uint32_t Disk() const { return static_cast<uint32_t>(disk_); }
   int64_t Offset() const { return written_; }
-  bool Fits(int64_t Count) const { return fd_.Valid() && capacity_ - written_ >= Count; }
 
-  // Count bytes that must stay on one disk go on the next when they do not fit here.
-  void KeepTogether(int64_t Count) {
-    if (!Fits(Count)) NextDisk();
+  // A record that stays whole on one disk, made for where it lands; returns
+  // where that is. A disk fuller than it said takes the record back and the
+  // next disk gets it.
+  std::pair<uint32_t, int64_t> WriteWhole(const std::function<std::string(uint32_t Disk, int64_t Offset)>& Make) {
+    for (;;) {
+      const std::string bytes = Make(Disk(), Offset());
+      const auto size = static_cast<int64_t>(bytes.size());
+      if (!Fits(size)) {
+        NextDisk();
+        continue;
+      }
+      const std::pair<uint32_t, int64_t> at{Disk(), Offset()};
+      if (Put(bytes.data(), size) == size) return at;
+      if (ftruncate(fd_.Get(), at.second) != 0 || lseek(fd_.Get(), at.second, SEEK_SET) != at.second)
+        throw Failure(DS_WriteError, path_, errno);
+      remaining_ += written_ - at.second;
+      capacity_ = written_ = at.second;
+    }
   }
 
-  void Write(const char* Data, int64_t Count) {
+  // Bytes that may run on from one disk to the next.
+  void WriteData(const char* Data, int64_t Count) {
     while (Count > 0) {
       if (!Fits(1)) NextDisk();
-      const int64_t n = std::min(Count, capacity_ - written_);
-      const ssize_t put = ::write(fd_.Get(), Data, static_cast<size_t>(n));
-      if (put <= 0) throw Failure(DS_WriteError, path_, put < 0 ? errno : ENOSPC);
+      const int64_t put = Put(Data, std::min(Count, capacity_ - written_));
+      if (put == 0) capacity_ = written_;  // full before its time: the rest goes on the next disk
       Data += put;
       Count -= put;
-      written_ += put;
-      remaining_ -= put;
     }
   }
 
@@ -87,11 +99,28 @@ private:
     return limits_.MaxVolumeSize > 0 ? std::min(usable, limits_.MaxVolumeSize) : usable;
   }
 
+  bool Fits(int64_t Count) const { return fd_.Valid() && capacity_ - written_ >= Count; }
+
+  // Writes what the disk takes: fewer bytes than Count only when it takes no more.
+  int64_t Put(const char* Data, int64_t Count) {
+    int64_t done = 0;
+    while (done < Count) {
+      const ssize_t n = ::write(fd_.Get(), Data + done, static_cast<size_t>(Count - done));
+      if (n < 0 && errno == EINTR) continue;
+      // A full disk, or a part past what its file system holds in one file.
+      if (n < 0 && (errno == ENOSPC || errno == EFBIG)) break;
+      if (n <= 0) throw Failure(DS_WriteError, path_, n < 0 ? errno : EIO);
+      done += n;
+    }
+    written_ += done;
+    remaining_ -= done;
+    return done;
+  }
+
   // Takes the disk now in the drive when it may be written; false to ask again.
   bool Prepare() {
     path_ = drive_.PartPath();
-    int64_t free = 0, size = 0;
-    if (path_.empty() || !drive_.Space(free, size)) {
+    if (path_.empty()) {
       user_.Tell(DS_DriveNoMount, ZipMessageText(DS_DriveNoMount, drive_.Name()));
       return false;
     }
@@ -105,12 +134,7 @@ private:
       return false;
     if (exists && user_.Ask(ZipMessageText(DS_AskDeleteFile, path_), MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
-    const int64_t usable = Usable(free + (exists && S_ISREG(st.st_mode) ? st.st_size : 0), disk_);
-    const int64_t capacity = PartSize(usable);
-    if (usable < limits_.MinFreeVolumeSize || capacity < largest_) {
-      user_.Tell(DS_NoDiskSpace, ZipMessageText(DS_NoDiskSpace));
-      return false;
-    }
+    // The label and the part's folder first: the space they take is not the part's.
     std::string error;
     if (!drive_.SetLabel(BackupLabel(disk_ + 1), error) && !labelWarned_) {
       labelWarned_ = true;
@@ -118,6 +142,17 @@ private:
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    int64_t free = 0, size = 0;
+    if (!drive_.Space(free, size)) {
+      user_.Tell(DS_DriveNoMount, ZipMessageText(DS_DriveNoMount, drive_.Name()));
+      return false;
+    }
+    const int64_t usable = Usable(free + (exists && S_ISREG(st.st_mode) ? st.st_size : 0), disk_);
+    const int64_t capacity = PartSize(usable);
+    if (usable < limits_.MinFreeVolumeSize || capacity < largest_) {
+      user_.Tell(DS_NoDiskSpace, ZipMessageText(DS_NoDiskSpace));
+      return false;
+    }
     if (exists) ::unlink(path_.c_str());  // a link there is replaced, not followed
     fd_.Reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd_.Valid() || fstat(fd_.Get(), &st) != 0) {
@@ -131,7 +166,7 @@ private:
     if (disk_ == 0) {
       uint8_t signature[4];
       StoreLE32(signature, kSpanSignature);
-      Write(reinterpret_cast<const char*>(signature), 4);
+      if (Put(reinterpret_cast<const char*>(signature), 4) != 4) throw Failure(DS_WriteError, path_, ENOSPC);
     }
     return true;
   }
@@ -189,19 +224,22 @@ void WriteSpannedArchive(const std::string& Archive, TSpanDrive& Drive, const TS
   std::vector<size_t> order(entries.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return local(a) < local(b); });
-  std::vector<std::pair<uint32_t, uint64_t>> placed(entries.size());
+  std::vector<std::pair<uint32_t, int64_t>> placed(entries.size());
   std::string block;
+  auto read = [&](int64_t n) -> const std::string& {
+    block.resize(static_cast<size_t>(n));
+    if (in.Read(block.data(), n) != n) throw EZipArchiver(LI_ReadZipError, true);
+    return block;
+  };
   for (size_t k = 0; k < order.size(); ++k) {
     const size_t i = order[k];
     const int64_t end = k + 1 < order.size() ? local(order[k + 1]) : d.RealCentralOffset;
-    out.KeepTogether(headerSize[i]);
-    placed[i] = {out.Disk(), static_cast<uint64_t>(out.Offset())};
     in.Seek(local(i), TSeekOrigin::soBeginning);
-    for (int64_t left = end - local(i); left > 0;) {
+    const std::string header = read(headerSize[i]);
+    placed[i] = out.WriteWhole([&](uint32_t, int64_t) { return header; });
+    for (int64_t left = end - local(i) - headerSize[i]; left > 0;) {
       const int64_t n = std::min(left, kBlock);
-      block.resize(static_cast<size_t>(n));
-      if (in.Read(block.data(), n) != n) throw EZipArchiver(LI_ReadZipError, true);
-      out.Write(block.data(), n);
+      out.WriteData(read(n).data(), n);
       left -= n;
       if (User.Tick) User.Tick();
     }
@@ -211,34 +249,30 @@ void WriteSpannedArchive(const std::string& Archive, TSpanDrive& Drive, const TS
   v.TotalEntries = entries.size();
   v.Zip64 = d.Zip64;
   v.Comment = d.ArchiveComment;
-  bool first = true;
   for (size_t i = 0; i < entries.size(); ++i) {
     const TRawCentralEntry& e = entries[i];
-    const std::string header =
-        EncodeCentralHeader(e.Entry, e.Name, e.Extra, e.Comment, placed[i].second, placed[i].first);
-    out.KeepTogether(static_cast<int64_t>(header.size()));
-    if (first) {
-      v.CentralDisk = out.Disk();
-      v.CentralOffset = static_cast<uint64_t>(out.Offset());
-      first = false;
+    const std::string header = EncodeCentralHeader(e.Entry, e.Name, e.Extra, e.Comment,
+                                                   static_cast<uint64_t>(placed[i].second), placed[i].first);
+    const auto at = out.WriteWhole([&](uint32_t, int64_t) { return header; });
+    if (i == 0) {
+      v.CentralDisk = at.first;
+      v.CentralOffset = static_cast<uint64_t>(at.second);
     }
-    if (out.Disk() != v.ThisDisk) v.EntriesHere = 0;
-    v.ThisDisk = out.Disk();
+    if (at.first != v.ThisDisk) v.EntriesHere = 0;
+    v.ThisDisk = at.first;
     ++v.EntriesHere;
-    out.Write(header.data(), static_cast<int64_t>(header.size()));
     v.CentralSize += header.size();
   }
-  if (first) {
-    v.ThisDisk = v.CentralDisk = out.Disk();
-    v.CentralOffset = static_cast<uint64_t>(out.Offset());
-  }
-  std::string records = EncodeEndRecords(v, static_cast<uint64_t>(out.Offset()));
-  while (!out.Fits(static_cast<int64_t>(records.size()))) {
-    out.NextDisk();
-    v.ThisDisk = out.Disk();
-    v.EntriesHere = 0;
-    records = EncodeEndRecords(v, static_cast<uint64_t>(out.Offset()));
-  }
-  out.Write(records.data(), static_cast<int64_t>(records.size()));
+  const uint32_t lastCentral = v.ThisDisk;
+  const uint64_t onLastCentral = v.EntriesHere;
+  out.WriteWhole([&](uint32_t disk, int64_t offset) {
+    if (entries.empty()) {
+      v.CentralDisk = disk;
+      v.CentralOffset = static_cast<uint64_t>(offset);
+    }
+    v.ThisDisk = disk;
+    v.EntriesHere = disk == lastCentral ? onLastCentral : 0;
+    return EncodeEndRecords(v, static_cast<uint64_t>(offset));
+  });
   out.Finish();
 }

@@ -4,6 +4,8 @@
 // the component lists the set from its last disk.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -176,6 +178,18 @@ TEST_F(Span, ASetOverThreeDisksIsReadByInfoZipAndListedFromItsLastDisk) {
   EXPECT_EQ(reader.Entries()[0].EntryName, "big1.bin");
   EXPECT_EQ(reader.Entries()[0].UncompressedSize, 90001u);
   EXPECT_EQ(reader.Directory().DiskNumber, 2);
+
+  // Begun with the middle disk, the listing names it; a user who gives up
+  // gets no listing.
+  boxes.clear();
+  drive->Insert(1);
+  cancelAfter = 0;
+  reader.SetZipFilename(dir.File("set.zip"));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"This is the 2th disk in a backup set,\nplease insert the last disk of "
+                                             "this set" + std::string(kInDrive),
+                                             "User canceled operation"}));
+  EXPECT_TRUE(reader.Entries().empty());
+  EXPECT_TRUE(reader.ZipFilename().empty());
 }
 
 TEST_F(Span, DisksAlreadyWrittenAndFilesOnADiskAreNotOverwrittenUnasked) {
@@ -254,6 +268,33 @@ TEST_F(Span, TheTemporaryArchiveAndWhatCannotBeSpanned) {
     EXPECT_EQ(zip.AddedCount(), 0);
     EXPECT_EQ(zip.LastErrorCode(), c.message);
   }
+}
+
+// A disk that takes less than it said it would (here: a limit on the size
+// of a file, as FAT puts at 4 GiB) ends its part early; a record cut off
+// there is taken back and written whole on the next disk.
+TEST_F(Span, ADiskThatTakesLessThanItSaidEndsItsPartEarly) {
+  const auto [size, central] = WholeSize();
+  // The second disk fills up inside the directory, within one of its headers.
+  const rlim_t limit = static_cast<rlim_t>((size + 4 - 22 - central / 2) / 2);
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit before {};
+  getrlimit(RLIMIT_FSIZE, &before);
+  // Set once the engine has written the temporary archive, when the first disk is asked for.
+  auto answer = [this](const TMessageBoxCall& c) { return Answer(c); };
+  SetMessageBoxHook([&, answer](const TMessageBoxCall& c) {
+    struct rlimit small = before;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    return answer(c);
+  });
+  Zip();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(zip.AddedCount(), 35) << ::testing::PrintToString(messages);
+  EXPECT_EQ(ReadFile(disks[0] + "/set.zip").size(), limit);
+  EXPECT_LT(ReadFile(disks[1] + "/set.zip").size(), limit);  // the cut header went on
+  ReadBack();
 }
 
 // Without a stand-in the drive is the volume the archive's folder is on: here
