@@ -42,7 +42,7 @@ int AddVerb(int argc, char** argv) {
   zip.SetZipFilename(argv[2]);
   // An archive that could not be read has been reported; nothing is added to it.
   if (zip.ZipFilename().empty()) return 1;
-  if (disks) disks->Insert(-1);  // the first disk is asked for
+  if (disks) disks->Insert(0);  // the user has put in the first disk
   zip.Add();
   std::printf("added %d\n", zip.AddedCount());
   return zip.AddedCount() > 0 ? 0 : 1;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "testsupport/testsupport.h"
@@ -102,6 +104,28 @@ TEST(Zipprobe, MakesASelfExtractorAndASpannedSet) {
   Result read = Probe("list " + Quote(dir.File("set.zip")) + " --span " + Quote(disks));
   ASSERT_EQ(read.code, 0) << read.out;
   EXPECT_NE(read.out.find("p9\t3909\t3909\t"), std::string::npos) << read.out;
+}
+
+// Three small file systems of their own (tmpfs in a private mount namespace,
+// as root) stand in for disks: each part fills what its disk offers.
+TEST(Zipprobe, SpansOntoSmallFileSystemsByTheirFreeSpace) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting takes root";
+  TempDir dir;
+  MustRun("head -c 150001 /dev/urandom > " + Quote(dir.File("r1")) + " && head -c 90001 /dev/urandom > " +
+          Quote(dir.File("r2")) + " && mkdir " + Quote(dir.File("d1")) + " " + Quote(dir.File("d2")) + " " +
+          Quote(dir.File("d3")));
+  const std::string script =
+      "cd " + Quote(dir.Path()) + " && for d in d1 d2 d3; do mount -t tmpfs -o size=100k tmpfs $d || exit 9; done && " +
+      Zipprobe() + " add set.zip r1 r2 --level 0 --span d1,d2,d3 && " + Zipprobe() +
+      " list set.zip --span d1,d2,d3 && mkdir j && cp d1/set.zip j/set.z01 && cp d2/set.zip j/set.z02 && "
+      "cp d3/set.zip j/set.zip && cd j && /usr/bin/zip -q -s 0 set.zip --out one.zip && "
+      "/usr/bin/unzip -p one.zip r1 | cmp - ../r1 && /usr/bin/unzip -p one.zip r2 | cmp - ../r2 && "
+      "stat -c %s ../d1/set.zip ../d2/set.zip";
+  std::string out;
+  ASSERT_EQ(testsupport::Run("unshare -m sh -c " + Quote(script), &out), 0) << out;
+  EXPECT_NE(out.find("Please insert disk volume 3 of 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("r2\t90001\t90001\t"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n98304\n98304\n"), std::string::npos) << out;  // each disk filled to its last page
 }
 
 }  // namespace
