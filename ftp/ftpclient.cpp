@@ -577,7 +577,7 @@ void TCustomFtpClient::HandleBanner() {
 
 void TCustomFtpClient::ControlClosed(uint16_t Error) {
   const TFtpState before = state_;
-  session_->StopAwaiting();
+  session_->Reset();  // nothing after the close is read as a reply
   if (connected_) {
     connected_ = false;
     if (state_ != ftpAbort) SetState(ftpNotConnected);

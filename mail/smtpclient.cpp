@@ -440,7 +440,7 @@ void _TCustomSmtpClient::SessionClosed(uint16_t Error) {
   connected_ = false;
   sendingData_ = false;
   awaitingSent_ = false;
-  session_->StopAwaiting();
+  session_->Reset();  // nothing after the close is read as a reply
   if (OnSessionClosed) OnSessionClosed(this, Error);
   if (state_ != smtpAbort) SetState(smtpInternalReady);
   TriggerRequestDone(closeError_ != 0 ? closeError_ : ws::WSAEINTR);
