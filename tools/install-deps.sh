@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libzip-dev qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  imagemagick netpbm libtiff-tools zip unzip pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
+  imagemagick netpbm libtiff-tools zip unzip e2fsprogs pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
   python3-pyftpdlib python3-aiosmtpd python3-dnslib postfix iproute2 python3-twisted libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
   xvfb xauth xdg-utils desktop-file-utils xclip xdotool dbus-daemon gvfs
 )
