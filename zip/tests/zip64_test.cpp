@@ -36,26 +36,18 @@ void Python(const std::string& script, const std::string& archive) {
   MustRun("/usr/bin/python3 -c " + Quote(script) + " " + Quote(archive));
 }
 
-// Python writes its many entries once for the tests below.
-class ManyEntries : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    dir = new TempDir;
-    Python("import zipfile,sys\n"
-           "for n,path in ((70000,'/many.zip'),(65535,'/plain.zip')):\n"
-           "  with zipfile.ZipFile(sys.argv[1]+path,'w') as z:\n"
-           "    for i in range(n): z.writestr('d/%05d.txt'%i, b'' if i%1000 else b'x'*i)\n",
-           dir->Path());
-  }
-  static void TearDownTestSuite() { delete dir; }
-  static TempDir* dir;
-};
-TempDir* ManyEntries::dir = nullptr;
-
-TEST_F(ManyEntries, PythonsZip64ArchiveAndAPlainOneOf65535EntriesList) {
+// Python writes an archive of 70,000 entries (with the ZIP64 end records)
+// and a plain one of exactly 65,535; the engine then adds to the first.
+TEST(Zip64, ManyEntriesListAndTakeAdditions) {
+  TempDir dir;
+  Python("import zipfile,sys\n"
+         "for n,path in ((70000,'/many.zip'),(65535,'/plain.zip')):\n"
+         "  with zipfile.ZipFile(sys.argv[1]+path,'w') as z:\n"
+         "    for i in range(n): z.writestr('d/%05d.txt'%i, b'' if i%1000 else b'x'*i)\n",
+         dir.Path());
   for (auto [file, count] : {std::pair{"many.zip", 70000}, std::pair{"plain.zip", 65535}}) {
     SCOPED_TRACE(file);
-    Listed l = List(dir->File(file));
+    Listed l = List(dir.File(file));
     EXPECT_TRUE(l.kept);
     EXPECT_TRUE(l.messages.empty());
     ASSERT_EQ(l.entries.size(), static_cast<size_t>(count));
@@ -63,22 +55,17 @@ TEST_F(ManyEntries, PythonsZip64ArchiveAndAPlainOneOf65535EntriesList) {
     EXPECT_EQ(l.entries[count - 1].EntryName, "d/" + std::to_string(count - 1) + ".txt");
     EXPECT_EQ(l.entries[64000].UncompressedSize, 64000u);
   }
-}
 
-TEST_F(ManyEntries, TheEngineAddsToAZip64ArchiveAndItStillLists) {
-  TempDir work;
-  MustRun("cp " + Quote(dir->File("many.zip")) + " " + Quote(work.File("many.zip")));
-  WriteFile(work.File("new.txt"), "added");
+  WriteFile(dir.File("new.txt"), "added");
   TZipArchiver zip(nullptr);
   zip.Unattended = true;
-  zip.SetZipFilename(work.File("many.zip"));
-  ASSERT_EQ(zip.Entries().size(), 70000u);
-  zip.FSpecArgs().Add(work.File("new.txt"));
+  zip.SetZipFilename(dir.File("many.zip"));
+  zip.FSpecArgs().Add(dir.File("new.txt"));
   zip.Add();
   EXPECT_EQ(zip.AddedCount(), 1);
   ASSERT_EQ(zip.Entries().size(), 70001u);
   EXPECT_EQ(zip.Entries().back().EntryName, "new.txt");
-  MustRun("/usr/bin/unzip -tqq " + Quote(work.File("many.zip")));
+  MustRun("/usr/bin/unzip -tqq " + Quote(dir.File("many.zip")));
 }
 
 TEST(Zip64, InfoZipsForcedZip64RecordsList) {
