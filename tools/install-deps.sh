@@ -19,6 +19,8 @@ done
 echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+# An install cut short earlier leaves dpkg refusing every new one until it is finished.
+DEBIAN_FRONTEND=noninteractive $sudo dpkg --configure -a
 $sudo apt-get update -qq
 # Postfix is a peer the mail tests start on their own: installed unconfigured, no mail server of the system's.
 echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
