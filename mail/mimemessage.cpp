@@ -50,7 +50,8 @@ void TMimeMessage::Prepare(const std::vector<std::string>& Files, const std::str
 
 void TMimeMessage::RewriteHeaderLine(std::string& Line) const {
   if (boundary_.empty()) return;
-  if (SameText(Line.substr(0, 13), "CONTENT-TYPE:")) Line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + boundary_ + "\"";
+  if (SameText(Line.substr(0, 13), "CONTENT-TYPE:"))
+    Line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + boundary_ + "\"";
   // The text part says how it is encoded; a multipart body is 7bit whatever its parts are.
   if (SameText(Line.substr(0, 26), "CONTENT-TRANSFER-ENCODING:")) Line = "Content-Transfer-Encoding: 7bit";
 }

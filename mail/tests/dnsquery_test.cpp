@@ -101,7 +101,8 @@ TEST(DnsQuery, TruncatedAnswerIsAskedAgainOverTcp) {
 
   std::string zone;
   for (int i = 0; i < 30; ++i)
-    zone += "example.com. MX " + std::to_string(i) + " exchanger-with-a-long-name-" + std::to_string(i) + ".example.net.\n";
+    zone += "example.com. MX " + std::to_string(i) + " exchanger-with-a-long-name-" + std::to_string(i) +
+            ".example.net.\n";
   TDnsPeer big({"zone", zone});
   TAsked whole(big);
   ASSERT_TRUE(whole.Ask("example.com"));

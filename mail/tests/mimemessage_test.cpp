@@ -157,7 +157,8 @@ TEST(MimeHeaders, AddressesKeepTheirNameInTheHeaderAndGiveTheEnvelopeTheAddress)
 TEST(MimeHeaders, FileNamesWithLineBreaksOrOutsideAsciiArePercentEncoded) {
   EXPECT_EQ(MimeParameter("filename", "d \"q\".bin"), "filename=\"d \\\"q\\\".bin\"");
   EXPECT_EQ(MimeParameter("filename", "gr\xc3\xb6\xc3\x9f" "e 1.txt"), "filename*=utf-8''gr%C3%B6%C3%9Fe%201.txt");
-  EXPECT_EQ(MimeParameter("name", "x\r\n.\r\nMAIL FROM:<a@b>\"\tx"), "name*=utf-8''x%0D%0A.%0D%0AMAIL%20FROM%3A%3Ca%40b%3E%22%09x");
+  EXPECT_EQ(MimeParameter("name", "x\r\n.\r\nMAIL FROM:<a@b>\"\tx"),
+            "name*=utf-8''x%0D%0A.%0D%0AMAIL%20FROM%3A%3Ca%40b%3E%22%09x");
 }
 
 TEST(MimeHeaders, OnlyFoldedLinesMayHoldALineBreak) {

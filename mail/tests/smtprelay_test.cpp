@@ -129,12 +129,15 @@ TEST(SmtpRelay, MailGoesToTheFirstHostByPreferenceThatTakesIt) {
   MAIL_NAMESPACE_TEST();
   TMailHosts hosts({"--smtp", "127.0.0.1", "--smtp", "127.0.0.2", "--dumb", "127.0.0.5",
                     // listed in another order than their preference
-                    "--mx", "order.test=127.0.0.2:20", "--mx", "order.test=127.0.0.9:30", "--mx", "order.test=127.0.0.1:10",
+                    "--mx", "order.test=127.0.0.2:20", "--mx", "order.test=127.0.0.9:30",
+                    "--mx", "order.test=127.0.0.1:10",
                     // nothing listens on 127.0.0.8 and 127.0.0.9
                     "--mx", "dead.test=127.0.0.9:10", "--mx", "dead.test=127.0.0.2:20",
                     "--mx", "alldead.test=127.0.0.9:10", "--mx", "alldead.test=127.0.0.8:20",
-                    "--mx", "busy.test=127.0.0.1:10", "--mx", "busy.test=127.0.0.2:20", "--tempfail", "127.0.0.1=x@busy.test",
-                    "--mx", "perm.test=127.0.0.1:10", "--mx", "perm.test=127.0.0.2:20", "--refuse", "127.0.0.1=x@perm.test",
+                    "--mx", "busy.test=127.0.0.1:10", "--mx", "busy.test=127.0.0.2:20",
+                    "--tempfail", "127.0.0.1=x@busy.test",
+                    "--mx", "perm.test=127.0.0.1:10", "--mx", "perm.test=127.0.0.2:20",
+                    "--refuse", "127.0.0.1=x@perm.test",
                     "--mx", "quiet.test=127.0.0.5:10", "--mx", "quiet.test=127.0.0.2:20",
                     "--a", "plain.test=127.0.0.2", "--mx", "nomail.test=.:0"});
   ASSERT_TRUE(hosts.Ready());
