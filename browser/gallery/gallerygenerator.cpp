@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/graphics/numberhelpers.h"
+#include "browser/gallery/gallerypicture.h"
 #include "imaging/views/raster.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/filemove.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"
-#include "platform/graphics/bitmap.h"
-#include "platform/graphics/stretch.h"
 
 namespace {
 
@@ -78,23 +76,6 @@ void WritePage(const std::string& Path, const std::vector<std::string>& Lines) {
 
 }  // namespace
 
-void FitThumbnail(TBitmap& Picture, int Width, int Height) {
-  const TSize size{Picture.Width(), Picture.Height()}, box{Width, Height};
-  TSize fitted{};
-  FitInPercent(size, box, fitted);
-  if (size.cx < fitted.cx && size.cy < fitted.cy) return;
-  // Too large for a whole percent.
-  if (fitted.cx <= 0 || fitted.cy <= 0) fitted = FitExactly(size, box);
-  if (fitted.cx <= 0 || fitted.cy <= 0) return;
-  TBitmap source, shrunk;
-  source.Assign(Picture);
-  if (source.PixelFormat() != pf24bit && source.PixelFormat() != pf1bit) source.SetPixelFormat(pf24bit);
-  shrunk.SetPixelFormat(pf24bit);
-  shrunk.SetSize(fitted.cx, fitted.cy);
-  StretchHalftone(source, 0, 0, size.cx, size.cy, shrunk, 0, 0, fitted.cx, fitted.cy);
-  Picture.Assign(shrunk);
-}
-
 TGalleryOutput GenerateGallery(TRaster& Raster, std::vector<std::string> Files, const TGallerySettings& Settings,
                                const TGalleryEvents& Events) {
   if (!FolderExists(Settings.OutputFolder))
@@ -111,12 +92,11 @@ TGalleryOutput GenerateGallery(TRaster& Raster, std::vector<std::string> Files, 
     const std::string name = ExtractFileName(source);
     const std::string thumbnail = thumbnails.For(name, out, Settings);
     if (Events.OnStatus) Events.OnStatus("Processing: " + source);
-    Raster.LoadFromFile(source);
+    const TSize size = LoadGalleryPicture(Raster, source, Settings.ThumbWidth, Settings.ThumbHeight);
     if (Raster.Params().FileType == FileKind::None)
       throw EInvalidGraphic("Unknown picture file extension (" + LowerCaseFileExt(source) + "): " + source);
-    TBitmap& picture = Raster.Bitmap();
-    const TGalleryCell facts{name, ExtractFileName(thumbnail), FileSizeOf(source), picture.Width(), picture.Height()};
-    FitThumbnail(picture, Settings.ThumbWidth, Settings.ThumbHeight);
+    const TGalleryCell facts{name, ExtractFileName(thumbnail), FileSizeOf(source), size.cx, size.cy};
+    FitThumbnail(Raster.Bitmap(), size, Settings.ThumbWidth, Settings.ThumbHeight);
     if (Settings.FormatGIF) {
       Raster.SaveGIFFile(thumbnail);
     } else {

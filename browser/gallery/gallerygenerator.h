@@ -9,7 +9,6 @@
 
 #include "browser/gallery/gallerypages.h"
 
-class TBitmap;
 class TRaster;
 
 struct TGalleryEvents {
@@ -38,7 +37,3 @@ struct TGalleryOutput {
 // written until then stay.
 TGalleryOutput GenerateGallery(TRaster& Raster, std::vector<std::string> Files, const TGallerySettings& Settings,
                                const TGalleryEvents& Events);
-
-// Shrinks Picture into Width x Height with its proportions kept, to a
-// 24-bit bitmap; one smaller than the fitted size both ways stays as it is.
-void FitThumbnail(TBitmap& Picture, int Width, int Height);
