@@ -916,6 +916,11 @@ std::string TCustomNetSocketT<G>::GetPeerAddr() {
 
 template <class G>
 std::string TCustomNetSocketT<G>::GetPeerPort() requires(!G::kOlder) {
+  return PeerPortText();
+}
+
+template <class G>
+std::string TCustomNetSocketT<G>::PeerPortText() {
   sockaddr_in peer;
   return QueryPeer(peer, "GetPeerPort") ? IntToStr(ntohs(peer.sin_port)) : "error";
 }

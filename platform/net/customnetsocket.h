@@ -125,7 +125,7 @@ public:
   const std::string& LocalPort() const { return localPortStr_; }
   void SetLocalPort(const std::string& Value);
   std::string PeerAddr() requires(!G::kOlder) { return GetPeerAddr(); }
-  std::string PeerPort() requires(!G::kOlder) { return GetPeerPort(); }
+  std::string PeerPort() requires(!G::kOlder) { return PeerPortText(); }
   const std::string& DnsResult() const { return dnsResult_; }
   TStringList& DnsResultList() { return dnsResultList_; }
   TSocketState State() const { return state_; }
@@ -216,6 +216,8 @@ private:
   bool SetIntOption(int Option, int Value, const char* Function);
   bool SelectEvents(long Mask, const char* Function);
   bool QueryPeer(sockaddr_in& Peer, const char* Function);
+  // Unconstrained, so that clang can instantiate the older generation too.
+  std::string PeerPortText();
   bool BeginLookup(const std::string& Host);
   void StartLookup(const std::string& Host, ws::HANDLE Handle);
   bool SendFailureClosesSession(int Code) const;

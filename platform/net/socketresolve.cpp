@@ -12,18 +12,18 @@ bool StartsWithDigit(const std::string& s) { return !s.empty() && std::isdigit(s
 }  // namespace
 
 uint32_t ResolveHostText(const std::string& Host, const TResolveRules& Rules) {
-  if (Host.empty() || Host.size() > 256) Rules.raise("NetSocketResolveHost: '" + Host + "' Invalid Hostname.");
+  if (Host.empty() || Host.size() > 256) Rules.Raise("NetSocketResolveHost: '" + Host + "' Invalid Hostname.");
   const std::string text = Trim(Host);
   if (Rules.older ? StartsWithDigit(text) : IsDottedAddress(text)) {
     const uint32_t address = Rules.calls->inet_addr(text.c_str());
     if (address == INADDR_NONE && text != "255.255.255.255")
-      Rules.raise("NetSocketResolveHost: '" + Host + "' Invalid IP address.");
+      Rules.Raise("NetSocketResolveHost: '" + Host + "' Invalid IP address.");
     return address;
   }
   const ws::hostent* h = Rules.calls->gethostbyname(text.c_str());
   if (!h || !h->h_addr_list[0]) {
-    if (Rules.older) Rules.raise(Format("NetSocketResolveHost: Cannot convert host address '%s'", text));
-    Rules.raise(Format("NetSocketResolveHost: Cannot convert host address '%s', Error #%d", text, Rules.calls->WSAGetLastError()));
+    if (Rules.older) Rules.Raise(Format("NetSocketResolveHost: Cannot convert host address '%s'", text));
+    Rules.Raise(Format("NetSocketResolveHost: Cannot convert host address '%s', Error #%d", text, Rules.calls->WSAGetLastError()));
   }
   uint32_t address;
   std::memcpy(&address, h->h_addr_list[0], 4);
@@ -31,25 +31,25 @@ uint32_t ResolveHostText(const std::string& Host, const TResolveRules& Rules) {
 }
 
 uint16_t ResolvePortText(const std::string& Port, const std::string& Proto, const TResolveRules& Rules) {
-  if (Port.empty() || Port.size() >= 32) Rules.raise("NetSocketResolvePort: Invalid Port.");
+  if (Port.empty() || Port.size() >= 32) Rules.Raise("NetSocketResolvePort: Invalid Port.");
   if (StartsWithDigit(Port)) return static_cast<uint16_t>(ParseDecimal(Port));
   const std::string port = Trim(Port), proto = Trim(Proto);
   const ws::servent* se = Rules.calls->getservbyname(port.c_str(), proto.empty() ? nullptr : proto.c_str());
   if (!se) {
-    if (Rules.older) Rules.raise(Format("NetSocketResolvePort: Cannot convert port '%s'", Port));
-    Rules.raise(Format("NetSocketResolvePort: Cannot convert port '%s', Error #%d", Port, Rules.calls->WSAGetLastError()));
+    if (Rules.older) Rules.Raise(Format("NetSocketResolvePort: Cannot convert port '%s'", Port));
+    Rules.Raise(Format("NetSocketResolvePort: Cannot convert port '%s', Error #%d", Port, Rules.calls->WSAGetLastError()));
   }
   return ntohs(static_cast<uint16_t>(se->s_port));
 }
 
 int ResolveProtoText(const std::string& Proto, const TResolveRules& Rules) {
-  if (Proto.empty() || Proto.size() >= 32) Rules.raise("NetSocketResolveProto: Invalid Protocol.");
+  if (Proto.empty() || Proto.size() >= 32) Rules.Raise("NetSocketResolveProto: Invalid Protocol.");
   const std::string proto = Trim(Proto);
   if (StartsWithDigit(proto)) return ParseDecimal(proto);
   const ws::protoent* pe = Rules.calls->getprotobyname(proto.c_str());
   if (!pe) {
-    if (Rules.older) Rules.raise(Format("NetSocketResolveProto: Cannot convert protocol '%s'", Proto));
-    Rules.raise(Format("NetSocketResolveProto: Cannot convert protocol '%s', Error #%d", Proto, Rules.calls->WSAGetLastError()));
+    if (Rules.older) Rules.Raise(Format("NetSocketResolveProto: Cannot convert protocol '%s'", Proto));
+    Rules.Raise(Format("NetSocketResolveProto: Cannot convert protocol '%s', Error #%d", Proto, Rules.calls->WSAGetLastError()));
   }
   return pe->p_proto;
 }

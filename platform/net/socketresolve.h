@@ -4,6 +4,7 @@
 // and exception class.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/net/winsockcalls.h"
@@ -13,7 +14,12 @@ struct TResolveRules {
   // The older generation takes any text starting with a digit for an address
   // and leaves the error number out of its texts.
   bool older;
-  [[noreturn]] void (*raise)(const std::string& Msg);
+  // Throws the unit's exception.
+  void (*raise)(const std::string& Msg);
+  [[noreturn]] void Raise(const std::string& Msg) const {
+    raise(Msg);
+    std::abort();
+  }
 };
 
 // IPv4 address in network order.
