@@ -9,7 +9,7 @@ deps:
 
 build: deps
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+	cmake --build --preset release -j $(JOBS) --target programs
 
 run: build
 	@./tools/run-programs.sh build/bin

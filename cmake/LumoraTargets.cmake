@@ -2,7 +2,17 @@
 
 # Command tables name only the fields a row sets, with designated initializers;
 # GCC 12 would warn about every field left to its default.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter -Wno-missing-field-initializers)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+endif()
+# LLVM's linker takes half the time of the default one over these
+# sanitizer-laden programs.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LUMORA_HAVE_LLD)
+if(LUMORA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
 if(LUMORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
@@ -131,8 +141,25 @@ function(lumora_module name)
   endforeach()
 endfunction()
 
+# lumora_test_suites(TARGET LABEL): once TARGET is built, its test suites
+# become CTest tests (cmake/GTestSuites.cmake), one process each.
+function(lumora_test_suites target label)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D PROGRAM=${target}
+            -D CTEST_FILE=${suites} -D WORKING_DIRECTORY=${PROJECT_SOURCE_DIR} -D LABELS=${label}
+            -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+    BYPRODUCTS ${suites}
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+endfunction()
+
 # lumora_tests(NAME DIR <dir> LABEL <label> [GUI] DEPS ...)
-# One GoogleTest executable from every *_test.cpp in DIR, registered with CTest.
+# One GoogleTest executable from every *_test.cpp in DIR, each test suite a CTest test.
 # GUI tests run inside a QApplication on the offscreen platform.
 function(lumora_tests name)
   cmake_parse_arguments(T "GUI" "DIR;LABEL" "DEPS" ${ARGN})
@@ -148,8 +175,5 @@ function(lumora_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport ${main} GTest::gmock)
   lumora_precompile(${name} TEST)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES LABELS ${T_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  lumora_test_suites(${name} ${T_LABEL})
 endfunction()

@@ -3,7 +3,7 @@
 # with "bench" also the peers the benchmarks compare with.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libzip-dev qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick netpbm libtiff-tools zip unzip e2fsprogs pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
