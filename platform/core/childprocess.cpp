@@ -42,10 +42,18 @@ int Reap(pid_t Pid, bool Kill) {
   return WEXITSTATUS(status);
 }
 
+TProgramRunner& InstalledRunner() {
+  static TProgramRunner runner;
+  return runner;
+}
+
 }  // namespace
+
+void SetProgramRunner(TProgramRunner Runner) { InstalledRunner() = std::move(Runner); }
 
 int RunProgram(const std::vector<std::string>& Args, int TimeoutMs, std::string* Output) {
   if (Args.empty()) return -1;
+  if (const TProgramRunner& runner = InstalledRunner()) return runner(Args, Output);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   TUniqueFd readEnd(fds[0]);
