@@ -141,14 +141,15 @@ function(lumora_module name)
   endforeach()
 endfunction()
 
-# lumora_test_suites(TARGET LABEL): once TARGET is built, its test suites
-# become CTest tests (cmake/GTestSuites.cmake), one process each.
+# lumora_test_suites(TARGET LABEL): once TARGET is built, runs of its test
+# suites holding 20 tests or more become CTest tests (cmake/GTestSuites.cmake),
+# one process each.
 function(lumora_test_suites target label)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D PROGRAM=${target}
             -D CTEST_FILE=${suites} -D WORKING_DIRECTORY=${PROJECT_SOURCE_DIR} -D LABELS=${label}
-            -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+            -D MIN_TESTS=20 -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
