@@ -41,7 +41,7 @@ ARROWS = {
     "appcore": ["platform_gui"],
     "ftp": ["platform_net", "widgets"],
     "mail": ["platform_net", "widgets", "appcore"],
-    "zip": ["platform_gui", "widgets"],
+    "zip": ["platform_gui", "platform_shell", "widgets"],
     "zipengine": [],
     "browser_thumbs": ["appcore", "imaging_io"],
     "browser_gallery": ["appcore", "imaging_views"],
@@ -102,7 +102,6 @@ WINDOWLESS = ["platform_core", "platform_graphics", "platform_guibase", "imaging
 # Product files that still include Qt headers outside platform/; each goes
 # when the platform offers what it takes from Qt.
 QT_ALLOWED = [
-    "appcore/instancestart.cpp",
     "browser/thumbnail.cpp",
     "browser/thumbnailtitle.cpp",
     "imaging/views/rastermview.cpp",
@@ -119,8 +118,6 @@ QT_ALLOWED = [
     "widgets/imagecombo.cpp",
     "widgets/scframe.cpp",
     "widgets/transparentdraw.h",
-    "apps/lumora/main.cpp",
-    "apps/viewer/main.cpp",
 ]
 
 # Qt modules with widgets; their headers are off limits to the windowless rooms.
@@ -172,6 +169,20 @@ def qt_module_of(name, qt_include_dir):
 
 def is_qt(name):
     return re.match(r"Q[A-Za-z]", name) is not None or name.startswith("Qt")
+
+
+def stale_allowances(root):
+    """Entries of QT_ALLOWED whose file includes no Qt header any more."""
+    stale = []
+    for path in QT_ALLOWED:
+        full = os.path.join(root, path)
+        includes = []
+        if os.path.exists(full):
+            with open(full, encoding="utf-8", errors="replace") as f:
+                includes = [m.group(2) for m in map(INCLUDE.match, f) if m and m.group(1) == "<"]
+        if not any(is_qt(name) for name in includes):
+            stale.append(path)
+    return stale
 
 
 def check_file(root, path, qt_include_dir, faults):
@@ -237,6 +248,8 @@ def main(argv):
         check_links(args.links, faults)
     for fault in faults:
         print(fault)
+    for path in stale_allowances(args.root):
+        print(f"note: {path} includes no Qt header any more; take it off QT_ALLOWED")
     return 1 if faults else 0
 
 
