@@ -159,11 +159,15 @@ function(lumora_test_suites target label)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
-# lumora_tests(NAME DIR <dir> LABEL <label> [GUI] DEPS ...)
+# lumora_tests(NAME DIR <dir> LABEL <label> [GUI] DEPS ... [RUNS <program>...])
 # One GoogleTest executable from every *_test.cpp in DIR, each test suite a CTest test.
-# GUI tests run inside a QApplication on the offscreen platform.
+# GUI tests run inside a QApplication on the offscreen platform. RUNS: the
+# programs the tests start, built before them.
 function(lumora_tests name)
-  cmake_parse_arguments(T "GUI" "DIR;LABEL" "DEPS" ${ARGN})
+  if(LUMORA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI" "DIR;LABEL" "DEPS;RUNS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   if(NOT sources)
     message(FATAL_ERROR "${name}: no *_test.cpp in ${T_DIR}")
@@ -176,5 +180,8 @@ function(lumora_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_DEPS} testsupport ${main} GTest::gmock)
   lumora_precompile(${name} TEST)
+  if(T_RUNS)
+    add_dependencies(${name} ${T_RUNS})
+  endif()
   lumora_test_suites(${name} ${T_LABEL})
 endfunction()
