@@ -1,6 +1,7 @@
 #include "appcore/associateform.h"
 
 #include "appcore/fileassociate.h"
+#include "platform/core/sysutils.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/application.h"
 
@@ -12,6 +13,9 @@ template <class T>
 T* Place(TfrmAssociate* Form, int Left, int Top, int Width, int Height) {
   return PlaceControl<T>(Form, Form, kBorder + Left, kBorder + Top, Width, Height);
 }
+
+// A box captioned "*.BMP" stands for ".bmp".
+std::string ExtensionOf(const TCheckBox& Box) { return LowerCase(Box.Caption().substr(1)); }
 
 }  // namespace
 
@@ -60,9 +64,14 @@ TfrmAssociate::TfrmAssociate(TComponent* AOwner) : TForm(AOwner) {
 void TfrmAssociate::FillAssociate(TVQFileAssociate& Associate) {
   Associate.IniFileName = IniFileName;
   Associate.OpenWith = OpenWith;
-  const TCheckBox* boxes[] = {chkBMP, chkGif, chkJPG, chkJPEG, chkPCX, chkPng};
-  for (int i = 0; i < 6; ++i)
-    if (boxes[i]->Checked()) Associate.Extensions.Add(kAssociatedExtensions[i]);
+  for (const std::string& ext : Extensions(true)) Associate.Extensions.Add(ext);
+}
+
+std::vector<std::string> TfrmAssociate::Extensions(bool OnlyTicked) const {
+  std::vector<std::string> extensions;
+  for (const TCheckBox* box : {chkBMP, chkGif, chkJPG, chkJPEG, chkPCX, chkPng})
+    if (!OnlyTicked || box->Checked()) extensions.push_back(ExtensionOf(*box));
+  return extensions;
 }
 
 void TfrmAssociate::btnAssociateClick(TObject*) {

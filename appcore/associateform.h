@@ -3,6 +3,7 @@
 // picture types ticked, or gives the types back to the handlers they had.
 
 #include <string>
+#include <vector>
 
 #include "platform/gui/window/form.h"
 
@@ -21,6 +22,10 @@ public:
 
   // Set by the creator: the program that takes the types, and associate.ini.
   std::string OpenWith, IniFileName;
+
+  // The extensions the boxes stand for, in the fixed order the components
+  // work on them; only the ticked ones when OnlyTicked.
+  std::vector<std::string> Extensions(bool OnlyTicked = false) const;
 
   void btnAssociateClick(TObject* Sender);
   void btnRestoreClick(TObject* Sender);

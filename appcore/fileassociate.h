@@ -45,6 +45,3 @@ public:
 private:
   bool HadNoChoiceOfItsOwn(const std::string& Ext) const;
 };
-
-// The six picture types both programs associate, in the order they are worked on.
-inline constexpr const char* kAssociatedExtensions[] = {".bmp", ".gif", ".jpg", ".jpeg", ".pcx", ".png"};

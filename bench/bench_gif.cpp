@@ -1,12 +1,16 @@
 // GIF decoding: our reader and LZW decoder beside giflib's DGifSlurp on the
 // same files, made at start-up by our writer from synthetic pictures. The
 // two sides run alternately, each writing where its run before did, and
-// their medians are set side by side in the table at the end.
+// their medians are set side by side in the table at the end. Whole files of
+// 24 megapixels are read from disk, in this process beside giflib and as
+// whole processes (imgprobe) beside netpbm's giftopnm.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -146,6 +150,86 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Lzw)->Apply(Sizes);
 BENCHMARK(BM_Read)->Apply(Sizes);
+
+// The 6000 x 4000 file of a kind, written once into the scratch folder.
+std::string FileOnDisk(Picture kind) {
+  const std::string path = bench::ScratchFolder() + (kind == kPhoto ? "/photo.gif" : "/graphic.gif");
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return path;
+  }
+  const auto& file = File(kind, 6000, 4000);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+// giflib reading the file by name into its frames, then 24-bit rows padded
+// and bottom-up as a bitmap's, in the peer's buffer.
+void GiflibFileDecode(const std::string& path, int w, int h, bench::PeerBuffer& buffer) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif || DGifSlurp(gif) != GIF_OK) std::abort();
+  const SavedImage& frame = gif->SavedImages[0];
+  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  const size_t rowBytes = (size_t(w) * 3 + 3) & ~size_t{3};
+  uint8_t* pixels = buffer.Get(rowBytes * h);
+  for (int y = 0; y < h; ++y) {
+    const GifByteType* in = frame.RasterBits + size_t(y) * w;
+    uint8_t* out = pixels + rowBytes * (h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const GifColorType& c = map->Colors[in[x] < map->ColorCount ? in[x] : 0];
+      out[3 * x] = c.Blue;
+      out[3 * x + 1] = c.Green;
+      out[3 * x + 2] = c.Red;
+    }
+  }
+  benchmark::DoNotOptimize(pixels);
+  DGifCloseFile(gif, &error);
+}
+
+// Args: kind, memory. Both read the same 6000 x 4000 file from disk.
+void BM_FileDecode(benchmark::State& state) {
+  const auto kind = static_cast<Picture>(state.range(0));
+  const auto memory = static_cast<bench::Memory>(state.range(1));
+  const std::string path = FileOnDisk(kind);
+  TBitmap ours;
+  bench::PeerBuffer theirs(memory);
+  const bench::SideWork oursWork{[&] {
+                                   TIOParamsVals p;
+                                   p.GifLzwDecoder = GifLzwDecode;
+                                   TFilterProgress g = NullProgress;
+                                   int32_t count = 0;
+                                   GifReadFile(path, ours, count, p, g);
+                                   benchmark::DoNotOptimize(ours.Bits());
+                                 },
+                                 bench::BitmapRelease(ours, memory)};
+  const bench::SideWork libraryWork{[&] { GiflibFileDecode(path, 6000, 4000, theirs); }, [&] { theirs.Release(); }};
+  bench::TimeSideBySide(state, WorkName("file decode", kind, 6000, 4000) + ", " + bench::MemoryName(memory),
+                        "giflib DGifSlurp to 24 bits", oursWork, libraryWork);
+}
+BENCHMARK(BM_FileDecode)
+    ->ArgsProduct({{kPhoto, kGraphic}, {int(bench::Memory::Fresh), int(bench::Memory::Warm)}})
+    ->ArgNames({"graphic", "warm"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+
+// The same files as whole processes: imgprobe through the I/O component,
+// as the programs load them, beside netpbm's giftopnm.
+void BM_ImgprobeDecode(benchmark::State& state) {
+  const auto kind = static_cast<Picture>(state.range(0));
+  bench::TimeProcess(state, WorkName("decode", kind, 6000, 4000) + " (process)", bench::Side::Ours, "",
+                     bench::SiblingProgram("imgprobe") + " decode " + FileOnDisk(kind));
+}
+void BM_Giftopnm(benchmark::State& state) {
+  const auto kind = static_cast<Picture>(state.range(0));
+  bench::TimeProcess(state, WorkName("decode", kind, 6000, 4000) + " (process)", bench::Side::Peer, "netpbm giftopnm",
+                     "/usr/bin/giftopnm " + FileOnDisk(kind) + " > /dev/null 2>&1");
+}
+BENCHMARK(BM_ImgprobeDecode)->Arg(kPhoto)->Arg(kGraphic)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Giftopnm)->Arg(kPhoto)->Arg(kGraphic)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/decodelimits.h"
 #include "imaging/base/rsutils.h"
 #include "platform/core/byteorder.h"
 #include "platform/core/exceptions.h"
@@ -148,7 +149,7 @@ void TAviReader::ReadStreamList(int64_t Start, int64_t End, int StreamNumber) {
   // Checked before anything is sized by it: the frame must fit a bitmap.
   const int32_t width = format_.biWidth;
   const int64_t height = std::abs(int64_t{format_.biHeight});
-  if (width <= 0 || height == 0 || DibRowSize(width, 32) > TBitmap::kMaxImageBytes / height) CannotOpenStream();
+  if (width <= 0 || height == 0 || DibRowSize(width, 32) > DecodeLimits().MaxImageBytes / height) CannotOpenStream();
   // Nor may it be of a size ffmpeg refuses (with a margin of 128 on each
   // side, 2^28 pixels): a header of a few bytes may claim any size.
   if ((int64_t{width} + 128) * (height + 128) >= kMostFramePixels) CannotOpenStream();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TStream;

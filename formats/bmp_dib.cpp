@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "formats/decodedrows.h"
+#include "formats/decodelimits.h"
 #include "imaging/base/rsutils.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
@@ -147,6 +148,7 @@ void SizeDibBitmap(TBitmap& B, TPixelFormat Format, int32_t Width, int32_t Heigh
   if (__builtin_mul_overflow(DibRowSize(Width, StorageBits(Format)), int64_t{Height}, &bytes) ||
       (bytes > kAlwaysAllowed && bytes / kBytesPerStreamByte > StreamBytes))
     throw EInvalidGraphic(Message);
+  CheckDecodedSize(Width, Height, StorageBits(Format));
   // Emptied first, so no old pixels are converted or kept.
   B.SetSize(0, 0);
   B.SetPixelFormat(Format);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/ioparams.h"
 #include "formats/palettedrow.h"
-#include "imaging/base/ioparams.h"
 #include "platform/graphics/bitmap.h"
 
 class TStream;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/gifcodec_blocks.h"
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TStream;

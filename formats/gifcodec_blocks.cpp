@@ -43,20 +43,6 @@ GifGraphicControl ReadGifGraphicControl(TStream& S) {
   return gce;
 }
 
-void SkipGifSubBlocks(TStream& S) {
-  const int64_t size = S.Size();
-  for (;;) {
-    const int length = ReadGifByte(S);
-    if (length <= 0) return;
-    const int64_t next = S.Position() + length;
-    if (next >= size) {
-      S.Seek(size, TSeekOrigin::soBeginning);
-      return;
-    }
-    S.Seek(next, TSeekOrigin::soBeginning);
-  }
-}
-
 void SkipGifImageData(TStream& S) {
   if (ReadGifByte(S) < 0) return;
   SkipGifSubBlocks(S);

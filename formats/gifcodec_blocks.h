@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "formats/gifsubblocks.h"
+#include "imaging/base/rsrgb.h"
 
 class TStream;
 
@@ -61,7 +62,5 @@ void WalkGifBlocks(TStream& S, OnExtension&& Extension, OnImage&& Image) {
   }
 }
 
-// Skips data sub-blocks up to and including the zero-length terminator.
-void SkipGifSubBlocks(TStream& S);
 // Skips a frame's image data: the code size byte and its sub-blocks.
 void SkipGifImageData(TStream& S);

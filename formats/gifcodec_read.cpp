@@ -2,8 +2,10 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "formats/decodelimits.h"
 #include "formats/gifcodec.h"
 #include "formats/gifcodec_blocks.h"
 #include "formats/giflzw.h"
@@ -11,6 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/graphics/pixelblock.h"
 
 namespace {
 
@@ -21,26 +24,29 @@ const TRsRGB kBlack{0, 0, 0};
 const TRsRGB kWhite{255, 255, 255};
 
 // Rows of a frame Width wide that the rest of the stream can fill: a frame
-// claiming more is cut to them, so a cut or hostile file costs no more
-// than its data can give.
+// claiming more is cut to them, so a cut file keeps what it has and a
+// hostile one costs no more than its data can give. Beyond the decode
+// limits' pixel cap a frame is refused.
 int32_t FillableRows(TStream& S, int32_t Width, int32_t Height) {
   if (Width <= 0) return Height;
   const int64_t most = GifLzwMostPixels(std::max<int64_t>(S.Size() - S.Position(), 0));
-  return static_cast<int32_t>(std::min<int64_t>(Height, (most + Width - 1) / Width));
+  const int32_t rows = static_cast<int32_t>(std::min<int64_t>(Height, (most + Width - 1) / Width));
+  if (int64_t{Width} * rows > DecodeLimits().MaxFramePixels)
+    throw EInvalidGraphic("Image is too large: a frame of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                          " pixels");
+  return rows;
 }
 
 // The frame's indices, decoded through the record's coder or the global hook.
-std::vector<uint8_t> DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced,
-                                   const TIOParamsVals& P) {
+// The buffer is a cleared pixel block: rows the data do not reach are 0,
+// and a large one costs no fill pass.
+TPixelBlock DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced, const TIOParamsVals& P) {
   TGifLzwDecodeProc decode = P.GifLzwDecoder ? P.GifLzwDecoder : GifLzwDecodeHook;
   if (!decode) throw EInvalidGraphic(kNoDecoder);
-  std::vector<uint8_t> indices;
-  try {
-    indices.resize(static_cast<size_t>(int64_t{Width} * Height));
-  } catch (const std::bad_alloc&) {
-    throw EInvalidGraphic(kCorrupted);
-  }
-  decode(S, Height, Width, Interlaced, indices.data());
+  const int64_t pixels = int64_t{Width} * Height;
+  TPixelBlock indices = AllocatePixelBlock(static_cast<size_t>(std::max<int64_t>(pixels, 1)), true);
+  if (!indices) throw EInvalidGraphic(kCorrupted);
+  decode(S, Height, Width, Interlaced, indices.get());
   return indices;
 }
 
@@ -50,8 +56,9 @@ bool IsBlackAndWhite(const GifColorTable& Table) {
   return (Table[0] == kBlack && Table[1] == kWhite) || (Table[0] == kWhite && Table[1] == kBlack);
 }
 
-void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, int32_t Height,
+void FillBitmap(TBitmap& B, const uint8_t* Indices, int32_t Width, int32_t Height,
                 const GifColorTable& Table, bool OneBit) {
+  CheckDecodedSize(Width, Height, OneBit ? 1 : 24);
   B.SetSize(1, 1);
   B.SetPixelFormat(OneBit ? pf1bit : pf24bit);
   // Every row is written below.
@@ -59,7 +66,7 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
   // A frame without columns is an empty picture: its rows have no bytes.
   if (Width == 0) return;
   for (int32_t y = 0; y < Height; ++y) {
-    const uint8_t* in = Indices.data() + int64_t{y} * Width;
+    const uint8_t* in = Indices + int64_t{y} * Width;
     uint8_t* out = B.ScanLine(y);
     if (OneBit) {
       std::memset(out, 0, static_cast<size_t>(B.RowBytes()));
@@ -76,51 +83,14 @@ void FillBitmap(TBitmap& B, const std::vector<uint8_t>& Indices, int32_t Width, 
   }
 }
 
-// The colour nearest to C that no entry of Table but Skip holds.
-TRsRGB ColourNotIn(const GifColorTable& Table, int Entries, int Skip, TRsRGB C) {
-  auto taken = [&](const TRsRGB& candidate) {
-    for (int i = 0; i < Entries; ++i)
-      if (i != Skip && Table[static_cast<size_t>(i)] == candidate) return true;
-    return false;
-  };
-  // Fewer than 256 other entries: one of the 6 x 255 single-channel steps is free.
-  for (int step = 1; step < 256; ++step)
-    for (uint8_t TRsRGB::*channel : {&TRsRGB::b, &TRsRGB::g, &TRsRGB::r})
-      for (int sign : {1, -1}) {
-        const int value = C.*channel + sign * step;
-        if (value < 0 || value > 255) continue;
-        TRsRGB candidate = C;
-        candidate.*channel = static_cast<uint8_t>(value);
-        if (!taken(candidate)) return candidate;
-      }
-  return C;
-}
-
-// Transparent pixels are told from opaque ones by their colour alone, in
-// the bitmap and in GifTransparentColor: when another entry has the
-// transparent entry's colour, the transparent entry takes the nearest colour
-// no entry has, so that a save keeps transparent what was and nothing else.
-GifColorTable WithOwnTransparentColour(const GifColorTable& Table, int Entries, const GifGraphicControl& Gce) {
-  GifColorTable table = Table;
-  const int t = Gce.transparentIndex;
-  if (!(Gce.packed & 1) || t >= Entries) return table;
-  for (int i = 0; i < Entries; ++i)
-    if (i != t && table[static_cast<size_t>(i)] == table[static_cast<size_t>(t)]) {
-      table[static_cast<size_t>(t)] = ColourNotIn(table, Entries, t, table[static_cast<size_t>(t)]);
-      break;
-    }
-  return table;
-}
-
 // Reads the frame whose descriptor was just read; false when aborted.
 bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool HeaderOnly,
                      const std::array<uint8_t, kGifDescriptorBytes>& Descriptor, const GifGraphicControl& Gce,
-                     const GifColorTable& FileTable, int TableEntries) {
+                     const GifColorTable& Table, int TableEntries) {
   G.RowCounter = 30;
   if (ProgressAborted(G)) return false;
   const uint8_t packed = Descriptor[8];
-  const GifColorTable table = WithOwnTransparentColour(FileTable, TableEntries, Gce);
-  P.GifTransparentColor = table[Gce.transparentIndex];
+  P.GifTransparentColor = Table[Gce.transparentIndex];
   P.GifXPosition = LoadLE16(&Descriptor[0]);
   P.GifYPosition = LoadLE16(&Descriptor[2]);
   const int32_t width = LoadLE16(&Descriptor[4]);
@@ -131,7 +101,7 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   P.GifHasTransparent = (Gce.packed & 1) != 0;
   P.GifInterlaced = (packed & 0x40) != 0;
 
-  std::vector<uint8_t> indices;
+  TPixelBlock indices;
   if (HeaderOnly) {
     SkipGifImageData(S);
   } else {
@@ -143,10 +113,10 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   int bits = 0;
   while ((1 << bits) < TableEntries) ++bits;
   P.BitsPerSample = bits;
-  P.ColorMap.assign(table.begin(), table.begin() + TableEntries);
+  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
   if (!HeaderOnly) {
     try {
-      FillBitmap(B, indices, width, height, table, bits == 1 && IsBlackAndWhite(table));
+      FillBitmap(B, indices.get(), width, height, Table, bits == 1 && IsBlackAndWhite(Table));
     } catch (const EOutOfResources& e) {
       throw EInvalidGraphic(e.Message());
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The variable-length LZW coding of GIF image data. The codec reaches these
-// only through the hook variables of imaging/base/ioparams.h; each program
+// only through the hook variables of formats/ioparams.h; each program
 // stores them there at start-up.
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <limits>
 #include <new>
 #include <utility>
@@ -8,66 +9,34 @@
 
 #include "formats/giflzw.h"
 #include "formats/giflzw_rows.h"
-#include "imaging/base/rsutils.h"
+#include "formats/gifsubblocks.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/streams.h"
+#include "platform/graphics/pixelblock.h"
 
 namespace {
 
 constexpr const char* kCorrupted = "Corrupted GIF";
 constexpr int kMaxCodeWidth = 12;
 constexpr int kMaxCodes = 1 << kMaxCodeWidth;
-// More data than any frame needs; beyond it the data counts as used up.
-constexpr int64_t kMaxGatheredBytes = int64_t{1} << 30;
 
-// Joins the data sub-blocks at the stream's position into Data and leaves the
-// stream after their terminator, or at its end when the file stops first.
-// The chain is measured before it is read so the buffer grows only once.
-void GatherSubBlocks(TStream& Stream, TRsByteArray& Data) {
-  const int64_t start = Stream.Position();
-  const int64_t size = Stream.Size();
-  int64_t pos = start;
-  while (pos < size) {
-    uint8_t length = 0;
-    if (Stream.Read(&length, 1) != 1) break;
-    ++pos;
-    if (length == 0) break;
-    pos = std::min(pos + length, size);
-    Stream.Seek(pos, TSeekOrigin::soBeginning);
-  }
-  const int64_t span = std::min(pos - start, kMaxGatheredBytes);
-  if (span <= 0) return;
-  Stream.Seek(start, TSeekOrigin::soBeginning);
-  Data.SetSize(static_cast<int32_t>(span));
-  const int64_t got = Stream.Read(Data.Data(), span);
-  Stream.Seek(pos, TSeekOrigin::soBeginning);
-  // Drop the length bytes in place: the data only ever moves towards the front.
-  uint8_t* bytes = Data.Data();
-  int64_t in = 0, out = 0;
-  while (in < got) {
-    const int64_t stated = bytes[in++];
-    const int64_t length = std::min(stated, got - in);
-    if (length <= 0) break;
-    std::memmove(bytes + out, bytes + in, static_cast<size_t>(length));
-    in += length;
-    out += length;
-  }
-  Data.SetSize(static_cast<int32_t>(out));
-}
-
-// Codes least significant bit first from the joined data.
+// Codes least significant bit first from the data sub-blocks.
 class CodeReader {
 public:
-  CodeReader(const uint8_t* data, int64_t size) : data_(data), size_(size) {}
+  explicit CodeReader(TGifDataReader& Source) : source_(Source) {}
 
   // False when fewer than Width bits are left.
   bool Next(int Width, int& Code) {
-    if (bits_ < Width) {
-      while (bits_ <= 56 && pos_ < size_) {
+    while (bits_ < Width) {
+      while (bits_ <= 56 && pos_ < data_.size()) {
         acc_ |= static_cast<uint64_t>(data_[pos_++]) << bits_;
         bits_ += 8;
       }
-      if (bits_ < Width) return false;
+      if (bits_ >= Width) break;
+      data_ = source_.Next();
+      pos_ = 0;
+      if (data_.empty()) return false;
     }
     Code = static_cast<int>(acc_ & ((uint64_t{1} << Width) - 1));
     acc_ >>= Width;
@@ -76,9 +45,9 @@ public:
   }
 
 private:
-  const uint8_t* data_;
-  int64_t size_;
-  int64_t pos_ = 0;
+  TGifDataReader& source_;
+  std::span<const uint8_t> data_;
+  size_t pos_ = 0;
   uint64_t acc_ = 0;
   int bits_ = 0;
 };
@@ -87,7 +56,7 @@ private:
 // pixels produced. A table entry is the place in Out where its string was
 // written first, so a code's string is copied from there: every entry lies in
 // pixels already written, and the table can neither loop nor overflow.
-int64_t DecodeCodes(const uint8_t* Data, int64_t Size, int MinCodeSize, uint8_t* Out, int64_t Total) {
+int64_t DecodeCodes(TGifDataReader& Data, int MinCodeSize, uint8_t* Out, int64_t Total) {
   const int clearCode = 1 << MinCodeSize;
   const int endCode = clearCode + 1;
   struct Entry {
@@ -110,7 +79,7 @@ int64_t DecodeCodes(const uint8_t* Data, int64_t Size, int MinCodeSize, uint8_t*
   int64_t prevStart = 0;
   int32_t prevLength = 0;
   int64_t pos = 0;
-  CodeReader reader(Data, Size);
+  CodeReader reader(Data);
   int code = 0;
   while (pos < Total && reader.Next(width, code)) {
     if (code == clearCode) {
@@ -213,26 +182,23 @@ void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8
   uint8_t minCodeSize = 0;
   if (Stream.Read(&minCodeSize, 1) != 1 || minCodeSize < 2 || minCodeSize > 9)
     throw EInvalidGraphic(kCorrupted);
-  TRsByteArray data;
-  GatherSubBlocks(Stream, data);
-  if (data.Size() == 0 || Height <= 0 || Width <= 0) return;
+  TGifDataReader data(Stream);
+  TScopeExit finish{[&] { data.Finish(); }};
+  if (Height <= 0 || Width <= 0) return;
 
   const int64_t total = int64_t{Height} * Width;
   if (!Interlaced) {
-    DecodeCodes(data.Data(), data.Size(), minCodeSize, Buffer, total);
+    DecodeCodes(data, minCodeSize, Buffer, total);
     return;
   }
-  std::vector<uint8_t> stored;
-  try {
-    stored.resize(static_cast<size_t>(total));
-  } catch (const std::bad_alloc&) {
-    throw EInvalidGraphic(kCorrupted);
-  }
-  const int64_t produced = DecodeCodes(data.Data(), data.Size(), minCodeSize, stored.data(), total);
+  // Only what the codes produce is copied out, so the rows in stored order need no clearing.
+  const TPixelBlock stored = AllocatePixelBlock(static_cast<size_t>(total), false);
+  if (!stored) throw EInvalidGraphic(kCorrupted);
+  const int64_t produced = DecodeCodes(data, minCodeSize, stored.get(), total);
   const std::vector<int32_t> rows = GifStoredRowOrder(Height, true);
   for (int64_t i = 0; i * Width < produced; ++i) {
     const int64_t count = std::min<int64_t>(Width, produced - i * Width);
-    std::memcpy(Buffer + int64_t{rows[static_cast<size_t>(i)]} * Width, stored.data() + i * Width,
+    std::memcpy(Buffer + int64_t{rows[static_cast<size_t>(i)]} * Width, stored.get() + i * Width,
                 static_cast<size_t>(count));
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Windows icon (ICO) and cursor (CUR) files: one image of the directory.
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TIcon;

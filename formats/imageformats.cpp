@@ -25,6 +25,12 @@ namespace {
 
 bool StartsWith(const uint8_t* Head, const char* Bytes, size_t Count) { return std::memcmp(Head, Bytes, Count) == 0; }
 
+// The detail of a code the file stored; "" for codes beyond the list.
+template <size_t N>
+const char* Pick(unsigned Code, const char* const (&Details)[N]) {
+  return Code < N ? Details[Code] : "";
+}
+
 // TIFF
 
 int32_t ReadTiff(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bool H) {
@@ -50,6 +56,11 @@ bool TiffExtraSamples(const TIOParamsVals& P) {
   }
   return P.SamplesPerPixel > colours;
 }
+const char* TiffDetail(const TIOParamsVals& P) {
+  static constexpr const char* kCodings[] = {" Uncompressed", " Huffman",  " Group 3 Fax", " Group 3 Fax 2D", " Group 4 Fax",
+                                             " LZW",          " Jpeg v.5", " Jpeg",        " PackBits RLE"};
+  return Pick(P.TiffCompression, kCodings);
+}
 constexpr const char* kTiffExtensions[] = {".tif", ".tiff"};
 constexpr TSignature kTiffSignatures[] = {
     {8, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kTiffBlock); }},
@@ -73,6 +84,7 @@ int32_t CountGifFrames(const std::string& Name) { return GifRemoveFrame(Name, -1
 TRsRGB GifBackground(const TIOParamsVals& P) {
   return P.GifHasTransparent ? P.GifTransparentColor : P.GifBackgroundColor;
 }
+const char* GifDetail(const TIOParamsVals& P) { return P.GifInterlaced ? " Interlaced" : ""; }
 constexpr const char* kGifExtensions[] = {".gif"};
 constexpr TSignature kGifSignatures[] = {
     {3, 13, 3, [](const uint8_t* h, TStream&) { return StartsWith(h, "GIF", 3); }},
@@ -85,6 +97,10 @@ int32_t ReadJpeg(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, b
   return 0;
 }
 std::unique_ptr<TGraphic> NewJpegImage() { return std::make_unique<TJPEGImage>(); }
+const char* JpegDetail(const TIOParamsVals& P) {
+  static constexpr const char* kSpaces[] = {"", " Gray level", " YCbCr", " CMYK", " YCbCrK"};
+  return Pick(P.JpegColorSpace, kSpaces);
+}
 constexpr const char* kJpegExtensions[] = {".jpg", ".jpeg"};
 constexpr TSignature kJpegSignatures[] = {
     // Any marker after the start of image: Exif and Adobe files as well as
@@ -103,6 +119,7 @@ int32_t ReadPcxFile(const std::string& Name, TBitmap& B, TIOParamsVals& P, TFilt
   PcxReadFile(Name, B, P, G);
   return 0;
 }
+const char* PcxDetail(const TIOParamsVals& P) { return P.PcxRle ? "" : " Uncompressed"; }
 constexpr const char* kPcxExtensions[] = {".pcx"};
 constexpr TSignature kPcxSignatures[] = {
     {4, kBlockHeaderSize, 5, [](const uint8_t* h, TStream&) { return IsBlockHeader(h, kPcxBlock); }},
@@ -119,6 +136,10 @@ int32_t ReadBmp(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bo
 }
 std::unique_ptr<TGraphic> NewBitmap() { return std::make_unique<TBitmap>(); }
 bool BmpExtraSamples(const TIOParamsVals& P) { return P.BmpAlpha; }
+const char* BmpDetail(const TIOParamsVals& P) {
+  static constexpr const char* kHeaders[] = {" ver.1", " ver.3", " OS/2 v.1", " OS/2 v.2"};
+  return Pick(P.BmpHeaderKind, kHeaders);
+}
 constexpr const char* kBmpExtensions[] = {".bmp"};
 constexpr TSignature kBmpSignatures[] = {
     {6, 14, 2, [](const uint8_t* h, TStream&) { return StartsWith(h, "BM", 2); }},
@@ -151,6 +172,7 @@ int32_t ReadPng(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G, bo
 void TakePngBackground(TIOParamsVals& P, const TRsRGB& Background) { P.PngBackgroundColor = Background; }
 TRsRGB PngBackground(const TIOParamsVals& P) { return P.PngBackgroundColor; }
 bool PngExtraSamples(const TIOParamsVals& P) { return P.PngAlpha; }
+const char* PngDetail(const TIOParamsVals& P) { return P.PngInterlaced ? " Interlaced" : ""; }
 constexpr const char* kPngExtensions[] = {".png"};
 constexpr TSignature kPngSignatures[] = {{10, 8, 0, [](const uint8_t*, TStream& s) { return PngProbe(s); }}};
 
@@ -168,6 +190,8 @@ constexpr TSignature kAviSignatures[] = {{13, 12, 12, [](const uint8_t* h, TStre
 
 constexpr TImageFormat kFormats[] = {
     {.Kind = FileKind::TIFF,
+     .Name = "TIFF Bitmap (TIF)",
+     .Detail = TiffDetail,
      .Extensions = kTiffExtensions,
      .Signatures = kTiffSignatures,
      .Read = ReadTiff,
@@ -180,6 +204,8 @@ constexpr TImageFormat kFormats[] = {
      .MimeType = "image/tiff",
      .ParamsPages = 8},
     {.Kind = FileKind::GIF,
+     .Name = "CompuServe Bitmap (GIF)",
+     .Detail = GifDetail,
      .Extensions = kGifExtensions,
      .Signatures = kGifSignatures,
      .Read = ReadGif,
@@ -192,8 +218,11 @@ constexpr TImageFormat kFormats[] = {
      .Frames = TFrameSource::Frames,
      .Animates = true,
      .MimeType = "image/gif",
-     .ParamsPages = 16},
+     .ParamsPages = 16,
+     .Associates = true},
     {.Kind = FileKind::JPEG,
+     .Name = "JPEG Bitmap (JPG)",
+     .Detail = JpegDetail,
      .Extensions = kJpegExtensions,
      .Signatures = kJpegSignatures,
      .Read = ReadJpeg,
@@ -202,8 +231,11 @@ constexpr TImageFormat kFormats[] = {
      .BlockLetters = kJpegBlock,
      .Picture = {"JPEG Image File", NewJpegImage},
      .MimeType = "image/jpeg",
-     .ParamsPages = 4},
+     .ParamsPages = 4,
+     .Associates = true},
     {.Kind = FileKind::PCX,
+     .Name = "PaintBrush (PCX)",
+     .Detail = PcxDetail,
      .Extensions = kPcxExtensions,
      .Signatures = kPcxSignatures,
      .Read = ReadPcx,
@@ -214,8 +246,11 @@ constexpr TImageFormat kFormats[] = {
      .AbortLeavesBlankHeader = true,
      .NamesFileFirst = true,
      .MimeType = "image/vnd.zbrush.pcx",
-     .ParamsPages = 64},
+     .ParamsPages = 64,
+     .Associates = true},
     {.Kind = FileKind::BMP,
+     .Name = "Windows Bitmap (BMP)",
+     .Detail = BmpDetail,
      .Extensions = kBmpExtensions,
      .Signatures = kBmpSignatures,
      .Read = ReadBmp,
@@ -224,8 +259,10 @@ constexpr TImageFormat kFormats[] = {
      .ExtraSamples = BmpExtraSamples,
      .Picture = {"Bitmaps", NewBitmap},
      .MimeType = "image/bmp",
-     .ParamsPages = 32},
+     .ParamsPages = 32,
+     .Associates = true},
     {.Kind = FileKind::ICO,
+     .Name = "Windows Icon (ICO)",
      .Extensions = kIcoExtensions,
      .Signatures = kIcoSignatures,
      .Read = ReadIco,
@@ -234,6 +271,7 @@ constexpr TImageFormat kFormats[] = {
      .TakeBackground = TakePngBackground,
      .Picture = {"Icons", NewIcon}},
     {.Kind = FileKind::CUR,
+     .Name = "Windows Cursor (CUR)",
      .Extensions = kCurExtensions,
      .Signatures = kCurSignatures,
      .Read = ReadCur,
@@ -241,6 +279,8 @@ constexpr TImageFormat kFormats[] = {
      .LoadProgress = false,
      .TakeBackground = TakePngBackground},
     {.Kind = FileKind::PNG,
+     .Name = "Portable Network Graphics (PNG)",
+     .Detail = PngDetail,
      .Extensions = kPngExtensions,
      .Signatures = kPngSignatures,
      .Read = ReadPng,
@@ -250,9 +290,13 @@ constexpr TImageFormat kFormats[] = {
      .LoadedBackground = PngBackground,
      .ExtraSamples = PngExtraSamples,
      .MimeType = "image/png",
-     .ParamsPages = 128},
-    {.Kind = FileKind::WMF, .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
-    {.Kind = FileKind::EMF, .Extensions = kEmfExtensions, .Failure = kMetafileFailure},
+     .ParamsPages = 128,
+     .Associates = true},
+    {.Kind = FileKind::WMF, .Name = "Windows Metafile (WMF)", .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
+    {.Kind = FileKind::EMF,
+     .Name = "Enhanced Windows Metafile (EMF)",
+     .Extensions = kEmfExtensions,
+     .Failure = kMetafileFailure},
     {.Kind = FileKind::None,
      .Extensions = kAviExtensions,
      .Signatures = kAviSignatures,
@@ -273,6 +317,27 @@ std::vector<std::string> ImageExtensions() {
   for (const TImageFormat& format : kFormats)
     for (const char* ext : format.Extensions) all.push_back(ext);
   return all;
+}
+
+std::string PictureFileMask() {
+  std::string mask;
+  for (const TImageFormat& format : kFormats)
+    if (format.Kind != FileKind::None)
+      for (const char* ext : format.Extensions) mask += (mask.empty() ? "*" : ";*") + std::string(ext);
+  return mask;
+}
+
+std::vector<std::string> AssociatedExtensions() {
+  std::vector<const TImageFormat*> formats;
+  for (const TImageFormat& format : kFormats)
+    if (format.Associates) formats.push_back(&format);
+  std::ranges::sort(formats, [](const TImageFormat* a, const TImageFormat* b) {
+    return std::strcmp(a->Extensions[0], b->Extensions[0]) < 0;
+  });
+  std::vector<std::string> extensions;
+  for (const TImageFormat* format : formats)
+    for (const char* ext : format->Extensions) extensions.push_back(ext);
+  return extensions;
 }
 
 const TImageFormat* ImageFormatOfKind(FileKind Kind) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TGraphic;
@@ -68,6 +68,10 @@ struct TPictureClass {
 
 struct TImageFormat {
   FileKind Kind = FileKind::None;
+  // The kind's display name, "TIFF Bitmap (TIF)"; none for a format without a kind.
+  const char* Name = nullptr;
+  // The one detail FormatText shows after the name (" Group 4 Fax"); none: no detail.
+  const char* (*Detail)(const TIOParamsVals& P) = nullptr;
   std::span<const char* const> Extensions{};  // lower-cased, dot included
   std::span<const TSignature> Signatures{};
   // None for the metafiles: the imaging library's metafile import draws them.
@@ -105,11 +109,19 @@ struct TImageFormat {
   const char* MimeType = nullptr;
   // The page set of the save-parameters dialog; 0: the format has no page.
   uint8_t ParamsPages = 0;
+  // The programs offer to open files of this format with the viewer.
+  bool Associates = false;
 };
 
 std::span<const TImageFormat> ImageFormats();
 // Every extension of the table (lower-cased, dot included).
 std::vector<std::string> ImageExtensions();
+// The file mask of every picture the programs show (the formats with a
+// kind): "*.tif;*.tiff;*.gif;...", in table order.
+std::string PictureFileMask();
+// The extensions the programs associate with the viewer: the formats that
+// associate, by their first extension, each with its extensions in turn.
+std::vector<std::string> AssociatedExtensions();
 // nullptr for FileKind::None and unknown codes.
 const TImageFormat* ImageFormatOfKind(FileKind Kind);
 // By the lower-cased extension of the name part of a path (or of an

@@ -1,7 +1,7 @@
 #pragma once
 // JPEG images between a stream and a 24-bit bitmap, through libjpeg.
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TStream;

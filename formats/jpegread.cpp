@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/decodedrows.h"
+#include "formats/decodelimits.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegglue.h"
 #include "platform/core/exceptions.h"
@@ -17,7 +18,6 @@ namespace {
 
 // A file that cannot hold one bit for every eighth 8x8 block of its image is
 // refused above this area rather than decoded into a huge grey bitmap.
-constexpr uint64_t kAreaWithoutCheck = uint64_t{1} << 22;
 constexpr uint64_t kPixelsPerByte = 8 * 8 * 8 * 8;
 
 // The first of 1, 1/2, 1/4, 1/8 whose area divided by the denominator (not
@@ -68,6 +68,7 @@ void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, int width) {
 
 // The decoder writes every row, so the bitmap is not cleared first.
 std::optional<DecodedRows> PrepareBitmap(TBitmap& B, int width, int height) {
+  CheckDecodedSize(width, height, 24);
   try {
     B.SetSize(0, 0);
     B.SetPixelFormat(pf24bit);
@@ -139,7 +140,7 @@ void JpegReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G
   // Rows go straight into 3-byte pixels unless they are CMYK.
   if (c.output_components != (cmyk ? 4 : 3)) RaiseJpegError(JERR_CONVERSION_NOTIMPL);
   const uint64_t area = uint64_t{c.image_width} * c.image_height;
-  if (area > kAreaWithoutCheck && area / kPixelsPerByte > static_cast<uint64_t>(available))
+  if (area > static_cast<uint64_t>(DecodeLimits().AreaWithoutCheck) && area / kPixelsPerByte > static_cast<uint64_t>(available))
     RaiseJpegError(JERR_IMAGE_TOO_BIG);
   std::optional<DecodedRows> written = PrepareBitmap(B, P.Width, P.Height);
   d.Run([&] { jpeg_start_decompress(&c); });

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 // One colour as a 24-bit pixel: blue, green, red.
 inline void PutTriple(uint8_t* Pixel, const TRsRGB& Colour) {

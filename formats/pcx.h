@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TStream;

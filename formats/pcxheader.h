@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 inline constexpr int kPcxHeaderSize = 128;
 inline constexpr uint8_t kPcxManufacturer = 10;

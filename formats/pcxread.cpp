@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/decodedrows.h"
+#include "formats/decodelimits.h"
 #include "formats/palettedrow.h"
 #include "formats/pcx.h"
 #include "formats/pcxheader.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int64_t kEndPaletteSize = 768;
 // Pictures larger than this must be expressible by the data the stream holds.
-constexpr int64_t kUncheckedBitmapBytes = int64_t{16} << 20;
 
 [[noreturn]] void Unrecognized() { throw EInvalidGraphic("unrecognized PCX"); }
 
@@ -132,6 +132,7 @@ void SetParams(const TPcxHeader& h, const TColorTable& table, TIOParamsVals& P) 
 void DecodeRows(const TPcxHeader& h, const TColorTable& table, TPcxLineDecoder& decoder, TBitmap& B,
                 TFilterProgress& G) {
   TPcxRowWriter writer(h, table);
+  CheckDecodedSize(h.Width(), h.Height(), writer.Format() == pf1bit ? 1 : 24);
   B.SetPixelFormat(writer.Format());
   if (!writer.WritesPixels()) {
     B.SetSize(h.Width(), h.Height());
@@ -174,7 +175,7 @@ void PcxReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, int64_t Size, TFilt
     const int64_t codedBytes = int64_t{h.Planes} * h.BytesPerLine * h.Height();
     const int64_t expressible = h.Encoding == 1 ? (dataBytes / 2 + 1) * 63 : dataBytes;
     const int64_t bitmapBytes = int64_t{h.Width()} * h.Height() * 3;
-    if (codedBytes > expressible && bitmapBytes > kUncheckedBitmapBytes) Unrecognized();
+    if (codedBytes > expressible && bitmapBytes > DecodeLimits().UncheckedBitmapBytes) Unrecognized();
 
     TPcxLineDecoder decoder(S, dataBytes, h.Encoding == 1);
     DecodeRows(h, table, decoder, B, G);

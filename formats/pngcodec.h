@@ -1,7 +1,7 @@
 #pragma once
 // PNG images between a stream and a 24-bit or 1-bit bitmap, through libpng.
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 class TStream;

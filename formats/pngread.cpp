@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/decodedrows.h"
+#include "formats/decodelimits.h"
 #include "formats/pngcodec.h"
 #include "formats/pngcomposite.h"
 #include "formats/pngglue.h"
@@ -14,10 +15,6 @@
 #include "platform/graphics/bitmap.h"
 
 namespace {
-
-// Deflate packs at most 1032 bytes into one, so a stream smaller than that
-// share of the pixels cannot hold the image.
-constexpr uint64_t kMaxDeflateRatio = 1032;
 
 // How rows travel from the library to the bitmap.
 enum class RowKind {
@@ -137,7 +134,7 @@ void ReadRows(PngReadSession& r, const Header& h, RowKind kind, int passes, cons
   const size_t rowBytes = RowBytes(kind, h.width);
   const bool alpha = kind == RowKind::Bgra8 || kind == RowKind::Bgra16;
   const bool keepAll = alpha && passes > 1;
-  if (keepAll && rowBytes * h.height > static_cast<uint64_t>(TBitmap::kMaxImageBytes)) PngReadSession::Fail();
+  if (keepAll && rowBytes * h.height > static_cast<uint64_t>(DecodeLimits().MaxImageBytes)) PngReadSession::Fail();
   std::vector<uint8_t> work(alpha ? rowBytes * (keepAll ? h.height : 1) : 0);
   const int height = static_cast<int>(h.height), width = static_cast<int>(h.width);
   G.PercentPerRow = 100.0 / (static_cast<double>(height) * passes);
@@ -200,9 +197,10 @@ void PngReadStream(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& G,
   if (HeaderOnly) return;
 
   const uint64_t fileRowBytes = (uint64_t{h.width} * SamplesPerPixel(h.colorType) * h.depth + 7) / 8;
-  if (fileRowBytes * h.height > kMaxDeflateRatio * static_cast<uint64_t>(available)) PngReadSession::Fail();
+  if (fileRowBytes * h.height > static_cast<uint64_t>(DecodeLimits().MaxDeflateRatio) * static_cast<uint64_t>(available)) PngReadSession::Fail();
   const int passes = SetTransformations(r, h, kind);
   if (png_get_rowbytes(r.png, r.info) != RowBytes(kind, h.width)) PngReadSession::Fail();
+  CheckDecodedSize(P.Width, P.Height, kind == RowKind::Bits || kind == RowKind::InvertedBits ? 1 : 24);
   try {
     B.SetSize(0, 0);
     B.SetPixelFormat(kind == RowKind::Bits || kind == RowKind::InvertedBits ? pf1bit : pf24bit);

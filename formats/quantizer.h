@@ -9,7 +9,7 @@
 
 #include "formats/neuquant.h"
 #include "formats/stdquant.h"
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 class TBitmap;
 

@@ -4,7 +4,7 @@
 #include "formats/giflzw.h"
 #include "formats/ico.h"
 #include "formats/imageformats.h"
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "platform/core/mimeapps.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphic.h"

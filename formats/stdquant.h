@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 class TBitmap;
 

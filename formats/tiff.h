@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "formats/ioparams.h"
 #include "formats/tiffdirectory.h"
-#include "imaging/base/ioparams.h"
 
 class TBitmap;
 class TStream;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "formats/decodelimits.h"
 #include "formats/tiff.h"
 #include "formats/tiffdirectory.h"
 #include "formats/tiffrowconvert.h"
@@ -17,9 +18,6 @@
 namespace {
 
 const char* const kInvalid = "Invalid TIFF stream";
-
-// Pictures over this size must be backed by data that could give them.
-constexpr int64_t kUncheckedBitmapBytes = int64_t{16} << 20;
 
 int32_t ClampedInt(uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); }
 
@@ -81,8 +79,9 @@ void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& convert
   const int64_t width = v.Width, length = v.Length;
   const int64_t bitmapBytes = (converter.Format() == pf1bit ? (width + 7) / 8 : 3 * width) * length;
   const int64_t dataBytes = converter.Decodes() ? converter.RowBytes() * converter.Planes() * length : bitmapBytes;
-  if (bitmapBytes > kUncheckedBitmapBytes && dataBytes > TiffExpressibleBytes(v, S.Size()))
+  if (bitmapBytes > DecodeLimits().UncheckedBitmapBytes && dataBytes > TiffExpressibleBytes(v, S.Size()))
     throw EInvalidGraphic(kInvalid);
+  CheckDecodedSize(width, length, converter.Format() == pf1bit ? 1 : 24);
   B.SetSize(1, 1);
   B.SetPixelFormat(converter.Format());
   B.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(length));

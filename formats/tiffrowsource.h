@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/ioparams.h"
 #include "formats/tiffvars.h"
 
 class TTiffRowSource {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "formats/ioparams.h"
 #include "formats/tiffrowconvert.h"
 #include "formats/tiffvars.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/tifftags.h"
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 class TTiffDirectory;
 

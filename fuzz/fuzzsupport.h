@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 

@@ -7,10 +7,6 @@
 
 class TStringList;
 
-// The image files the walk visits.
-inline constexpr const char* kFolderImageMask =
-    "*.jpg;*.jpeg;*.gif;*.tif;*.tiff;*.pcx;*.png;*.bmp;*.wmf;*.emf;*.ico;*.cur";
-
 // The last entry named exactly Name; failing that, the last one equal to it
 // in any letter case; -1 when none is.
 int32_t FindFileIndex(const TStringList& Names, const std::string& Name);

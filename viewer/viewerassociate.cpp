@@ -1,6 +1,7 @@
 #include "viewer/viewerassociate.h"
 
 #include "appcore/fileassociate.h"
+#include "formats/imageformats.h"
 #include "platform/core/pathhelpers.h"
 
 std::string ViewerProgramPath() { return AppFolder() + "viewer"; }
@@ -12,6 +13,6 @@ void RememberViewerFileTypes() {
   associate.ExtDescription = "TavrinImage";
   associate.FileDescription = "Tavrin Image";
   associate.ParamString = "%1";
-  for (const char* ext : kAssociatedExtensions) associate.Extensions.Add(ext);
+  for (const std::string& ext : AssociatedExtensions()) associate.Extensions.Add(ext);
   associate.RememberExtensions();
 }

@@ -4,6 +4,7 @@
 #include "appcore/commandtable.h"
 #include "appcore/shellhelpers.h"
 #include "appcore/weblinks.h"
+#include "formats/imageformats.h"
 #include "imaging/views/raster.h"
 #include "imaging/dialogs/rasterdialogs.h"
 #include "platform/gui/controls/extctrls.h"
@@ -75,7 +76,7 @@ void TfrmViewer::CreateComponents() {
   flbCurrentDir = new TFileListBox(this);
   flbCurrentDir->SetParent(this);
   flbCurrentDir->Hide();
-  flbCurrentDir->SetMask(kFolderImageMask);
+  flbCurrentDir->SetMask(PictureFileMask());
 
   dlgOpen = new TOpenRasterDialog(this);
   dlgOpen->SetFilter(kOpenFilter);

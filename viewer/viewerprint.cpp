@@ -1,6 +1,6 @@
 #include "viewer/viewerprint.h"
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "platform/core/scopeexit.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/dialogs/printer.h"

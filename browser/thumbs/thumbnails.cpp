@@ -6,10 +6,10 @@
 
 #include "platform/graphics/numberhelpers.h"
 #include "formats/imageformats.h"
+#include "formats/ioparams.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegeighth.h"
 #include "formats/jpegimage.h"
-#include "imaging/base/ioparams.h"
 #include "imaging/io/rasterio.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "formats/giflzw.h"
+#include "formats/gifsubblocks.h"
 #include "formats/gifpicture/gifpicture.h"
 #include "formats/gifpicture/gifsubimage.h"
 #include "platform/core/streams.h"
@@ -15,19 +17,23 @@ namespace {
 
 constexpr int kTableSize = 4096;
 
-// The bits of the data sub-blocks, lowest first.
+// The bits of the frame's data sub-blocks, lowest first.
 class TCodeReader {
 public:
-  TCodeReader(TStream& Stream, TGIFSubImage& Frame) : stream_(Stream), frame_(Frame) {}
+  TCodeReader(TStream& Stream, TGIFSubImage& Frame) : source_(Stream), frame_(Frame) {}
 
-  // A code of Width bits; -1 when the data or the stream end first.
+  // A code of Width bits; -1 when the data end first.
   int ReadCode(int Width) {
     while (bits_ < Width) {
-      if (pos_ == len_ && !Refill()) {
-        if (terminated_ && bits_ == 0) frame_.Warning(1, "Decoder bit buffer under-run");
-        return -1;
+      if (pos_ == data_.size()) {
+        data_ = source_.Next();
+        pos_ = 0;
+        if (data_.empty()) {
+          if (!source_.EndedEarly() && bits_ == 0) frame_.Warning(1, "Decoder bit buffer under-run");
+          return -1;
+        }
       }
-      acc_ |= static_cast<uint32_t>(buf_[pos_++]) << bits_;
+      acc_ |= static_cast<uint32_t>(data_[pos_++]) << bits_;
       bits_ += 8;
     }
     const int code = static_cast<int>(acc_ & ((1u << Width) - 1));
@@ -38,41 +44,17 @@ public:
 
   // Passes over what is left of the data, up to and with the terminator.
   void SkipRest() {
-    pos_ = len_;
-    while (Refill()) pos_ = len_;
+    source_.Finish();
+    if (source_.EndedEarly()) frame_.Warning(1, sPrematureEnd);
   }
 
 private:
-  bool Refill() {
-    if (terminated_ || ended_) return false;
-    const int length = ReadByteOrEnd(stream_);
-    if (length < 0) {
-      ended_ = true;
-      return false;
-    }
-    if (length == 0) {
-      terminated_ = true;
-      return false;
-    }
-    int64_t take = length;
-    const int64_t left = BytesLeft(stream_);
-    if (take > left) {
-      frame_.Warning(1, sPrematureEnd);
-      take = left;
-      ended_ = true;
-    }
-    len_ = static_cast<int>(stream_.Read(buf_, take));
-    pos_ = 0;
-    return len_ > 0;
-  }
-
-  TStream& stream_;
+  TGifDataReader source_;
   TGIFSubImage& frame_;
-  uint8_t buf_[256];
-  int pos_ = 0, len_ = 0;
+  std::span<const uint8_t> data_;
+  size_t pos_ = 0;
   uint32_t acc_ = 0;
   int bits_ = 0;
-  bool terminated_ = false, ended_ = false;
 };
 
 class TLZWDecoder {
@@ -181,8 +163,9 @@ void ReadFrameData(TGIFSubImage& Frame, TStream& Stream) {
   if (const TGIFPicture* image = Frame.Image(); image && image->Width() > 0 && image->Height() > 0) {
     const TRect onScreen = IntersectRect(kept, Rect(0, 0, image->Width(), image->Height()));
     if (onScreen != kept) Frame.Warning(1, "Image exceeds Logical Screen size");
-    kept = onScreen.IsEmpty() ? TRect{} : onScreen;
+    kept = onScreen.IsEmpty() ? Bounds(declared.Left, declared.Top, 0, 0) : onScreen;
   }
+  Frame.showsNothing_ = kept.IsEmpty();
   Frame.Descriptor.Left = static_cast<uint16_t>(kept.Left);
   Frame.Descriptor.Top = static_cast<uint16_t>(kept.Top);
   Frame.Descriptor.Width = static_cast<uint16_t>(kept.Width());

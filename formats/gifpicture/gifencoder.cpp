@@ -329,6 +329,10 @@ int64_t RunCodeCost(int64_t Count, int64_t n) {
 
 // A frame's pixels through the encoder the image's CompressionKind names.
 void WriteFrameData(TGIFSubImage& Frame, TStream& Stream) {
+  WriteFramePixels(Frame, Stream, Frame.Data(), Frame.Width(), Frame.Height());
+}
+
+void WriteFramePixels(TGIFSubImage& Frame, TStream& Stream, const uint8_t* Pixels, int Width, int Height) {
   TGIFPicture* image = Frame.Image();
   int bits, limit;
   if (Frame.LocalColors.Count() > 0) {
@@ -345,5 +349,5 @@ void WriteFrameData(TGIFSubImage& Frame, TStream& Stream) {
     encoder = std::make_unique<TRLEEncoder>(warn);
   else
     encoder = std::make_unique<TLZWEncoder>(warn);
-  encoder->Encode(Stream, bits, limit, Frame.Data(), Frame.Interlaced(), Frame.Height(), Frame.Width());
+  encoder->Encode(Stream, bits, limit, Pixels, Frame.Interlaced(), Height, Width);
 }

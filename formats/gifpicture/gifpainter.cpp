@@ -131,7 +131,7 @@ void TGIFPainter::Play() {
       if (FirstFrameDrawn) Fire(OnAnimationLoop);
       while (FrameIndex < frames.Count() && !Ending()) {
         TGIFSubImage& frame = *frames[FrameIndex];
-        if (frame.IsEmpty()) break;
+        if (!frame.HoldsImage()) break;
         Wait(delay, lastTick, previousWait);
         if (Terminated()) break;
         Fire(OnBeforeFrame);

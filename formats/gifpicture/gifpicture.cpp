@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/decodelimits.h"
 #include "formats/giflzw.h"
 #include "formats/gifpicture/gifpainter.h"
 #include "formats/gifpicture/gifpalettes.h"
@@ -104,7 +105,7 @@ void TGIFPicture::LoadFromStream(TStream& Stream) {
 // painters, only as far as the frames reach.
 void TGIFPicture::FitScreenToData(int64_t FileBytes) {
   const int64_t screen = int64_t{Width()} * Height();
-  if (screen <= std::max(kScreenPixelsWithoutData, GifLzwMostPixels(FileBytes))) return;
+  if (screen <= std::max(DecodeLimits().ScreenPixelsWithoutData, GifLzwMostPixels(FileBytes))) return;
   int right = 0, bottom = 0;
   for (const auto& frame : Frames) {
     if (frame->IsEmpty()) continue;

@@ -150,8 +150,6 @@ public:
   TGIFPainter* CurrentPainter = nullptr;
 
 private:
-  // A screen of up to this many pixels is taken as it is, whatever the data.
-  static constexpr int64_t kScreenPixelsWithoutData = int64_t{1} << 24;
   void FitScreenToData(int64_t FileBytes);
   void StopPainter(TGIFPainter* Painter);
   void RenderBitmap(TCanvas& Canvas, const TRect& Rect, const TBitmap& Bitmap);
@@ -186,6 +184,8 @@ private:
 // How a frame's image data is read and written.
 void ReadFrameData(TGIFSubImage& Frame, TStream& Stream);
 void WriteFrameData(TGIFSubImage& Frame, TStream& Stream);
+// The same for Pixels (Width x Height) in the frame's stead.
+void WriteFramePixels(TGIFSubImage& Frame, TStream& Stream, const uint8_t* Pixels, int Width, int Height);
 
 // A new empty picture, for the picture registry.
 std::unique_ptr<TGraphic> NewGIFPicture();

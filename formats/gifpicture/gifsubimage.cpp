@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/decodelimits.h"
 #include "formats/gifpicture/gifcolorlookup.h"
 #include "formats/gifpicture/gifdib.h"
 #include "formats/gifpicture/gifdither.h"
@@ -51,6 +52,7 @@ void TGIFSubImage::ResetFrame() {
   LocalColors.RemoveAll();
   FreePixels();
   Descriptor.Width = Descriptor.Height = 0;
+  showsNothing_ = false;
   IsTransparent = false;
   GraphicControl = nullptr;
   FreeFrameBitmap();
@@ -65,7 +67,7 @@ int TGIFSubImage::FormatVersion() const {
 
 int64_t TGIFSubImage::CheckedPixelCount() const {
   const int64_t n = int64_t{Width()} * Height();
-  if (n > kMaxFramePixels) RaiseGIFError("Image is too large");
+  if (n > DecodeLimits().MaxFramePixels) RaiseGIFError("Image is too large");
   return n;
 }
 
@@ -182,9 +184,19 @@ void TGIFSubImage::ReadImage(TStream& Stream) {
   ReadFrameData(*this, Stream);
 }
 
+// A frame that shows nothing is written as one pixel where the screen does
+// not reach, so that every reader keeps it, its delay and its disposal.
+TRect TGIFSubImage::UnseenPlace() const {
+  const int w = image_ ? image_->Width() : 0, h = image_ ? image_->Height() : 0;
+  if (Left() >= w || Top() >= h) return Bounds(Left(), Top(), 1, 1);
+  if (w < 0xFFFF) return Bounds(w, 0, 1, 1);
+  if (h < 0xFFFF) return Bounds(0, h, 1, 1);
+  return Bounds(Left(), Top(), 1, 1);
+}
+
 void TGIFSubImage::SaveToStream(TStream& Stream) {
   ExtensionBlocks.SaveToStream(Stream);
-  if (IsEmpty()) return;
+  if (!HoldsImage()) return;
   // A local table is written unsorted only as flagged; such a frame is
   // written in plain row order, which is what its pixels are then.
   if (LocalColors.Count() > 0)
@@ -192,16 +204,24 @@ void TGIFSubImage::SaveToStream(TStream& Stream) {
                                                    ((LocalColors.BitDepth() - 1) & 7));
   else
     Descriptor.PackedFields &= 0x58;
+  const TRect place = IsEmpty() ? UnseenPlace() : BoundsRect();
   uint8_t d[10];
   d[0] = ',';
-  StoreLE16(d + 1, Descriptor.Left);
-  StoreLE16(d + 3, Descriptor.Top);
-  StoreLE16(d + 5, Descriptor.Width);
-  StoreLE16(d + 7, Descriptor.Height);
+  StoreLE16(d + 1, static_cast<uint16_t>(place.Left));
+  StoreLE16(d + 3, static_cast<uint16_t>(place.Top));
+  StoreLE16(d + 5, static_cast<uint16_t>(place.Width()));
+  StoreLE16(d + 7, static_cast<uint16_t>(place.Height()));
   d[9] = Descriptor.PackedFields;
   Stream.WriteBuffer(d, 10);
   LocalColors.WriteTable(Stream);
-  WriteFrameData(*this, Stream);
+  if (IsEmpty()) {
+    // Transparent where the frame is, should a reader show it after all.
+    const int t = TransparentIndex();
+    const uint8_t pixel = static_cast<uint8_t>(t > 0 && t < ActiveColors().Count() ? t : 0);
+    WriteFramePixels(*this, Stream, &pixel, 1, 1);
+  } else {
+    WriteFrameData(*this, Stream);
+  }
 }
 
 void TGIFSubImage::Assign(const TPersistent& Source) {
@@ -210,6 +230,7 @@ void TGIFSubImage::Assign(const TPersistent& Source) {
   if (frame == this) return;
   ResetFrame();
   Descriptor = frame->Descriptor;
+  showsNothing_ = frame->showsNothing_;
   LocalColors.Assign(frame->LocalColors);
   if (frame->pixels_) {
     pixels_ = std::make_unique<uint8_t[]>(static_cast<size_t>(frame->pixelCount_));

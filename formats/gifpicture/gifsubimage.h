@@ -22,9 +22,6 @@ struct TImageDescriptor {
 #pragma pack(pop)
 static_assert(sizeof(TImageDescriptor) == 10);
 
-// Largest frame the library holds in memory, in pixels.
-inline constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
-
 class TGIFSubImage : public TGIFItem {
 public:
   explicit TGIFSubImage(TGIFPicture* Image);
@@ -39,6 +36,11 @@ public:
 
   void ResetFrame();
   bool IsEmpty() const;
+  // Whether the frame stands for an image of the file: false for the
+  // extensions after the last image. An image may show nothing (wholly off
+  // the logical screen, or no row of its data left): it keeps its place, its
+  // delay and its disposal, but is empty.
+  bool HoldsImage() const { return !IsEmpty() || showsNothing_; }
 
   int Left() const { return Descriptor.Left; }
   int Top() const { return Descriptor.Top; }
@@ -107,10 +109,11 @@ public:
 private:
   friend class TGIFGraphicControlExtension;
   void ReadImage(TStream& Stream);
+  TRect UnseenPlace() const;
   void RenderPlain();
   void RenderDithered();
   void BlitFrame(TBitmap& Target, const TRect& Dest, bool Transparent);
-  // The frame's pixel count in 64 bits, refused above kMaxFramePixels.
+  // The frame's pixel count in 64 bits, refused above the decode limits' MaxFramePixels.
   int64_t CheckedPixelCount() const;
   friend void ReadFrameData(TGIFSubImage& Frame, TStream& Stream);
 
@@ -120,6 +123,7 @@ private:
   std::unique_ptr<TBitmap> mask_;
   bool maskPending_ = true;
   HPALETTE framePalette_;
+  bool showsNothing_ = false;
   std::unique_ptr<uint8_t[]> pixels_;
   int64_t pixelCount_ = 0;
 };

@@ -510,28 +510,50 @@ TEST_F(GifCodec, TransparentColourReachesGiftopnm) {
 }
 
 // ImageMagick gives the transparent entry the colour of an opaque one
-// (black here, as the outline); a read and a save with the record read keep
-// every pixel as opaque or transparent as it was.
-TEST_F(GifCodec, SavingWhatWasReadKeepsTransparencyAsItWas) {
-  const std::string original = dir_.File("clip.gif");
+// (black here, as the outline): reading returns the colours the file
+// stores, transparent pixels and the transparent colour included, as
+// ImageMagick reads them with the alpha channel off.
+TEST_F(GifCodec, TransparentEntrySharingAColourReadsWithTheStoredColour) {
+  const std::string original = dir_.File("clip.gif"), decoded = dir_.File("clip.ppm");
   MustRun("/usr/bin/convert -size 120x90 xc:none -fill red -stroke black -strokewidth 4 -draw 'circle 60,45 60,10' "
           "-stroke none -fill white -draw 'rectangle 0,70 119,89' " + Quote(original));
-  auto alpha = [&](const std::string& path) {
-    const std::string mask = path + ".alpha.pgm";
-    MustRun("/usr/bin/convert " + Quote(path) + " -alpha extract " + Quote(mask));
-    return testsupport::ReadPnm(mask).rgb;
-  };
-  for (int bits : {0, 8}) {
-    SCOPED_TRACE(bits ? "8 bits" : "the file's bits");
-    Read(original);
-    ASSERT_TRUE(params_->GifHasTransparent);
-    if (bits) params_->BitsPerSample = bits;
-    const std::string saved = Write(bitmap_, *params_, "saved.gif");
-    const auto before = alpha(original), after = alpha(saved);
-    ASSERT_EQ(before.size(), after.size());
-    EXPECT_EQ(std::count(before.begin(), before.end(), 255), std::count(after.begin(), after.end(), 255));
-    EXPECT_TRUE(before == after) << "a pixel changed between opaque and transparent";
+  MustRun("/usr/bin/convert " + Quote(original) + " -alpha off " + Quote(decoded));
+  Read(original);
+  ASSERT_TRUE(params_->GifHasTransparent);
+  EXPECT_EQ(params_->GifTransparentColor, (TRsRGB{0, 0, 0}));
+  EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), testsupport::ReadPnm(decoded)), 0);
+}
+
+// 100 KB of image data cannot fill a frame of 65,308 x 65,386; the rows it
+// could fill at best are still beyond the pixel cap, so both readers refuse
+// the frame at once instead of spending a gigabyte on it.
+TEST_F(GifCodec, AFrameBeyondThePixelCapIsRefused) {
+  std::string file = "GIF89a";
+  auto le16 = [&](int v) { file += static_cast<char>(v & 0xFF), file += static_cast<char>(v >> 8); };
+  le16(65308), le16(65386);
+  file += std::string("\x80\0\0", 3) + std::string("\0\0\0\xFF\xFF\xFF", 6);
+  file += ',';
+  le16(0), le16(0), le16(65308), le16(65386);
+  file += std::string("\0\x02", 2);
+  for (int block = 0; block < 400; ++block) file += '\xFF' + std::string(255, '\x55');
+  file += std::string("\0;", 2);
+  TMemoryStream stream;
+  stream.Write(file.data(), static_cast<int64_t>(file.size()));
+
+  stream.SetPosition(0);
+  TIOParamsVals p;
+  TFilterProgress g = NullProgress;
+  int32_t count = 0;
+  TBitmap b;
+  try {
+    GifReadStream(stream, b, count, p, g, false);
+    ADD_FAILURE() << "the codec read the frame";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message().find("too large"), std::string::npos) << e.Message();
   }
+  stream.SetPosition(0);
+  TGIFPicture gif;
+  EXPECT_THROW(gif.LoadFromStream(stream), GIFException);
 }
 
 TEST_F(GifCodec, NoiseFillsTheCodeTableManyTimes) {

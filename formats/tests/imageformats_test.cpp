@@ -178,3 +178,16 @@ TEST_F(ImageFormatTable, PictureClassesAreRegisteredUnderEveryExtensionOfTheirFo
 }
 
 }  // namespace
+
+namespace {
+
+// What the programs derive from the records: the files the viewer walks
+// (every format with a kind, the videos not) and the types they associate,
+// in the order the association components work on them.
+TEST(ImageFormatLists, PictureMaskAndAssociatedExtensionsComeFromTheRecords) {
+  EXPECT_EQ(PictureFileMask(), "*.tif;*.tiff;*.gif;*.jpg;*.jpeg;*.pcx;*.bmp;*.ico;*.cur;*.png;*.wmf;*.emf");
+  EXPECT_EQ(AssociatedExtensions(), (std::vector<std::string>{".bmp", ".gif", ".jpg", ".jpeg", ".pcx", ".png"}));
+  for (const std::string& ext : AssociatedExtensions()) EXPECT_NE(ImageFormatOfFile(ext)->Write, nullptr) << ext;
+}
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/testsupport.h"

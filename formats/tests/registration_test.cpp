@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "formats/imageformats.h"
+#include "formats/ioparams.h"
 #include "formats/jpegimage.h"
 #include "formats/registration.h"
-#include "imaging/base/ioparams.h"
 #include "platform/core/mimeapps.h"
 #include "platform/core/streams.h"
 #include "platform/core/sysutils.h"

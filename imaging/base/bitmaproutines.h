@@ -8,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
+#include "imaging/base/rsrgb.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 
 // Integer HSV: H 0..359, S and V 0..99. HSVToRGB clamps its arguments.
 void RGBToHSV(uint32_t Packed, int32_t& H, int32_t& S, int32_t& V);

@@ -3,7 +3,7 @@
 // separable passes (rows into a work bitmap of target width x source height,
 // then columns into the target).
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "imaging/base/resamplefilters.h"
 
 class TBitmap;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/dialogs/dialoglayout.h"
 #include "imaging/dialogs/previewform.h"
 

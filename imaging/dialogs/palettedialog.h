@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 #include "platform/graphics/colors.h"
 #include "platform/gui/window/form.h"
 

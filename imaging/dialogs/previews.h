@@ -16,7 +16,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
+#include "imaging/base/rsrgb.h"
 #include "imaging/dialogs/dialoglayout.h"
 #include "imaging/dialogs/previewform.h"
 #include "imaging/processing/rasterproc.h"

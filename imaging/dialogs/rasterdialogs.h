@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/base/language.h"
 #include "platform/gui/dialogs/dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/base/language.h"
 #include "imaging/base/twainparams.h"
 #include "platform/core/component.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/base/language.h"
 #include "imaging/base/twainparams.h"
 #include "platform/core/component.h"

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "imaging/base/language.h"
 #include "imaging/base/resamplefilters.h"
+#include "imaging/base/rsrgb.h"
 #include "platform/core/component.h"
 #include "platform/core/exceptions.h"
 #include "platform/graphics/bitmap.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "platform/graphics/bitmap.h"
 
 struct TPixelRect {

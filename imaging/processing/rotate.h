@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
+#include "imaging/base/rsrgb.h"
 
 class TBitmap;
 class TObject;

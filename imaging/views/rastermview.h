@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "imaging/views/rasterview.h"
 #include "imaging/views/rsview.h"
 #include "platform/gui/drawing/drawdib.h"

@@ -2,8 +2,8 @@
 
 #include "imaging/views/rasterview.h"
 
+#include "formats/ioparams.h"
 #include "imaging/base/bitmaproutines.h"
-#include "imaging/base/ioparams.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/window/timer.h"
 #include "platform/gui/window/viewcursors.h"

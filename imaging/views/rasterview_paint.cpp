@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "imaging/base/bitmaproutines.h"
-#include "imaging/base/ioparams.h"
+#include "imaging/base/filterprogress.h"
 #include "imaging/base/resample.h"
 #include "imaging/views/rasterview.h"
 #include "imaging/views/rasterview_math.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 class TBitmap;
 

@@ -29,7 +29,7 @@ int FramesVerb(int argc, char** argv) {
     int shown = 0;
     for (int i = 0; i < gif.Frames.Count(); ++i) {
       TGIFSubImage& frame = *gif.Frames[i];
-      if (frame.IsEmpty()) continue;  // extensions after the last image
+      if (!frame.HoldsImage()) continue;  // extensions after the last image
       const TBitmap& screen = composer.Compose(i);
       WritePpm(prefix + Format("-%.3d.ppm", shown), screen);
       const auto* gce = frame.GraphicControl;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "formats/imageformats.h"
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/io/rasterio.h"
 #include "imaging/io/rastermio.h"
 #include "imaging/views/rastermview.h"
-#include "platform/core/paths.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "tools/imgprobe/options.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 #include "imaging/io/safesave.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/sysutils.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "formats/bmp.h"
+#include "formats/ioparams.h"
 #include "formats/jpegcodec.h"
 #include "formats/pngcodec.h"
 #include "formats/registration.h"
-#include "imaging/base/ioparams.h"
 #include "imaging/views/rasterview.h"
 #include "platform/core/streams.h"
 

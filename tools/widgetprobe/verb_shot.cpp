@@ -9,8 +9,8 @@
 #include <iostream>
 #include <map>
 
+#include "formats/ioparams.h"
 #include "formats/pngcodec.h"
-#include "imaging/base/ioparams.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"

@@ -10,6 +10,7 @@
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/bitmapimages.h"
+#include "testsupport/sharedcorpus.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::Quote;
@@ -19,6 +20,9 @@ namespace {
 struct Made {
   const char* name;
   std::string command;  // $D is the folder, the file is $D/<name>
+  // A frame lies wholly off the logical screen: it shows nothing, and a
+  // save writes it as one pixel there, so its size is not kept.
+  bool unseenFrame = false;
 };
 
 std::string Expand(std::string command, const std::string& dir) {
@@ -26,7 +30,7 @@ std::string Expand(std::string command, const std::string& dir) {
   return "{ " + command + "; }";  // the tools' messages stay out of redirected files
 }
 
-const std::vector<Made>& Corpus() {
+const std::vector<Made>& Recipes() {
   static const std::vector<Made> corpus = {
       {"flat.gif", "/usr/bin/convert -size 40x30 -delay 10 xc:red xc:lime xc:blue -loop 0 $D/flat.gif"},
       {"disposals.gif",
@@ -51,6 +55,11 @@ const std::vector<Made>& Corpus() {
       {"rose-2.gif", "/usr/bin/convert rose: -colors 2 $D/rose-2.gif"},
       {"tall.gif", "/usr/bin/convert -size 1x1000 gradient:white-black -colors 200 $D/tall.gif"},
       {"dot.gif", "/usr/bin/convert -size 1x1 xc:orange $D/dot.gif"},
+      {"offscreen.gif",
+       "/usr/bin/convert -dispose none -delay 10 -size 40x40 xc:white -page 40x40+5+5 -size 10x10 xc:red "
+       "-dispose background -delay 30 -page 40x40+100+100 xc:blue -dispose none -delay 20 -page 40x40+20+2 "
+       "-size 8x8 xc:lime -loop 0 $D/offscreen.gif",
+       true},
       // An extension of a label no decoder knows, behind the global table.
       {"unknown-label.gif",
        "/usr/bin/convert -size 20x10 -delay 10 xc:red xc:blue -loop 0 $D/two.gif && /usr/bin/python3 -c '"
@@ -59,6 +68,15 @@ const std::vector<Made>& Corpus() {
        "$D/two.gif $D/unknown-label.gif"},
   };
   return corpus;
+}
+
+// The corpus, made once per build tree for both tests.
+std::string CorpusFolder() {
+  std::string recipe;
+  for (const Made& m : Recipes()) recipe += std::string(m.name) + ": " + m.command + "\n";
+  return testsupport::SharedCorpus("gifpeers", recipe, [](const std::string& dir) {
+    for (const Made& m : Recipes()) testsupport::MustRun(Expand(m.command, dir));
+  });
 }
 
 std::string Hex(TColor c) {
@@ -109,7 +127,7 @@ protected:
     int shown = 0;
     for (int i = 0; i < gif.Frames.Count(); ++i) {
       TGIFSubImage& frame = *gif.Frames[i];
-      if (frame.IsEmpty()) continue;
+      if (!frame.HoldsImage()) continue;
       SCOPED_TRACE(testing::Message() << "frame " << shown);
       const testsupport::Image ours = fixtures::BitmapToImage(composer.Compose(i));
       char name[32];
@@ -133,33 +151,53 @@ protected:
 }  // namespace
 
 TEST_F(GifPeers, FramesComposeLikeImageMagicksCoalesce) {
-  for (const Made& m : Corpus()) {
+  const std::string corpus = CorpusFolder();
+  for (const Made& m : Recipes()) {
     SCOPED_TRACE(m.name);
-    testsupport::MustRun(Expand(m.command, dir_.Path()));
-    ExpectLikeThePeers(dir_.File(m.name));
+    ExpectLikeThePeers(corpus + "/" + m.name);
   }
 }
 
 TEST_F(GifPeers, LoadAndSaveChangeNothingThePeersSee) {
   ASSERT_TRUE(testsupport::RequireTool("/usr/bin/giftopnm"));
-  for (const Made& m : Corpus()) {
+  const std::string corpus = CorpusFolder();
+  for (const Made& m : Recipes()) {
     SCOPED_TRACE(m.name);
-    testsupport::MustRun(Expand(m.command, dir_.Path()));
-    const std::string original = dir_.File(m.name), saved = dir_.File("saved.gif");
+    const std::string original = corpus + "/" + m.name, saved = dir_.File("saved.gif");
     TGIFPicture gif;
     gif.LoadFromFile(original);
     gif.SaveToFile(saved);
     ExpectLikeThePeers(saved);
     // Frame geometry, delays, disposals and transparency as ImageMagick reads them.
     std::string before, after;
-    const std::string format = " -format '%w %h %X %Y %T %D %[gif:transparent-color]\\n' ";
+    const std::string format = m.unseenFrame ? " -format '%T %D %[gif:transparent-color]\\n' "
+                                             : " -format '%w %h %X %Y %T %D %[gif:transparent-color]\\n' ";
     testsupport::Run("/usr/bin/identify" + format + Quote(original), &before);
     testsupport::Run("/usr/bin/identify" + format + Quote(saved), &after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(GifsicleLoop(saved), GifsicleLoop(original));
-    // netpbm reads every frame alike.
-    for (const std::string& file : {original, saved})
-      testsupport::MustRun("/usr/bin/giftopnm --image=all " + Quote(file) + " > " + Quote(file + ".pnm") + " 2>/dev/null");
-    EXPECT_EQ(testsupport::ReadFile(saved + ".pnm"), testsupport::ReadFile(original + ".pnm"));
+    // netpbm reads every frame alike; it refuses frames off the screen.
+    if (m.unseenFrame) continue;
+    const std::string originalPnm = dir_.File("original.pnm"), savedPnm = dir_.File("saved.pnm");
+    testsupport::MustRun("/usr/bin/giftopnm --image=all " + Quote(original) + " > " + Quote(originalPnm) + " 2>/dev/null");
+    testsupport::MustRun("/usr/bin/giftopnm --image=all " + Quote(saved) + " > " + Quote(savedPnm) + " 2>/dev/null");
+    EXPECT_EQ(testsupport::ReadFile(savedPnm), testsupport::ReadFile(originalPnm));
   }
+}
+
+TEST_F(GifPeers, AFrameOffTheScreenKeepsItsPlaceDelayAndDisposal) {
+  const std::string path = CorpusFolder() + "/offscreen.gif", saved = dir_.File("saved.gif");
+  TGIFPicture gif;
+  gif.LoadFromFile(path);
+  ASSERT_EQ(gif.Frames.Count(), 4);
+  const TGIFSubImage& off = *gif.Frames[2];
+  EXPECT_TRUE(off.HoldsImage());
+  EXPECT_TRUE(off.IsEmpty());
+  ASSERT_NE(off.GraphicControl, nullptr);
+  EXPECT_EQ(off.GraphicControl->Delay(), 30);
+  EXPECT_EQ(off.GraphicControl->Disposal(), 2);
+  gif.SaveToFile(saved);
+  std::string info;
+  testsupport::Run("/usr/bin/gifsicle --info " + Quote(saved), &info);
+  EXPECT_NE(info.find("4 images"), std::string::npos) << info;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-#include "imaging/base/ioparams.h"
+#include "imaging/base/rsrgb.h"
 #include "platform/graphics/bitmap.h"
 
 namespace bitmappixels {

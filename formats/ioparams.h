@@ -1,28 +1,23 @@
 #pragma once
-// The records every codec exchanges with its caller: the per-image parameters,
-// the progress record, the file-kind codes and the LZW hook variables.
+// The record every codec exchanges with its caller: the per-image
+// parameters, the file-kind codes (each the kind of one record of the format
+// table, which gives its name) and the LZW hook variables.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/core/object.h"
+#include "imaging/base/filterprogress.h"
+#include "imaging/base/rsrgb.h"
 
 class TBitmap;
 class TStream;
 
 enum class FileKind : uint8_t { None = 0, TIFF, GIF, JPEG, PCX, BMP, ICO, CUR, PNG, WMF, EMF };
-// "TIFF Bitmap (TIF)" ...; "" for None and unknown codes.
+// The name of the format table's record of that kind, "TIFF Bitmap (TIF)" ...;
+// "" for None and unknown codes.
 std::string FileKindName(FileKind kind);
-
-// A colour stored blue, green, red.
-struct TRsRGB {
-  uint8_t b = 0, g = 0, r = 0;
-  friend bool operator==(const TRsRGB&, const TRsRGB&) = default;
-};
-static_assert(sizeof(TRsRGB) == 3);
 
 // What a parameter record asks of the I/O component that owns it (kept behind
 // an interface so this library needs no views).
@@ -124,25 +119,6 @@ private:
   struct Blank {};
   explicit TIOParamsVals(Blank) {}  // the field initialisers alone
 };
-
-// (Sender, percent done) of a load, save or processing operation.
-using TProgressEvent = std::function<void(TObject* Sender, int per)>;
-
-struct TFilterProgress {
-  TProgressEvent OnProgress;        // empty: never called
-  TObject* ProgressSender = nullptr;
-  int32_t RowCounter = 0;           // units done, kept by the codec
-  double PercentPerRow = 0;         // 100 / number of units, set by the codec
-  const bool* Aborting = nullptr;   // the caller's abort flag
-};
-
-// Progress not wanted: no handler, an abort flag that stays false. Routines
-// that write into the record take a copy of it.
-extern const TFilterProgress NullProgress;
-
-// Calls OnProgress with Trunc(RowCounter x PercentPerRow) when set, then
-// answers whether the caller's abort flag is up.
-bool ProgressAborted(TFilterProgress& progress);
 
 // The screen's pixels per inch (the platform's answer, the test override
 // honoured on every read): the resolution of files without one.

@@ -1,4 +1,4 @@
-#include "imaging/base/ioparams.h"
+#include "formats/ioparams.h"
 
 #include <gtest/gtest.h>
 
@@ -179,21 +179,32 @@ TEST(IOParamsVals, AssignCopiesEverythingButTheOwnerWithItsOwnColorMap) {
 void FakeGifDecode(TStream&, int, int, bool, uint8_t*) {}
 void FakeGifEncode(TStream&, int, int, bool, const uint8_t*, int) {}
 
-// Sets the GIF hooks for one test and clears them again.
-struct GifHooksSet {
-  GifHooksSet() {
-    GifLzwDecodeHook = FakeGifDecode;
-    GifLzwEncodeHook = FakeGifEncode;
-  }
-  ~GifHooksSet() {
+// Clears the hooks for one test (the registration sets the GIF ones) and
+// puts back what they held.
+struct HooksCleared {
+  HooksCleared() {
     GifLzwDecodeHook = nullptr;
     GifLzwEncodeHook = nullptr;
+    TiffLzwDecodeHook = nullptr;
+    TiffLzwEncodeHook = nullptr;
   }
+  ~HooksCleared() {
+    GifLzwDecodeHook = gifDecode;
+    GifLzwEncodeHook = gifEncode;
+    TiffLzwDecodeHook = tiffDecode;
+    TiffLzwEncodeHook = tiffEncode;
+  }
+  const TGifLzwDecodeProc gifDecode = GifLzwDecodeHook;
+  const TGifLzwEncodeProc gifEncode = GifLzwEncodeHook;
+  const TTiffLzwDecodeProc tiffDecode = TiffLzwDecodeHook;
+  const TTiffLzwEncodeProc tiffEncode = TiffLzwEncodeHook;
 };
 
 TEST(IOParamsVals, HooksAreCopiedWhenTheRecordIsMade) {
+  HooksCleared cleared;
   TIOParamsVals early;
-  GifHooksSet hooks;
+  GifLzwDecodeHook = FakeGifDecode;
+  GifLzwEncodeHook = FakeGifEncode;
   TIOParamsVals late;
   EXPECT_EQ(early.GifLzwDecoder, nullptr);
   EXPECT_EQ(early.GifLzwEncoder, nullptr);
