@@ -186,17 +186,22 @@ void TGIFSubImage::ReadImage(TStream& Stream) {
 
 // A frame that shows nothing is written as one pixel where the screen does
 // not reach, so that every reader keeps it, its delay and its disposal.
+// Empty when there is no such place: a screen without area grows to hold
+// whatever frame it is given, and a full-sized one covers every place.
 TRect TGIFSubImage::UnseenPlace() const {
   const int w = image_ ? image_->Width() : 0, h = image_ ? image_->Height() : 0;
+  if (w <= 0 || h <= 0) return {};
   if (Left() >= w || Top() >= h) return Bounds(Left(), Top(), 1, 1);
   if (w < 0xFFFF) return Bounds(w, 0, 1, 1);
   if (h < 0xFFFF) return Bounds(0, h, 1, 1);
-  return Bounds(Left(), Top(), 1, 1);
+  return {};
 }
 
 void TGIFSubImage::SaveToStream(TStream& Stream) {
   ExtensionBlocks.SaveToStream(Stream);
   if (!HoldsImage()) return;
+  const TRect place = IsEmpty() ? UnseenPlace() : BoundsRect();
+  if (place.IsEmpty()) return;
   // A local table is written unsorted only as flagged; such a frame is
   // written in plain row order, which is what its pixels are then.
   if (LocalColors.Count() > 0)
@@ -204,7 +209,6 @@ void TGIFSubImage::SaveToStream(TStream& Stream) {
                                                    ((LocalColors.BitDepth() - 1) & 7));
   else
     Descriptor.PackedFields &= 0x58;
-  const TRect place = IsEmpty() ? UnseenPlace() : BoundsRect();
   uint8_t d[10];
   d[0] = ',';
   StoreLE16(d + 1, static_cast<uint16_t>(place.Left));
