@@ -17,8 +17,9 @@ class TStream;
 // stream's position, and sets Count to the images in the chain. An index
 // beyond the chain changes nothing else. H: the parameters only. Raises
 // EInvalidGraphic "unrecognized TIFF" (no byte-order mark), "Invalid TIFF
-// stream", or "LZW Decompressor not found". Kinds of image it cannot decode
-// give a bitmap of the right size without pixels.
+// stream", "LZW Decompressor not found", or "TIFF image not supported: "
+// and the reason for a layout or coding it cannot decode (header only: the
+// parameters are read all the same).
 void TiffReadStream(TBitmap& B, TStream& S, int32_t& Count, TIOParamsVals& Params, TFilterProgress& G, bool H);
 
 // The images of a TIFF chain, walked once and each read afterwards from its

@@ -74,11 +74,13 @@ TTiffLzwDecodeProc LzwDecoder(const TIOParamsVals& P) {
   return P.TiffLzwDecoder ? P.TiffLzwDecoder : TiffLzwDecodeHook;
 }
 
+// A layout the converter cannot decode is refused: never a blank picture.
 void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& converter, TTiffLzwDecodeProc lzw, TBitmap& B,
                 TFilterProgress& G) {
+  if (!converter.Refusal().empty()) throw EInvalidGraphic("TIFF image not supported: " + converter.Refusal());
   const int64_t width = v.Width, length = v.Length;
   const int64_t bitmapBytes = (converter.Format() == pf1bit ? (width + 7) / 8 : 3 * width) * length;
-  const int64_t dataBytes = converter.Decodes() ? converter.RowBytes() * converter.Planes() * length : bitmapBytes;
+  const int64_t dataBytes = converter.RowBytes(width) * converter.Planes() * length;
   if (bitmapBytes > DecodeLimits().UncheckedBitmapBytes && dataBytes > TiffExpressibleBytes(v, S.Size()))
     throw EInvalidGraphic(kInvalid);
   CheckDecodedSize(width, length, converter.Format() == pf1bit ? 1 : 24);
@@ -86,8 +88,7 @@ void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& convert
   B.SetPixelFormat(converter.Format());
   B.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(length));
   // A page without columns or rows is an empty picture: there is nothing to decode into.
-  if (converter.Decodes() && !v.StripOffsets.empty() && width > 0 && length > 0)
-    DecodeTiffStrips(S, v, converter, lzw, B, G);
+  if (width > 0 && length > 0) DecodeTiffBlocks(S, v, converter, lzw, B, G);
 }
 
 }  // namespace
@@ -95,6 +96,12 @@ void ReadPixels(TStream& S, const TTiffVars& v, const TTiffRowConverter& convert
 TTiffPageReader::TTiffPageReader(TStream& S) : stream_(S) {
   const int64_t headerPos = S.Position();
   if (!ReadTiffHeader(S, header_)) throw EInvalidGraphic("unrecognized TIFF");
+  // BigTIFF (version 43) has offsets of 64 bits: read as a TIFF it would give garbage.
+  uint8_t version[2] = {};
+  S.Seek(headerPos + 2, TSeekOrigin::soBeginning);
+  if (S.Read(version, 2) == 2 && (header_.BigEndian ? version[1] : version[0]) == 43 &&
+      (header_.BigEndian ? version[0] : version[1]) == 0)
+    throw EInvalidGraphic("TIFF image not supported: BigTIFF file");
   chain_ = WalkTiffChain(S, headerPos, header_);
 }
 

@@ -7,8 +7,9 @@
 #include "formats/packbits.h"
 #include "imaging/base/rsutils.h"
 
-TTiffRowSource::TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int64_t RowBytes, TTiffLzwDecodeProc Lzw)
-    : v_(V), strip_(std::move(Strip)), rowBytes_(RowBytes), lzw_(Lzw) {
+TTiffRowSource::TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int32_t Width, int64_t RowBytes,
+                               TTiffLzwDecodeProc Lzw)
+    : v_(V), strip_(std::move(Strip)), width_(Width), rowBytes_(RowBytes), lzw_(Lzw) {
   if (v_.Compression == kTiffGroup3 || v_.Compression == kTiffGroup4)
     reference_.assign(static_cast<size_t>(rowBytes_), 0xFF);
   // The fax decoders read either bit order themselves; other data is turned round here.
@@ -18,7 +19,7 @@ TTiffRowSource::TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, i
 
 bool TTiffRowSource::Next(uint8_t* Row) {
   const std::span<const uint8_t> data(strip_);
-  const int width = static_cast<int>(v_.Width);
+  const int width = width_;
   const int fillOrder = static_cast<int>(v_.FillOrder);
   const size_t rowBytes = static_cast<size_t>(rowBytes_);
   switch (v_.Compression) {

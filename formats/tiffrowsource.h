@@ -1,5 +1,5 @@
 #pragma once
-// The decompressed rows of one TIFF strip, one after the other.
+// The decompressed rows of one TIFF strip or tile, one after the other.
 
 #include <cstdint>
 #include <span>
@@ -10,8 +10,10 @@
 
 class TTiffRowSource {
 public:
-  // Strip holds the strip's bytes as read; Lzw is the decoder for compression 5.
-  TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int64_t RowBytes, TTiffLzwDecodeProc Lzw);
+  // Strip holds the block's bytes as read, rows of Width pixels; Lzw is the
+  // decoder for compression 5.
+  TTiffRowSource(const TTiffVars& V, std::vector<uint8_t> Strip, int32_t Width, int64_t RowBytes,
+                 TTiffLzwDecodeProc Lzw);
   TTiffRowSource(const TTiffRowSource&) = delete;
   TTiffRowSource& operator=(const TTiffRowSource&) = delete;
 
@@ -24,6 +26,7 @@ public:
 private:
   const TTiffVars& v_;
   std::vector<uint8_t> strip_;
+  int32_t width_;
   int64_t rowBytes_;
   TTiffLzwDecodeProc lzw_;
   size_t bytePos_ = 0;

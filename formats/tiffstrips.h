@@ -1,5 +1,5 @@
 #pragma once
-// Decoding the strips of one TIFF image into a bitmap.
+// Decoding the strips or tiles of one TIFF image into a bitmap.
 
 #include <cstdint>
 
@@ -13,7 +13,8 @@ class TStream;
 // data could plausibly give: what sizes a picture may claim from its file.
 int64_t TiffExpressibleBytes(const TTiffVars& V, int64_t Available);
 
-// Decodes every strip into B, which has the image's size and the converter's
-// format. Rows without data stay as they are; an abort keeps the rows done.
-void DecodeTiffStrips(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw, TBitmap& B,
+// Decodes every strip or tile into B, which has the image's size and the
+// converter's format. Parts without data stay as they are; an abort keeps
+// the rows done.
+void DecodeTiffBlocks(TStream& S, const TTiffVars& V, const TTiffRowConverter& C, TTiffLzwDecodeProc Lzw, TBitmap& B,
                       TFilterProgress& G);

@@ -9,6 +9,8 @@ enum : uint16_t {
   tagSamplesPerPixel = 277, tagRowsPerStrip = 278, tagStripByteCounts = 279, tagXResolution = 282,
   tagYResolution = 283, tagPlanarConfiguration = 284, tagPageName = 285, tagXPosition = 286, tagYPosition = 287,
   tagT4Options = 292, tagResolutionUnit = 296, tagPageNumber = 297, tagPredictor = 317, tagColorMap = 320,
+  tagTileWidth = 322, tagTileLength = 323, tagTileOffsets = 324, tagTileByteCounts = 325, tagInkSet = 332,
+  tagSampleFormat = 339,
 };
 
 enum : uint16_t {
@@ -25,5 +27,8 @@ inline bool IsTiffFaxCompression(uint16_t Compression) {
 enum : uint16_t {
   kTiffWhiteIsZero = 0, kTiffBlackIsZero = 1, kTiffRgb = 2, kTiffPalette = 3, kTiffSeparated = 5, kTiffCieLab = 8,
 };
+
+enum : uint16_t { kTiffUnsignedSamples = 1, kTiffSignedSamples = 2, kTiffFloatSamples = 3 };
+inline constexpr uint32_t kTiffInkSetCmyk = 1;
 
 inline constexpr uint32_t kTiffHorizontalPredictor = 2;

@@ -52,6 +52,12 @@ TTiffVars ReadTiffVars(const TTiffDirectory& Dir) {
   v.Compression = static_cast<uint16_t>(Dir.Value(tagCompression, kTiffNoCompression));
   v.StripOffsets = Dir.Values(tagStripOffsets);
   v.StripByteCounts = Dir.Values(tagStripByteCounts);
+  v.TileWidth = Dir.Value(tagTileWidth, 0);
+  v.TileLength = Dir.Value(tagTileLength, 0);
+  v.TileOffsets = Dir.Values(tagTileOffsets);
+  v.TileByteCounts = Dir.Values(tagTileByteCounts);
+  v.SampleFormat = static_cast<uint16_t>(Dir.Value(tagSampleFormat, kTiffUnsignedSamples));
+  v.InkSet = Dir.Value(tagInkSet, kTiffInkSetCmyk);
   v.ColorMap = ReadColorMap(Dir);
   v.ResolutionUnit = Dir.Value(tagResolutionUnit, 2);
   v.XResolution = Dir.Rational(tagXResolution);

@@ -16,6 +16,10 @@ struct TTiffVars {
   uint32_t SamplesPerPixel = 1;
   int32_t BitsPerSample = 1;
   uint32_t RowsPerStrip = 0;  // never 0: absent, 0 and 2^32 - 1 all mean the image length
+  uint32_t TileWidth = 0, TileLength = 0;  // 0: the image lies in strips
+  std::vector<uint32_t> TileOffsets, TileByteCounts;
+  uint16_t SampleFormat = kTiffUnsignedSamples;
+  uint32_t InkSet = kTiffInkSetCmyk;
   uint16_t Photometric = kTiffRgb;
   uint16_t Planar = 1;
   uint16_t Compression = kTiffNoCompression;

@@ -497,7 +497,7 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
       {"huge picture from a few bytes", HandMade(Basic(60000, 60000, 8, 3, 2, 1, 2), twoRows), "Invalid TIFF stream",
        false},
       {"width beyond 31 bits", HandMade(Basic(0x80000000u, 1, 8, 1, 1, 1, 2), twoRows), "Invalid TIFF stream"},
-      {"no strips", HandMade(Without(grey, 273), twoRows), nullptr},
+      {"no strips", HandMade(Without(grey, 273), twoRows), "TIFF image not supported: no image data", false},
       {"zero size", HandMade(Basic(0, 0, 8, 1, 1, 1, 2), twoRows), nullptr},
       {"random fax bytes", HandMade(Basic(40, 30, 1, 1, 0, 4, 64), std::string(64, '\x5A')), nullptr},
       {"fax zeros", HandMade(Basic(40, 30, 1, 1, 0, 3, 64), std::string(64, '\0')), nullptr},

@@ -101,7 +101,9 @@ TEST(TiffKinds, EachReadsAsImageMagickReadsItOrIsRefused) {
       TiffReadStream(bitmap, s, count, params, progress, false);
     } catch (const EInvalidGraphic& e) {
       EXPECT_NE(k.refusal, nullptr) << e.Message();
-      if (k.refusal) EXPECT_NE(e.Message().find(k.refusal), std::string::npos) << e.Message();
+      if (k.refusal) {
+        EXPECT_NE(e.Message().find(k.refusal), std::string::npos) << e.Message();
+      }
       continue;
     }
     ASSERT_EQ(k.refusal, nullptr) << "read, not refused";
