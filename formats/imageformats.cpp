@@ -4,6 +4,7 @@
 #include "formats/imageformats.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "formats/avireader.h"
@@ -16,8 +17,10 @@
 #include "formats/pcx.h"
 #include "formats/pngcodec.h"
 #include "formats/tiff.h"
+#include "platform/core/exceptions.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
+#include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/icon.h"
 
@@ -352,6 +355,37 @@ const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt) {
   for (const TImageFormat& format : kFormats)
     if (std::ranges::any_of(format.Extensions, [&](const char* e) { return ext == e; })) return &format;
   return nullptr;
+}
+
+namespace {
+
+// The file being saved, remembering why the system refused a write.
+class TSaveStream : public THandleStream {
+public:
+  using THandleStream::THandleStream;
+  int64_t Write(const void* Buffer, int64_t Count) override {
+    errno = 0;
+    const int64_t done = THandleStream::Write(Buffer, Count);
+    if (done < Count && refusal_ == 0) refusal_ = errno ? errno : EIO;
+    return done;
+  }
+  int Refusal() const { return refusal_; }
+
+private:
+  int refusal_ = 0;
+};
+
+}  // namespace
+
+void WriteImageFile(const TImageFormat& Format, int Handle, const std::string& FileName, const TBitmap& B,
+                    TIOParamsVals& P, TFilterProgress& G) {
+  TSaveStream stream(Handle);
+  try {
+    Format.Write(stream, B, P, G);
+  } catch (const Exception&) {
+    if (stream.Refusal()) throw EFCreateError(::Format(SysConst::SFCreateError, FileName, SysErrorMessage(stream.Refusal())));
+    throw;
+  }
 }
 
 bool HoldsFrames(const std::string& Name) {

@@ -130,6 +130,13 @@ const TImageFormat* ImageFormatOfFile(const std::string& PathOrExt);
 // The format of the image at the stream's position, judged by its first
 // bytes; nullptr when none matches or the stream fails. The position is kept.
 const TImageFormat* DetectImageFormat(TStream& Stream);
+// Writes B as Format into the file open at Handle, which the user knows as
+// FileName. A write the system refused (a full disk, a quota, a failing
+// device) raises EFCreateError naming FileName and the system's reason,
+// whatever the writer's own message: every writer reports a save that could
+// not be written alike.
+void WriteImageFile(const TImageFormat& Format, int Handle, const std::string& FileName, const TBitmap& B,
+                    TIOParamsVals& P, TFilterProgress& G);
 // Whether the named file holds frames to play: a video, or a file of frames
 // or pages holding two or more. False when it cannot be read.
 bool HoldsFrames(const std::string& Name);

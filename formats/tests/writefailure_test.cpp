@@ -1,6 +1,7 @@
 // Every writer of the format table raises when the disk takes no more bytes,
-// never reporting success over a file that holds nothing usable; the codecs
-// with errors of their own also refuse an empty picture with them.
+// never reporting success over a file that holds nothing usable; saved as a
+// file, each names the file and the system's reason. The codecs with errors
+// of their own also refuse an empty picture with them.
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,20 @@ TEST(CodecWrite, EveryWriterRaisesOnAFullDiskAndOwnErrorsSayTheirCodec) {
         ADD_FAILURE() << "no error";
       } catch (const Exception& e) {
         if (own) {
-        EXPECT_EQ(e.Message().rfind(own->Prefix, 0), 0u) << e.Message();
+          EXPECT_EQ(e.Message().rfind(own->Prefix, 0), 0u) << e.Message();
+        }
       }
-      }
+    }
+    // A real full disk: every write to /dev/full fails with ENOSPC.
+    TFileStream device("/dev/full", fmCreate);
+    const std::string name = std::string("/pictures/photo") + format.Extensions[0];
+    TIOParamsVals p;
+    TFilterProgress g = NullProgress;
+    try {
+      WriteImageFile(format, device.Handle(), name, small, p, g);
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message(), "Cannot create file \"" + name + "\". No space left on device");
     }
   }
 }
