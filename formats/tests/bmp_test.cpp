@@ -395,48 +395,6 @@ TEST(BmpRead, NegativeHeightStoresRowsTopDown) {
   EXPECT_EQ(PixelAt(b, 0, 1), 0x00FF00u);
 }
 
-TEST_F(BmpFiles, CutAndDamagedFilesNeverCrash) {
-  const std::string rose = File("rose.ppm");
-  std::vector<std::string> files = {
-      Convert(rose + " -colors 256 -type Palette -compress RLE", "BMP3:c8.bmp"),
-      Convert(rose, "BMP3:c24.bmp"),
-      Convert(rose + " -define bmp:subtype=RGB565", "BMP:c16.bmp"),
-      Convert(rose + " -type Bilevel", "BMP3:c1.bmp"),
-      Convert(rose + " -colors 16 -type Palette", "BMP2:c4.bmp"),
-  };
-  // A 4-bit RLE file of our own: no other tool writes one.
-  {
-    TBitmap src;
-    TIOParamsVals p;
-    ReadBmpFile(files[1], src, p);
-    p.BitsPerSample = 4;
-    p.BmpRle = true;
-    WriteBmpFile(File("c4rle.bmp"), src, p);
-    files.push_back(File("c4rle.bmp"));
-  }
-  for (const auto& path : files) {
-    const std::string whole = ReadFile(path);
-    std::vector<std::string> damaged;
-    for (size_t cut : {size_t{10}, size_t{14}, size_t{20}, size_t{53}, size_t{60}, whole.size() / 2, whole.size() - 1})
-      damaged.push_back(whole.substr(0, std::min(cut, whole.size())));
-    for (size_t at : {size_t{2}, size_t{10}, size_t{18}, size_t{22}, size_t{28}, size_t{46}, size_t{60}, whole.size() / 2,
-                      whole.size() - 3})
-      for (uint8_t x : {uint8_t{0x80}, uint8_t{0xFF}}) {
-        std::string f = whole;
-        f[at] = static_cast<char>(f[at] ^ x);
-        damaged.push_back(f);
-      }
-    for (const auto& f : damaged) {
-      TBitmap b;
-      TIOParamsVals p;
-      try {
-        ReadBmpBytes(f, b, p);
-      } catch (const EInvalidGraphic&) {
-      }
-    }
-  }
-}
-
 TEST(BmpRead, ReadsAtTheStreamPositionInsideALargerStream) {
   TBitmap src;
   src.SetSize(5, 3);

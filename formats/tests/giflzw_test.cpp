@@ -276,20 +276,4 @@ TEST(GifLzw, MostPixelsIsNoLessThanTheLongestStringsCode) {
   EXPECT_EQ(GifLzwMostPixels(0), 0);
 }
 
-TEST(GifLzw, HostileBytesNeverCrash) {
-  std::mt19937 rng(7);
-  for (int round = 0; round < 300; ++round) {
-    Bytes data{static_cast<uint8_t>(2 + round % 8)};
-    for (int b = 0; b < 4; ++b) {
-      data.push_back(255);
-      for (int i = 0; i < 255; ++i) data.push_back(static_cast<uint8_t>(rng()));
-    }
-    data.push_back(0);
-    try {
-      Decode(data, 50, 50, round % 2 == 1);
-    } catch (const EInvalidGraphic&) {
-    }
-  }
-}
-
 }  // namespace

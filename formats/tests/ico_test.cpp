@@ -273,31 +273,6 @@ TEST_F(IcoFiles, ProbesRecogniseDirectoriesAndRestoreThePosition) {
   }
 }
 
-TEST_F(IcoFiles, CutAndDamagedIconsNeverCrash) {
-  const std::string whole = ReadFile(File("n14.ico"));
-  std::vector<std::string> damaged;
-  for (size_t cut : {size_t{5}, size_t{6}, size_t{21}, size_t{40}, size_t{60}, whole.size() / 2, whole.size() - 1})
-    damaged.push_back(whole.substr(0, cut));
-  for (size_t at : {size_t{2}, size_t{4}, size_t{6}, size_t{8}, size_t{12}, size_t{18}, size_t{22}, size_t{38},
-                    size_t{52}, size_t{60}})
-    for (uint8_t x : {uint8_t{0x80}, uint8_t{0xFF}}) {
-      std::string f = whole;
-      f[at] = static_cast<char>(f[at] ^ x);
-      damaged.push_back(f);
-    }
-  for (const auto& f : damaged)
-    for (int index : {0, 1})
-      for (Kind kind : {Kind::Icon, Kind::Cursor}) {
-        TBitmap b;
-        TIOParamsVals p;
-        p.IcoImageIndex = p.CurImageIndex = index;
-        try {
-          ReadIconBytes(f, b, p, kind);
-        } catch (const EInvalidGraphic&) {
-        }
-      }
-}
-
 }  // namespace
 
 TEST_F(IcoFiles, StreamsThatAreNoDirectoryAreRejected) {

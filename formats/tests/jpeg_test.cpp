@@ -155,8 +155,7 @@ TEST(JpegRead, ImageMagickVariantsMatchItsDecode) {
 }
 
 TEST(JpegRead, LibjpegToolFilesMatchDjpeg) {
-  if (access("/usr/bin/cjpeg", X_OK) != 0 || access("/usr/bin/djpeg", X_OK) != 0)
-    GTEST_SKIP() << "cjpeg and djpeg (libjpeg-turbo-progs) are not installed";
+  for (const char* tool : {"/usr/bin/cjpeg", "/usr/bin/djpeg"}) ASSERT_TRUE(testsupport::RequireTool(tool));
   struct Variant {
     const char* options;
     int colorSpace;
