@@ -7,13 +7,18 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "appcore/associateform.h"
+#include "formats/imageformats.h"
 #include "imaging/dialogs/previews.h"
+#include "imaging/dialogs/rasterdialogs.h"
+#include "platform/core/sysutils.h"
 #include "platform/gui/controls/memo.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/statusbar.h"
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/dialogs/filefilter.h"
 #include "viewer/aboutform.h"
 #include "viewer/keyboardform.h"
 #include "viewer/resizeform.h"
@@ -274,6 +279,7 @@ TEST_F(ViewerDialogsTest, ManageAssociationsMakesTheViewerTheDesktopsDefaultAndG
   TfrmViewer& f = Start();
   WithDialog<TfrmAssociate>(f.miManageAssociations, [&](TfrmAssociate& d) {
     EXPECT_EQ(d.Caption(), "Associate File Extensions");
+    EXPECT_EQ(d.Extensions(), AssociatedExtensions()) << "the boxes stand for the types the format table associates";
     Click(*d.chkPng->Widget(), QPoint(5, 5));
     EXPECT_TRUE(d.chkPng->Checked());
     Click(*d.btnAssociate->Widget(), QPoint(5, 5));
@@ -285,6 +291,31 @@ TEST_F(ViewerDialogsTest, ManageAssociationsMakesTheViewerTheDesktopsDefaultAndG
   EXPECT_EQ(testsupport::ReadFile(program.File("associate.ini")),
             "[.png]\nOpenWith=" + home.File("other") + "\nExtDescription=other\nFileDescription=Other\n"
             "ParamString=%1\n");
+}
+
+// The open filter's texts are the system's own; every mask names a format
+// of the table, and "All graphics" names every picture the viewer walks. The
+// save filter names only formats the table writes.
+TEST_F(ViewerDialogsTest, FileFiltersNameTheFormatsOfTheTable) {
+  TfrmViewer& f = Start();
+  auto extensions = [](const TFileFilter& Filter) {
+    std::set<std::string> found;
+    for (const std::string& mask : Filter.Masks) found.insert(LowerCase(mask.substr(1)));
+    return found;
+  };
+  const std::vector<TFileFilter> open = ParseFileFilter(f.dlgOpen->Filter());
+  ASSERT_FALSE(open.empty());
+  std::set<std::string> pictures;
+  for (const TFileFilter& filter : ParseFileFilter("All|" + PictureFileMask()))
+    pictures = extensions(filter);
+  EXPECT_EQ(extensions(open[0]), pictures);
+  for (const TFileFilter& filter : open)
+    for (const std::string& ext : extensions(filter)) EXPECT_NE(ImageFormatOfFile(ext), nullptr) << ext;
+  for (const TFileFilter& filter : ParseFileFilter(f.dlgSave->Filter()))
+    for (const std::string& ext : extensions(filter)) {
+      const TImageFormat* format = ImageFormatOfFile(ext);
+      EXPECT_TRUE(format && format->Write) << ext;
+    }
 }
 
 }  // namespace
