@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "formats/imageformats.h"
+#include "formats/ioparams.h"
 #include "formats/jpegcodec.h"
-#include "imaging/base/ioparams.h"
 #include "imaging/views/raster.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
