@@ -160,7 +160,12 @@ TEST_F(RasterIOSave, AFullDiskLeavesTheOldFile) {
   TBitmap big;
   big.SetSize(200, 200);  // 120 KB does not fit
   io_.AttachBitmap(&big);
-  EXPECT_THROW(io_.SaveToFile(file), EWriteError);
+  try {
+    io_.SaveToFile(file);
+    ADD_FAILURE() << "no error";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + file + "\". No space left on device");
+  }
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mountPoint), {}), 1);
 }
