@@ -158,9 +158,30 @@ void SendToTarget(const std::string& EntryName, IDataObject* Data) {
   target->Release();
 }
 
+namespace {
+
+// A menu that handles its own menu messages (IContextMenu2) gets the
+// message; true when it has that interface.
+bool PassedToTheMenu(IContextMenu* Menu, const TMessage& Message) {
+  IContextMenu2* own = nullptr;
+  if (FAILED(Menu->QueryInterface(IID_IContextMenu2, reinterpret_cast<void**>(&own))) || !own) return false;
+  own->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+  own->Release();
+  return true;
+}
+
+bool IsMenuMessage(UINT Msg) {
+  return Msg == WM_INITMENUPOPUP || Msg == WM_MEASUREITEM || Msg == WM_DRAWITEM || Msg == WM_MENUCHAR ||
+         Msg == WM_MENUSELECT;
+}
+
+}  // namespace
+
 bool ShellMenuMessage(IContextMenu* Current, TObject* Sender, TImageList* SmallImages,
                       const TScShPopupHintEvent& OnPopupHint, TMessage& Message) {
-  if (!Current) return false;
+  if (!Current || !IsMenuMessage(Message.Msg)) return false;
+  // Then nothing else runs: the menu draws and answers its own submenus.
+  if (PassedToTheMenu(Current, Message)) return false;
   switch (Message.Msg) {
     case WM_INITMENUPOPUP:
       Swallowing([&] { SendToMenuInit(Current, static_cast<HMENU>(Message.WParam)); });

@@ -26,7 +26,8 @@ struct TSendToEntry {
 const std::vector<TSendToEntry>& SendToList();
 
 // The five menu messages of a control's shell menu, after their default
-// handling; nothing happens without a current menu. Exceptions inside the
+// handling; nothing happens without a current menu. A menu with
+// IContextMenu2 gets all five through HandleMenuMsg, and nothing else runs. Exceptions inside the
 // init, measure and draw routines are swallowed: a menu that cannot draw an
 // entry still shows. WM_MENUSELECT goes to MenuSelectHint. True when the
 // message was answered (Result set).

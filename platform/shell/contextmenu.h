@@ -30,3 +30,11 @@ struct IContextMenu : IUnknown {
   virtual HRESULT GetCommandString(uintptr_t idCmd, uint32_t uType, uint32_t* pReserved, char* pszName,
                                    uint32_t cchMax) = 0;
 };
+
+// A menu that draws and answers its own submenus: the menu messages of its
+// popup (WM_INITMENUPOPUP, WM_MEASUREITEM, WM_DRAWITEM, WM_MENUCHAR,
+// WM_MENUSELECT) go to HandleMenuMsg. Asked for with IID_IContextMenu2.
+inline constexpr IID IID_IContextMenu2 = {0x000214F4, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+struct IContextMenu2 : IContextMenu {
+  virtual HRESULT HandleMenuMsg(UINT uMsg, WPARAM wParam, LPARAM lParam) = 0;
+};

@@ -18,6 +18,7 @@
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/systemmetrics.h"
+#include "platform/shell/contextmenu.h"
 #include "platform/shell/shellerrors.h"
 #include "shellctl/shellsendto.h"
 #include "shellctl/tests/gui/shelllisttestutil.h"
@@ -163,6 +164,71 @@ TEST_F(ShellCommands, SendToEntriesMeasureDrawAndAnswerTypedLetters) {
   EXPECT_EQ(SendToMenuChar(current, 'Z', menu), static_cast<LRESULT>(MakeWParam(2, MNC_SELECT)));
   EXPECT_EQ(SendToMenuChar(current, 'q', menu), 1);
   EXPECT_EQ(SendToMenuChar(nullptr, 'z', menu), 1) << "no shell menu, no answer";
+  DestroyMenu(menu);
+}
+
+// A context menu of the test's own; with OwnMessages it offers IContextMenu2
+// and records what reaches HandleMenuMsg.
+class TRecordingMenu : public IContextMenu2 {
+public:
+  explicit TRecordingMenu(bool OwnMessages) : own_(OwnMessages) {}
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IContextMenu || (own_ && riid == IID_IContextMenu2)) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT QueryContextMenu(HMENU, uint32_t, uint32_t, uint32_t, uint32_t) override { return S_OK; }
+  HRESULT InvokeCommand(const CMINVOKECOMMANDINFO*) override { return S_OK; }
+  HRESULT GetCommandString(uintptr_t, uint32_t, uint32_t*, char*, uint32_t) override { return E_NOTIMPL; }
+  HRESULT HandleMenuMsg(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    handled.push_back({uMsg, wParam, lParam, 0});
+    return S_OK;
+  }
+  std::vector<TMessage> handled;
+  ULONG refs = 1;
+
+private:
+  bool own_;
+};
+
+TEST_F(ShellCommands, AMenuWithItsOwnMessageHandlingGetsAllFiveAndTheSendToPartStaysOut) {
+  const HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING | MF_GRAYED, 0, "(empty)");
+  MEASUREITEMSTRUCT measure{ODT_MENU, 0, 1, 0, 0, 0};
+  DRAWITEMSTRUCT draw{ODT_MENU, 0, 1, ODA_DRAWENTIRE, 0, menu, nullptr, TRect{0, 0, 60, 20}, 0};
+  const std::vector<TMessage> messages{
+      {WM_INITMENUPOPUP, static_cast<WPARAM>(menu), 0, 0},
+      {WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure), 0},
+      {WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw), 0},
+      {WM_MENUCHAR, MakeWParam('o', MF_POPUP), static_cast<LPARAM>(menu), 0},
+      {WM_MENUSELECT, MakeWParam(0, 0), static_cast<LPARAM>(menu), 0},
+  };
+  TRecordingMenu own(true);
+  for (TMessage m : messages) EXPECT_FALSE(ShellMenuMessage(&own, list, nullptr, {}, m)) << m.Msg;
+  ASSERT_EQ(own.handled.size(), 5u);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(own.handled[i].Msg, messages[i].Msg);
+    EXPECT_EQ(own.handled[i].WParam, messages[i].WParam);
+    EXPECT_EQ(own.handled[i].LParam, messages[i].LParam);
+  }
+  EXPECT_EQ(GetMenuItemCount(menu), 1) << "no Send To entries put in";
+  EXPECT_EQ(measure.itemHeight, 0u) << "nothing measured";
+  EXPECT_EQ(own.refs, 1u) << "each interface asked for is released";
+
+  TRecordingMenu plain(false);
+  TMessage init = messages[0];
+  ShellMenuMessage(&plain, list, nullptr, {}, init);
+  EXPECT_EQ(GetMenuItemCount(menu), 2) << "without it the Send To entries come";
+  TMessage typed = messages[3];
+  EXPECT_TRUE(ShellMenuMessage(&plain, list, nullptr, {}, typed));
+  EXPECT_EQ(typed.Result, static_cast<LRESULT>(MakeWParam(0, MNC_EXECUTE)));
+  EXPECT_TRUE(plain.handled.empty());
   DestroyMenu(menu);
 }
 
