@@ -8,7 +8,9 @@
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/itemdraw.h"
 #include "platform/gui/controls/listmessages.h"
+#include "platform/gui/drawing/canvas.h"
 #include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/window/form.h"
 
 // ---------------------------------------------------------- TScCustomCombobox
 
@@ -33,6 +35,10 @@ void TScCustomCombobox::WndProc(TMessage& Message) {
     }
   }
   TComboBox::WndProc(Message);
+}
+
+void TScCustomCombobox::DeleteItem(void* ItemData) {
+  if (OnDeleteData) OnDeleteData(this, ItemData);
 }
 
 // -------------------------------------------------------- TScCustomImageCombo
@@ -113,6 +119,15 @@ void TScCustomImageCombo::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case WM_ERASEBKGND: {
+      auto* form = dynamic_cast<TCustomForm*>(Owner());
+      TCanvas& dc = *reinterpret_cast<HDC>(Message.WParam);
+      dc.Brush().SetStyle(bsSolid);
+      dc.Brush().SetColor(form ? form->Color() : clWindow);
+      dc.FillRect(dc.ClipRect());
+      Message.Result = 1;
+      return;
+    }
     case CN_DRAWITEM: {
       auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
       TCanvas& canvas = Canvas();

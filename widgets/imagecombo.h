@@ -8,7 +8,8 @@
 //
 // TScCustomCombobox turns the list's closing into OnSelEndOk or
 // OnSelEndCancel, then OnCloseUp, and hands items with data that leave it
-// to DeleteItem.
+// to DeleteItem, which tells OnDeleteData. The image combo erases its
+// background in its owner form's colour (clWindow when no form owns it).
 
 #include <functional>
 #include <string>
@@ -25,10 +26,12 @@ public:
   void WndProc(TMessage& Message) override;
 
   TNotifyEvent OnCloseUp, OnSelEndCancel, OnSelEndOk;
+  // The data of an item that leaves the combo.
+  std::function<void(TObject* Sender, void* ItemData)> OnDeleteData;
 
 protected:
-  // An item's data (its object) leaves the combo.
-  virtual void DeleteItem(void* ItemData) {}
+  // An item's data (its object) leaves the combo: OnDeleteData.
+  virtual void DeleteItem(void* ItemData);
 };
 
 class TScImageComboItem : public TObject {

@@ -115,6 +115,56 @@ TEST(ImageCombo, ItemsAreFreedAsTheyGoAndWithTheCombo) {
   EXPECT_EQ(deleted, (std::vector<std::string>{"b", "a", "c", "d"}));
 }
 
+// The base combo hands the data of every item that goes to its own event.
+TEST(ScCombobox, ItemDataThatLeavesIsTold) {
+  TScCustomCombobox combo(nullptr);
+  std::vector<void*> told;
+  combo.OnDeleteData = [&](TObject* Sender, void* Data) {
+    EXPECT_EQ(Sender, &combo);
+    told.push_back(Data);
+  };
+  TObject first, second;
+  combo.Items().AddObject("first", &first);
+  combo.Items().AddObject("none", nullptr);
+  combo.Items().AddObject("second", &second);
+  combo.Items().Delete(0);
+  combo.Items().Delete(0);  // no data: nothing to tell
+  combo.Items().Clear();
+  EXPECT_EQ(told, (std::vector<void*>{&first, &second}));
+}
+
+// Before an item is drawn the client area takes the owner form's colour, or
+// the window colour when no form owns the combo; the painting of a shown
+// combo asks for it.
+TEST(ImageCombo, TheBackgroundIsErasedInTheOwnerFormsColour) {
+  struct TCountingCombo : TScImageCombo {
+    using TScImageCombo::TScImageCombo;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == WM_ERASEBKGND) ++erased;
+      TScImageCombo::WndProc(Message);
+    }
+    int erased = 0;
+  };
+  TForm form(nullptr);
+  form.SetColor(clYellow);
+  auto* owned = new TCountingCombo(&form);
+  TScImageCombo loose(nullptr);
+  for (auto [combo, expected] : {std::pair<TScImageCombo*, TColor>{owned, clYellow}, {&loose, clWindow}}) {
+    TBitmap area;
+    area.SetPixelFormat(pf24bit);
+    area.SetSize(30, 20);
+    EXPECT_EQ(combo->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(&area.Canvas()), 0), 1);
+    EXPECT_EQ(area.Canvas().Pixels(0, 0), static_cast<TColor>(ColorToRGB(expected)));
+    EXPECT_EQ(area.Canvas().Pixels(29, 19), static_cast<TColor>(ColorToRGB(expected)));
+  }
+  owned->SetParent(&form);
+  owned->SetBounds(10, 10, 120, 24);
+  owned->erased = 0;
+  formtest::ShowAndActivate(form);
+  owned->Repaint();
+  EXPECT_GT(owned->erased, 0);
+}
+
 TEST(ImageCombo, ClosingTheListTellsWhetherAChoiceWasMade) {
   Shown s;
   std::vector<std::string> log;

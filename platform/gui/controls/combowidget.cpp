@@ -9,6 +9,7 @@
 #include "platform/gui/controls/listmessages.h"
 #include "platform/gui/controls/owneritems.h"
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/window/dispatch.h"
 
 // Rows of an owner-drawn list are drawn by the control.
 TComboWidget::TComboWidget()
@@ -89,12 +90,22 @@ void TComboWidget::keyPressEvent(QKeyEvent* Event) {
   QComboBox::keyPressEvent(Event);
 }
 
+bool TComboWidget::EraseOn(QImage& Image) {
+  control_->dc_.SetImage(&Image);
+  LRESULT erased = 0;
+  GuardedCall([&] { erased = control_->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(control_->dc_.Handle()), 0); });
+  control_->dc_.SetImage(nullptr);
+  return erased != 0;
+}
+
 void TComboWidget::paintEvent(QPaintEvent* Event) {
   if (!ownerDraw_ || !control_) {
     QComboBox::paintEvent(Event);
     return;
   }
   QStylePainter painter(this);
+  QImage background(size(), QImage::Format_RGB32);
+  if (EraseOn(background)) painter.drawImage(0, 0, background);
   QStyleOptionComboBox option;
   initStyleOption(&option);
   option.currentText.clear();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 
 class QAbstractItemDelegate;
+class QImage;
 class TOwnerDrawDelegate;
 
 class TComboBox;
@@ -36,6 +37,10 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // Asks the owner-drawn control to erase Image, its client area, before
+  // anything is drawn (WM_ERASEBKGND); true when it did.
+  bool EraseOn(QImage& Image);
+
   TComboBox* control_ = nullptr;
   TOwnerDrawDelegate* delegate_;
   QAbstractItemDelegate* qtDelegate_;  // Qt's own, for the other styles
