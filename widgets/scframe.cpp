@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/core/classregistry.h"
 #include "platform/gui/window/cmmessages.h"
 
 // --------------------------------------------------------- TScFrameProperties
@@ -106,6 +107,13 @@ void TScCustomGroup::WndProc(TMessage& Message) {
 }
 
 TScPane::TScPane(TComponent* AOwner) : TScCustomGroup(AOwner) { SetFrameStyle(ptfsLowered); }
+
+namespace {
+
+// Panes can be made by their class name (a stream of settings or a form names them).
+const TUnitClassRegistration paneClass(ClassOf<TScPane>("TScPane"));
+
+}  // namespace
 
 // ------------------------------------------------------------- TScCustomFrame
 

@@ -52,3 +52,15 @@ const TPersistentClass& FindClass(const std::string& ClassName) {
   if (const TPersistentClass* found = GetClass(ClassName)) return *found;
   throw EClassNotFound("Class " + ClassName + " not found");
 }
+
+TUnitClassRegistration::TUnitClassRegistration(const TPersistentClass& AClass) : name_(AClass.ClassName) {
+  TClassList& list = Classes();
+  std::lock_guard<std::mutex> hold(list.lock);
+  if (list.Find(name_) != list.classes.end()) return;
+  list.classes.push_back(AClass);
+  registered_ = true;
+}
+
+TUnitClassRegistration::~TUnitClassRegistration() {
+  if (registered_) UnRegisterClass(name_);
+}

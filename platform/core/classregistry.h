@@ -47,3 +47,18 @@ void UnRegisterClass(const std::string& ClassName);
 const TPersistentClass* GetClass(const std::string& ClassName);
 // As GetClass, but raises EClassNotFound "Class X not found".
 const TPersistentClass& FindClass(const std::string& ClassName);
+
+// A unit's registration of its class, for a static object of the unit:
+// registers the class at start unless a class of that name is registered
+// already, and at the end takes out only what it registered.
+class TUnitClassRegistration {
+public:
+  explicit TUnitClassRegistration(const TPersistentClass& AClass);
+  ~TUnitClassRegistration();
+  TUnitClassRegistration(const TUnitClassRegistration&) = delete;
+  TUnitClassRegistration& operator=(const TUnitClassRegistration&) = delete;
+
+private:
+  std::string name_;
+  bool registered_ = false;
+};

@@ -48,4 +48,23 @@ TEST(ClassRegistry, MakesObjectsByNameAndForgetsThemAgain) {
   UnRegisterClass("TOwnedPart");
 }
 
+TEST(ClassRegistry, AUnitRegistersItsClassOnlyWhereTheNameIsFreeAndTakesOutOnlyItsOwn) {
+  {
+    TUnitClassRegistration unit(ClassOf<TOwnedPart>("TUnitPart"));
+    ASSERT_NE(GetClass("TUnitPart"), nullptr);
+    TComponent owner(nullptr);
+    EXPECT_NE(dynamic_cast<TOwnedPart*>(GetClass("TUnitPart")->Create(&owner).get()), nullptr);
+  }
+  EXPECT_EQ(GetClass("TUnitPart"), nullptr) << "gone with the unit";
+
+  RegisterClass(ClassOf<TSettingsPart>("TUnitPart"));
+  {
+    TUnitClassRegistration unit(ClassOf<TOwnedPart>("TUnitPart"));
+    auto made = GetClass("TUnitPart")->Create(nullptr);
+    EXPECT_NE(dynamic_cast<TSettingsPart*>(made.get()), nullptr) << "the class registered first stays";
+  }
+  EXPECT_NE(GetClass("TUnitPart"), nullptr) << "not the unit's to take out";
+  UnRegisterClass("TUnitPart");
+}
+
 }  // namespace

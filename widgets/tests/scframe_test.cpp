@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/core/classregistry.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/form.h"
@@ -124,6 +125,18 @@ TEST(ScGroup, AlignedChildrenStayInsideAndFollowFontAndEnabled) {
   EXPECT_FALSE(inner->Enabled());
   group->SetEnabled(true);
   EXPECT_TRUE(inner->Enabled());
+}
+
+TEST(ScPane, IsMadeByItsClassName) {
+  const TPersistentClass* paneClass = GetClass("TScPane");
+  ASSERT_NE(paneClass, nullptr) << "registered when the unit starts";
+  TForm form(nullptr);
+  std::unique_ptr<TPersistent> made = paneClass->Create(&form);
+  auto* pane = dynamic_cast<TScPane*>(made.get());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->Owner(), &form);
+  EXPECT_EQ(pane->FrameStyle(), ptfsLowered);
+  EXPECT_EQ(pane->MinSize(), 20);
 }
 
 }  // namespace
