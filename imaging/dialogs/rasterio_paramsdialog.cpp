@@ -6,9 +6,9 @@
 #include "platform/gui/window/form.h"
 
 bool TRasterIO::ShowParamsDialog(uint8_t Pages) {
-  if (!currentBitmap_) return false;
-  if (currentBitmap_->PixelFormat() != pf24bit && currentBitmap_->PixelFormat() != pf1bit)
-    currentBitmap_->SetPixelFormat(pf24bit);
+  if (!CurrentBitmap()) return false;
+  if (CurrentBitmap()->PixelFormat() != pf24bit && CurrentBitmap()->PixelFormat() != pf1bit)
+    CurrentBitmap()->SetPixelFormat(pf24bit);
   bool accepted = false;
   {
     TfIOPreviews dialog(this);
@@ -16,7 +16,7 @@ bool TRasterIO::ShowParamsDialog(uint8_t Pages) {
     dialog.SetParams(&params_);
     dialog.SetLanguage(MsgLanguage);
     dialog.SetFont(PreviewFont);
-    CopyBitmap(*currentBitmap_, dialog.Raster1->Bitmap());
+    CopyBitmap(*CurrentBitmap(), dialog.Raster1->Bitmap());
     dialog.Raster1->Update();
     if (dialog.SetPages(Pages)) accepted = dialog.ShowModal() == mrOk;
   }

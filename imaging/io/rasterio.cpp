@@ -10,85 +10,22 @@
 
 TRasterIO::TRasterIO(TComponent* AOwner) : TComponent(AOwner), params_(this), twainParams_(this) {}
 
-// The component base drops the free-notification links.
-TRasterIO::~TRasterIO() { DetachView(); }
+TRasterIO::~TRasterIO() = default;
 
-void TRasterIO::DetachView() {
-  if (!attachedRaster_) return;
-  attachedRaster_->UnregisterChangeHandler(this);
-  RemoveFreeNotification(&attachedRaster_->TargetComponent());
-  attachedRaster_ = nullptr;
-}
+void TRasterIO::SetAttachedRaster(TRasterTarget* Value) { attachment_.SetRaster(Value); }
 
-void TRasterIO::DetachImage() {
-  if (!attachedTImage_) return;
-  RemoveFreeNotification(attachedTImageComponent_);
-  attachedTImage_ = nullptr;
-  attachedTImageComponent_ = nullptr;
-}
+void TRasterIO::SetAttachedTImage(TPictureHolder* Value) { attachment_.SetImage(Value); }
 
-void TRasterIO::SetAttachedRaster(TRasterTarget* Value) {
-  DetachView();
-  if (!Value) {
-    currentBitmap_ = nullptr;
-    return;
-  }
-  DetachImage();
-  attachedRaster_ = Value;
-  currentBitmap_ = Value->GetBitmap();
-  FreeNotification(&Value->TargetComponent());
-  Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
-}
-
-void TRasterIO::SetAttachedTImage(TPictureHolder* Value) {
-  DetachView();
-  DetachImage();
-  if (!Value) {
-    currentBitmap_ = nullptr;
-    return;
-  }
-  attachedTImage_ = Value;
-  attachedTImageComponent_ = &Value->HolderComponent();
-  currentBitmap_ = &Value->Picture().Bitmap();
-  FreeNotification(attachedTImageComponent_);
-}
-
-void TRasterIO::AttachBitmap(TBitmap* Bitmap) {
-  if (!Bitmap) {
-    if (!attachedRaster_ && !attachedTImage_) currentBitmap_ = nullptr;
-    return;
-  }
-  DetachView();
-  DetachImage();
-  currentBitmap_ = Bitmap;
-}
+void TRasterIO::AttachBitmap(TBitmap* Bitmap) { attachment_.SetBitmap(Bitmap); }
 
 void TRasterIO::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
-  if (AComponent && attachedRaster_ && AComponent == &attachedRaster_->TargetComponent()) {
-    attachedRaster_->UnregisterChangeHandler(this);
-    attachedRaster_ = nullptr;
-    currentBitmap_ = nullptr;
-  } else if (AComponent && AComponent == attachedTImageComponent_) {
-    attachedTImage_ = nullptr;
-    attachedTImageComponent_ = nullptr;
-    currentBitmap_ = nullptr;
-  }
+  if (Operation == opRemove) attachment_.Removed(AComponent);
 }
 
-void TRasterIO::ViewBitmapChanged(TObject*) {
-  if (attachedRaster_) currentBitmap_ = attachedRaster_->GetBitmap();
-}
+TColor TRasterIO::Background() const { return attachment_.Background(); }
 
-TColor TRasterIO::Background() const { return attachedRaster_ ? attachedRaster_->Background() : background_; }
-
-void TRasterIO::SetBackground(TColor Value) {
-  if (attachedRaster_)
-    attachedRaster_->SetBackground(Value);
-  else
-    background_ = Value;
-}
+void TRasterIO::SetBackground(TColor Value) { attachment_.SetBackground(Value); }
 
 void TRasterIO::AssignParams(const TObject* Source) {
   if (auto* io = dynamic_cast<const TRasterIO*>(Source)) params_.Assign(io->params_);
@@ -97,9 +34,9 @@ void TRasterIO::AssignParams(const TObject* Source) {
 void TRasterIO::AssignParams(const TIOParamsVals& Source) { params_.Assign(Source); }
 
 bool TRasterIO::ParamsViewDpi(int& dpiX, int& dpiY) const {
-  if (!attachedRaster_) return false;
-  dpiX = attachedRaster_->DpiX();
-  dpiY = attachedRaster_->DpiY();
+  if (!AttachedRaster()) return false;
+  dpiX = AttachedRaster()->DpiX();
+  dpiY = AttachedRaster()->DpiY();
   return true;
 }
 
@@ -114,7 +51,7 @@ TFilterProgress TRasterIO::MakeProgress() {
 void TRasterIO::LoadDone(const std::string& FileName, FileKind Kind) {
   params_.FileName = FileName;
   SetLoadedKind(Kind);
-  if (attachedRaster_) attachedRaster_->SetDpi(params_.DpiX, params_.DpiY);
+  if (AttachedRaster()) AttachedRaster()->SetDpi(params_.DpiX, params_.DpiY);
   ImageChanged();
 }
 
@@ -125,19 +62,12 @@ void TRasterIO::SetLoadedKind(FileKind Kind) {
   if (Kind != FileKind::GIF) params_.GifHasTransparent = false;
 }
 
-void TRasterIO::ImageChanged() {
-  if (attachedRaster_) {
-    attachedRaster_->Update();
-    attachedRaster_->ImageChange();
-  } else if (currentBitmap_) {
-    currentBitmap_->Changed();
-  }
-}
+void TRasterIO::ImageChanged() { attachment_.Changed(); }
 
 bool TRasterIO::PrepareSave() {
   aborting_ = false;
-  if (!currentBitmap_) return false;
-  if (currentBitmap_->PixelFormat() != pf24bit && currentBitmap_->PixelFormat() != pf1bit)
-    currentBitmap_->SetPixelFormat(pf24bit);
+  if (!CurrentBitmap()) return false;
+  if (CurrentBitmap()->PixelFormat() != pf24bit && CurrentBitmap()->PixelFormat() != pf1bit)
+    CurrentBitmap()->SetPixelFormat(pf24bit);
   return true;
 }

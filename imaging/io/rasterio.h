@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/ioparams.h"
+#include "imaging/base/imageattachment.h"
 #include "imaging/base/language.h"
 #include "imaging/base/twainparams.h"
 #include "platform/core/component.h"
@@ -27,12 +28,13 @@ public:
   explicit TRasterIO(TComponent* AOwner);
   ~TRasterIO() override;
 
-  TBitmap* CurrentBitmap() const { return currentBitmap_; }
+  // What loads and saves work on; nil when nothing is attached.
+  TBitmap* CurrentBitmap() const { return attachment_.Bitmap(); }
 
-  TRasterTarget* AttachedRaster() const { return attachedRaster_; }
+  TRasterTarget* AttachedRaster() const { return attachment_.Raster(); }
   void SetAttachedRaster(TRasterTarget* Value);
   // A TImage, known as the picture holder it is.
-  TPictureHolder* AttachedTImage() const { return attachedTImage_; }
+  TPictureHolder* AttachedTImage() const { return attachment_.Image(); }
   void SetAttachedTImage(TPictureHolder* Value);
   // A bare bitmap (not owned). nil keeps an attached view or TImage.
   void AttachBitmap(TBitmap* Bitmap);
@@ -117,16 +119,13 @@ public:
   bool ShowParamsDialog(uint8_t Pages);
 
   // IIOParamsOwner
-  const TBitmap* ParamsBitmap() const override { return currentBitmap_; }
+  const TBitmap* ParamsBitmap() const override { return CurrentBitmap(); }
   bool ParamsViewDpi(int& dpiX, int& dpiY) const override;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  void ViewBitmapChanged(TObject* Sender);
-  void DetachView();
-  void DetachImage();
   TFilterProgress MakeProgress();
   // A file load through the format's reader; the images it counted.
   int32_t LoadFile(const TImageFormat& Format, const std::string& FileName);
@@ -144,11 +143,8 @@ private:
   // Paints the 24-bit bitmap in Background.
   void FillBackground();
 
-  TBitmap* currentBitmap_ = nullptr;
-  TRasterTarget* attachedRaster_ = nullptr;
-  TPictureHolder* attachedTImage_ = nullptr;
-  TComponent* attachedTImageComponent_ = nullptr;
-  TColor background_ = 0;
+  // First: the parameters ask for the bitmap from their construction on.
+  TImageAttachment attachment_{*this};
   bool aborting_ = false;
   TIOParamsVals params_;
   TRsTWainParams twainParams_;

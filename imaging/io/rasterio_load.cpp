@@ -9,7 +9,7 @@
 #include "platform/core/streams.h"
 
 void TRasterIO::LoadFromFile(const std::string& FileName) {
-  if (!currentBitmap_) return;
+  if (!CurrentBitmap()) return;
   const TImageFormat* format = ImageFormatOfFile(FileName);
   // A format without a kind (video frames) is not loaded as one picture.
   if (!format || format->Kind == FileKind::None) {
@@ -24,7 +24,7 @@ void TRasterIO::LoadFromFile(const std::string& FileName) {
 
 int32_t TRasterIO::LoadFile(const TImageFormat& Format, const std::string& FileName) {
   aborting_ = false;
-  if (!currentBitmap_) return 0;
+  if (!CurrentBitmap()) return 0;
   TFilterProgress progress = Format.LoadProgress ? MakeProgress() : NullProgress;
   if (Format.NamesFileFirst) {
     params_.FileName = FileName;
@@ -33,12 +33,12 @@ int32_t TRasterIO::LoadFile(const TImageFormat& Format, const std::string& FileN
   int32_t count = 0;
   RaiseAsLoadFailure(Format.Failure, [&] {
     if (Format.ReadFile) {
-      count = Format.ReadFile(FileName, *currentBitmap_, params_, progress);
+      count = Format.ReadFile(FileName, *CurrentBitmap(), params_, progress);
       return;
     }
     TFileStream stream(FileName, fmOpenRead);
     if (Format.TakeBackground) Format.TakeBackground(params_, ColorToTriple(Background()));
-    count = Format.Read(stream, *currentBitmap_, params_, progress, false);
+    count = Format.Read(stream, *CurrentBitmap(), params_, progress, false);
   });
   if (Format.LoadedBackground) SetBackground(TripleToColor(PackTriple(Format.LoadedBackground(params_))));
   LoadDone(FileName, Format.Kind);

@@ -23,7 +23,7 @@ int ProportionalSide(int Given, int Numerator, int Denominator) {
 }  // namespace
 
 void TRasterIO::ImportMetafile(const std::string& FileName, int Width, int Height) {
-  if (Width == 0 || Height == 0 || !currentBitmap_) return;
+  if (Width == 0 || Height == 0 || !CurrentBitmap()) return;
   RaiseAsLoadFailure(ImageFormatOfKind(FileKind::WMF)->Failure, [&] {
     TMetafile metafile;
     metafile.LoadFromFile(FileName);
@@ -41,32 +41,32 @@ void TRasterIO::ImportMetafile(const std::string& FileName, int Width, int Heigh
     // programs have always rendered it; a metafile of one pixel or less
     // leaves nothing to show.
     if (metafile.Width() < 2 || metafile.Height() < 2) throw EInvalidGraphic("metafile too small");
-    currentBitmap_->SetSize(1, 1);
-    currentBitmap_->SetPixelFormat(pf24bit);
-    currentBitmap_->SetSize(metafile.Width() - 1, metafile.Height() - 1);
+    CurrentBitmap()->SetSize(1, 1);
+    CurrentBitmap()->SetPixelFormat(pf24bit);
+    CurrentBitmap()->SetSize(metafile.Width() - 1, metafile.Height() - 1);
 
     params_.FileName = FileName;
     SetLoadedKind(metafile.Enhanced() ? FileKind::EMF : FileKind::WMF);
     params_.BitsPerSample = 8;
     params_.SamplesPerPixel = 3;
-    params_.Width = currentBitmap_->Width();
-    params_.Height = currentBitmap_->Height();
+    params_.Width = CurrentBitmap()->Width();
+    params_.Height = CurrentBitmap()->Height();
     params_.DpiX = ScreenDpiX();
     params_.DpiY = ScreenDpiY();
     params_.ColorMap.clear();
 
-    if (attachedRaster_) attachedRaster_->SetDpi(params_.DpiX, params_.DpiY);
+    if (AttachedRaster()) AttachedRaster()->SetDpi(params_.DpiX, params_.DpiY);
     FillBackground();
-    currentBitmap_->Canvas().Draw(0, 0, metafile);
+    CurrentBitmap()->Canvas().Draw(0, 0, metafile);
     ImageChanged();
   });
 }
 
 void TRasterIO::FillBackground() {
   const TRsRGB color = ColorToTriple(Background());
-  for (int y = 0; y < currentBitmap_->Height(); ++y) {
-    uint8_t* row = currentBitmap_->ScanLine(y);
-    for (int x = 0; x < currentBitmap_->Width(); ++x) {
+  for (int y = 0; y < CurrentBitmap()->Height(); ++y) {
+    uint8_t* row = CurrentBitmap()->ScanLine(y);
+    for (int x = 0; x < CurrentBitmap()->Width(); ++x) {
       row[3 * x] = color.b;
       row[3 * x + 1] = color.g;
       row[3 * x + 2] = color.r;

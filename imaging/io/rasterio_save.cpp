@@ -31,7 +31,7 @@ void TRasterIO::SaveFile(const TImageFormat& Format, const std::string& FileName
       FileName,
       [&](const std::string& name) {
         TFileStream stream(name, fmCreate);
-        WriteImageFile(Format, stream.Handle(), FileName, *currentBitmap_, params_, progress);
+        WriteImageFile(Format, stream.Handle(), FileName, *CurrentBitmap(), params_, progress);
       },
       aborting_);
 }

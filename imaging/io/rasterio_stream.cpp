@@ -14,13 +14,13 @@ void TRasterIO::SaveStream(const TImageFormat& Format, TStream& Stream) {
   if (!PrepareSave()) return;
   TFilterProgress progress = MakeProgress();
   if (!Format.BlockLetters || !StreamHeaders) {
-    Format.Write(Stream, *currentBitmap_, params_, progress);
+    Format.Write(Stream, *CurrentBitmap(), params_, progress);
     return;
   }
   const int64_t start = Stream.Position();
   const uint8_t zeros[kBlockHeaderSize] = {};
   Stream.WriteBuffer(zeros, kBlockHeaderSize);
-  Format.Write(Stream, *currentBitmap_, params_, progress);
+  Format.Write(Stream, *CurrentBitmap(), params_, progress);
   if (aborting_ && Format.AbortLeavesBlankHeader) return;
   const int64_t end = Stream.Position();
   const int64_t length = end - start - kBlockHeaderSize;
@@ -40,7 +40,7 @@ void TRasterIO::SavePNGStream(TStream& Stream) { SaveStream(*ImageFormatOfKind(F
 
 void TRasterIO::LoadJPEGStream(TStream& Stream) {
   aborting_ = false;
-  if (!currentBitmap_) return;
+  if (!CurrentBitmap()) return;
   TFilterProgress progress = MakeProgress();
   RaiseAsLoadFailure({"unrecognized JPEG stream", true}, [&] {
     const int64_t start = Stream.Position();
@@ -49,7 +49,7 @@ void TRasterIO::LoadJPEGStream(TStream& Stream) {
     if (!block) Stream.SetPosition(start);
     // A negative length would leave the stream before the block.
     if (length < 0) throw EInvalidGraphic("negative block length");
-    JpegReadStream(Stream, *currentBitmap_, params_, progress, false);
+    JpegReadStream(Stream, *CurrentBitmap(), params_, progress, false);
     // Just behind the block, whatever the reader consumed.
     if (block) Stream.SetPosition(start + kBlockHeaderSize + length);
     LoadDone("", FileKind::JPEG);

@@ -6,12 +6,10 @@
 #include "imaging/base/bitmaproutines.h"
 #include "imaging/processing/rasterprocselection.h"
 #include "imaging/base/rastertarget.h"
-#include "platform/graphics/graphic.h"
-#include "platform/graphics/pictureholder.h"
 
 TRasterProc::TRasterProc(TComponent* AOwner) : TComponent(AOwner) {}
 
-TRasterProc::~TRasterProc() { DetachView(); }
+TRasterProc::~TRasterProc() = default;
 
 bool TRasterProc::PixelFormatSupported(const TBitmap& Bitmap) {
   return Bitmap.PixelFormat() == pf24bit || Bitmap.PixelFormat() == pf1bit;
@@ -19,86 +17,24 @@ bool TRasterProc::PixelFormatSupported(const TBitmap& Bitmap) {
 
 // --- attachment
 
-void TRasterProc::DetachView() {
-  if (!attachedRaster_) return;
-  attachedRaster_->UnregisterChangeHandler(this);
-  RemoveFreeNotification(&attachedRaster_->TargetComponent());
-  attachedRaster_ = nullptr;
-  currentBitmap_ = nullptr;
-}
+void TRasterProc::SetAttachedRaster(TRasterTarget* Value) { attachment_.SetRaster(Value); }
 
-void TRasterProc::DetachImage() {
-  if (!attachedTImage_) return;
-  RemoveFreeNotification(attachedTImageComponent_);
-  attachedTImage_ = nullptr;
-  attachedTImageComponent_ = nullptr;
-}
+void TRasterProc::SetAttachedTImage(TPictureHolder* Value) { attachment_.SetImage(Value); }
 
-void TRasterProc::SetAttachedRaster(TRasterTarget* Value) {
-  DetachView();
-  if (!Value) return;
-  DetachImage();
-  attachedRaster_ = Value;
-  currentBitmap_ = Value->GetBitmap();
-  FreeNotification(&Value->TargetComponent());
-  Value->RegisterChangeHandler(this, [this](TObject* Sender) { ViewBitmapChanged(Sender); });
-}
+void TRasterProc::AttachBitmap(TBitmap* Bitmap) { attachment_.SetBitmap(Bitmap); }
 
-void TRasterProc::SetAttachedTImage(TPictureHolder* Value) {
-  DetachImage();
-  if (!Value) return;
-  DetachView();
-  currentBitmap_ = nullptr;
-  attachedTImage_ = Value;
-  attachedTImageComponent_ = &Value->HolderComponent();
-  Value->Picture().Bitmap();  // the picture is edited as a bitmap from now on
-  FreeNotification(attachedTImageComponent_);
-}
-
-void TRasterProc::AttachBitmap(TBitmap* Bitmap) {
-  if (!Bitmap) {
-    if (!attachedRaster_ && !attachedTImage_) currentBitmap_ = nullptr;
-    return;
-  }
-  DetachView();
-  DetachImage();
-  currentBitmap_ = Bitmap;
-}
-
-TBitmap* TRasterProc::CurrentBitmap() const {
-  // Asked anew each time: the image's picture may have been given another graphic.
-  if (attachedTImage_) return &attachedTImage_->Picture().Bitmap();
-  return currentBitmap_;
-}
-
-void TRasterProc::ViewBitmapChanged(TObject*) {
-  if (attachedRaster_) currentBitmap_ = attachedRaster_->GetBitmap();
-}
+TBitmap* TRasterProc::CurrentBitmap() const { return attachment_.Bitmap(); }
 
 void TRasterProc::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove || !AComponent) return;
-  if (attachedRaster_ && AComponent == &attachedRaster_->TargetComponent()) DetachView();
-  if (AComponent == attachedTImageComponent_) DetachImage();
+  if (Operation == opRemove) attachment_.Removed(AComponent);
 }
 
-TColor TRasterProc::GetBackground() const { return attachedRaster_ ? attachedRaster_->Background() : background_; }
+TColor TRasterProc::GetBackground() const { return attachment_.Background(); }
 
-void TRasterProc::SetBackground(TColor Value) {
-  if (attachedRaster_)
-    attachedRaster_->SetBackground(Value);
-  else
-    background_ = Value;
-}
+void TRasterProc::SetBackground(TColor Value) { attachment_.SetBackground(Value); }
 
-void TRasterProc::ImageChanged() {
-  if (attachedRaster_) {
-    attachedRaster_->Update();
-    attachedRaster_->ImageChange();
-  } else if (TBitmap* bitmap = CurrentBitmap()) {
-    bitmap->Changed();
-  }
-}
+void TRasterProc::ImageChanged() { attachment_.Changed(); }
 
 // --- undo
 
@@ -133,7 +69,7 @@ bool TRasterProc::GetSelection(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y
                                std::vector<TPoint>& Polygon) const {
   Polygon.clear();
   const std::span<const TPoint> points =
-      attachedRaster_ ? attachedRaster_->SelectedPolygon() : std::span<const TPoint>();
+      AttachedRaster() ? AttachedRaster()->SelectedPolygon() : std::span<const TPoint>();
   if (!points.empty()) {
     Polygon.assign(points.begin(), points.end());
     // The points' own box: the view keeps an older box while a polygon has one point.

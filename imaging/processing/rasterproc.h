@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "imaging/base/filterprogress.h"
+#include "imaging/base/imageattachment.h"
 #include "imaging/base/language.h"
 #include "imaging/base/resamplefilters.h"
 #include "imaging/base/rsrgb.h"
@@ -59,12 +60,12 @@ public:
   ~TRasterProc() override;
 
   // --- attachment: a view, a TImage or a bare bitmap, one at a time
-  TRasterTarget* AttachedRaster() const { return attachedRaster_; }
+  TRasterTarget* AttachedRaster() const { return attachment_.Raster(); }
   // Takes the view's bitmap and follows it through the view's change
   // handlers; nil detaches a view.
   void SetAttachedRaster(TRasterTarget* Value);
   // A TImage, known as the picture holder it is.
-  TPictureHolder* AttachedTImage() const { return attachedTImage_; }
+  TPictureHolder* AttachedTImage() const { return attachment_.Image(); }
   // Edits the image's picture as a bitmap; nil detaches an image.
   void SetAttachedTImage(TPictureHolder* Value);
   // A bitmap not owned; nil keeps an attached view or image.
@@ -152,9 +153,6 @@ protected:
 private:
   // The formats the pixel operations handle: 24 and 1 bit.
   static bool PixelFormatSupported(const TBitmap& Bitmap);
-  void ViewBitmapChanged(TObject* Sender);
-  void DetachView();
-  void DetachImage();
   void SaveUndoIfAuto();
   // The selection's pixels, or the whole bitmap's without one.
   TSelectionArea SelectedArea(const TBitmap& Bitmap, bool& Selected) const;
@@ -169,16 +167,12 @@ private:
   TFilterProgress OwnProgress();
 
   bool autoUndo_ = true;
-  TRasterTarget* attachedRaster_ = nullptr;
-  TColor background_ = 0;
   TMsgLanguage msgLanguage_ = msSystem;
   uint8_t previewsParams_ = 0;
   TFontData previewFont_;
-  TPictureHolder* attachedTImage_ = nullptr;
-  TComponent* attachedTImageComponent_ = nullptr;
   TBitmap undo_;
   bool hasUndo_ = false;
-  TBitmap* currentBitmap_ = nullptr;  // the view's or the bare bitmap
+  TImageAttachment attachment_{*this};
 };
 
 // --- free pixel routines of the processing unit

@@ -166,6 +166,6 @@ void TRasterProc::Rotate(int32_t Angle, bool AntiAlias) {
   if (bitmap->PixelFormat() == pf24bit)
     Rotate24Bit(*bitmap, Angle, AntiAlias, ColorToTriple(GetBackground()), this, OnProgress);
   else  // the component's own colour decides the fill, whatever a view's background is
-    Rotate1Bit(*bitmap, Angle, background_ != 0, this, OnProgress);
+    Rotate1Bit(*bitmap, Angle, attachment_.OwnBackground() != 0, this, OnProgress);
   ImageChanged();
 }

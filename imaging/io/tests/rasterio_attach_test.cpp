@@ -97,6 +97,37 @@ TEST(RasterIOAttach, ATImageGetsTheImageAndIsToldOfIt) {
   EXPECT_EQ(DifferingPixels(BitmapImage(image.Picture().Bitmap()), testsupport::ReferenceDecode(file)), 0u);
 }
 
+// The TImage's picture given another graphic after attaching: loads and
+// saves reach the picture's graphic of now, not the freed one.
+TEST(RasterIOAttach, ATImageWhosePictureGetsAnotherGraphicIsLoadedAndSavedAsItIsNow) {
+  RegisterFormatsOnce();
+  testsupport::TempDir dir;
+  const std::string file = MakeSource(dir);
+  TImage image(nullptr);
+  image.Picture().Bitmap().SetSize(3, 3);
+  TRasterIO io(nullptr);
+  io.SetAttachedTImage(&image);
+
+  TPicture other;
+  other.Bitmap().SetSize(5, 4);
+  image.Picture().Assign(other);
+  io.LoadFromFile(file);
+  EXPECT_EQ(image.Picture().Width(), 97);
+  EXPECT_EQ(DifferingPixels(BitmapImage(image.Picture().Bitmap()), testsupport::ReferenceDecode(file)), 0u);
+
+  image.Picture().SetGraphic(std::make_unique<TBitmap>());
+  image.Picture().Bitmap().SetPixelFormat(pf24bit);
+  image.Picture().Bitmap().SetSize(6, 2);
+  const std::string saved = dir.File("saved.bmp");
+  io.SaveToFile(saved);
+  TBitmap back;
+  TRasterIO reader(nullptr);
+  reader.AttachBitmap(&back);
+  reader.LoadFromFile(saved);
+  EXPECT_EQ(back.Width(), 6);
+  EXPECT_EQ(back.Height(), 2);
+}
+
 TEST(RasterIOAttach, BackgroundIsTheViewsWhileOneIsAttached) {
   TRecordingView view;
   TRasterIO io(nullptr);
