@@ -80,12 +80,25 @@ void TScDropRegistration::Update(HWND Wnd, TScOleDropControl* Control) {
   }
 }
 
+namespace {
+
+std::function<uint32_t()>& DragClock() {
+  static std::function<uint32_t()> clock;
+  return clock;
+}
+
+uint32_t DragTicks() { return DragClock() ? DragClock()() : GetTickCount(); }
+
+}  // namespace
+
+void SetDragClock(std::function<uint32_t()> Clock) { DragClock() = std::move(Clock); }
+
 void TScDragOverState::Begin(IDataObject* Data, uint32_t Keys) {
   if (Data) Data->AddRef();
   Forget();
   data_ = Data;
   keys_ = Keys;
-  tick_ = GetTickCount();
+  tick_ = DragTicks();
 }
 
 void TScDragOverState::Forget() {
@@ -190,7 +203,7 @@ uint32_t DataObjectEffects(IDataObject* Data) {
 }
 
 void DragAutoScroll(TWinControl& Control, TPoint Point, uint32_t& LastTick) {
-  const uint32_t now = GetTickCount();
+  const uint32_t now = DragTicks();
   if (now - LastTick <= kScrollInterval) return;
   const TRect client = Control.ClientRect();
   if (Point.X < kScrollMarginX) {

@@ -6,6 +6,7 @@
 // data object allow, and scrolling a control while a drag hovers at its edge.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/memorydataobject.h"
 #include "platform/gui/system/dragdrop.h"
@@ -111,3 +112,7 @@ uint32_t DataObjectEffects(IDataObject* Data);
 // One line of scrolling towards an edge the point (client coordinates) is
 // near, at most every 100 ms since LastTick, which it renews.
 void DragAutoScroll(TWinControl& Control, TPoint Point, uint32_t& LastTick);
+
+// The milliseconds drags measure their pauses in: GetTickCount, or the
+// clock a test puts in its place (empty: GetTickCount again).
+void SetDragClock(std::function<uint32_t()> Clock);

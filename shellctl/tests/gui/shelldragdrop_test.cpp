@@ -7,10 +7,10 @@
 
 #include <QScrollBar>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/memorydataobject.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/system/transferformats.h"
 #include "platform/gui/tests/viewtestutil.h"
@@ -251,19 +251,26 @@ TEST_F(ShellDragDrop, AHoverAtTheEdgeScrollsALine) {
   list->RefreshList();
   QScrollBar* bar = viewtest::ViewOf(*list)->verticalScrollBar();
   ASSERT_TRUE(PumpUntil([&] { return bar->maximum() > 0; })) << "the list's view is laid out";
+  uint32_t now = 1000;
+  SetDragClock([&now] { return now; });
+  TScopeExit realClock{[] { SetDragClock({}); }};
   ComHolder<IDataObject> files;
   files.p = Files({"base/s/a.jpg"});
   const TPoint bottom = list->ClientToScreen(TPoint{150, list->ClientRect().Bottom - 5});
   uint32_t effect = DROPEFFECT_COPY;
   list->DragEnter(files.p, MK_LBUTTON, bottom, &effect);
-  // More than the step's 100 ms after the drag came: one line.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const int before = bar->value();
+  now += 100;
+  effect = DROPEFFECT_COPY;
+  list->DragOver(MK_LBUTTON, bottom, &effect);
+  EXPECT_EQ(bar->value(), before) << "not within the step's 100 ms";
+  // More than the step's 100 ms after the drag came: one line.
+  now += 1;
   effect = DROPEFFECT_COPY;
   list->DragOver(MK_LBUTTON, bottom, &effect);
   EXPECT_EQ(bar->value(), before + bar->singleStep());
   EXPECT_TRUE(effect & DROPEFFECT_SCROLL);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  now += 150;
   effect = DROPEFFECT_COPY;
   list->DragOver(MK_LBUTTON, list->ClientToScreen(TPoint{150, 150}), &effect);
   EXPECT_EQ(bar->value(), before + bar->singleStep()) << "not away from the edges";
