@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ftp/ftppictures.h"
+#include "ftp/hyperstr.h"
 #include "ftp/profile.h"
 #include "ftp/uploadsession.h"
 #include "platform/core/sysutils.h"
@@ -33,8 +34,6 @@ std::vector<TField> Fields(const std::string& line) {
   return fields;
 }
 
-bool Digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
-
 std::string FolderOfLine(const std::string& line) {
   if (line.size() <= 40) return {};
   const std::vector<TField> f = Fields(line);
@@ -44,7 +43,7 @@ std::string FolderOfLine(const std::string& line) {
   // year, then the name with whatever blanks it holds.
   if (f.size() >= 9 && (kind == 'd' || kind == '-' || kind == 'l'))
     return kind == 'd' ? Trim(line.substr(f[8].start)) : std::string();
-  if (!Digits(f[1].text) || StrToIntDef(f[1].text.substr(0, 9), 0) <= 1) return {};
+  if (!IsDigitsOrBlanks(f[1].text) || StrToIntDef(f[1].text.substr(0, 9), 0) <= 1) return {};
   return Trim(line.substr(line.find_last_of(" \t") + 1));
 }
 
@@ -107,9 +106,11 @@ void TFTPDirFrm::SetHostPath(const std::string& Path) {
   txtHostDir->SetText(hostPath_);
   cbFolders->Items().Clear();
   std::vector<std::string> parts;
-  std::istringstream split(hostPath_);
-  for (std::string part; std::getline(split, part, '/');)
+  for (int position = 1; position != 0;) {
+    std::string part;
+    GetNextToken(hostPath_, "/", position, part);
     if (!part.empty()) parts.push_back(part);
+  }
   if (parts.empty()) parts.push_back("/");
   for (size_t k = 0; k < parts.size(); ++k)
     cbFolders->AddItem(parts[k], k + 1 < parts.size() ? fpFolder : fpOpenFolder, static_cast<int>(k));

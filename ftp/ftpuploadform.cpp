@@ -3,6 +3,7 @@
 #include "ftp/ftpdirform.h"
 #include "ftp/ftppictures.h"
 #include "ftp/profile.h"
+#include "ftp/routines.h"
 #include "ftp/serverform.h"
 #include "platform/core/stringlist.h"
 #include "platform/gui/controls/comctrls.h"
@@ -135,8 +136,8 @@ void TfrmFTPUpload::OpenWebAddress(const std::string& Address, const std::string
 static void DrawPictureItem(TCanvas& Canvas, const TImageList& Images, int Picture, const TRect& Rect,
                             const std::string& Text) {
   Canvas.FillRect(Rect);
-  Images.Draw(Canvas, Rect.Left + 2, Rect.Top + (Rect.Height() - Images.Height()) / 2, Picture);
-  Canvas.TextOut(Rect.Left + Images.Width() + 4, Rect.Top + (Rect.Height() - Canvas.TextHeight(Text)) / 2, Text);
+  Images.Draw(Canvas, Rect.Left + 2, VCenterTop(Rect, Images.Height()), Picture);
+  Canvas.TextOut(Rect.Left + Images.Width() + 4, VCenterTextTop(Rect, Canvas, Text), Text);
 }
 
 void TfrmFTPUpload::lbPublishDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState) {

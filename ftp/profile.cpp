@@ -95,12 +95,6 @@ int ListProfiles(TStringList& List) {
   return IndexOfText(List, store.ReadString("", kCurrentServer, ""));
 }
 
-int IndexOfText(const TStringList& List, const std::string& Text) {
-  for (int i = 0; i < List.Count(); ++i)
-    if (SameText(List[i], Text)) return i;
-  return -1;
-}
-
 bool IsValidName(const std::string& Text) { return Text.find_first_of("\\/:*?\"<>|") == std::string::npos; }
 
 std::string InvalidNameMessage(const std::string& Kind) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ftp/routines.h"
+
 class TStringList;
 
 class TProfile {
@@ -55,6 +57,3 @@ bool IsValidName(const std::string& Text);
 // "folder"), and a profile name already taken.
 std::string InvalidNameMessage(const std::string& Kind);
 std::string ProfileExistsMessage(const std::string& Name);
-
-// The first index of List whose string equals Text without regard to case; -1 if none.
-int IndexOfText(const TStringList& List, const std::string& Text);
