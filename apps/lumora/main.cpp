@@ -4,6 +4,7 @@
 #include "appcore/instancemanager.h"
 #include "appcore/instancestart.h"
 #include "formats/registration.h"
+#include "ftp/appsettings.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/guiruntime.h"
 #include "platform/gui/window/sessionend.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     application.Initialize();
     application.SetTitle(kBrowserTitle);
     RegisterImageFormats();
+    const TSettingsUnit settingsUnit;
     HandleSessionEnd();
     TfrmMain* frmMain = nullptr;
     application.CreateForm(frmMain);

@@ -5,6 +5,7 @@
 #include "appcore/instancemanager.h"
 #include "appcore/instancestart.h"
 #include "formats/registration.h"
+#include "ftp/appsettings.h"
 #include "platform/core/paramstr.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/guiruntime.h"
@@ -21,6 +22,7 @@ int RunViewer(int argc, char** argv) {
   application.Initialize();
   application.SetTitle(kViewerTitle);
   RegisterImageFormats();
+  const TSettingsUnit settingsUnit;
   HandleSessionEnd();
   TfrmViewer* frmViewer = nullptr;
   application.CreateForm(frmViewer);
