@@ -267,8 +267,10 @@ void TfrmFTPUpload::btnPublishNowClick(TObject*) {
 }
 
 void TfrmFTPUpload::btnCancelClick(TObject*) {
+  const unsigned session = Session->SessionNumber();
   if (Confirm("Do you really want to terminate the current upload session?")) {
-    Session->Cancel();
+    // The upload may have ended while the question was up: its outcome stands.
+    if (Session->Running() && Session->SessionNumber() == session) Session->Cancel();
     btnCancel->SetTag(1);
   } else {
     btnCancel->SetTag(0);

@@ -95,7 +95,11 @@ int ListProfiles(TStringList& List) {
   return IndexOfText(List, store.ReadString("", kCurrentServer, ""));
 }
 
-bool IsValidName(const std::string& Text) { return Text.find_first_of("\\/:*?\"<>|") == std::string::npos; }
+bool IsValidName(const std::string& Text) {
+  for (unsigned char c : Text)
+    if (c < 0x20 || c == 0x7f) return false;
+  return Text.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
 
 std::string InvalidNameMessage(const std::string& Kind) {
   return Format("Sorry, a %s name cannot contain any of the following characters:", Kind) +

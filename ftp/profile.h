@@ -51,7 +51,9 @@ TProfile* CurrentProfile(int Release = 0);
 // current server's among them (without regard to case), -1 when absent.
 int ListProfiles(TStringList& List);
 
-// No \ / : * ? " < > | in it; an empty name is valid.
+// No \ / : * ? " < > | in it, and no control character (CR, LF, TAB, NUL
+// and the others), which a registry key's name cannot hold; an empty name
+// is valid.
 bool IsValidName(const std::string& Text);
 // The refusals of a name: characters it may not hold (Kind is "profile" or
 // "folder"), and a profile name already taken.

@@ -100,6 +100,13 @@ void TServerFrm::CheckName(TEdit* Field) {
   Field->SetFocus();
 }
 
+// The profile is saved under its name: one the registry cannot hold (a
+// pasted line break, say) is refused here rather than fail the save.
 void TServerFrm::FormCloseQuery(TObject*, bool& CanClose) {
-  if (ModalResult() == mrOk && Tag() == 0) CanClose = !txtProfileName->Text().empty();
+  if (ModalResult() != mrOk || Tag() != 0) return;
+  const std::string name = txtProfileName->Text();
+  CanClose = !name.empty() && IsValidName(name);
+  if (name.empty() || CanClose) return;
+  MessageBox(Handle(), InvalidNameMessage("profile"), Caption(), MB_OK | MB_ICONINFORMATION);
+  txtProfileName->SetFocus();
 }

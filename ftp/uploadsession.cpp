@@ -11,6 +11,7 @@
 #include "platform/core/programfolders.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/xdgdirs.h"
+#include "platform/net/protocolsteps.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/window/timer.h"
 
@@ -92,9 +93,9 @@ bool TFtpUploadSession::GuardedCall(TFtpRequest Request, void (TCustomFtpClient:
     (FtpClient->*Method)();
     return true;
   } catch (const FtpException& e) {
-    Message(e.Message() + "LastResponse=" + FtpClient->LastResponse(), MB_ICONWARNING);
+    Message(e.Message() + "\nLastResponse=" + FtpClient->LastResponse(), MB_ICONWARNING);
   } catch (const NetSocket::ESocketException& e) {
-    Message(e.Message() + "LastResponse=" + FtpClient->LastResponse(), MB_ICONWARNING);
+    Message(e.Message() + "\nLastResponse=" + FtpClient->LastResponse(), MB_ICONWARNING);
   }
   // Nothing runs now that could end the road: it ends here.
   TimerTimeout->SetEnabled(false);
@@ -102,11 +103,37 @@ bool TFtpUploadSession::GuardedCall(TFtpRequest Request, void (TCustomFtpClient:
   return false;
 }
 
+std::string TFtpUploadSession::Unsendable(const std::vector<std::string>& Files) {
+  const TProfile& profile = *CurrentProfile();
+  const std::pair<const char*, const std::string*> fields[] = {{"user name", &profile.Username},
+                                                               {"password", &profile.Password},
+                                                               {"host name", &profile.HostName},
+                                                               {"host folder", &profile.HostDirName}};
+  const char* const kHolds = " holds CR, LF or NUL, which no FTP command may carry.";
+  for (const auto& [what, text] : fields)
+    if (!CommandArgumentsAreSafe(*text)) return std::string("The ") + what + " of the server profile" + kHolds;
+  for (const std::string& f : Files) {
+    std::string name = ExtractFileName(f);
+    if (CommandArgumentsAreSafe(name)) continue;
+    for (char& c : name)
+      if (c == '\r' || c == '\n' || c == '\0') c = '?';
+    return "The file name \"" + name + "\"" + kHolds;
+  }
+  return {};
+}
+
 bool TFtpUploadSession::UploadNow(const std::vector<std::string>& Files) {
   binaryPending_.clear();
   textPending_.clear();
+  if (Files.empty()) return false;
+  // Nothing goes out when any text of the road could not: the user learns
+  // which, before a connection is made.
+  if (const std::string refusal = Unsendable(Files); !refusal.empty()) {
+    Message(refusal, MB_ICONWARNING);
+    outcome_ = uoFailed;
+    return false;
+  }
   for (const std::string& f : Files) (IsBinaryFile(f) ? binaryPending_ : textPending_).push_back(f);
-  if (binaryPending_.empty() && textPending_.empty()) return false;
   total_ = static_cast<int>(Files.size());
   started_ = 0;
   if (OnFileProgress) OnFileProgress(0, total_);
@@ -128,6 +155,7 @@ bool TFtpUploadSession::UploadNow(const std::vector<std::string>& Files) {
   }
   FtpClient->SetPassive(profile.PassiveMode);
   active_ = true;
+  ++sessionNumber_;
   outcome_ = uoNone;
   sent_.clear();
   return GuardedCall(ftpConnectAsync, &TCustomFtpClient::ConnectAsync);

@@ -46,8 +46,13 @@ public:
   bool IsBinaryFile(const std::string& Path);
 
   // Starts the upload of Files with the current profile; false when there
-  // is nothing to send or the first request was refused.
+  // is nothing to send, a name or a setting holds CR, LF or NUL (after
+  // saying which), or the first request was refused.
   bool UploadNow(const std::vector<std::string>& Files);
+  // Counts the uploads started; a question asked during one is about that one.
+  unsigned SessionNumber() const { return sessionNumber_; }
+  // From UploadNow until the road ends.
+  bool Running() const { return active_; }
   // The user's Cancel: the session ends at once.
   void Cancel();
   void ResetSession();
@@ -73,6 +78,8 @@ public:
 private:
   enum TMarker { mkNormal = 0, mkMakingFolder = 1, mkEnding = 10 };
 
+  // Why the road cannot run with these files and the current profile; "" when it can.
+  static std::string Unsendable(const std::vector<std::string>& Files);
   bool GuardedCall(TFtpRequest Request, void (TCustomFtpClient::*Method)());
   void Status(const std::string& Text);
   void Message(const std::string& Text, UINT Type);
@@ -96,6 +103,7 @@ private:
   // Completions that come after a reset belong to a session that ended.
   bool active_ = false;
   int total_ = 0, started_ = 0;
+  unsigned sessionNumber_ = 0;
   TUploadOutcome outcome_ = uoNone;
   std::vector<std::string> sent_;
 };

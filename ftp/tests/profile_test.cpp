@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ftp/passwordscramble.h"
 #include "ftp/profile.h"
 #include "platform/core/registry.h"
@@ -103,9 +105,39 @@ TEST_F(ProfileTest, ListingFindsTheCurrentServerAndDeletingForgetsTheProfile) {
   EXPECT_EQ(names[0], "Beta");
 }
 
+// Every name the check lets through is one the registry keeps: a name of
+// every byte value it allows, and the odd names users give.
+TEST_F(ProfileTest, EveryValidNameSavesAndListsBack) {
+  std::string everyByte;
+  for (int c = 1; c < 256; ++c)
+    if (IsValidName(std::string(1, static_cast<char>(c)))) everyByte += static_cast<char>(c);
+  EXPECT_EQ(everyByte.size(), 255u - 32 - 9) << "all but the control characters and the nine of paths";
+  const std::vector<std::string> names = {everyByte, " spaced ", "..", std::string(5000, 'n')};
+  for (const std::string& name : names) {
+    ASSERT_TRUE(IsValidName(name));
+    TProfile p;
+    p.SetUsername(name);
+    ASSERT_NO_THROW(p.Save(name)) << testing::PrintToString(name);
+    TProfile q;
+    q.Load(name);
+    EXPECT_EQ(q.Username, name);
+  }
+  TStringList listed;
+  ListProfiles(listed);
+  std::vector<std::string> back;
+  for (int i = 0; i < listed.Count(); ++i) back.push_back(listed[i]);
+  std::sort(back.begin(), back.end());
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(back, sorted);
+}
+
 TEST(ProfileNames, RefuseTheCharactersOfPathsAndSayWhich) {
   for (const char* ok : {"", "My Server", "\u00e9t\u00e9", "a.b-c"}) EXPECT_TRUE(IsValidName(ok)) << ok;
-  for (const char* bad : {"a|b", "c:", "x/y", "x\\y", "*", "?", "\"q\"", "<", ">"}) EXPECT_FALSE(IsValidName(bad)) << bad;
+  for (const char* bad : {"a|b", "c:", "x/y", "x\\y", "*", "?", "\"q\"", "<", ">", "tab\there", "nl\nUsername=hacked",
+                          "evil]\r\n[p1", "del\x7f", "bell\a"})
+    EXPECT_FALSE(IsValidName(bad)) << bad;
+  EXPECT_FALSE(IsValidName(std::string("nul\0x", 5)));
   EXPECT_EQ(InvalidNameMessage("profile"),
             "Sorry, a profile name cannot contain any of the following characters:\r\n\\, /, :, *, ?, \", <, >");
   EXPECT_EQ(ProfileExistsMessage("Home"), "The server profile name \"Home\" already exists. Please select another name.");

@@ -1,6 +1,8 @@
 // The upload dialog driven as a user would, against pyftpdlib on loopback:
 // a profile made in the profile dialog, the pictures uploaded with progress,
-// the host folder chosen in the folder dialog, a cancelled session.
+// the host folder chosen in the folder dialog (clicked the way the platform
+// delivers clicks, where a modal window shuts out the windows not its own),
+// a cancelled session, a cancel asked while the upload ended.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,12 +18,15 @@
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/tests/formtestutil.h"
 #include "testsupport/gui/userscript.h"
 #include "widgets/enhcombo.h"
 #include "widgets/listboxhrz.h"
 
 namespace {
 
+using controltest::PumpUntil;
+using formtest::Click;
 using testsupport::ReadFile;
 using testsupport::ScopedEnv;
 using testsupport::TempDir;
@@ -44,6 +49,22 @@ protected:
     CurrentProfile(1);
   }
   static TfrmFTPUpload& Dialog() { return *TVQFTPUpload::Running(); }
+  void SaveProfile(const std::string& Folder) {
+    TProfile p;
+    p.HostName = "127.0.0.1";
+    p.Port = server.Port();
+    p.Username = "u";
+    p.Password = "p";
+    p.HostDirName = Folder;
+    p.Save("Loopback");
+  }
+  // The folder dialog once it shows the folder, its window on screen.
+  static bool FoldersShown(const std::string& Path) {
+    TFTPDirFrm* folders = TVQFTPUpload::Running() ? Dialog().FolderDialog() : nullptr;
+    return folders && folders->HostPath() == Path && folders->Window()->windowHandle() &&
+           folders->Window()->windowHandle()->isExposed();
+  }
+  static void ClickButton(TButton* Button) { Click(*Button->Widget(), QPoint(Button->Width() / 2, 8)); }
   static bool Status(const std::string& Text) {
     return TVQFTPUpload::Running() && Dialog().lblProgress->Caption() == Text;
   }
@@ -104,20 +125,16 @@ TEST_F(UploadDialog, AProfileMadeInTheDialogUploadsThePictures) {
 }
 
 TEST_F(UploadDialog, AMissingFolderOpensTheFolderDialogToChooseOne) {
-  TProfile p;
-  p.HostName = "127.0.0.1";
-  p.Port = server.Port();
-  p.Username = "u";
-  p.Password = "p";
-  p.HostDirName = "/gone";
-  p.Save("Loopback");
+  SaveProfile("/gone");
   TVQFTPUpload upload(nullptr);
   upload.Files.Add(pictures.File("one.png"));
   TScript user;
   user.Then([] { return TVQFTPUpload::Running() != nullptr; }, [] { Dialog().btnPublishNow->Click(); });
-  user.Then([] { return Dialog().FolderDialog() && Dialog().FolderDialog()->HostPath() == "/"; },
+  user.Then([] { return FoldersShown("/"); },
             [] {
               TFTPDirFrm& folders = *Dialog().FolderDialog();
+              // It belongs to the modal upload dialog, so it is in front of it and takes input.
+              EXPECT_EQ(folders.Window()->windowHandle()->transientParent(), Dialog().Window()->windowHandle());
               TListItem* sub = nullptr;
               for (int i = 0; i < folders.lvFolders->Items().Count(); ++i)
                 if (folders.lvFolders->Items()[i]->Caption() == "sub") sub = folders.lvFolders->Items()[i];
@@ -125,8 +142,7 @@ TEST_F(UploadDialog, AMissingFolderOpensTheFolderDialogToChooseOne) {
               sub->SetSelected(true);
               folders.lvFoldersDblClick(folders.lvFolders);
             });
-  user.Then([] { return Dialog().FolderDialog() && Dialog().FolderDialog()->HostPath() == "/sub/"; },
-            [] { Dialog().FolderDialog()->btnOpen->Click(); });
+  user.Then([] { return FoldersShown("/sub/"); }, [] { ClickButton(Dialog().FolderDialog()->btnOpen); });
   user.Then([] { return Status("Publish to 127.0.0.1 successful!"); }, [] { Dialog().btnClose->Click(); });
   user.Start();
   upload.Execute();
@@ -137,13 +153,58 @@ TEST_F(UploadDialog, AMissingFolderOpensTheFolderDialogToChooseOne) {
   EXPECT_EQ(stored.HostDirName, "/sub/");
 }
 
+TEST_F(UploadDialog, CancelInTheFolderDialogEndsTheSession) {
+  SaveProfile("/gone");
+  TVQFTPUpload upload(nullptr);
+  upload.Files.Add(pictures.File("one.png"));
+  TScript user;
+  user.Then([] { return TVQFTPUpload::Running() != nullptr; }, [] { Dialog().btnPublishNow->Click(); });
+  user.Then([] { return FoldersShown("/"); }, [] { ClickButton(Dialog().FolderDialog()->btnCancel); });
+  user.Then([] { return Status("Upload cancelled by the user."); }, [] { Dialog().btnClose->Click(); });
+  user.Start();
+  upload.Execute();
+  ASSERT_TRUE(user.Done());
+  EXPECT_FALSE(server.Logged("CMD STOR"));
+}
+
+// The question is up while the upload ends (here the user, in the folder
+// dialog, had already chosen the folder): answering Yes then changes nothing.
+TEST_F(UploadDialog, ACancelAnsweredAfterTheUploadEndedLeavesItsSuccess) {
+  SaveProfile("/gone");
+  TVQFTPUpload upload(nullptr);
+  upload.Files.Add(pictures.File("one.png"));
+  bool runningWhenAsked = false;
+  SetMessageBoxHook([&](const TMessageBoxCall& c) {
+    boxes.push_back(c.Text);
+    runningWhenAsked = Dialog().Session->Running();
+    Dialog().FolderDialog()->btnOpen->Click();
+    EXPECT_TRUE(PumpUntil([] { return Status("Publish to 127.0.0.1 successful!"); }, 30000));
+    return IDYES;
+  });
+  bool answered = false;
+  TScript user;
+  user.Then([] { return TVQFTPUpload::Running() != nullptr; }, [] { Dialog().btnPublishNow->Click(); });
+  user.Then([] { return FoldersShown("/"); },
+            [&] {
+              ClickButton(Dialog().btnCancel);
+              answered = true;
+            });
+  user.Then([&] { return answered; },
+            [] {
+              EXPECT_TRUE(Status("Publish to 127.0.0.1 successful!")) << Dialog().lblProgress->Caption();
+              EXPECT_EQ(Dialog().Session->Outcome(), uoSucceeded);
+              Dialog().btnClose->Click();
+            });
+  user.Start();
+  upload.Execute();
+  ASSERT_TRUE(user.Done());
+  EXPECT_TRUE(runningWhenAsked);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Do you really want to terminate the current upload session?"});
+  EXPECT_EQ(ReadFile(root.File("one.png")), ReadFile(pictures.File("one.png")));
+}
+
 TEST_F(UploadDialog, ACancelledSessionReportsNothingAsSent) {
-  TProfile p;
-  p.HostName = "127.0.0.1";
-  p.Port = server.Port();
-  p.Username = "u";
-  p.Password = "p";
-  p.Save("Loopback");
+  SaveProfile("");
   TVQFTPUpload upload(nullptr);
   upload.Files.Add(pictures.File("two photo.jpg"));
   TScript user;
