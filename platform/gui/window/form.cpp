@@ -5,11 +5,14 @@
 #include <QKeyEvent>
 #include <QAction>
 #include <QMenuBar>
+#include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/drawing/framedraw.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/dispatch.h"
@@ -63,6 +66,16 @@ private:
 
 namespace {
 
+// The forms whose modal loops run, the innermost last.
+std::vector<TCustomForm*> modalForms;
+
+// Whether Window is Ancestor or belongs to it through transient parents.
+bool BelongsTo(QWindow* Window, QWindow* Ancestor) {
+  for (QWindow* w = Window; w; w = w->transientParent())
+    if (w == Ancestor) return true;
+  return false;
+}
+
 // Every window control on Parent, depth first.
 void ForEachWinControl(TWinControl& Parent, const std::function<bool(TWinControl&)>& Visit, bool& Stop) {
   for (int i = 0; i < Parent.ControlCount() && !Stop; ++i)
@@ -109,6 +122,7 @@ TCustomForm::~TCustomForm() {
   DoDestroy();
   if (Application && Application->mainForm_ == this) Application->mainForm_ = nullptr;
   if (modalLoop_) modalLoop_->quit();
+  std::erase(modalForms, this);
   window_->hide();
   SetMenu(nullptr);
   icon_.OnChange = nullptr;
@@ -384,6 +398,39 @@ void TCustomForm::WindowActivated(bool IsActive) {
   if (handler) GuardedCall([&] { handler(this); });
 }
 
+// A form shown while a modal form runs belongs to that form's window (is
+// transient for it), as the platform's owned windows are: the window manager
+// keeps it in front of that window, and the modal loop lets it have input.
+// It belongs to its own owner's form when that one is shown and not shut
+// out by the modal form, else to the innermost modal form. A modal form
+// with no modal form beneath belongs to its owner's form or the active one.
+TCustomForm* TCustomForm::WindowOwner() const {
+  TCustomForm* owner = nullptr;
+  for (TComponent* c = Owner(); c && !owner; c = c->Owner()) owner = dynamic_cast<TCustomForm*>(c);
+  if (owner && !owner->Visible()) owner = nullptr;
+  TCustomForm* modal = nullptr;
+  for (TCustomForm* f : modalForms)
+    if (f != this) modal = f;
+  TCustomForm* over = nullptr;
+  if (modal) {
+    const bool ownerReachable = owner && BelongsTo(owner->window_->windowHandle(), modal->window_->windowHandle());
+    over = ownerReachable ? owner : modal;
+  } else if (modal_) {
+    over = owner;
+    if (!over)
+      if (auto* active = dynamic_cast<TFormWindow*>(QApplication::activeWindow())) over = &active->Form();
+  }
+  // Never a window that belongs to this one: that would make a loop.
+  if (over && (over == this || BelongsTo(over->window_->windowHandle(), window_->windowHandle()))) return nullptr;
+  return over;
+}
+
+void TCustomForm::ApplyWindowOwner() {
+  TCustomForm* over = WindowOwner();
+  window_->winId();  // the window exists from here on
+  window_->windowHandle()->setTransientParent(over ? over->window_->windowHandle() : nullptr);
+}
+
 bool TCustomForm::Active() const { return window_->isActiveWindow(); }
 
 void TCustomForm::BringToFront() {
@@ -405,6 +452,7 @@ void TCustomForm::SetVisible(bool Value) {
   }
   DoCreate();
   DoShow();
+  ApplyWindowOwner();
   PlaceOnFirstShow();
   ApplySizeLimits();
   // What the window reports while it appears is read once it is there.
@@ -459,6 +507,8 @@ TModalResult TCustomForm::ShowModal() {
   modalResult_ = mrNone;
   window_->setWindowModality(Qt::ApplicationModal);
   Show();
+  modalForms.push_back(this);
+  const TScopeExit leave([this] { std::erase(modalForms, this); });
   QEventLoop loop;
   modalLoop_ = &loop;
   for (;;) {

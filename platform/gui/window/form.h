@@ -173,6 +173,9 @@ private:
   void ApplyIcon();
   void PlaceOnFirstShow();
   void FitToControls();
+  // The form whose window this one's belongs to while shown; nullptr for none.
+  TCustomForm* WindowOwner() const;
+  void ApplyWindowOwner();
 
   std::unique_ptr<TFormWindow> window_;
   std::string caption_;
