@@ -14,6 +14,7 @@
 #include "formats/ico.h"
 #include "formats/jpegcodec.h"
 #include "formats/jpegimage.h"
+#include "formats/metafilepicture.h"
 #include "formats/pcx.h"
 #include "formats/pngcodec.h"
 #include "formats/tiff.h"
@@ -295,11 +296,16 @@ constexpr TImageFormat kFormats[] = {
      .MimeType = "image/png",
      .ParamsPages = 128,
      .Associates = true},
-    {.Kind = FileKind::WMF, .Name = "Windows Metafile (WMF)", .Extensions = kWmfExtensions, .Failure = kMetafileFailure},
+    {.Kind = FileKind::WMF,
+     .Name = "Windows Metafile (WMF)",
+     .Extensions = kWmfExtensions,
+     .Failure = kMetafileFailure,
+     .Picture = {"Metafiles", NewMetafile}},
     {.Kind = FileKind::EMF,
      .Name = "Enhanced Windows Metafile (EMF)",
      .Extensions = kEmfExtensions,
-     .Failure = kMetafileFailure},
+     .Failure = kMetafileFailure,
+     .Picture = {"Enhanced Metafiles", NewMetafile}},
     {.Kind = FileKind::None,
      .Extensions = kAviExtensions,
      .Signatures = kAviSignatures,

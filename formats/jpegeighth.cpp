@@ -194,12 +194,12 @@ struct TFrame {
 // 2 x 2 transform reads, or a spare place after them, so that storing needs no test.
 constexpr size_t kSpareTerm = std::tuple_size_v<TQuarterCoefficients>;
 const std::array<uint8_t, 64> kQuarterSlots = [] {
-  std::array<uint8_t, 64> slots{};
+  std::array<uint8_t, 64> quarterSlots{};
   for (int k = 0; k < 64; ++k) {
     const int slot = QuarterSlotOfZigzag(k);
-    slots[static_cast<size_t>(k)] = static_cast<uint8_t>(slot < 0 ? kSpareTerm : static_cast<size_t>(slot));
+    quarterSlots[static_cast<size_t>(k)] = static_cast<uint8_t>(slot < 0 ? kSpareTerm : static_cast<size_t>(slot));
   }
-  return slots;
+  return quarterSlots;
 }();
 
 // Decodes one block, keeping the dequantized coefficients a 2 x 2 transform reads.

@@ -31,7 +31,7 @@ ARROWS = {
     "platform_shell": ["platform_gui"],
     "platform_net": ["platform_gui"],
     "imaging_base": ["platform_graphics"],
-    "formats": ["imaging_base"],
+    "formats": ["imaging_base", "platform_guibase"],
     "imaging_io": ["imaging_base", "formats", "platform_guibase"],
     "imaging_processing": ["imaging_base", "formats", "platform_guibase"],
     "imaging_views": ["imaging_io", "imaging_processing", "platform_gui"],
