@@ -36,6 +36,7 @@ TfrmMain::~TfrmMain() {
   DisconnectControls();
   // The window still reports while the base form takes it down.
   OnResize = nullptr;
+  OnKeyDown = nullptr;
   OnActivate = nullptr;
   OnCloseQuery = nullptr;
   OnClose = nullptr;
@@ -102,10 +103,12 @@ void TfrmMain::FirstActivation() {
 }
 
 void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
-  // The build stops at its next file and closes the window again.
-  if (Building()) {
+  // The build stops at its next file, a search at its next entry, and
+  // either closes the window again.
+  if (Building() || findRunning_) {
     CanClose = false;
     build_.ClosePending = true;
+    StopSearch();
     return;
   }
   SaveFormPosition();

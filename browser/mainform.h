@@ -166,6 +166,8 @@ public:
   // mainform_search.cpp: the pictures named "Search for:" in the folder "In:"
   // into the thumbnail grid.
   void SearchFiles();
+  // Stops a search that is finding files; what it found so far is shown.
+  void StopSearch();
   // mainform_share.cpp: an empty files text means the selection.
   void EmailSelectedFiles(const std::string& FilesText);
   void UploadFiles(const std::string& FilesText);
@@ -234,6 +236,8 @@ private:
   void ShowAbout();
 
   // mainform_search.cpp
+  void RunFind();
+  void SearchKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void FindFile1NewFolder(TObject* Sender, const std::string& Folder, bool& IgnoreFolder);
   void FindFile1Found(TObject* Sender, const std::string& Folder, TSearchRec& FileInfo);
   void btnSearchBrowseDirClick(TObject* Sender);
@@ -264,6 +268,10 @@ private:
   bool itemsUpdating_ = false;
   // A search asked for while a build ran: it runs once the build has stopped.
   bool searchAfterBuild_ = false;
+  // The search is finding files (it is still Searching while it shows them).
+  bool findRunning_ = false;
+  // When the running search last painted its folder and pumped messages.
+  uint32_t searchPumpedAt_ = 0;
   // The shell list may report a new folder before it has filled it (its fill
   // put off); the grid then waits for the fill instead of using the old names.
   bool listFilled_ = true, gridAwaitsFill_ = false;

@@ -148,6 +148,8 @@ void TfrmMain::CreateSearchRow() {
   editSearchFor->OnKeyDown = searchOnEnter;
   editSearchIn->OnKeyDown = searchOnEnter;
   btnSearch->OnClick = [this](TObject*) { SearchFiles(); };
+  // Esc stops a running search wherever the focus is.
+  OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { SearchKeyDown(Sender, Key, Shift); };
   btnSearchBrowseDir->OnClick = [this](TObject* Sender) { btnSearchBrowseDirClick(Sender); };
   btnMoreSoftware->OnClick = [this](TObject* Sender) { btnMoreSoftwareClick(Sender); };
 }

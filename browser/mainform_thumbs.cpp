@@ -86,8 +86,9 @@ void TfrmMain::ListFillComplete() {
 
 void TfrmMain::LoadFolderThumbnails() {
   // A build under way keeps its list: a second one would clear the grid
-  // under it. It looks at the folder again when it ends.
-  if (!Building()) {
+  // under it. It looks at the folder again when it ends. A search fills the
+  // list itself.
+  if (!Building() && !searching_) {
     fileList_.Clear();
     const std::string path = SelectedFolderPath();
     if (FolderExists(path)) {

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include "platform/core/paths.h"
+#include "platform/core/scopeexit.h"
 #include "platform/core/sysutils.h"
 
 namespace {
@@ -28,7 +27,7 @@ void TFindFile::SetLocation(const std::string& Value) {
 }
 
 void TFindFile::Execute() {
-  const std::string folder = IncludeTrailingSlash(ExpandFileName(location_.empty() ? "." : location_));
+  const std::string root = IncludeTrailingSlash(ExpandFileName(location_.empty() ? "." : location_));
   if (filename_.empty()) mask_ = "*.*";
   else mask_ = filename_.find('.') != std::string::npos ? filename_ : filename_ + ".*";
   attrMask_ = 0;
@@ -37,8 +36,29 @@ void TFindFile::Execute() {
   if (attributes_ & ffSystem) attrMask_ |= faSysFile;
   if (attributes_ & ffDirectory) attrMask_ |= faDirectory;
   if (attributes_ & ffArchive) attrMask_ |= faArchive;
+  aborted_ = false;
   entered_.clear();
-  SearchFolder(folder);
+  TScopeExit forget{[this] { entered_.clear(); }};
+  // Depth first, without recursion: a chain of links may lead as deep as
+  // paths go. Each level keeps its subfolders' names, not an open listing.
+  struct Level {
+    std::string Folder;
+    std::vector<std::string> Subfolders;
+    size_t Next = 0;
+  };
+  std::vector<Level> levels;
+  std::vector<std::string> subfolders;
+  if (SearchFolder(root, subfolders)) levels.push_back({root, std::move(subfolders)});
+  while (!levels.empty() && !aborted_) {
+    Level& level = levels.back();
+    if (level.Next == level.Subfolders.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const std::string folder = level.Folder + level.Subfolders[level.Next++] + "/";
+    subfolders.clear();
+    if (SearchFolder(folder, subfolders)) levels.push_back({folder, std::move(subfolders)});
+  }
 }
 
 bool TFindFile::Report(const TSearchRec& Entry) const {
@@ -46,27 +66,31 @@ bool TFindFile::Report(const TSearchRec& Entry) const {
   return (Entry.Attr == 0 && (attributes_ & ffNormal)) || (Entry.Attr & attrMask_) != 0;
 }
 
-void TFindFile::SearchFolder(const std::string& Folder) {
-  // A folder reached again below itself (through a link) is a loop.
+bool TFindFile::SearchFolder(const std::string& Folder, std::vector<std::string>& Subfolders) {
   struct stat st {};
-  const bool known = stat(Folder.c_str(), &st) == 0;
-  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
-  if (known && std::find(entered_.begin(), entered_.end(), id) != entered_.end()) return;
+  if (stat(Folder.c_str(), &st) == 0 && !entered_.insert({st.st_dev, st.st_ino}).second) return false;
   if (OnNewFolder) {
     bool ignore = false;
     OnNewFolder(this, ShownFolder(Folder), ignore);
-    if (ignore) return;
+    if (ignore) return false;
   }
+  if (aborted_) return false;
+  {
+    TSearchRec entry;
+    if (FindFirst(Folder + mask_, attrMask_, entry) == 0) {
+      do {
+        if (Report(entry) && OnFound) OnFound(this, ShownFolder(Folder), entry);
+      } while (!aborted_ && FindNext(entry) == 0);
+    }
+    FindClose(entry);
+  }
+  if (aborted_ || !subfolders_) return false;
   TSearchRec entry;
-  if (FindFirst(Folder + mask_, attrMask_, entry) == 0) {
+  if (FindFirst(Folder + "*.*", faDirectory, entry) == 0) {
     do {
-      if (Report(entry) && OnFound) OnFound(this, ShownFolder(Folder), entry);
+      if ((entry.Attr & faDirectory) && entry.Name[0] != '.') Subfolders.push_back(entry.Name);
     } while (FindNext(entry) == 0);
   }
-  if (!subfolders_ || FindFirst(Folder + "*.*", faDirectory, entry) != 0) return;
-  if (known) entered_.push_back(id);
-  do {
-    if ((entry.Attr & faDirectory) && entry.Name[0] != '.') SearchFolder(Folder + entry.Name + "/");
-  } while (FindNext(entry) == 0);
-  if (known) entered_.pop_back();
+  FindClose(entry);
+  return true;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // TFindFile: searches a folder, and optionally its subfolders, for entries
 // matching one mask and reports each match and each folder it enters. A
-// search runs to its end inside Execute.
+// search runs inside Execute until its end or until Abort.
 //
-// A link to a folder is followed like the folder itself, except into a
-// folder that is already being searched further up: a link loop ends there.
+// A link to a folder is followed like the folder itself, but every folder is
+// searched once in a search, however many links lead to it: a link loop
+// ends, and a tree where links join again reports each file once.
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -49,20 +51,29 @@ public:
   void SetSubfolders(bool Value) { subfolders_ = Value; }
 
   void Execute();
+  // Stops the running search before its next entry; an event handler may
+  // call it, or code that runs while a handler pumps messages.
+  void Abort() { aborted_ = true; }
+  // Whether the last search was stopped; cleared when a search starts.
+  bool Aborted() const { return aborted_; }
 
   TFoundEvent OnFound;
   TNewFolderEvent OnNewFolder;
 
 private:
-  void SearchFolder(const std::string& Folder);
+  // Reports the matches of one folder (ending in '/'); false when it is not
+  // to be entered further (searched before, ignored, stopped), else its
+  // subfolders' names in the order the file system lists them.
+  bool SearchFolder(const std::string& Folder, std::vector<std::string>& Subfolders);
   bool Report(const TSearchRec& Entry) const;
 
   std::string filename_ = "*.*", location_;
   TFileAttributes attributes_ = ffNormal | ffArchive | ffReadonly | ffHidden | ffSystem;
   bool subfolders_ = true;
-  // The search's state: the mask, the attribute mask and the folders being
-  // searched (device and inode), outermost first.
+  // The search's state: the mask, the attribute mask and every folder
+  // entered so far (device and inode).
   std::string mask_;
   int attrMask_ = 0;
-  std::vector<std::pair<dev_t, ino_t>> entered_;
+  bool aborted_ = false;
+  std::set<std::pair<dev_t, ino_t>> entered_;
 };

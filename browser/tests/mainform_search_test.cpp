@@ -1,17 +1,33 @@
 // The search row: pictures found by the start of their name, in one folder
 // or below it, shown as thumbnails under "Search Results:"; the messages for
-// a missing folder, a bad name and no match; the folder button.
+// a missing folder, a bad name and no match; the folder button; each folder
+// searched once however many links lead to it; the window alive while it
+// searches, and the search stopped by its button, Esc or closing.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "browser/tests/mainformtestutil.h"
 #include "platform/shell/browseforfolder.h"
+#include "widgets/findfile.h"
 #include "widgets/flatbutton.h"
 
 namespace {
 
 using namespace mainformtest;
+
+// Runs Action the first time the search pumps messages (at the first folder
+// it enters); a posted call, as WhileBuilding's.
+void WhileSearching(TfrmMain& Form, std::function<void()> Action) {
+  QMetaObject::invokeMethod(Form.Window(), [&Form, Action = std::move(Action)]() mutable {
+    if (Form.Searching() && !Form.Building())
+      Action();
+    else
+      WhileSearching(Form, std::move(Action));
+  }, Qt::QueuedConnection);
+}
 
 class SearchTest : public MainFormTest {
 protected:
@@ -152,6 +168,71 @@ TEST_F(SearchTest, TheFolderButtonOpensTheChooserOnTheFolderAndTakesTheChoice) {
   f.btnSearchBrowseDir->Click();
   SetBrowseForFolderHook(nullptr);
   EXPECT_EQ(f.editSearchIn->Text(), pictures.File("sub")) << "a cancelled choice changes nothing";
+}
+
+// Sixteen levels, each reached from the one above through two links.
+TEST_F(SearchTest, EachFolderIsSearchedOnceHoweverManyLinksLeadToIt) {
+  TempDir tree;
+  for (int i = 1; i <= 16; ++i) std::filesystem::create_directory(tree.File("l" + std::to_string(i)));
+  for (int i = 1; i < 16; ++i)
+    for (const char* name : {"/a", "/b"})
+      ASSERT_EQ(symlink(("../l" + std::to_string(i + 1)).c_str(), tree.File("l" + std::to_string(i) + name).c_str()), 0);
+  Picture(tree, "l16/cat.jpg", "-size 24x16 xc:blue");
+  TfrmMain& f = Start();
+  Search("cat", tree.File("l1"), true);
+  EXPECT_EQ(f.FoundCount(), 1);
+  EXPECT_EQ(f.lvThumbs->Items().Count(), 1);
+}
+
+// While it runs the window takes input, the button reads Stop, and the tree
+// cannot change the folder under the results; the button, Esc or closing
+// the window stops it before the next folder.
+TEST_F(SearchTest, TheSearchButtonEscOrClosingStopsARunningSearch) {
+  TfrmMain& f = Start();
+  f.editSearchFor->SetText("cat");
+  f.editSearchIn->SetText(pictures.Path());
+  f.chkSearchSubFolders->SetChecked(true);
+  std::string caption, label;
+  bool treeEnabled = true;
+  WhileSearching(f, [&] {
+    caption = f.btnSearch->Caption();
+    label = f.lblFileName->Caption();
+    treeEnabled = f.ScShellTree1->Enabled();
+    f.btnSearch->Click();
+  });
+  boxes.clear();
+  f.btnSearch->Click();
+  Settle();
+  EXPECT_EQ(caption, "Stop");
+  EXPECT_EQ(label, "Searching: " + pictures.Path());
+  EXPECT_FALSE(treeEnabled);
+  EXPECT_TRUE(f.FindFile1->Aborted());
+  EXPECT_EQ(f.FoundCount(), 0) << "stopped on entering the first folder";
+  EXPECT_EQ(LastBox(), "No files found.");
+  EXPECT_EQ(f.btnSearch->Caption(), "Search");
+  EXPECT_TRUE(f.ScShellTree1->Enabled());
+  EXPECT_FALSE(f.Searching());
+
+  WhileSearching(f, [&] {
+    f.editSearchFor->SetFocus();
+    formtest::PressKey(*f.Window(), Qt::Key_Escape);
+  });
+  boxes.clear();
+  f.btnSearch->Click();
+  Settle();
+  EXPECT_TRUE(f.FindFile1->Aborted());
+  EXPECT_EQ(LastBox(), "No files found.");
+  EXPECT_TRUE(f.Visible()) << "Esc stops the search, not the window";
+
+  // Closing stops the search and then closes, the settings kept.
+  WhileSearching(f, [&] { f.Close(); });
+  boxes.clear();
+  f.btnSearch->Click();
+  Settle();
+  EXPECT_TRUE(f.FindFile1->Aborted());
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(IniReadString(Ini(), "Folders", "Last", ""), pictures.Path());
 }
 
 }  // namespace

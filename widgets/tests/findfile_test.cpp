@@ -1,5 +1,6 @@
 // The file search: what it reports and where it goes, its setters' checks,
-// and that a link loop ends.
+// that a link loop ends, that links joining again lead to each folder once,
+// and its stop.
 
 #include "widgets/findfile.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "testsupport/testsupport.h"
 
@@ -58,6 +60,71 @@ TEST(FindFile, FindsEachMatchOnceAndEndsInALinkLoop) {
   find.OnNewFolder = nullptr;
   find.SetSubfolders(false);
   EXPECT_EQ(tree.Found(find), (std::set<std::string>{tree.t.File("a/x.jpg")}));
+}
+
+// Sixteen levels, each level's folder reached from the one above through two
+// links: 2^15 ways lead to the last level's picture.
+TEST(FindFile, FoldersReachedThroughManyLinksAreSearchedOnce) {
+  TempDir t;
+  constexpr int kLevels = 16;
+  for (int i = 1; i <= kLevels; ++i) mkdir(t.File("l" + std::to_string(i)).c_str(), 0755);
+  for (int i = 1; i < kLevels; ++i)
+    for (const char* name : {"/a", "/b"})
+      ASSERT_EQ(symlink(("../l" + std::to_string(i + 1)).c_str(), t.File("l" + std::to_string(i) + name).c_str()), 0);
+  WriteFile(t.File("l16/pic.jpg"), "");
+  TFindFile find(nullptr);
+  find.SetFilename("*.jpg");
+  find.SetLocation(t.File("l1"));
+  int folders = 0;
+  find.OnNewFolder = [&](TObject*, const std::string&, bool&) { ++folders; };
+  std::vector<std::string> found;
+  find.OnFound = [&](TObject*, const std::string& Folder, TSearchRec& Rec) { found.push_back(Folder + "/" + Rec.Name); };
+  find.Execute();
+  // Found through whichever link each level lists first.
+  ASSERT_EQ(found.size(), 1u);
+  std::string rest = found[0].substr(t.File("l1").size());
+  for (int i = 1; i < kLevels; ++i) {
+    EXPECT_TRUE(rest.starts_with("/a/") || rest.starts_with("/b/")) << found[0];
+    rest = rest.substr(2);
+  }
+  EXPECT_EQ(rest, "/pic.jpg");
+  EXPECT_EQ(folders, kLevels);
+  EXPECT_FALSE(find.Aborted());
+}
+
+TEST(FindFile, AbortStopsBeforeTheNextEntryAndTheNextSearchRunsWhole) {
+  Tree tree;
+  for (const char* f : {"a/x2.jpg", "a/x3.jpg"}) WriteFile(tree.t.File(f), "");
+  TFindFile find(nullptr);
+  find.SetFilename("*.jpg");
+  find.SetLocation(tree.t.File("a"));
+  int found = 0, folders = 0;
+  find.OnNewFolder = [&](TObject*, const std::string&, bool&) { ++folders; };
+  find.OnFound = [&](TObject* Sender, const std::string&, TSearchRec&) {
+    ++found;
+    static_cast<TFindFile*>(Sender)->Abort();
+  };
+  find.Execute();
+  EXPECT_TRUE(find.Aborted());
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(folders, 1) << "no subfolder after the stop";
+
+  // Stopped from a folder's event: that folder reports nothing.
+  found = folders = 0;
+  find.OnFound = [&](TObject*, const std::string&, TSearchRec&) { ++found; };
+  find.OnNewFolder = [&](TObject* Sender, const std::string&, bool&) {
+    if (++folders == 2) static_cast<TFindFile*>(Sender)->Abort();
+  };
+  find.Execute();
+  EXPECT_EQ(folders, 2);
+  EXPECT_EQ(found, 3) << "a/'s three pictures, nothing of the folder that stopped it";
+
+  find.OnNewFolder = nullptr;
+  find.OnFound = [&](TObject*, const std::string&, TSearchRec&) { ++found; };
+  found = 0;
+  find.Execute();
+  EXPECT_FALSE(find.Aborted());
+  EXPECT_EQ(found, 5);
 }
 
 TEST(FindFile, MasksAndAttributes) {

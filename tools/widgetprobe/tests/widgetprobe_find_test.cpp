@@ -1,12 +1,14 @@
-// widgetprobe find lists what find -L lists over a large tree with mixed-case,
-// spaced and non-ASCII names, a link to a sibling folder and a link loop,
-// each path once, and ends.
+// widgetprobe find lists each file of a large tree with mixed-case, spaced
+// and non-ASCII names once, following a link to a sibling folder (the files
+// there are listed through whichever way reaches them first) and ending in a
+// link loop: what find lists of the tree, each file once.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,15 +20,16 @@ namespace {
 using testsupport::Quote;
 using testsupport::TempDir;
 
-std::vector<std::string> Lines(const std::string& text) {
+// The lines, each as the path it names without links, sorted.
+std::vector<std::string> RealPaths(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(std::filesystem::canonical(line).string());
   std::sort(lines.begin(), lines.end());
   return lines;
 }
 
-TEST(WidgetprobeFind, ListsWhatFindFollowingLinksLists) {
+TEST(WidgetprobeFind, ListsEachFileOfTheTreeOnceFollowingLinks) {
   TempDir t;
   const std::string root = t.File("tree");
   const char* names[] = {"Photo ", "photo_", "\xc3\xa9t\xc3\xa9 ", "IMG", "a b c "};
@@ -59,14 +62,30 @@ TEST(WidgetprobeFind, ListsWhatFindFollowingLinksLists) {
                                    Quote(mask),
                                &ours),
               0);
-    // find reports the loop and exits 1; what it lists is the reference.
-    testsupport::Run("{ /usr/bin/find -L " + Quote(root) + " -iname " + Quote(mask) + " ! -type d 2>/dev/null; }",
-                     &theirs);
-    const std::vector<std::string> a = Lines(ours), b = Lines(theirs);
+    // Both links lead into the tree: find without following them lists every file once.
+    testsupport::Run("/usr/bin/find " + Quote(root) + " -iname " + Quote(mask) + " ! -type d ! -type l", &theirs);
+    const std::vector<std::string> a = RealPaths(ours), b = RealPaths(theirs);
     EXPECT_GT(a.size(), 1000u);
-    EXPECT_TRUE(std::adjacent_find(a.begin(), a.end()) == a.end()) << "a path twice";
+    EXPECT_TRUE(std::adjacent_find(a.begin(), a.end()) == a.end()) << "a file twice";
     EXPECT_EQ(a, b);
   }
+}
+
+// Twenty levels, each reached from the one above through two links: a
+// million ways to the picture, which is listed once.
+TEST(WidgetprobeFind, AFolderReachedThroughManyLinksIsSearchedOnce) {
+  TempDir t;
+  constexpr int kLevels = 20;
+  for (int i = 1; i <= kLevels; ++i) mkdir(t.File("l" + std::to_string(i)).c_str(), 0755);
+  for (int i = 1; i < kLevels; ++i)
+    for (const char* name : {"/a", "/b"})
+      ASSERT_EQ(symlink(("../l" + std::to_string(i + 1)).c_str(), t.File("l" + std::to_string(i) + name).c_str()), 0);
+  testsupport::WriteFile(t.File("l20/pic.jpg"), "");
+  std::string ours;
+  ASSERT_EQ(testsupport::Run(Quote(testsupport::BinDir() + "/widgetprobe") + " find " + Quote(t.File("l1")) + " '*.jpg'",
+                             &ours),
+            0);
+  EXPECT_EQ(RealPaths(ours), std::vector<std::string>{std::filesystem::canonical(t.File("l20/pic.jpg")).string()});
 }
 
 }  // namespace
