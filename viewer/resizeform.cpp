@@ -86,8 +86,9 @@ void TfResize::Edit1Change(TObject*) { FollowAspect(Edit1, Edit2, StartingWidth,
 
 void TfResize::Edit2Change(TObject*) { FollowAspect(Edit2, Edit1, StartingHeight, StartingWidth); }
 
-void ResizeViewerImage(TfrmViewer& Viewer, bool Resample) {
+bool ResizeViewerImage(TfrmViewer& Viewer, bool Resample) {
   TRaster& raster = *Viewer.Raster1;
+  bool resized = false;
   {
     TOwnedPtr<TfResize> dialog(new TfResize(Application));
     dialog->StartingWidth = raster.Bitmap().Width();
@@ -104,6 +105,7 @@ void ResizeViewerImage(TfrmViewer& Viewer, bool Resample) {
       if (width > 0 && height > 0) {
         try {
           raster.Resample(width, height, filter);
+          resized = true;
         } catch (const EOutOfResources&) {
           ErrorMessageDlg(Format("The picture cannot be made %d x %d pixels: a picture that large does not fit "
                                  "in memory.",
@@ -114,4 +116,5 @@ void ResizeViewerImage(TfrmViewer& Viewer, bool Resample) {
   }
   Viewer.FitFormToImage();
   raster.ClearUndo();
+  return resized;
 }

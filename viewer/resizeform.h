@@ -45,5 +45,5 @@ private:
 // The Resize and Resample commands: the dialog for the viewer's picture,
 // then the picture at the size typed; the window is refitted and the undo
 // copy dropped whichever way the dialog closed. Resample offers the filter
-// chosen last.
-void ResizeViewerImage(TfrmViewer& Viewer, bool Resample);
+// chosen last. True when the picture was resized.
+bool ResizeViewerImage(TfrmViewer& Viewer, bool Resample);

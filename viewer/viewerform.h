@@ -185,5 +185,8 @@ private:
   TStringList folderFiles_;
   int32_t fileIndex_ = -1;
   bool imageLoaded_ = false;
+  // The picture shown differs from what its file holds: it was edited since
+  // it was loaded or last saved.
+  bool pictureChanged_ = false;
   int shownPercent_ = -1;
 };

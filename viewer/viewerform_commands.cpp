@@ -38,10 +38,17 @@ void TfrmViewer::OpenFromDialog() {
 // A file is never saved over with less than it holds: not in a format the
 // system does not write (an icon, a metafile), nor without its transparency,
 // its deeper samples or its further frames or pages. The user picks a name
-// instead.
+// instead. A picture unchanged since it was loaded or saved is in the file
+// already: writing it again would only lose detail to a lossy coding.
 void TfrmViewer::SaveImage() {
-  if (SaveKeepsFile(currentFile_)) Raster1->SaveToFile(currentFile_);
-  else SaveAsFromDialog();
+  if (!pictureChanged_) return;
+  if (!SaveKeepsFile(currentFile_)) {
+    SaveAsFromDialog();
+    return;
+  }
+  Raster1->SaveToFile(currentFile_);
+  // A save stopped through its progress left the file as it was.
+  if (!Raster1->IO().Aborting()) pictureChanged_ = false;
 }
 
 void TfrmViewer::SaveAsFromDialog() {

@@ -6,6 +6,7 @@
 #include "appcore/shellhelpers.h"
 #include "appcore/weblinks.h"
 #include "imaging/views/raster.h"
+#include "platform/core/scopeexit.h"
 #include "platform/gui/controls/actions.h"
 #include "platform/gui/controls/menus.h"
 #include "platform/gui/controls/toolbar.h"
@@ -66,11 +67,24 @@ void TfrmViewer::CreateCommands() {
       if (Still()) RunWithProgress(Run);
     };
   };
+  // An edit that may change the picture; Run answers whether it did (an
+  // edit that fails part way counts as one), and the picture then differs
+  // from its file.
+  const auto change = [this, edit](std::function<bool()> Run) {
+    return edit([this, Run] {
+      bool changed = true;
+      TScopeExit mark{[this, &changed] {
+        if (changed) pictureChanged_ = true;
+      }};
+      changed = Run();
+    });
+  };
   // A turn refits the window around the turned picture.
   const auto turn = [this](int Angle) {
     return [this, Angle] {
       Raster1->Rotate(Angle, false);
       FitFormToImage();
+      return true;
     };
   };
   // A command on the current file; nothing without one.
@@ -98,11 +112,19 @@ void TfrmViewer::CreateCommands() {
     {.Caption = "E&xit", .Tag = 1001, .Execute = [this] { Close(); }, .Menu = {mnuFile, &miExit}},
 
     {.Caption = "&Undo", .Tag = 2001, .ShortCut = Key('Z', ssCtrl),
-     .Execute = edit([this] { if (Raster1->CanUndo()) FitViewAfterEdit([this] { Raster1->Undo(); }); }),
+     .Execute = change([this] {
+       if (!Raster1->CanUndo()) return false;
+       FitViewAfterEdit([this] { Raster1->Undo(); });
+       return true;
+     }),
      .Enabled = [this] { return Still() && Raster1->CanUndo(); }, .Menu = {mnuEdit, &miUndo}},
     MenuLine(mnuEdit),
     {.Caption = "Crop Selection", .Tag = 2002, .ShortCut = Key('Y', ssCtrl),
-     .Execute = edit([this] { if (Raster1->HasSelection()) FitViewAfterEdit([this] { Raster1->Crop(); }); }),
+     .Execute = change([this] {
+       if (!Raster1->HasSelection()) return false;
+       FitViewAfterEdit([this] { Raster1->Crop(); });
+       return true;
+     }),
      .Enabled = selected, .Menu = {mnuEdit, &miCrop}},
     {.Caption = "Deselect Selection", .Tag = 2004,
      .Execute = edit([this] { if (Raster1->HasSelection()) Raster1->Deselect(); }), .Enabled = selected,
@@ -114,34 +136,38 @@ void TfrmViewer::CreateCommands() {
      }),
      .Enabled = still, .Menu = {mnuEdit, &miCopy}},
     {.Caption = "Cu&t", .Tag = 2003, .ShortCut = Key('X', ssCtrl),
-     .Execute = edit([this] { if (Raster1->HasSelection()) Raster1->CutSelectionToClipboard(); }),
+     .Execute = change([this] {
+       if (!Raster1->HasSelection()) return false;
+       Raster1->CutSelectionToClipboard();
+       return true;
+     }),
      .Enabled = selected, .Menu = {mnuEdit, &miCutSel}},
     {.Caption = "&Delete", .Tag = 2006, .ShortCut = Key(VK_DELETE), .Execute = [this] { DeleteCurrentFile(); },
      .Enabled = still, .Menu = {mnuEdit, &miDelete}},
     MenuLine(mnuEdit),
-    {.Caption = "Resize", .Tag = 2007, .Execute = edit([this] { ResizeViewerImage(*this, false); }),
+    {.Caption = "Resize", .Tag = 2007, .Execute = change([this] { return ResizeViewerImage(*this, false); }),
      .Enabled = still, .Menu = {mnuEdit, &miResize}},
-    {.Caption = "Resample", .Tag = 2008, .Execute = edit([this] { ResizeViewerImage(*this, true); }),
+    {.Caption = "Resample", .Tag = 2008, .Execute = change([this] { return ResizeViewerImage(*this, true); }),
      .Enabled = still, .Menu = {mnuEdit, &miResample}},
     MenuLine(mnuEdit),
-    {.Caption = "Rotate &Left", .Tag = 3002, .ShortCut = Key('L'), .Execute = edit(turn(90)),
+    {.Caption = "Rotate &Left", .Tag = 3002, .ShortCut = Key('L'), .Execute = change(turn(90)),
      .Enabled = still, .Menu = {mnuEdit, &miRotateLeft}},
-    {.Caption = "Rotate &Right", .Tag = 3003, .ShortCut = Key('R'), .Execute = edit(turn(-90)),
+    {.Caption = "Rotate &Right", .Tag = 3003, .ShortCut = Key('R'), .Execute = change(turn(-90)),
      .Enabled = still, .Menu = {mnuEdit, &miRotateRight}},
-    {.Caption = "Flip &Vertical", .Tag = 3004, .ShortCut = Key('V'), .Execute = edit([this] { Raster1->Flip(1); }),
+    {.Caption = "Flip &Vertical", .Tag = 3004, .ShortCut = Key('V'), .Execute = change([this] { return Raster1->Flip(1), true; }),
      .Enabled = still, .Menu = {mnuEdit, &miFilpVertical}},
-    {.Caption = "Flip &Horizontal", .Tag = 3005, .ShortCut = Key('H'), .Execute = edit([this] { Raster1->Flip(0); }),
+    {.Caption = "Flip &Horizontal", .Tag = 3005, .ShortCut = Key('H'), .Execute = change([this] { return Raster1->Flip(0), true; }),
      .Enabled = still, .Menu = {mnuEdit, &miFlipHorizontal}},
     MenuLine(mnuEdit),
     {.Caption = "Convert to &Greyscale", .Tag = 3006, .ShortCut = Key('G'),
-     .Execute = edit([this] { Raster1->ConvertToGray(); }), .Enabled = still, .Menu = {mnuEdit, &miGreyscale}},
-    {.Caption = "&Negative", .Tag = 3007, .ShortCut = Key('N'), .Execute = edit([this] { Raster1->Negative(); }),
+     .Execute = change([this] { return Raster1->ConvertToGray(), true; }), .Enabled = still, .Menu = {mnuEdit, &miGreyscale}},
+    {.Caption = "&Negative", .Tag = 3007, .ShortCut = Key('N'), .Execute = change([this] { return Raster1->Negative(), true; }),
      .Enabled = still, .Menu = {mnuEdit, &miNegative}},
     {.Caption = "&Enhance Colors...", .Tag = 3008, .ShortCut = Key('G', ssCtrl),
-     .Execute = edit([this] { Raster1->ShowPreviewsDialog(kEnhanceColorPages); }), .Enabled = still,
+     .Execute = change([this] { return Raster1->ShowPreviewsDialog(kEnhanceColorPages); }), .Enabled = still,
      .Menu = {mnuEdit, &miEnhanceColors}},
     {.Caption = "&Special Effects...", .Tag = 3009, .ShortCut = Key('X'),
-     .Execute = edit([this] { Raster1->ShowPreviewsDialog(kSpecialEffectPages); }), .Enabled = still,
+     .Execute = change([this] { return Raster1->ShowPreviewsDialog(kSpecialEffectPages); }), .Enabled = still,
      .Menu = {mnuEdit, &miEffects}},
 
     // The facts are the loaded picture's: a failed load has none.

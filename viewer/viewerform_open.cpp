@@ -57,6 +57,7 @@ void TfrmViewer::LoadImage(const std::string& Path) {
   failed.Dismiss();
   imageLoaded_ = true;
   ShowLoadedImage(Path);
+  pictureChanged_ = false;
 }
 
 void TfrmViewer::ShowNoImage() {

@@ -231,6 +231,10 @@ TEST_F(ViewerTest, SaveOfAFormatTheViewerDoesNotWriteAsksForANewNameAndKeepsTheO
       return true;
     });
     formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs, 0) << "nothing to save before an edit";
+    formtest::PressKey(*f.Window(), Qt::Key_N);
+    formtest::PressKey(*f.Window(), Qt::Key_N);  // the picture as it was, but edited
+    formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogs, 1) << "Save opens the Save As dialog";
     EXPECT_EQ(proposed, proposedName);
     EXPECT_EQ(filterIndex, 3) << "BMP, what a save of it writes";
@@ -267,6 +271,7 @@ TEST_F(ViewerTest, SaveOfAFileHoldingMoreThanTheSaveWritesBackGoesThroughSaveAs)
       proposed = Dialog.FileName();
       return false;
     });
+    formtest::PressKey(*f.Window(), Qt::Key_H);
     formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
     TOpenDialog::SetExecuteHook(nullptr);
     EXPECT_EQ(proposed, name);
@@ -275,6 +280,7 @@ TEST_F(ViewerTest, SaveOfAFileHoldingMoreThanTheSaveWritesBackGoesThroughSaveAs)
 
   const std::string alpha = pictures.File("alpha.png"), bytes = ReadFile(alpha);
   TfrmViewer& f = Start({alpha});
+  formtest::PressKey(*f.Window(), Qt::Key_H);
   answer = IDNO;
   QTimer::singleShot(0, [] {
     QFileDialog* dialog = nullptr;
@@ -298,6 +304,37 @@ TEST_F(ViewerTest, SaveOfAWritableFormatWritesOverTheFileWithoutADialog) {
   TOpenDialog::SetExecuteHook(nullptr);
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(testsupport::ReferenceDecode(png).width, 30) << "the turned picture was saved";
+}
+
+// Writing a picture the file already holds would only lose detail to the
+// JPEG coding: Save writes once there is an edit, and once only.
+TEST_F(ViewerTest, SaveWritesOnlyAPictureChangedSinceItWasLoadedOrSaved) {
+  const std::string jpeg = pictures.File("photo.jpg");
+  testsupport::MustRun("/usr/bin/convert -size 64x48 plasma:fractal -quality 92 " + Quote(jpeg));
+  const std::string bytes = ReadFile(jpeg);
+  Picture("other.jpg", "-size 40x30 xc:blue");
+  TfrmViewer& f = Start({jpeg});
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  f.miSave->Click();
+  EXPECT_EQ(ReadFile(jpeg), bytes) << "byte for byte";
+  // Walking away and back loads it again, unchanged.
+  formtest::PressKey(*f.Window(), Qt::Key_Space);
+  formtest::PressKey(*f.Window(), Qt::Key_Backspace);
+  ASSERT_EQ(f.CurrentFile(), jpeg);
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(jpeg), bytes);
+
+  formtest::PressKey(*f.Window(), Qt::Key_R);
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(testsupport::ReferenceDecode(jpeg).width, 48) << "the turned picture was saved";
+  // Undo is an edit as well.
+  formtest::PressKey(*f.Window(), Qt::Key_Z, Qt::ControlModifier);
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(testsupport::ReferenceDecode(jpeg).width, 64);
+  // Saved: the file holds it now, whatever happens to the file meanwhile.
+  testsupport::WriteFile(jpeg, "marker");
+  formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(jpeg), "marker");
 }
 
 TEST_F(ViewerTest, OpenShowsTheChosenFile) {

@@ -102,7 +102,7 @@ TEST_F(ViewerTest, AFailedLoadLeavesNoOldPictureToSaveUnderTheNewName) {
 
 TEST_F(ViewerTest, SaveWritesTheShownPictureInTheFormatOfItsName) {
   TfrmViewer& f = Start({Picture("s.bmp", "-size 30x20 xc:blue")});
-  f.Raster1->Negative();
+  formtest::PressKey(*f.Window(), Qt::Key_N);  // Negative
   formtest::PressKey(*f.Window(), Qt::Key_S, Qt::ControlModifier);
   TOwnedPtr<TRaster> check{new TRaster(nullptr)};
   check->LoadFromFile(f.CurrentFile());
