@@ -1,5 +1,7 @@
 #include "viewer/viewerprint.h"
 
+#include <algorithm>
+
 #include "formats/ioparams.h"
 #include "platform/core/scopeexit.h"
 #include "platform/graphics/bitmap.h"
@@ -19,13 +21,23 @@ void PrintPicture(TPrinter& Printer, const TBitmap& Picture) {
   canvas.Font().SetHeight(-(Printer.PixelsPerInchY() * 12 / 72));
   const int line = canvas.TextHeight("X");
   const int64_t pageWidth = Printer.PageWidth();
-  const int left = static_cast<int>(pageWidth * 12 / 100), width = static_cast<int>(pageWidth * 76 / 100);
-  const int height = static_cast<int>(static_cast<int64_t>(width) * Picture.Height() / Picture.Width());
+  const int top = 5 * line;
+  int left = static_cast<int>(pageWidth * 12 / 100), width = static_cast<int>(pageWidth * 76 / 100);
+  int height = static_cast<int>(static_cast<int64_t>(width) * Picture.Height() / Picture.Width());
+  // A picture too tall for the rest of the page is made smaller to fit it,
+  // at its proportions, in the middle of the column it would have filled.
+  const int room = Printer.PageHeight() - top;
+  if (height > room && room > 0) {
+    const int fitted = static_cast<int>(static_cast<int64_t>(room) * Picture.Width() / Picture.Height());
+    left += (width - fitted) / 2;
+    width = std::max(fitted, 1);
+    height = room;
+  }
   // The picture goes on the page through a 24-bit copy, as the printer takes it.
   TBitmap copy;
   copy.Assign(Picture);
   copy.SetPixelFormat(pf24bit);
-  canvas.StretchDrawBitmap(TRect{left, 5 * line, left + width, 5 * line + height}, copy);
+  canvas.StretchDrawBitmap(TRect{left, top, left + width, top + height}, copy);
   abort.Dismiss();
   Printer.EndDoc();
 }

@@ -11,7 +11,9 @@ struct TIOParamsVals;
 
 // Prints Picture on one portrait page of Printer: from 12 % of the page
 // width, 76 % of it wide at the picture's proportions, five lines of 12-point
-// Arial from the top. A failure aborts the document.
+// Arial from the top; a picture too tall for that fits the page's height
+// below those lines instead, centred in the same column. A failure aborts
+// the document.
 void PrintPicture(TPrinter& Printer, const TBitmap& Picture);
 
 // The information box's text for a picture of Width x Height read with

@@ -3,9 +3,11 @@
 // and the facts of the information box against ImageMagick's.
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "platform/core/paths.h"
 #include "platform/gui/controls/menus.h"
+#include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/dialogs/printer.h"
 #include "viewer/tests/viewertestutil.h"
 
@@ -60,18 +62,71 @@ TEST_F(ViewerTest, PrintPutsThePictureOnThePageAtThreeQuartersOfItsWidth) {
   EXPECT_TRUE(Near(PixelAt(page, area.left + area.width / 2, top + height + 5), 255, 255, 255));
 }
 
+// A picture four times taller than wide would run off the page at three
+// quarters of its width: it fits the page's height below the text lines,
+// whole, in the middle of the same column.
+TEST_F(ViewerTest, PrintFitsAPictureTooTallForThePageOntoIt) {
+  if (!testsupport::RequireTool("/usr/bin/gs")) return;
+  const std::string pdf = home.File("tall.pdf");
+  ScopedEnv route("LUMORA_PRINTER_PDF", pdf.c_str());
+  // Red, with a blue band at its foot.
+  TfrmViewer& f = Start({Picture("tall.png", "-size 100x360 xc:red -size 100x40 xc:blue -append")});
+  f.miPrint->Click();
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  const int dpi = 40;
+  const testsupport::Image page = RenderPage(home, pdf, dpi);
+  QPrinter& printer = Printer()->QtPrinter();
+  const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double scale = static_cast<double>(dpi) / printer.resolution();
+  const double top = (paint.top() + 250.0) * scale, bottom = (paint.top() + paint.height()) * scale;
+  const TPrintedArea area = PrintedArea(dpi);
+  // About as wide as a quarter of the height left below the text lines.
+  const double width = (bottom - top) / 4, centre = area.left + area.width / 2, middle = (top + bottom) / 2;
+  EXPECT_TRUE(Near(PixelAt(page, centre, middle), 255, 0, 0));
+  EXPECT_TRUE(Near(PixelAt(page, centre, bottom - 2), 0, 0, 255)) << "its foot is on the page";
+  EXPECT_TRUE(Near(PixelAt(page, centre - width / 2 + 4, bottom - 2), 0, 0, 255));
+  EXPECT_TRUE(Near(PixelAt(page, centre - width / 2 - 4, bottom - 2), 255, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(page, centre + width / 2 + 4, middle), 255, 255, 255));
+  EXPECT_TRUE(Near(PixelAt(page, area.left + 3, middle), 255, 255, 255)) << "narrower than the column";
+}
+
+// Without a print queue the printer is a PDF file the user names.
+TEST_F(ViewerTest, PrintWithoutAPrintQueueWritesThePdfFileTheUserNames) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has print queues";
+  ScopedEnv route("LUMORA_PRINTER_PDF", nullptr);
+  TfrmViewer& f = Start({Picture("wide.png", "-size 60x30 xc:red")});
+  const std::string pdf = home.File("chosen.pdf");
+  std::string title;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+    title = Dialog.Title();
+    if (!Dialog.IsSaveDialog()) return false;
+    Dialog.SetFileName(pdf);
+    return true;
+  });
+  f.miPrint->Click();
+  TOpenDialog::SetExecuteHook(nullptr);
+  EXPECT_EQ(title, "Print to File");
+  EXPECT_TRUE(boxes.empty()) << LastBox();
+  EXPECT_EQ(testsupport::ReadFile(pdf).substr(0, 5), "%PDF-");
+}
+
 TEST_F(ViewerTest, ViewerprobePrintsAFileToAPdfWithoutTheWindow) {
   if (!testsupport::RequireTool("/usr/bin/gs")) return;
   const std::string picture = Picture("tall.jpg", "-size 30x60 xc:blue");
   const std::string pdf = home.File("probe.pdf");
-  testsupport::MustRun(Quote(testsupport::BinDir() + "/viewerprobe") + " print " + Quote(picture) + " " + Quote(pdf));
+  std::string said;
+  EXPECT_EQ(testsupport::Run(Quote(testsupport::BinDir() + "/viewerprobe") + " print " + Quote(picture) + " " +
+                                 Quote(pdf) + " 2>&1",
+                             &said),
+            0);
+  EXPECT_EQ(said.find("QPrinter"), std::string::npos) << said;
   const testsupport::Image page = RenderPage(home, pdf, 30);
   // The page as this process's printer lays it out, on the same PDF route.
   ScopedEnv route("LUMORA_PRINTER_PDF", home.File("unused.pdf").c_str());
   const TPrintedArea area = PrintedArea(30);
   EXPECT_TRUE(Near(PixelAt(page, area.left + area.width / 2, area.top + 250.0 * 30 / 300 + area.width),
                    0, 0, 255));
-  std::string said;
+  said.clear();
   EXPECT_NE(testsupport::Run(Quote(testsupport::BinDir() + "/viewerprobe") + " print " + Quote(home.File("none.png")) +
                                  " " + Quote(home.File("none.pdf")) + " 2>&1",
                              &said),

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "platform/core/sysutils.h"
+#include "platform/core/xdgdirs.h"
+#include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/window/qtstring.h"
@@ -33,6 +35,7 @@ TPrinter::~TPrinter() {
 TStringList& TPrinter::Printers() {
   printers_.Clear();
   for (const QString& name : QPrinterInfo::availablePrinterNames()) printers_.Add(FromQString(name));
+  if (printers_.Count() == 0) printers_.Add(kPdfFilePrinter);
   return printers_;
 }
 
@@ -63,23 +66,42 @@ std::string TPrinter::Route() const {
 
 QPrinter& TPrinter::QtPrinter() {
   const std::string route = Route();
-  // The route may have changed through the environment since the printer was made.
-  if (qprinter_ && (qprinter_->outputFormat() == QPrinter::PdfFormat) != !route.empty()) qprinter_.reset();
+  // The route may have changed through the environment since the printer
+  // was made; a document keeps the printer it began on.
+  if (qprinter_ && !Printing() && route != madeForRoute_) qprinter_.reset();
   if (!qprinter_) {
-    if (!route.empty()) {
-      qprinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-      qprinter_->setOutputFormat(QPrinter::PdfFormat);
-      qprinter_->setResolution(kPdfResolution);
-    } else {
+    const QStringList system = QPrinterInfo::availablePrinterNames();
+    if (route.empty() && !system.isEmpty()) {
       QPrinterInfo info = printerIndex_ >= 0 ? QPrinterInfo::printerInfo(ToQString(Printers()[printerIndex_]))
                                              : QPrinterInfo::defaultPrinter();
       if (info.isNull()) throw EPrinter("There is no default printer currently selected");
       qprinter_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    } else {
+      qprinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      qprinter_->setOutputFormat(QPrinter::PdfFormat);
+      qprinter_->setResolution(kPdfResolution);
+      if (!route.empty()) qprinter_->setOutputFileName(QFile::decodeName(route.c_str()));
     }
     qprinter_->setPageOrientation(orientation_ == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    madeForRoute_ = route;
+    asksForFile_ = route.empty() && system.isEmpty();
   }
-  if (!route.empty()) qprinter_->setOutputFileName(QFile::decodeName(route.c_str()));
   return *qprinter_;
+}
+
+std::string TPrinter::AskForPdfFile() const {
+  TSaveDialog dialog(nullptr);
+  dialog.SetTitle("Print to File");
+  dialog.SetFilter("PDF Files (*.pdf)|*.pdf");
+  dialog.SetDefaultExt("pdf");
+  dialog.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist);
+  std::string name = title_.empty() ? "Document" : title_;
+  for (char& c : name)
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  dialog.SetFileName(name + ".pdf");
+  dialog.SetInitialDir(HomeDirectory());
+  if (!dialog.Execute() || dialog.FileName().empty()) throw EAbort();
+  return dialog.FileName();
 }
 
 int TPrinter::PageWidth() {
@@ -104,6 +126,10 @@ void TPrinter::BeginDoc() {
   if (Printing()) throw EPrinter("Printing in progress");
   QPrinter& p = QtPrinter();
   printingFile_ = Route();
+  if (asksForFile_) {
+    printingFile_ = AskForPdfFile();
+    p.setOutputFileName(QFile::decodeName(printingFile_.c_str()));
+  }
   p.setDocName(ToQString(title_));
   page_.SetPixelFormat(pf24bit);
   page_.SetSize(PageWidth(), PageHeight());

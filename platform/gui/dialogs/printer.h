@@ -6,7 +6,9 @@
 //
 // Output goes to a PDF file instead of a printer when OutputFileName is set,
 // or when the environment variable LUMORA_PRINTER_PDF names a file; PDF
-// pages have 300 pixels per inch.
+// pages have 300 pixels per inch. A system without a print queue has one
+// printer, kPdfFilePrinter, that asks at BeginDoc where to write the PDF
+// file (a save dialog; cancelling it raises EAbort).
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,8 @@ public:
 
 enum TPrinterOrientation { poPortrait, poLandscape };
 
+inline constexpr const char* kPdfFilePrinter = "Print to PDF File";
+
 class TPrinter {
 public:
   TPrinter();
@@ -35,7 +39,7 @@ public:
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
-  // The installed printers' names.
+  // The installed printers' names; kPdfFilePrinter alone when there are none.
   TStringList& Printers();
   // -1: the default printer. Raises EPrinter "Printer selected is not valid" outside the list.
   int PrinterIndex() const { return printerIndex_; }
@@ -74,6 +78,8 @@ public:
 
 private:
   std::string Route() const;
+  // The file the PDF file printer writes, as the user names it.
+  std::string AskForPdfFile() const;
   void PutPage();
   void ClearPage();
   void CheckPrinting() const;
@@ -84,6 +90,10 @@ private:
   std::string printingFile_;  // the PDF file being written, if any
   TPrinterOrientation orientation_ = poPortrait;
   std::unique_ptr<QPrinter> qprinter_;
+  // What qprinter_ was made for: the route then, and whether it is the PDF
+  // file printer that asks for its file.
+  std::string madeForRoute_;
+  bool asksForFile_ = false;
   std::unique_ptr<QPainter> painter_;
   TBitmap page_;
   int pageNumber_ = 0;

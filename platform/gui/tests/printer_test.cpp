@@ -5,8 +5,10 @@
 #include <QPrinterInfo>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/paths.h"
+#include "platform/gui/dialogs/dialogs.h"
 #include "platform/gui/dialogs/printer.h"
 #include "platform/gui/drawing/canvas.h"
 #include "testsupport/testsupport.h"
@@ -89,17 +91,46 @@ TEST(Printer, LandscapeTurnsThePageAndAbortLeavesNoFile) {
   EXPECT_THROW(printer.NewPage(), EPrinter);
 }
 
-TEST(Printer, WithoutAPrinterOrRouteSaysSo) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+// A system without a print queue has the PDF file printer: it asks at
+// BeginDoc where to write, and writes nothing when the user cancels.
+TEST(Printer, WithoutAPrintQueueThePdfFilePrinterAsksForItsFile) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has print queues";
   testsupport::ScopedEnv route("LUMORA_PRINTER_PDF", nullptr);
+  testsupport::TempDir dir;
   TPrinter printer;
-  try {
-    printer.BeginDoc();
-    FAIL() << "no exception";
-  } catch (const EPrinter& e) {
-    EXPECT_EQ(e.Message(), "There is no default printer currently selected");
-  }
-  EXPECT_THROW(printer.SetPrinterIndex(0), EPrinter);
+  ASSERT_EQ(printer.Printers().Count(), 1);
+  EXPECT_EQ(printer.Printers()[0], kPdfFilePrinter);
+  printer.SetPrinterIndex(0);
+  EXPECT_THROW(printer.SetPrinterIndex(1), EPrinter);
+  printer.SetTitle("a/b");
+  std::vector<std::string> asked;
+  std::string answer;
+  TOpenDialog::SetExecuteHook([&](TOpenDialog& Dialog) {
+    EXPECT_TRUE(Dialog.IsSaveDialog());
+    EXPECT_EQ(Dialog.Filter(), "PDF Files (*.pdf)|*.pdf");
+    EXPECT_TRUE(Dialog.Options() & ofOverwritePrompt);
+    asked.push_back(Dialog.FileName());
+    Dialog.SetFileName(answer);
+    return !answer.empty();
+  });
+  EXPECT_THROW(printer.BeginDoc(), EAbort);
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(asked, std::vector<std::string>{"a_b.pdf"}) << "the document's name, no folder in it";
+
+  answer = dir.File("chosen.pdf");
+  printer.BeginDoc();
+  printer.Canvas().Brush().SetColor(clBlack);
+  printer.Canvas().FillRect(TRect{0, 0, printer.PageWidth() / 2, printer.PageHeight() / 2});
+  printer.EndDoc();
+  EXPECT_EQ(testsupport::ReadFile(answer).substr(0, 5), "%PDF-");
+  // Each document asks again.
+  answer = dir.File("second.pdf");
+  printer.BeginDoc();
+  printer.Abort();
+  TOpenDialog::SetExecuteHook(nullptr);
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_FALSE(FileExists(answer));
+  EXPECT_TRUE(FileExists(dir.File("chosen.pdf")));
 }
 
 TEST(PrintDialog, HookAnswersExecute) {
