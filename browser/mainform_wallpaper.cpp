@@ -5,6 +5,7 @@
 #include "imaging/views/raster.h"
 #include "platform/core/paths.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/dialogs/msgbox.h"
 #include "widgets/wallpaper.h"
 
 void TfrmMain::SetSelectedAsWallpaper(bool Tile, bool Stretch) {
@@ -25,4 +26,12 @@ void TfrmMain::SetSelectedAsWallpaper(bool Tile, bool Stretch) {
   WallPaper1->SetTile(Tile);
   WallPaper1->SetStretch(Stretch);
   WallPaper1->SetWallpaper(bmp);
+  // The desktop is one the program cannot set, or its tool failed: the user
+  // would otherwise see nothing happen.
+  if (!WallPaper1->Applied())
+    MessageBox(Handle(),
+               "The picture was saved for the wallpaper as\n\n" + bmp +
+                   "\n\nbut the desktop did not take it. Choose that file as the wallpaper in the desktop's own "
+                   "settings.",
+               kBrowserTitle, MB_OK | MB_ICONWARNING);
 }

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick netpbm libtiff-tools zip unzip e2fsprogs pngcheck giflib-tools ffmpeg gifsicle libgif-dev libtiff-dev libjpeg-turbo-progs ghostscript
   python3-pyftpdlib python3-aiosmtpd python3-dnslib postfix iproute2 python3-twisted libglib2.0-bin gsettings-desktop-schemas netbase microsocks vsftpd
-  xvfb xauth xdg-utils desktop-file-utils xclip xdotool dbus-daemon gvfs openbox x11-utils
+  xvfb xauth xdg-utils desktop-file-utils xclip xdotool dbus-daemon gvfs openbox x11-utils pcmanfm-qt
 )
 [ "${1:-}" = bench ] && packages+=(libvips-tools libvips-dev time curl)
 missing=()

@@ -114,4 +114,26 @@ TEST_F(WallpaperTest, APictureThatCannotBeConvertedChangesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(pictures.File("blocked.bmp")));
 }
 
+// On a desktop the program cannot set, or one whose tool fails, the user is
+// told where the wallpaper file is and that the desktop did not take it.
+TEST_F(WallpaperTest, ADesktopThatDidNotTakeThePictureIsSaid) {
+  Picture("photo.jpg", "-size 64x48 xc:red");
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  for (const char* desktop : {"i3", "KDE"}) {
+    SCOPED_TRACE(desktop);
+    ScopedEnv named("XDG_CURRENT_DESKTOP", desktop);
+    // Plasma's tool fails: no Plasma runs here.
+    ScopedEnv path("PATH", "/nonexistent");
+    SetAsWallpaper("photo.jpg", f.miTiledWallpaper);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, kBrowserTitle);
+    EXPECT_EQ(boxes[0].Type, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(boxes[0].Text, "The picture was saved for the wallpaper as\n\n" + pictures.File("photo.bmp") +
+                                 "\n\nbut the desktop did not take it. Choose that file as the wallpaper in the "
+                                 "desktop's own settings.");
+    EXPECT_EQ(Recorded("Wallpaper"), pictures.File("photo.bmp"));
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/core/childprocess.h"
 #include "platform/core/sysutils.h"
+#include "platform/gui/system/desktopappliers.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ constexpr int kToolTimeoutMs = 5000;
 std::string TrimLine(const std::string& Text) {
   const size_t end = Text.find_last_not_of("\r\n");
   return end == std::string::npos ? "" : Text.substr(0, end + 1);
-}
-
-// Runs a tool; its output without the final line break, or false.
-bool Tool(const std::vector<std::string>& Args, std::string* Output = nullptr) {
-  std::string out;
-  if (RunProgram(Args, kToolTimeoutMs, &out) != 0) return false;
-  if (Output) *Output = TrimLine(out);
-  return true;
 }
 
 // gsettings' picture-options names.
@@ -76,8 +69,12 @@ public:
   }
 
 private:
-  bool Get(const std::string& Key, std::string& Value) { return Tool({"gsettings", "get", schema_, Key}, &Value); }
-  bool Set(const std::string& Key, const std::string& Value) { return Tool({"gsettings", "set", schema_, Key, Value}); }
+  bool Get(const std::string& Key, std::string& Value) {
+    return RunDesktopTool({"gsettings", "get", schema_, Key}, &Value);
+  }
+  bool Set(const std::string& Key, const std::string& Value) {
+    return RunDesktopTool({"gsettings", "set", schema_, Key, Value});
+  }
 
   std::string schema_;
   std::vector<std::string> pictureKeys_;
@@ -116,7 +113,7 @@ private:
   std::vector<std::string> ImageProperties() {
     std::string list;
     std::vector<std::string> images;
-    if (!Tool({"xfconf-query", "-c", "xfce4-desktop", "-l"}, &list)) return images;
+    if (!RunDesktopTool({"xfconf-query", "-c", "xfce4-desktop", "-l"}, &list)) return images;
     size_t start = 0;
     while (start < list.size()) {
       const size_t end = std::min(list.find('\n', start), list.size());
@@ -127,13 +124,14 @@ private:
     return images;
   }
   bool Get(const std::string& Property, std::string& Value) {
-    return Tool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property}, &Value);
+    return RunDesktopTool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property}, &Value);
   }
   // Sets a property unless it already holds Value, creating it when missing.
   bool Put(const std::string& Property, const std::string& Type, const std::string& Value) {
     std::string now;
-    if (Get(Property, now)) return now == Value || Tool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property, "-s", Value});
-    return Tool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property, "-n", "-t", Type, "-s", Value});
+    if (Get(Property, now))
+      return now == Value || RunDesktopTool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property, "-s", Value});
+    return RunDesktopTool({"xfconf-query", "-c", "xfce4-desktop", "-p", Property, "-n", "-t", Type, "-s", Value});
   }
 };
 
@@ -151,6 +149,13 @@ int HexValue(char c) {
 }
 
 }  // namespace
+
+bool RunDesktopTool(const std::vector<std::string>& Args, std::string* Output) {
+  std::string out;
+  if (RunProgram(Args, kToolTimeoutMs, &out) != 0) return false;
+  if (Output) *Output = TrimLine(out);
+  return true;
+}
 
 std::unique_ptr<TDesktopBackground> CurrentDesktopBackground() {
   const char* value = std::getenv("XDG_CURRENT_DESKTOP");
@@ -170,6 +175,8 @@ std::unique_ptr<TDesktopBackground> CurrentDesktopBackground() {
     return std::make_unique<TGSettingsBackground>("org.mate.background",
                                                   std::vector<std::string>{"picture-filename"}, false);
   if (Names(desktops, "XFCE")) return std::make_unique<TXfconfBackground>();
+  if (Names(desktops, "KDE")) return MakePlasmaBackground();
+  if (Names(desktops, "LXQt")) return MakePcmanfmQtBackground();
   return nullptr;
 }
 

@@ -2,8 +2,9 @@
 // The desktop's own wallpaper setting, for the desktops XDG_CURRENT_DESKTOP
 // names: GNOME (also Unity and Budgie) and Cinnamon through gsettings'
 // picture URIs, MATE through its picture file name, Xfce through
-// xfconf-query. The tools run as argument vectors, never through a shell,
-// each with a short time-out.
+// xfconf-query, KDE Plasma through plasma-apply-wallpaperimage, LXQt
+// through pcmanfm-qt. The tools run as argument vectors, never through a
+// shell, each with a short time-out.
 
 #include <memory>
 #include <string>

@@ -1,15 +1,20 @@
 // The wallpaper is recorded in the registry and shown through the desktop's
 // own setting: the real gsettings (keyfile backend) for GNOME, a scripted
-// xfconf-query for Xfce, nothing where no desktop is recognised.
+// xfconf-query for Xfce, a recording stand-in for Plasma's tool (Plasma is a
+// whole desktop), the real pcmanfm-qt desktop on a session bus of its own
+// for LXQt, nothing where no desktop is recognised.
 
 #include "platform/gui/system/wallpaper.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QSettings>
+
 #include <string>
 
 #include "platform/core/registry.h"
+#include "testsupport/peerprocess.h"
 #include "testsupport/testsupport.h"
 
 using testsupport::ReadFile;
@@ -117,8 +122,70 @@ TEST(Wallpaper, XfceSetsEveryMonitorsPicture) {
   }
 }
 
-TEST(Wallpaper, WithoutAKnownDesktopOnlyTheRegistryChanges) {
+TEST(Wallpaper, PlasmaTakesThePictureThroughItsTool) {
   Desktop d("KDE");
+  const std::string log = d.t.Path() + "/log";
+  d.Script("plasma-apply-wallpaperimage", "printf '[%s]' \"$@\" >> " + log + "\n");
+  EXPECT_TRUE(Desktop::Set("/pics/it's a b.bmp"));
+  EXPECT_EQ(ReadFile(log), "[/pics/it's a b.bmp]") << "the path alone, as one argument";
+  d.Script("plasma-apply-wallpaperimage", "exit 1\n");
+  EXPECT_FALSE(Desktop::Set("/pics/c.bmp"));
+
+  // The desktops' picture is read from Plasma's settings: the first desktop's.
+  mkdir((d.t.Path() + "/config").c_str(), 0755);
+  WriteFile(d.t.Path() + "/config/plasma-org.kde.plasma.desktop-appletsrc",
+            "[Containments][7][Applets][9][Configuration][General]\nImage=file:///not/this.png\n\n"
+            "[Containments][8][Wallpaper][org.kde.image][General]\nFillMode=3\n"
+            "Image=file:///pics/the%20sea.jpg\n\n"
+            "[Containments][9][Wallpaper][org.kde.image][General]\nImage=/pics/second.jpg\n");
+  std::string path;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETDESKWALLPAPER, 0, &path, 0));
+  EXPECT_EQ(path, "/pics/the sea.jpg");
+}
+
+// pcmanfm-qt ends well whether or not a desktop of its runs to take the
+// picture: only a running one records it.
+TEST(Wallpaper, LxqtTakesThePictureWhenItsPcmanfmQtDesktopRuns) {
+  if (!testsupport::RequireTool("/usr/bin/pcmanfm-qt") || !testsupport::RequireTool("/usr/bin/dbus-daemon") ||
+      !testsupport::RequireTool("/usr/bin/dbus-send"))
+    return;
+  Desktop d("LXQt");
+  const std::string runtime = d.t.Path() + "/run";
+  mkdir(runtime.c_str(), 0700);
+  ScopedEnv run("XDG_RUNTIME_DIR", runtime.c_str()), qpa("QT_QPA_PLATFORM", "offscreen");
+  TPeerProcess bus({"/bin/sh", "-c",
+                    "exec 2>/dev/null; exec /usr/bin/dbus-daemon --session --nofork --print-address=1 "
+                    "--address=unix:tmpdir=" + testsupport::Quote(runtime)});
+  const std::string address = bus.ReadLine(20000);
+  ASSERT_FALSE(address.empty());
+  ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+  const std::string picture = d.t.File("sun set.bmp");
+  WriteFile(picture, "BM");
+  EXPECT_FALSE(Desktop::Set(picture)) << "no desktop runs";
+
+  TPeerProcess desktop({"/bin/sh", "-c", "exec 2>/dev/null; exec /usr/bin/pcmanfm-qt --desktop"});
+  const auto running = [] {
+    std::string out;
+    testsupport::Run("/usr/bin/dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                     "org.freedesktop.DBus.NameHasOwner string:org.pcmanfm.PCManFM 2>/dev/null",
+                     &out);
+    return out.find("boolean true") != std::string::npos;
+  };
+  bool up = false;
+  for (int waited = 0; !up && waited < 30000; waited += 50) up = running() || (usleep(50000), false);
+  ASSERT_TRUE(up) << "pcmanfm-qt's desktop did not come up";
+  Desktop::Record("TileWallpaper", "1");
+  EXPECT_TRUE(Desktop::Set(picture));
+  QSettings settings(QString::fromStdString(d.t.Path() + "/config/pcmanfm-qt/default/settings.conf"),
+                     QSettings::IniFormat);
+  EXPECT_EQ(settings.value("Desktop/Wallpaper").toString().toStdString(), picture);
+  std::string path;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETDESKWALLPAPER, 0, &path, 0));
+  EXPECT_EQ(path, picture);
+}
+
+TEST(Wallpaper, WithoutAKnownDesktopOnlyTheRegistryChanges) {
+  Desktop d("i3");
   EXPECT_FALSE(Desktop::Set("/pics/a.jpg"));
   EXPECT_EQ(Desktop::Recorded("Wallpaper"), "/pics/a.jpg");
   std::string path;
