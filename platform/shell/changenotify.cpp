@@ -96,9 +96,10 @@ struct SubtreeRegistry {
   std::set<std::string> enumerated;
 };
 
+// Never destroyed, as the handles are not: a watch thread may still run at exit.
 SubtreeRegistry& Subtrees() {
-  static SubtreeRegistry registry;
-  return registry;
+  static SubtreeRegistry* registry = new SubtreeRegistry;
+  return *registry;
 }
 
 constexpr size_t kRememberedFolders = 8192;

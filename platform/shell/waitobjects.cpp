@@ -13,8 +13,19 @@
 
 namespace {
 
-std::mutex registryMutex;
-std::map<HANDLE, std::shared_ptr<TWaitable>> registry;
+// The handles. Never destroyed: a thread still waiting when the process
+// exits (exit() from deep inside Qt when the X server goes away) must not
+// find them gone while static objects are taken down.
+struct TRegistry {
+  std::mutex mutex;
+  std::map<HANDLE, std::shared_ptr<TWaitable>> handles;
+};
+
+TRegistry& Registry() {
+  static TRegistry* registry = new TRegistry;
+  return *registry;
+}
+
 std::atomic<HANDLE> nextHandle{4};
 
 class TEventObject final : public TWaitable {
@@ -52,25 +63,28 @@ std::shared_ptr<TEventObject> LookUpEvent(HANDLE handle) {
 
 HANDLE RegisterWaitable(std::shared_ptr<TWaitable> object) {
   HANDLE h = nextHandle++;
-  std::lock_guard lock(registryMutex);
-  registry.emplace(h, std::move(object));
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.handles.emplace(h, std::move(object));
   return h;
 }
 
 std::shared_ptr<TWaitable> LookUpWaitable(HANDLE handle) {
-  std::lock_guard lock(registryMutex);
-  auto it = registry.find(handle);
-  return it == registry.end() ? nullptr : it->second;
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.handles.find(handle);
+  return it == r.handles.end() ? nullptr : it->second;
 }
 
 bool CloseHandle(HANDLE handle) {
   std::shared_ptr<TWaitable> object;
   {
-    std::lock_guard lock(registryMutex);
-    auto it = registry.find(handle);
-    if (it == registry.end()) return false;
+    TRegistry& r = Registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.handles.find(handle);
+    if (it == r.handles.end()) return false;
     object = std::move(it->second);
-    registry.erase(it);
+    r.handles.erase(it);
   }
   // A wait still running keeps its own reference; the descriptor closes after it.
   return true;

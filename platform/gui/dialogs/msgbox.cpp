@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <algorithm>
 
 namespace {
@@ -43,6 +45,21 @@ QString ExpandTabs(const QString& Text, const QFontMetrics& Metrics) {
   return out + line;
 }
 
+// A window manager cuts a title the box is too narrow for ("Ta... a"). The
+// box is kept as wide as its caption in a bold title font, with room for
+// the frame's icon and buttons beside it.
+constexpr int kTitleFrameRoom = 140;
+
+void FitCaption(QMessageBox& Box, const QString& Caption) {
+  QFont font = Box.font();
+  font.setBold(true);
+  const int wanted = QFontMetrics(font).horizontalAdvance(Caption) + kTitleFrameRoom;
+  auto* grid = qobject_cast<QGridLayout*>(Box.layout());
+  if (!grid) return;
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 void SetMessageBoxHook(std::function<int(const TMessageBoxCall&)> hook) { Hook() = std::move(hook); }
@@ -54,6 +71,7 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT T
 
   QMessageBox box(IconFor(Type), QString::fromStdString(Caption), QString());
   box.setText(ExpandTabs(QString::fromStdString(Text), QFontMetrics(box.font())));
+  FitCaption(box, box.windowTitle());
   struct Choice {
     const char* label;
     int id;

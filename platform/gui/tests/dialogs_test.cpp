@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -227,6 +229,23 @@ TEST(ColorDialog, ExecuteReturnsTheChosenColour) {
   EXPECT_FALSE(dialog.Execute());
   TColorDialog::SetExecuteHook(nullptr);
   EXPECT_EQ(dialog.Color(), clBlue);
+}
+
+// A short text under a long caption: the window manager would cut the
+// caption ("Ta... a") in a box only as wide as its text.
+TEST(MessageBox, IsWideEnoughForItsCaption) {
+  const std::string caption = "Tavrin Lumora Send Outcome";
+  int width = 0, wanted = 0;
+  WhenShown<QMessageBox>([&](QMessageBox& Box) {
+    QFont bold = Box.font();
+    bold.setBold(true);
+    wanted = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(caption)) + 100;
+    width = Box.width();
+    Box.defaultButton()->click();
+  });
+  EXPECT_EQ(MessageBox(0, "No.", caption, MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_GT(wanted, 100);
+  EXPECT_GE(width, wanted);
 }
 
 }  // namespace
