@@ -7,7 +7,7 @@
 
 class TBitmap;
 class TPrinter;
-struct TIOParamsVals;
+class TIOParamsVals;
 
 // Prints Picture on one portrait page of Printer: from 12 % of the page
 // width, 76 % of it wide at the picture's proportions, five lines of 12-point
