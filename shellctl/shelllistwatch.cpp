@@ -53,6 +53,6 @@ void TScCustomShellList::DeviceChanged(TMessage& Message) {
   if (Message.WParam != DBT_DEVICEARRIVAL && Message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
   ValidateDrivesFolder();
   BeginDeviceRefresh();
-  TScopeExit end{[this] { EndDeviceRefresh(); }};
+  TScopeExit end{[] { EndDeviceRefresh(); }};
   if (source_->Folder() && PidlToSpecialFolder(source_->FolderPidl()) == CSIDL_DRIVES) Fill();
 }

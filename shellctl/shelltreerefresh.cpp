@@ -186,7 +186,7 @@ void TScCustomShellTree::DeviceChanged(TObject*, TMessage& Message) {
   if (Message.WParam != DBT_DEVICEARRIVAL && Message.WParam != DBT_DEVICEREMOVECOMPLETE) return;
   ValidateDrivesFolder();
   BeginDeviceRefresh();
-  TScopeExit end{[this] { EndDeviceRefresh(); }};
+  TScopeExit end{[] { EndDeviceRefresh(); }};
   RefreshNodes();
   // A volume that came is watched too.
   if (changeThread_ && HasOption(options_, ptstoDynamicRefresh)) WatchDrives();

@@ -73,7 +73,7 @@ private:
   int NextItem(uint16_t Key, int From) const;
   void SelectCustomItem();
   void CloseWithAccept();
-  void Resize();
+  void Resize() override;
 
   void PaintItemFrame(const TRect& Rect, int Index);
   void PaintCell(int Index);

@@ -110,7 +110,7 @@ private:
   void FillControls();
   // The controls' values into the working copy; a change of what the
   // encoder writes previews again while "Lock preview" is down.
-  void ControlsChanged();
+  void ControlsChanged() override;
   void ReadControls();
   void UpdateTiffColorBox();
   void PickColor(TPanel* Panel, TRsRGB& Value, int32_t Entries);
