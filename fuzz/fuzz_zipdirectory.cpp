@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TZipDirectoryReader reader(archive, cpAuto, [](int32_t) {});
   try {
     TZipDirectory d = reader.Read();
-    if (d.ArchiveSize > static_cast<int64_t>(size) || d.ZipDataStart > d.RealCentralOffset) __builtin_trap();
+    // On a spanned set the first local header and the directory lie on different disks.
+    if (d.ArchiveSize > static_cast<int64_t>(size) || (!d.Spanned && d.ZipDataStart > d.RealCentralOffset))
+      __builtin_trap();
     for (const ZipDirEntry& e : d.Entries)
       if (e.FileNameLength > size) __builtin_trap();
   } catch (const EZipArchiver&) {
