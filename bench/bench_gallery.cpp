@@ -19,17 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int PhotoCount() {
-  const char* env = std::getenv("LUMORA_BENCH_PHOTOS");
-  int count = env ? std::atoi(env) : 0;
-  return count > 0 ? count : 50;
-}
-const int kPhotos = PhotoCount();
+const int kPhotos = bench::PhotoCount();
 constexpr int kIterations = 7;
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) std::abort();
-}
 
 // One plasma photo in ten variants of colour, 4:2:0 at quality 90; the rest
 // of the folder repeats them as hard links, the same work to decode and to
@@ -41,7 +32,7 @@ struct Folder {
     const fs::path photos = root / "photos";
     fs::create_directories(photos);
     const std::string source = (root / "source.ppm").string();
-    Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -blur 0x1 '" + source + "'");
+    bench::Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -blur 0x1 '" + source + "'");
     constexpr int kVariants = 10;
     std::vector<fs::path> files;
     for (int i = 0; i < kPhotos; ++i) {
@@ -49,8 +40,8 @@ struct Folder {
       std::snprintf(name, sizeof name, "p%03d.jpg", i);
       files.push_back(photos / name);
       if (i < kVariants)
-        Shell("/usr/bin/convert '" + source + "' -modulate 100," + std::to_string(60 + i * 8) +
-              " -quality 90 -sampling-factor 2x2 '" + files.back().string() + "'");
+        bench::Shell("/usr/bin/convert '" + source + "' -modulate 100," + std::to_string(60 + i * 8) +
+                     " -quality 90 -sampling-factor 2x2 '" + files.back().string() + "'");
       else
         fs::create_hard_link(files[static_cast<size_t>(i % kVariants)], files.back());
     }

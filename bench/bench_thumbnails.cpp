@@ -31,21 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int PhotoCount() {
-  const char* env = std::getenv("LUMORA_BENCH_PHOTOS");
-  int count = env ? std::atoi(env) : 0;
-  return count > 0 ? count : 50;
-}
-const int kPhotos = PhotoCount();
+const int kPhotos = bench::PhotoCount();
 constexpr int kIterations = 7;
 
 enum Chroma { k420, k444 };
 const char* const kChromaNames[] = {"4:2:0", "4:4:4"};
-const char* const kSampling[] = {"2x2", "1x1"};
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) std::abort();
-}
 
 // One plasma photo in fifty variants of colour, written in both chroma
 // layouts at quality 90; larger folders repeat the variants as hard links,
@@ -58,15 +48,15 @@ struct Folders {
     const std::string source = (root / "source.ppm").string();
     fs::create_directories(root / "out");
     for (Chroma c : {k420, k444}) fs::create_directories(root / kChromaNames[c]);
-    Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -blur 0x1 '" + source + "'");
+    bench::Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -blur 0x1 '" + source + "'");
     constexpr int kVariants = 50;
     for (int i = 0; i < kPhotos; ++i) {
       char name[24];
       std::snprintf(name, sizeof name, "p%03d.jpg", i);
       const std::string p420 = (Folder(k420) / name).string(), p444 = (Folder(k444) / name).string();
       if (i < kVariants)
-        Shell("/usr/bin/convert '" + source + "' -modulate 100," + std::to_string(60 + i % 40 * 2) +
-              " -quality 90 -sampling-factor 1x1 -write '" + p444 + "' -sampling-factor 2x2 '" + p420 + "'");
+        bench::Shell("/usr/bin/convert '" + source + "' -modulate 100," + std::to_string(60 + i % 40 * 2) +
+                     " -quality 90 -sampling-factor 1x1 -write '" + p444 + "' -sampling-factor 2x2 '" + p420 + "'");
       else
         for (Chroma c : {k420, k444}) fs::create_hard_link(files[c][static_cast<size_t>(i % kVariants)], Folder(c) / name);
       files[k420].push_back(p420);

@@ -344,4 +344,14 @@ void RecordForTable(const std::string& work, Side side, const std::string& who, 
   TheTable().Record(work, side, who, seconds, peakMB);
 }
 
+int PhotoCount() {
+  const char* env = std::getenv("LUMORA_BENCH_PHOTOS");
+  const int count = env ? std::atoi(env) : 0;
+  return count > 0 ? count : 50;
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::abort();
+}
+
 }  // namespace bench

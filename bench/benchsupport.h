@@ -36,6 +36,13 @@ std::unique_ptr<TGIFPicture> MakeAnimation(int w, int h, int frames);
 // The cached photo as the writer stores it, written once per writer and size.
 const std::vector<uint8_t>& EncodedPhoto(PhotoWriter write, int width, int height);
 
+// How many photos the folder benchmarks make: LUMORA_BENCH_PHOTOS, else 50.
+int PhotoCount();
+
+// Runs a command that makes a fixture; a failure ends the run, as no figure
+// measured without its input means anything.
+void Shell(const std::string& command);
+
 // Processor time, so that other work on the machine does not tilt the ratio.
 double CpuSeconds();
 
