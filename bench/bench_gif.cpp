@@ -2,8 +2,8 @@
 // same files, made at start-up by our writer from synthetic pictures. The
 // two sides run alternately, each writing where its run before did, and
 // their medians are set side by side in the table at the end. Whole files of
-// 24 megapixels are read from disk, in this process beside giflib and as
-// whole processes (imgprobe) beside netpbm's giftopnm.
+// 24 megapixels that ImageMagick wrote are read from disk, in this process
+// beside giflib and as whole processes (imgprobe) beside netpbm's giftopnm.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -151,17 +151,25 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Lzw)->Apply(Sizes);
 BENCHMARK(BM_Read)->Apply(Sizes);
 
-// The 6000 x 4000 file of a kind, written once into the scratch folder.
+// The 6000 x 4000 file of a kind, written once into the scratch folder by
+// ImageMagick, a writer not ours: a plasma "photo" reduced to 256 dithered
+// colours, and a graphic of flat shapes and text with long runs.
 std::string FileOnDisk(Picture kind) {
   const std::string path = bench::ScratchFolder() + (kind == kPhoto ? "/photo.gif" : "/graphic.gif");
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);
     return path;
   }
-  const auto& file = File(kind, 6000, 4000);
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+  const std::string convert = "/usr/bin/convert -limit thread 1 -size 6000x4000 ";
+  if (kind == kPhoto) {
+    bench::Shell(convert + "-seed 7 plasma:fractal -blur 0x1 -colors 256 '" + path + "'");
+  } else {
+    bench::Shell(convert + "xc:'#f0f0e8' -fill '#2050a0' -draw 'rectangle 200,200 2800,1800' "
+                 "-fill '#c03020' -draw 'circle 4500,1200 4500,300' "
+                 "-fill '#208040' -draw 'polygon 600,3800 3000,2200 5400,3800' "
+                 "-fill '#e0c020' -draw 'roundrectangle 3200,2000 5800,2800 80,80' "
+                 "-fill black -pointsize 260 -draw \"text 300,2500 'Large runs of flat colour'\" "
+                 "-stroke black -strokewidth 12 -draw 'line 0,3950 6000,3950' '" + path + "'");
   }
   return path;
 }
@@ -216,20 +224,17 @@ BENCHMARK(BM_FileDecode)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
 
-// The same files as whole processes: imgprobe through the I/O component,
-// as the programs load them, beside netpbm's giftopnm.
-void BM_ImgprobeDecode(benchmark::State& state) {
+// The same files as whole processes, alternately: imgprobe through the I/O
+// component, as the programs load them, beside netpbm's giftopnm, each
+// decoding to its full result.
+void BM_DecodeProcess(benchmark::State& state) {
   const auto kind = static_cast<Picture>(state.range(0));
-  bench::TimeProcess(state, WorkName("decode", kind, 6000, 4000) + " (process)", bench::Side::Ours, "",
-                     bench::SiblingProgram("imgprobe") + " decode " + FileOnDisk(kind));
+  const std::string file = FileOnDisk(kind);
+  bench::TimeProcessesSideBySide(state, WorkName("decode", kind, 6000, 4000) + " (process)", "netpbm giftopnm",
+                                 bench::SiblingProgram("imgprobe") + " decode " + file,
+                                 "/usr/bin/giftopnm " + file + " > /dev/null 2>&1");
 }
-void BM_Giftopnm(benchmark::State& state) {
-  const auto kind = static_cast<Picture>(state.range(0));
-  bench::TimeProcess(state, WorkName("decode", kind, 6000, 4000) + " (process)", bench::Side::Peer, "netpbm giftopnm",
-                     "/usr/bin/giftopnm " + FileOnDisk(kind) + " > /dev/null 2>&1");
-}
-BENCHMARK(BM_ImgprobeDecode)->Arg(kPhoto)->Arg(kGraphic)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Giftopnm)->Arg(kPhoto)->Arg(kGraphic)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeProcess)->Arg(kPhoto)->Arg(kGraphic)->ArgName("graphic")->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -205,6 +205,40 @@ void TimeProcess(benchmark::State& state, const std::string& work, Side side, co
   RecordForTable(work, side, who, times.Median(), peak);
 }
 
+namespace {
+
+// The counters and table rows of a side-by-side run.
+void RecordPair(benchmark::State& state, const std::string& work, const std::string& peer,
+                const IterationTimes& oursTimes, double oursPeak, const IterationTimes& peerTimes, double peerPeak) {
+  state.counters["ours_ms"] = oursTimes.Median() * 1e3;
+  state.counters["peer_ms"] = peerTimes.Median() * 1e3;
+  state.counters["ours/peer"] = oursTimes.Median() / peerTimes.Median();
+  RecordForTable(work, Side::Ours, "", oursTimes.Median(), oursPeak);
+  RecordForTable(work, Side::Peer, peer, peerTimes.Median(), peerPeak);
+}
+
+}  // namespace
+
+void TimeProcessesSideBySide(benchmark::State& state, const std::string& work, const std::string& peer,
+                             const std::string& oursCommand, const std::string& peerCommand, Clock clock) {
+  IterationTimes oursTimes, peerTimes;
+  double oursPeak = 0, peerPeak = 0;
+  auto once = [&](const std::string& command, IterationTimes& times, double& peak) {
+    ProcessRun run;
+    if (!RunProcess(command, run)) {
+      state.SkipWithError(("failed: " + command).c_str());
+      return false;
+    }
+    times.Add(clock == Clock::Wall ? run.wallSeconds : run.seconds);
+    peak = std::max(peak, run.peakMB);
+    return true;
+  };
+  for (auto _ : state) {
+    if (!once(oursCommand, oursTimes, oursPeak) || !once(peerCommand, peerTimes, peerPeak)) return;
+  }
+  RecordPair(state, work, peer, oursTimes, oursPeak, peerTimes, peerPeak);
+}
+
 void TimeSideBySide(benchmark::State& state, const std::string& work, const std::string& peer, const SideWork& ours,
                     const SideWork& theirs) {
   IterationTimes oursTimes, peerTimes;
@@ -225,11 +259,7 @@ void TimeSideBySide(benchmark::State& state, const std::string& work, const std:
   }
   if (ours.Release) ours.Release();
   if (theirs.Release) theirs.Release();
-  state.counters["ours_ms"] = oursTimes.Median() * 1e3;
-  state.counters["peer_ms"] = peerTimes.Median() * 1e3;
-  state.counters["ours/peer"] = oursTimes.Median() / peerTimes.Median();
-  RecordForTable(work, Side::Ours, "", oursTimes.Median(), oursPeak);
-  RecordForTable(work, Side::Peer, peer, peerTimes.Median(), peerPeak);
+  RecordPair(state, work, peer, oursTimes, oursPeak, peerTimes, peerPeak);
 }
 
 std::function<void()> BitmapRelease(TBitmap& bitmap, Memory memory) {

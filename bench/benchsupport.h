@@ -178,4 +178,11 @@ enum class Clock { Processor, Wall };
 void TimeProcess(benchmark::State& state, const std::string& work, Side side, const std::string& who,
                  const std::string& command, Clock clock = Clock::Processor);
 
+// Our command and the peer's as whole processes, run alternately, once each
+// per iteration, so that both meet the same load of the machine; records
+// each side's median and largest peak.
+void TimeProcessesSideBySide(benchmark::State& state, const std::string& work, const std::string& peer,
+                             const std::string& oursCommand, const std::string& peerCommand,
+                             Clock clock = Clock::Processor);
+
 }  // namespace bench
