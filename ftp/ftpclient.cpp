@@ -211,6 +211,11 @@ void TCustomFtpClient::ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::in
 void TCustomFtpClient::AwaitReply(THandler Next) {
   SetState(ftpWaitingResponse);
   next_ = Next;
+  AwaitControlLines();
+}
+
+void TCustomFtpClient::AwaitControlLines() {
+  session_->SetReplyTimeout(ReplyTimeout());
   session_->Await();
 }
 
@@ -530,7 +535,7 @@ void TCustomFtpClient::ControlLookupDone(uint16_t Error) {
 void TCustomFtpClient::ControlConnected(uint16_t Error) {
   if (Error == 0) {
     connected_ = true;
-    session_->Await();  // the banner
+    AwaitControlLines();  // the banner
     return;
   }
   statusCode_ = 500;
@@ -564,7 +569,7 @@ void TCustomFtpClient::ControlFault(TSessionFault Fault) {
 void TCustomFtpClient::HandleBanner() {
   statusCode_ = ReplyCode(lastResponse_);
   // "Service ready in nnn minutes": the 220 follows.
-  if (statusCode_ == 120) return session_->Await();
+  if (statusCode_ == 120) return AwaitControlLines();
   if (statusCode_ != 220) {
     NoteFailure(statusCode_, lastResponse_);
     control_->Close();  // the close completes the request
@@ -625,8 +630,16 @@ bool TFtpClient::RunSync(void (TCustomFtpClient::*Request)()) {
 bool TFtpClient::WaitUntilReady() {
   deadline_ = GetTickCount() + static_cast<uint32_t>(Timeout) * 1000;
   const auto alive = alive_;
+  // The wait's deadline ends the request; the reply's own time does not run beside it.
+  waiting_ = true;
+  session_->SetReplyTimeout(0);
+  session_->Restart();
+  bool ended = false;
   for (;;) {
-    if (state_ == ftpReady) return requestResult_ == 0;
+    if (state_ == ftpReady) {
+      ended = true;
+      break;
+    }
     if (Application && Application->Terminated()) break;
     const int32_t left = static_cast<int32_t>(deadline_ - GetTickCount());
     if (Timeout > 0 && left <= 0) break;
@@ -634,6 +647,8 @@ bool TFtpClient::WaitUntilReady() {
     WaitForNextMessage(Timeout > 0 ? static_cast<uint32_t>(left) : UINT32_MAX);
     if (!*alive) return false;
   }
+  waiting_ = false;
+  if (ended) return requestResult_ == 0;
   Abort();
   failure_.Override("426 Timeout");
   statusCode_ = 426;

@@ -185,6 +185,11 @@ protected:
   void ExecAsync(TFtpRequest Rq, const std::string& Cmd, std::initializer_list<int> OkCodes, THandler Done);
   // A reply is due: Next handles it when it has come whole.
   void AwaitReply(THandler Next);
+  // The control connection's next reply is awaited, for ReplyTimeout at most.
+  void AwaitControlLines();
+  // Milliseconds a reply may take from when it is due, or from the last
+  // progress of the transfer it ends; 0 without end.
+  virtual uint32_t ReplyTimeout() const { return 0; }
   void HighLevelAsync(TFtpRequest Rq, uint32_t Steps);
   void NextStep();
   bool StartStep(TFtpStep Step);
@@ -300,8 +305,16 @@ public:
   int Timeout = 15;  // seconds; 0 waits without a deadline
   bool MultiThreaded = false;
 
+protected:
+  // A request run without a wait is held no longer by a reply than one with;
+  // during a wait its deadline alone ends the request.
+  uint32_t ReplyTimeout() const override {
+    return waiting_ || Timeout <= 0 ? 0 : static_cast<uint32_t>(Timeout) * 1000;
+  }
+
 private:
   uint32_t deadline_ = 0;
+  bool waiting_ = false;
 };
 
 // "ESocketException", "FtpException" or "Exception", for reply texts.

@@ -169,6 +169,8 @@ void TCustomFtpClient::FinalTransferReply(std::initializer_list<int> DoneCodes, 
 // ---- progress ----
 
 bool TCustomFtpClient::DoProgress() {
+  // The transfer moving on is the final reply's work: its time starts again.
+  session_->Restart();
   bool abort = false;
   const int64_t count = byteCount_ + resumeAt_;
   if (OnProgress) OnProgress(this, static_cast<int>(std::min<int64_t>(count, INT32_MAX)), abort);

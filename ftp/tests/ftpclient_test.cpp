@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ftp/tests/ftptestserver.h"
@@ -507,6 +508,60 @@ TEST(FtpHostile, EveryCaseEndsWithAnErrorNumber) {
     else EXPECT_NE(error, 0);
     EXPECT_FALSE(t.c.ErrorMessage().empty());
     EXPECT_EQ(t.c.State(), ftpReady);
+  }
+}
+
+// A reply that floods, trickles, never comes or never ends its line holds no
+// request past the client's time-out, whether it answers the log-in or
+// follows the data of an upload, though no wait of a synchronous call is
+// there to end it.
+TEST(FtpHostile, RepliesThatNeverEndFailWithinTheTimeOut) {
+  constexpr int kTimeout = 2;
+  testsupport::TempDir local;
+  testsupport::WriteFile(local.File("up"), Bytes(300007, 3));
+  using Clock = std::chrono::steady_clock;
+  struct TRun {
+    TRun(const char* Kind, const char* When) : kind(Kind), server({"hostile", Kind, When}), t(server.Port()) {}
+    std::string kind;
+    TFtpServer server;
+    TClient t;
+    Clock::duration took{};
+  };
+  for (const std::string when : {"USER", "STOR"}) {
+    // The cases run side by side, each on its own server.
+    std::vector<std::unique_ptr<TRun>> runs;
+    for (const char* kind : {"continuation", "trickle", "silent", "noend"}) {
+      runs.push_back(std::make_unique<TRun>(kind, when.c_str()));
+      TClient& t = runs.back()->t;
+      t.c.Timeout = kTimeout;
+      t.c.LocalFileName = local.File("up");
+      t.c.HostFileName = "f";
+      if (when == "STOR") ASSERT_EQ(t.Run(&TCustomFtpClient::ConnectAsync), 0) << t.c.ErrorMessage();
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto& r : runs) {
+      r->t.done.clear();
+      r->t.c.OnRequestDone = [&r = *r, start](TObject*, TFtpRequest rq, uint16_t e) {
+        r.t.done.push_back({rq, e});
+        r.took = Clock::now() - start;
+      };
+      (r->t.c.*(when == "USER" ? &TCustomFtpClient::ConnectAsync : &TCustomFtpClient::PutAsync))();
+    }
+    PumpUntil([&] { return std::all_of(runs.begin(), runs.end(), [](auto& r) { return !r->t.done.empty(); }); },
+              30000);
+    for (auto& r : runs) {
+      SCOPED_TRACE(r->kind + " at " + when);
+      ASSERT_FALSE(r->t.done.empty()) << "the request never ended";
+      EXPECT_NE(r->t.done[0].second, 0);
+      // The time-out and a generous margin for a loaded machine, far below
+      // what a wait restarted by every byte or line would take.
+      EXPECT_LT(r->took, std::chrono::seconds(kTimeout + 3));
+      const std::string expected = r->kind == "continuation" ? "500 Reply too long"
+                                   : r->kind == "noend"      ? "500 Reply line too long"
+                                                             : "500 Timed out waiting for the reply";
+      EXPECT_EQ(r->t.c.ErrorMessage(), expected);
+      if (when == "STOR") EXPECT_TRUE(r->server.Logged("STORED 300007"));
+    }
   }
 }
 

@@ -33,6 +33,12 @@ password as sent), and what the mode records; serves until killed.
                           as "RELEASE <port>"
   badcode VERB REPLY      VERB answered with REPLY; otherwise a login, passive
                           data and a RETR of two lines
+  hostile KIND WHEN       answers WHEN (USER, or the end of a passive STOR
+                          once its data are in) the KIND way, and everything
+                          before it as a server would: "continuation" lines
+                          without end, "trickle" a byte every half second
+                          without ever ending the reply, "silent" never
+                          answers, "noend" 10,000,007 bytes without a line end
   intruder                active mode: at RETR or STOR another process connects
                           to the PORT address first, from 127.0.0.3 (records
                           "INTRUDER <bytes it received>"), and one to 127.0.0.2
@@ -41,11 +47,13 @@ password as sent), and what the mode records; serves until killed.
                           <bytes> <sha256>"
 """
 import hashlib
+import itertools
 import os
 import signal
 import socket
 import sys
 import threading
+import time
 
 RETR_DATA = b"the server's own bytes\r\n" * 1001
 
@@ -402,6 +410,41 @@ def intruder(c, verb, arg):
     return verb != "QUIT"
 
 
+def misbehave(conn, kind):
+    try:
+        if kind == "continuation":
+            while True:
+                conn.sendall(b"200-still answering\r\n" * 64)
+        elif kind == "trickle":
+            for byte in itertools.chain(b"200 trickl", itertools.repeat(ord("e"))):
+                conn.sendall(bytes([byte]))
+                time.sleep(0.5)
+        elif kind == "noend":
+            conn.sendall(b"200 " + b"z" * 10000003)
+    except OSError:
+        return
+    threading.Event().wait()
+
+
+def hostile(kind, when):
+    def stored(c, verb, conn):
+        say("STORED %d" % len(receive_all(conn)))
+        misbehave(c.conn, kind)
+
+    def answers(c, verb, arg):
+        if verb == when == "USER":
+            misbehave(c.conn, kind)
+            return False
+        if verb == "USER":
+            c.send("230 logged in\r\n")
+            return True
+        if verb == "PWD":
+            c.send('257 "/" is current\r\n')
+            return True
+        return with_data(c, verb, arg, stored)
+    return answers
+
+
 def main():
     mode = sys.argv[1]
     if mode == "pyftpd":
@@ -415,7 +458,7 @@ def main():
         return serve(scripted(user230, "120 Service ready in 1 minute\r\n220 ready\r\n"))
     if mode == "holdsyst":
         return serve(scripted(holdsyst), release_port)
-    if mode in ("pasvform", "badcode"):
+    if mode in ("pasvform", "badcode", "hostile"):
         return serve(scripted(globals()[mode](*sys.argv[2:])))
     serve(scripted(globals()[mode]))
 

@@ -1,12 +1,16 @@
 // The upload road against pyftpdlib: types by extension, the host folder
-// chosen after a 550, a refused log-in asked again, a cancel.
+// chosen after a 550, a refused log-in asked again, a cancel; hostile
+// replies against the road's time-out.
 
 #include "ftp/uploadsession.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ftp/profile.h"
 #include "ftp/tests/ftptestserver.h"
+#include "platform/gui/window/messageloop.h"
 
 namespace {
 
@@ -147,6 +151,33 @@ TEST_F(UploadTest, ACancelEndsTheRoadAndOnlyConfirmedFilesCountAsSent) {
   EXPECT_EQ(statuses.back(), "Upload cancelled by the user.");
   EXPECT_EQ(session.SentFiles(), std::vector<std::string>{first});
   EXPECT_FALSE(session.Busy());
+}
+
+// A server whose reply floods, trickles, never comes or never ends its line
+// ends the road within its time-out, at the log-in and after a file's data
+// have gone (when progress has stopped the road's own timer).
+TEST_F(UploadTest, AHostileReplyEndsTheRoadWithinItsTimeOut) {
+  constexpr int kTimeout = 2;
+  session.FtpClient->Timeout = kTimeout;
+  const std::string file = File("one.png", 300007);
+  for (const char* when : {"USER", "STOR"}) {
+    for (const char* kind : {"continuation", "trickle", "silent", "noend"}) {
+      SCOPED_TRACE(std::string(kind) + " at " + when);
+      TFtpServer hostile({"hostile", kind, when});
+      CurrentProfile()->Port = hostile.Port();
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_TRUE(Run({file})) << "the road never ended";
+      // What the abort of the road posted is handled while no road runs, as
+      // the modal message of the program lets it be.
+      ProcessPendingMessages();
+      // The time-out and a generous margin for a loaded machine.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kTimeout + 3));
+      EXPECT_EQ(session.Outcome(), uoFailed);
+      EXPECT_TRUE(session.SentFiles().empty());
+      EXPECT_FALSE(session.Busy());
+      if (std::string(when) == "STOR") EXPECT_TRUE(hostile.Logged("STORED 300007"));
+    }
+  }
 }
 
 }  // namespace
