@@ -167,7 +167,8 @@ private:
     WriteColorTable(s_, p_.ColorMap, core_);
     StartPixels();
     const int32_t w = b24.Width();
-    std::vector<uint8_t> indices(static_cast<size_t>(w));
+    // A picture without rows needs no row, however wide it claims to be.
+    std::vector<uint8_t> indices(quantizer ? static_cast<size_t>(w) : 0);
     std::vector<uint8_t> out;
     // An empty picture has no rows to code, however many it claims.
     for (int32_t y = quantizer ? b24.Height() - 1 : -1; y >= 0; --y) {
