@@ -3,9 +3,8 @@
 
 #include "shellctl/shelltree.h"
 
-#include <QEvent>
-
 #include "platform/core/scopeexit.h"
+#include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/messageloop.h"
 #include "platform/gui/window/screen.h"
@@ -157,19 +156,20 @@ void TScCustomShellTree::CreateParams(TCreateParams& Params) {
 }
 
 // The platform makes the window with the control, before a subclass could
-// hear of it: the first show stands for the window's creation.
-bool TScCustomShellTree::WidgetEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Show && !shown_ && !ComponentState().Contains(csLoading)) {
-    shown_ = true;
-    if (HasOption(options_, ptstoAutoFill) && Items().Count() == 0) PostMessage(Handle(), kAutoFillMessage, 0, 0);
-    CopySelectedFolderToList();
-    UpdateDropRegistration();
-  }
-  return TScCustomTreeView::WidgetEvent(Event);
+// hear of it: the first show stands for the window's creation; it fills from
+// a posted message.
+void TScCustomShellTree::FirstShown() {
+  shown_ = true;
+  if (HasOption(options_, ptstoAutoFill) && Items().Count() == 0) PostMessage(Handle(), kAutoFillMessage, 0, 0);
+  CopySelectedFolderToList();
+  UpdateDropRegistration();
 }
 
 void TScCustomShellTree::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_SHOWINGCHANGED:
+      if (Message.WParam && !shown_ && !ComponentState().Contains(csLoading)) FirstShown();
+      break;
     case kChangeMessage: FolderChangeNotified(); return;
     case kAutoFillMessage:
       if (Items().Count() == 0) FillTree();

@@ -98,8 +98,6 @@ protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
-  // The window is first shown: it fills from a posted message.
-  bool WidgetEvent(QEvent* Event) override;
   void GetImageIndex(TTreeNode* Node) override;
   void GetSelectedIndex(TTreeNode* Node) override;
   std::unique_ptr<TScCustomDraw> DoCustomDraw(NMCUSTOMDRAW& Record, LRESULT& Answer) override;
@@ -146,6 +144,8 @@ private:
   // show their messages over it.
   HWND OwnerWindow();
   void ClearNodes();
+  // The window is shown for the first time.
+  void FirstShown();
 
   // Filling (shelltreefill.cpp).
   // The new node of Item, a child of Node; nullptr when it is not shown.

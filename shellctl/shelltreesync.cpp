@@ -2,9 +2,8 @@
 // selected folder and the linked list with the selected node, at once or
 // after keyboard moves have rested.
 
-#include <QApplication>
-
 #include "platform/core/scopeexit.h"
+#include "platform/gui/system/messagebeep.h"
 #include "platform/shell/idlist.h"
 #include "platform/shell/shellmalloc.h"
 #include "shellctl/pidlutils.h"
@@ -29,7 +28,7 @@ void TScCustomShellTree::SelectPidl(PCIDL Pidl) {
   if (count == 0) {
     // The Desktop: the root.
   } else if (!IsBelowBaseFolder(Pidl)) {
-    QApplication::beep();
+    MessageBeep();
   } else if (count <= baseCount) {
     node->Expand(false);
   } else {
@@ -46,7 +45,7 @@ void TScCustomShellTree::SelectPidl(PCIDL Pidl) {
         HRESULT added = E_FAIL;
         if (folder) child = AddItem(ShellMalloc(), folder, item, node, data->GetAbsIdList(), added);
         if (!child) {
-          QApplication::beep();
+          MessageBeep();
           break;
         }
         SortChildren(node);

@@ -1,7 +1,9 @@
 #pragma once
 // The class library's component messages that controls answer in their
 // window procedure: mouse entry and exit, accelerators, font and text
-// changes, a change of Enabled. CM_PARENTFONTCHANGED reaches a control when
+// changes, a change of Enabled. CM_SHOWINGCHANGED reaches a control when
+// its window is shown on the screen or hidden (WParam 1 or 0), also with its
+// parent. CM_PARENTFONTCHANGED reaches a control when
 // it gets a parent and when its parent's font changes.
 
 #include "platform/gui/window/winapi.h"
@@ -15,4 +17,5 @@ enum : UINT {
   CM_TEXTCHANGED = CM_BASE + 18,
   CM_MOUSEENTER = CM_BASE + 19,
   CM_MOUSELEAVE = CM_BASE + 20,
+  CM_SHOWINGCHANGED = CM_BASE + 25,
 };

@@ -1,5 +1,8 @@
 #include "platform/gui/window/controlwidget.h"
 
+#include <QEvent>
+
+#include "platform/gui/window/cmmessages.h"
 #include "platform/gui/window/control.h"
 
 TControlWidget::TControlWidget(TControl* Control) : control_(Control) {
@@ -16,6 +19,8 @@ TControlWidget::~TControlWidget() {
 }
 
 bool TControlWidget::event(QEvent* Event) {
+  if (control_ && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+    control_->Dispatch(CM_SHOWINGCHANGED, Event->type() == QEvent::Show, 0);
   if (control_ && control_->WidgetEvent(Event)) return true;
   return QWidget::event(Event);
 }
