@@ -4,12 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <QAbstractItemView>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/scopeexit.h"
+#include "platform/gui/controls/treerowkeeper.h"
+#include "platform/gui/window/cursorpos.h"
 #include "platform/gui/window/screen.h"
 #include "platform/shell/changenotify.h"
 #include "platform/shell/devicenotify.h"
@@ -48,23 +48,6 @@ std::vector<std::string> DriveRootsToWatch() {
   for (const auto& root : chosen) roots.push_back(root.first);
   return roots;
 }
-
-// Puts a view's scroll bars back where they were when it goes.
-class TScrollKeeper {
-public:
-  explicit TScrollKeeper(QAbstractItemView& View)
-      : view_(View), x_(View.horizontalScrollBar()->value()), y_(View.verticalScrollBar()->value()) {}
-  ~TScrollKeeper() {
-    view_.horizontalScrollBar()->setValue(x_);
-    view_.verticalScrollBar()->setValue(y_);
-  }
-  TScrollKeeper(const TScrollKeeper&) = delete;
-  TScrollKeeper& operator=(const TScrollKeeper&) = delete;
-
-private:
-  QAbstractItemView& view_;
-  int x_, y_;
-};
 
 }  // namespace
 
@@ -120,10 +103,12 @@ void TScCustomShellTree::RefreshNodes() {
     return;
   }
   TScreenCursor wait;
-  // The tree stays where the user scrolled it: selecting the remembered node
-  // again would bring it into view, and a click meant for the folder under
-  // the pointer would land on another.
-  TScrollKeeper keep(CurrentView());
+  // The rows stay where the user sees them: a folder that came above, or
+  // selecting the remembered node again, would move them, and a click meant
+  // for the folder under the pointer would land on another.
+  TPoint pointer;
+  GetCursorPos(pointer);
+  TTreeRowKeeper keep(*this, pointer);
   Items().BeginUpdate();
   if (OnFillStart) OnFillStart(this);
   TScopeExit end{[this] {

@@ -291,6 +291,7 @@ private:
   friend class TTreeWidget;
   friend class TTreeSelection;
   friend class TTreeModel;
+  friend class TTreeRowKeeper;
 
   // The class library's answer to NM_CUSTOMDRAW.
   LRESULT CustomDrawNotify(NMTVCUSTOMDRAW& Record);

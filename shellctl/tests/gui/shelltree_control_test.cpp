@@ -249,7 +249,8 @@ TEST_F(ShellTreeControl, AFolderMadeOutsideAppearsAfterTheUnfocusedDelay) {
 }
 
 // A change on disk refreshes the tree; the refresh leaves it where the user
-// scrolled it instead of bringing the selected folder back into view.
+// scrolled it instead of bringing the selected folder back into view, and
+// keeps its top folder, not its row number.
 TEST_F(ShellTreeControl, ARefreshKeepsTheScrollPosition) {
   Sh("cd $T/base && for i in $(seq 10 69); do mkdir d$i; done");
   TTestShellTree& tree = MakeTree();
@@ -270,6 +271,12 @@ TEST_F(ShellTreeControl, ARefreshKeepsTheScrollPosition) {
   ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "newer") != nullptr; }, 15000));
   PumpFor(100);
   EXPECT_EQ(bar->value(), middle);
+
+  // A folder that comes above the top row leaves the same folder on top.
+  TTreeNode* top = tree.TopItem();
+  Sh("mkdir $T/base/c00");
+  ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "c00") != nullptr; }, 15000));
+  EXPECT_EQ(tree.TopItem(), top);
 }
 
 TEST_F(ShellTreeControl, RemovingTheSelectedFolderMovesTheSelectionToItsParent) {
