@@ -102,15 +102,27 @@ void TGIFPicture::LoadFromStream(TStream& Stream) {
 
 // A screen far larger than the whole file's data could fill shows nothing
 // but background beyond its frames; it is drawn, as a bitmap and by the
-// painters, only as far as the frames reach.
+// painters, only as far as the frames reach. A frame placed so far out that
+// the screen up to it is again more than the data could fill is dropped: it
+// would cost a picture out of all proportion to the file.
 void TGIFPicture::FitScreenToData(int64_t FileBytes) {
   const int64_t screen = int64_t{Width()} * Height();
-  if (screen <= std::max(DecodeLimits().ScreenPixelsWithoutData, GifLzwMostPixels(FileBytes))) return;
+  const int64_t fillable = std::max(DecodeLimits().ScreenPixelsWithoutData, GifLzwMostPixels(FileBytes));
+  if (screen <= fillable) return;
   int right = 0, bottom = 0;
-  for (const auto& frame : Frames) {
-    if (frame->IsEmpty()) continue;
-    right = std::max(right, frame->Left() + frame->Width());
-    bottom = std::max(bottom, frame->Top() + frame->Height());
+  for (int i = 0; i < Frames.Count();) {
+    const TGIFSubImage& frame = *Frames[i];
+    const int frameRight = std::max(right, frame.Left() + frame.Width());
+    const int frameBottom = std::max(bottom, frame.Top() + frame.Height());
+    if (frame.IsEmpty()) {
+      ++i;
+    } else if (int64_t{frameRight} * frameBottom > fillable) {
+      Frames.DeleteItem(i);
+    } else {
+      right = frameRight;
+      bottom = frameBottom;
+      ++i;
+    }
   }
   Warning(this, 1, "Logical screen larger than its data can fill");
   Header.LogicalWidth = static_cast<uint16_t>(right);

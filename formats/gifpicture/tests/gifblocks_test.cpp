@@ -286,6 +286,23 @@ TEST(GifBlocks, AScreenOutOfProportionToTheDataShrinksToItsFrames) {
   }
 }
 
+// A frame placed so far out that the screen up to it is again more than the
+// data could fill is dropped; the frames within reach stay.
+TEST(GifBlocks, AFrameFurtherOutThanTheDataCouldFillIsDropped) {
+  Bytes file = Header(60000, 60000, {0, 0xFFFFFF});
+  Append(file, Image(1280, 241, 1, 1, {1}));
+  Append(file, Image(30000, 30000, 1, 1, {1}));
+  Append(file, {';'});
+  TGIFPicture gif;
+  Warnings w;
+  LoadWatched(gif, file, w);
+  EXPECT_EQ(gif.Frames.Count(), 1);
+  EXPECT_EQ(gif.Width(), 1281);
+  EXPECT_EQ(gif.Height(), 242);
+  ASSERT_NE(gif.GetBitmap(), nullptr);
+  EXPECT_EQ(gif.GetBitmap()->Height(), 242);
+}
+
 TEST(GifBlocks, SavingAnEmptyPictureRaises) {
   TGIFPicture gif;
   TMemoryStream s;
