@@ -1,8 +1,5 @@
 #include "widgets/colorpickerbutton.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QWidget>
 #include <algorithm>
 
 #include "platform/gui/controls/actions.h"
@@ -14,7 +11,6 @@
 #include "platform/gui/window/form.h"
 #include "platform/gui/window/hintwindow.h"
 #include "widgets/colorpopup.h"
-#include "widgets/transparentdraw.h"
 
 namespace {
 
@@ -73,24 +69,21 @@ void PlaceGlyphAndText(const TRect& Client, TPoint Glyph, TPoint Text, TButtonLa
 
 }  // namespace
 
-TColorPickerButton::TColorPickerButton(TComponent* AOwner)
-    : TControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+TColorPickerButton::TColorPickerButton(TComponent* AOwner) : TSpeedButton(AOwner) {
   // The popup reads the button's settings: they exist by now.
   popup_ = std::make_unique<TColorPopup>(*this);
   SetBounds(0, 0, 45, 22);
   SetColor(clBtnFace);
-  font_.OnChange = [this](TObject*) {
-    parentFont_.FontChanged();
-    Changed();
-  };
-  glyph_->OnChange = [this](TObject*) { Changed(); };
 }
 
 TColorPickerButton::~TColorPickerButton() {
   SetAction(nullptr);
-  font_.OnChange = nullptr;
-  glyph_->OnChange = nullptr;
   popup_.reset();
+}
+
+void TColorPickerButton::FontChanged() {
+  parentFont_.FontChanged();
+  Changed();
 }
 
 void TColorPickerButton::Changed() { Invalidate(); }
@@ -155,12 +148,6 @@ void TColorPickerButton::SetIndicatorBorder(TIndicatorBorder Value) {
   Changed();
 }
 
-void TColorPickerButton::SetFlat(bool Value) {
-  if (Value == flat_) return;
-  flat_ = Value;
-  Changed();
-}
-
 void TColorPickerButton::SetTransparent(bool Value) {
   if (Value == transparent_) return;
   transparent_ = Value;
@@ -169,24 +156,11 @@ void TColorPickerButton::SetTransparent(bool Value) {
 
 void TColorPickerButton::SetGlyph(const TBitmap& Value) {
   glyphFromAction_ = false;
-  glyph_->Assign(Value);
-  if (glyph_->Height() > 0) {
-    const int w = glyph_->Width(), h = glyph_->Height();
-    if (w % h == 0 && w / h >= 1 && w / h <= 4) numGlyphs_ = w / h;
+  Glyph().Assign(Value);
+  if (Glyph().Height() > 0) {
+    const int w = Glyph().Width(), h = Glyph().Height();
+    if (w % h == 0 && w / h >= 1 && w / h <= 4) SetNumGlyphs(w / h);
   }
-  Changed();
-}
-
-void TColorPickerButton::SetNumGlyphs(int Value) {
-  Value = std::clamp(Value, 1, 4);
-  if (Value == numGlyphs_) return;
-  numGlyphs_ = Value;
-  Changed();
-}
-
-void TColorPickerButton::SetLayout(TButtonLayout Value) {
-  if (Value == layout_) return;
-  layout_ = Value;
   Changed();
 }
 
@@ -194,59 +168,6 @@ void TColorPickerButton::SetMargin(int Value) {
   if (Value < -1 || Value == margin_) return;
   margin_ = Value;
   Changed();
-}
-
-void TColorPickerButton::SetSpacing(int Value) {
-  if (Value == spacing_) return;
-  spacing_ = Value;
-  Changed();
-}
-
-void TColorPickerButton::SetCaption(const std::string& Value) {
-  if (Value == caption_) return;
-  caption_ = Value;
-  Changed();
-}
-
-// ------------------------------------------------------------ speed button
-
-void TColorPickerButton::SetGroupIndex(int Value) {
-  if (Value == groupIndex_) return;
-  groupIndex_ = Value;
-  if (groupIndex_ == 0 && down_) {
-    down_ = false;
-    Changed();
-  }
-}
-
-void TColorPickerButton::SetAllowAllUp(bool Value) {
-  if (Value == allowAllUp_) return;
-  allowAllUp_ = Value;
-  UpdateExclusive();
-}
-
-void TColorPickerButton::SetDown(bool Value) {
-  if (groupIndex_ == 0) Value = false;
-  if (Value == down_ || (down_ && !allowAllUp_)) return;
-  down_ = Value;
-  Changed();
-  if (Value) UpdateExclusive();
-}
-
-// The parent's other buttons of the group go up and take AllowAllUp.
-void TColorPickerButton::UpdateExclusive() {
-  if (groupIndex_ == 0 || !Parent()) return;
-  for (int i = 0; i < Parent()->ControlCount(); ++i)
-    Parent()->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<WPARAM>(groupIndex_), reinterpret_cast<LPARAM>(this));
-}
-
-void TColorPickerButton::ButtonPressed(int Group, TColorPickerButton* Sender) {
-  if (Sender == this || Group != groupIndex_ || groupIndex_ == 0) return;
-  if (Sender->down_ && down_) {
-    down_ = false;
-    Changed();
-  }
-  allowAllUp_ = Sender->allowAllUp_;
 }
 
 // ------------------------------------------------------------------ action
@@ -265,7 +186,7 @@ void TColorPickerButton::ActionChanged() {
   SetVisible(action_->Visible());
   TImageList* images = action_->ActionList() ? action_->ActionList()->Images() : nullptr;
   const int index = action_->ImageIndex();
-  if ((glyph_->Empty() || glyphFromAction_) && images && index >= 0 && index < images->Count()) {
+  if ((Glyph().Empty() || glyphFromAction_) && images && index >= 0 && index < images->Count()) {
     TBitmap picture;
     picture.SetPixelFormat(pf24bit);
     picture.SetSize(images->Width(), images->Height());
@@ -278,7 +199,7 @@ void TColorPickerButton::ActionChanged() {
 }
 
 void TColorPickerButton::Notification(TComponent* AComponent, TOperation Operation) {
-  TControl::Notification(AComponent, Operation);
+  TSpeedButton::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == action_) action_ = nullptr;
 }
 
@@ -333,33 +254,13 @@ void TColorPickerButton::PopupClosedByUser() {
 
 // ------------------------------------------------------------------- input
 
-void TColorPickerButton::SetHover(bool Inside) {
-  if (Inside == hover_) return;
-  hover_ = Inside;
-  Perform(Inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
-}
-
-bool TColorPickerButton::WidgetEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Enter) SetHover(true);
-  if (Event->type() == QEvent::Leave && !MouseCapture()) SetHover(false);
-  return TControl::WidgetEvent(Event);
-}
-
 void TColorPickerButton::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE:
-      mouseInControl_ = Message.Msg == CM_MOUSEENTER;
-      if (flat_ && Enabled()) Changed();
-      break;
     case CM_ENABLEDCHANGED: Changed(); break;
     case CM_PARENTFONTCHANGED: parentFont_.ParentFontChanged(); return;
-    case CM_BUTTONPRESSED:
-      ButtonPressed(static_cast<int>(Message.WParam), reinterpret_cast<TColorPickerButton*>(Message.LParam));
-      return;
     case CM_DIALOGCHAR: {
       TCustomForm* form = GetParentForm(this);
-      if (IsAccel(static_cast<unsigned>(Message.WParam), caption_) && Enabled() && Visible() && form && form->Visible()) {
+      if (IsAccel(static_cast<unsigned>(Message.WParam), Caption()) && Enabled() && Visible() && form && form->Visible()) {
         Click();
         Message.Result = 1;
         return;
@@ -368,43 +269,32 @@ void TColorPickerButton::WndProc(TMessage& Message) {
     }
     default: break;
   }
-  TControl::WndProc(Message);
+  TSpeedButton::WndProc(Message);
 }
 
 void TColorPickerButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
-  if (X > Width() - dropDownWidth_) {
-    pressOnArrow_ = true;
-    if (!DroppedDown()) {
-      arrowPressed_ = true;
-      SetDroppedDown(true);
-    }
-    return;
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || !Enabled() || PushesAt(X, Y)) return;
+  pressOnArrow_ = true;
+  if (!DroppedDown()) {
+    arrowPressed_ = true;
+    SetDroppedDown(true);
   }
-  dragging_ = true;
-  mouseInControl_ = true;
-  Changed();
-}
-
-void TColorPickerButton::MouseMove(TShiftState Shift, int X, int Y) {
-  TControl::MouseMove(Shift, X, Y);
-  if (MouseCapture()) SetHover(X >= 0 && Y >= 0 && X < Width() && Y < Height());
 }
 
 void TColorPickerButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TControl::MouseUp(Button, Shift, X, Y);
+  TSpeedButton::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  dragging_ = false;
   pressOnArrow_ = false;
   Changed();
 }
 
 // A release over the button after a press on its main part (the base tells
 // it before MouseUp), an accelerator, or the program.
+// Only a mouse click moves the group; the others run the click alone.
 void TColorPickerButton::Click() {
   if (pressOnArrow_) return;
-  if (dragging_ && groupIndex_ != 0) SetDown(allowAllUp_ ? !down_ : true);
+  if (Pushing() && GroupIndex() != 0) SetDown(AllowAllUp() ? !Down() : true);
   if (!OnClick && action_) {
     action_->Execute();
     return;
@@ -413,17 +303,10 @@ void TColorPickerButton::Click() {
 }
 
 void TColorPickerButton::DblClick() {
-  if (down_) TControl::DblClick();
+  if (Down()) TSpeedButton::DblClick();
 }
 
 // ---------------------------------------------------------------- painting
-
-TColorPickerButton::TButtonState TColorPickerButton::State() const {
-  if (!Enabled()) return bsDisabled;
-  if (dragging_ && mouseInControl_) return bsDown;
-  if (down_) return bsExclusive;
-  return bsUp;
-}
 
 void TColorPickerButton::PaintFace(TCanvas& C, TButtonState State) {
   const TRect all{0, 0, Width(), Height()};
@@ -431,16 +314,17 @@ void TColorPickerButton::PaintFace(TCanvas& C, TButtonState State) {
   const bool pushed = State == bsDown || State == bsExclusive;
   const bool open = DroppedDown() || arrowPressed_;
   // A transparent face shows the parent's colour.
-  C.Brush().SetColor(flat_ && transparent_ && Parent() ? Parent()->Color() : Color());
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(Flat() && transparent_ && Parent() ? Parent()->Color() : Color());
   C.FillRect(all);
   if (State == bsExclusive) {
     // The class library's face and highlight dither.
     for (int y = 0; y < Height(); ++y)
       for (int x = (y & 1); x < Width() - dropDownWidth_; x += 2) C.SetPixels(x, y, clBtnHighlight);
   }
-  if (flat_) {
+  if (Flat()) {
     if (pushed) FrameRing(C, all, clBtnShadow, clBtnHighlight);
-    else if (mouseInControl_ && Enabled()) FrameRing(C, all, clBtnHighlight, clBtnShadow);
+    else if (MouseInControl() && Enabled()) FrameRing(C, all, clBtnHighlight, clBtnShadow);
     if (open) FrameRing(C, arrow, clBtnShadow, clBtnHighlight);
     return;
   }
@@ -456,46 +340,25 @@ void TColorPickerButton::PaintFace(TCanvas& C, TButtonState State) {
 void TColorPickerButton::PaintContent(TCanvas& C, TButtonState State, TRect& TextRect, TRect& GlyphRect) {
   const int shift = State == bsDown || State == bsExclusive ? 1 : 0;
   const TRect client{shift, shift, Width() - dropDownWidth_ + shift, Height() + shift};
-  TBitmap cell;
-  if (!glyph_->Empty()) {
-    const int w = glyph_->Width() / numGlyphs_, h = glyph_->Height();
-    int index = 0;
-    if (State == bsDisabled && numGlyphs_ > 1) index = 1;
-    else if (State == bsDown && numGlyphs_ > 2) index = 2;
-    else if (State == bsExclusive && numGlyphs_ > 3) index = 3;
-    cell.SetPixelFormat(pf24bit);
-    cell.SetSize(w, h);
-    cell.Canvas().CopyRect(TRect{0, 0, w, h}, glyph_->Canvas(), TRect{index * w, 0, (index + 1) * w, h});
-  }
-  C.Font().Assign(font_);
-  const std::string text = StripHotkey(caption_);
+  C.Font().Assign(Font());
+  const std::string text = StripHotkey(Caption());
   const TPoint textSize{text.empty() ? 0 : C.TextWidth(text), text.empty() ? 0 : C.TextHeight(text)};
+  const TPoint glyphSize = GlyphSize();
   TPoint glyphAt, textAt;
-  PlaceGlyphAndText(client, TPoint{cell.Width(), cell.Height()}, textSize, layout_, margin_, spacing_, glyphAt, textAt);
-  GlyphRect = cell.Empty() ? TRect{} : TRect{glyphAt.X, glyphAt.Y, glyphAt.X + cell.Width(), glyphAt.Y + cell.Height()};
+  PlaceGlyphAndText(client, glyphSize, textSize, Layout(), margin_, Spacing(), glyphAt, textAt);
+  GlyphRect = glyphSize.X == 0 ? TRect{} : TRect{glyphAt.X, glyphAt.Y, glyphAt.X + glyphSize.X, glyphAt.Y + glyphSize.Y};
   TextRect = text.empty() ? TRect{} : TRect{textAt.X, textAt.Y, textAt.X + textSize.X, textAt.Y + textSize.Y};
-  if (!cell.Empty()) {
-    if (State == bsDisabled && numGlyphs_ == 1) {
-      // No picture of its own: the glyph engraved.
-      TImageList engraved(nullptr);
-      engraved.SetWidth(cell.Width());
-      engraved.SetHeight(cell.Height());
-      engraved.AddMasked(cell, cell.Canvas().Pixels(0, cell.Height() - 1));
-      engraved.Draw(C, glyphAt.X, glyphAt.Y, 0, false);
-    } else {
-      DrawTransparent(C, GlyphRect, cell);
-    }
-  }
+  DrawGlyph(C, glyphAt.X, glyphAt.Y, State);
   if (text.empty()) return;
   TRect r = TextRect;
   C.Brush().SetStyle(bsClear);
   if (State == bsDisabled) {
     TRect light{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
     C.Font().SetColor(clBtnHighlight);
-    DrawText(&C, caption_, light, DT_SINGLELINE);
+    DrawText(&C, Caption(), light, DT_SINGLELINE);
     C.Font().SetColor(clBtnShadow);
   }
-  DrawText(&C, caption_, r, DT_SINGLELINE);
+  DrawText(&C, Caption(), r, DT_SINGLELINE);
 }
 
 void TColorPickerButton::PaintIndicator(TCanvas& C, const TRect& TextRect, const TRect& GlyphRect) {
@@ -506,7 +369,7 @@ void TColorPickerButton::PaintIndicator(TCanvas& C, const TRect& TextRect, const
   } else {
     r = TRect{2, 2, Width() - dropDownWidth_ - 2 - 2, Height() - 2};
     if (!GlyphRect.IsEmpty()) {
-      switch (layout_) {
+      switch (Layout()) {
         case blGlyphLeft: r.Left = GlyphRect.Right + 4; break;
         case blGlyphRight: r.Right = GlyphRect.Left - 4; break;
         case blGlyphTop: r.Top = GlyphRect.Bottom + 4; break;
@@ -539,19 +402,12 @@ void TColorPickerButton::PaintArrow(TCanvas& C) {
   for (int row = 0; row < 3; ++row) C.FillRect(TRect{left + row, top + row, left + 6 - row, top + row + 1});
 }
 
-void TColorPickerButton::Paint(TCanvas& C) {
+void TColorPickerButton::Paint() {
+  TCanvas& C = Canvas();
   const TButtonState state = State();
   PaintFace(C, state);
   TRect text, glyph;
   PaintContent(C, state, text, glyph);
   PaintIndicator(C, text, glyph);
   PaintArrow(C);
-}
-
-void TColorPickerButton::PaintWidget(QPainter& Painter, const QRegion&) {
-  if (Width() <= 0 || Height() <= 0) return;
-  QImage image(Width(), Height(), QImage::Format_RGB32);
-  TImageDC dc(&image);
-  Paint(dc.Canvas());
-  Painter.drawImage(0, 0, image);
 }

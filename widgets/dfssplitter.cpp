@@ -1,12 +1,11 @@
 #include "widgets/dfssplitter.h"
 
-#include <QCursor>
-#include <QEvent>
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/sysutils.h"
 #include "platform/gui/window/cmmessages.h"
+#include "platform/gui/window/cursorpos.h"
 #include "platform/gui/window/form.h"
 #include "widgets/captionbutton.h"
 
@@ -427,8 +426,9 @@ void TdfsSplitter::Paint() {
 // ---------------------------------------------------------------- mouse
 
 TPoint TdfsSplitter::CursorPoint() const {
-  const QPoint p = QCursor::pos();
-  return ScreenToClient(TPoint{p.x(), p.y()});
+  TPoint at;
+  GetCursorPos(at);
+  return ScreenToClient(at);
 }
 
 void TdfsSplitter::TrackHighlight(const TPoint& Point) {
@@ -438,12 +438,6 @@ void TdfsSplitter::TrackHighlight(const TPoint& Point) {
   } else if (highlighted_) {
     DrawButton(false);
   }
-}
-
-bool TdfsSplitter::WidgetEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Enter) Perform(CM_MOUSEENTER, 0, 0);
-  if (Event->type() == QEvent::Leave) Perform(CM_MOUSELEAVE, 0, 0);
-  return TSplitter::WidgetEvent(Event);
 }
 
 // Without dragging the bar answers the mouse as a plain control.

@@ -92,7 +92,6 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  bool WidgetEvent(QEvent* Event) override;
 
 private:
   // Bars aligned left or right are vertical bars.

@@ -1,47 +1,30 @@
 #include "widgets/flatbutton.h"
 
-#include <QEvent>
-#include <QPainter>
-#include <QWidget>
-
 #include "platform/gui/controls/drawtext.h"
 #include "platform/gui/drawing/roundrect.h"
 #include "platform/gui/window/accelerator.h"
 #include "platform/gui/window/cmmessages.h"
 #include "widgets/transparentdraw.h"
 
-namespace {
-
-}  // namespace
-
-TsiFlatBtn::TsiFlatBtn(TComponent* AOwner)
-    : TControl(AOwner), glyph_(std::make_unique<TBitmap>()), buffer_(std::make_unique<TBitmap>()),
-      currentGlyph_(std::make_unique<TBitmap>()) {
+TsiFlatBtn::TsiFlatBtn(TComponent* AOwner) : TSpeedButton(AOwner), currentGlyph_(std::make_unique<TBitmap>()) {
   SetBounds(0, 0, 75, 25);
-  // Only what the button draws covers its parent.
-  Widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-  font_.OnChange = [this](TObject*) {
-    parentFont_.FontChanged();
-    Changed();
-  };
 }
 
 TsiFlatBtn::~TsiFlatBtn() = default;
 
 void TsiFlatBtn::Changed() { Invalidate(); }
 
-void TsiFlatBtn::SetGlyph(const TBitmap& Value) {
-  glyph_->Assign(Value);
-  if (glyph_->Height() > 0) {
-    const int w = glyph_->Width(), h = glyph_->Height();
-    numGlyphs_ = (w % h == 0 && w / h >= 1 && w / h <= 4) ? w / h : 1;
-  }
+void TsiFlatBtn::FontChanged() {
+  parentFont_.FontChanged();
   Changed();
 }
 
-void TsiFlatBtn::SetCaption(const std::string& Value) {
-  if (Value == caption_) return;
-  caption_ = Value;
+void TsiFlatBtn::SetGlyph(const TBitmap& Value) {
+  Glyph().Assign(Value);
+  if (Glyph().Height() > 0) {
+    const int w = Glyph().Width(), h = Glyph().Height();
+    SetNumGlyphs((w % h == 0 && w / h >= 1 && w / h <= 4) ? w / h : 1);
+  }
   Changed();
 }
 
@@ -54,13 +37,6 @@ void TsiFlatBtn::SetDrawFrame(bool Value) {
 void TsiFlatBtn::SetFrameColor(TColor Value) {
   if (Value == frameColor_) return;
   frameColor_ = Value;
-  Changed();
-}
-
-void TsiFlatBtn::SetNumGlyphs(int Value) {
-  Value = Value > 4 ? 4 : Value < 1 ? 1 : Value;
-  if (Value == numGlyphs_) return;
-  numGlyphs_ = Value;
   Changed();
 }
 
@@ -99,23 +75,16 @@ void TsiFlatBtn::SetElliptic(bool Value) {
 void TsiFlatBtn::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_MOUSEENTER:
-      TControl::WndProc(Message);
-      if (Enabled()) {
-        mouseInside_ = true;
-        pressed_ = false;
-        Changed();
-      }
-      return;
     case CM_MOUSELEAVE:
+      TSpeedButton::WndProc(Message);
       if (Enabled()) {
-        mouseInside_ = false;
         pressed_ = false;
         Changed();
       }
       return;
     case CM_PARENTFONTCHANGED: parentFont_.ParentFontChanged(); return;
     case CM_DIALOGCHAR: {
-      if (Enabled() && IsAccel(static_cast<unsigned>(Message.WParam), caption_)) {
+      if (Enabled() && IsAccel(static_cast<unsigned>(Message.WParam), Caption())) {
         Click();
         Message.Result = 1;
         return;
@@ -124,46 +93,26 @@ void TsiFlatBtn::WndProc(TMessage& Message) {
     }
     default: break;
   }
-  TControl::WndProc(Message);
-}
-
-void TsiFlatBtn::SetHover(bool Inside) {
-  if (Inside == hover_) return;
-  hover_ = Inside;
-  Perform(Inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
-}
-
-bool TsiFlatBtn::WidgetEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Enter) SetHover(true);
-  // While the button is held Qt reports the leave on release; the move
-  // that left has already told us.
-  if (Event->type() == QEvent::Leave && !MouseCapture()) SetHover(false);
-  return TControl::WidgetEvent(Event);
+  TSpeedButton::WndProc(Message);
 }
 
 void TsiFlatBtn::Click() {
   pressed_ = false;
-  TControl::Click();
+  TSpeedButton::Click();
 }
 
 void TsiFlatBtn::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TControl::MouseDown(Button, Shift, X, Y);
+  TSpeedButton::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   pressed_ = true;
-  mouseInside_ = true;
   Changed();
 }
 
-void TsiFlatBtn::MouseMove(TShiftState Shift, int X, int Y) {
-  TControl::MouseMove(Shift, X, Y);
-  if (MouseCapture()) SetHover(X >= 0 && Y >= 0 && X < Width() && Y < Height());
-}
-
 void TsiFlatBtn::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TControl::MouseUp(Button, Shift, X, Y);
+  TSpeedButton::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   pressed_ = false;
-  if (X >= 0 && Y >= 0 && X <= Width() && Y <= Height() && mouseInside_) Changed();
+  Changed();
 }
 
 // ---------------------------------------------------------------- painting
@@ -177,31 +126,32 @@ TColor TsiFlatBtn::BackgroundColor() const {
 
 void TsiFlatBtn::ChooseGlyph() {
   hasGlyph_ = false;
-  if (glyph_->Empty()) return;
+  if (Glyph().Empty()) return;
   int cell = 0;  // 1-based; 0: none
-  if (numGlyphs_ == 1)
+  const int numGlyphs = NumGlyphs();
+  if (numGlyphs == 1)
     cell = 1;
   else if (!Enabled())
     cell = 2;
-  else if (!mouseInside_)
+  else if (!MouseInControl())
     cell = 1;
   else if (pressed_)
-    cell = numGlyphs_ == 4 ? 4 : 0;
+    cell = numGlyphs == 4 ? 4 : 0;
   else
-    cell = numGlyphs_ >= 3 ? 3 : 0;
+    cell = numGlyphs >= 3 ? 3 : 0;
   if (cell == 0) return;
-  const int gw = glyph_->Width() / numGlyphs_, gh = glyph_->Height();
+  const int gw = Glyph().Width() / numGlyphs, gh = Glyph().Height();
   if (gw <= 0) return;
   currentGlyph_->SetPixelFormat(pf24bit);
   currentGlyph_->SetSize(gw, gh);
-  currentGlyph_->Canvas().CopyRect(TRect{0, 0, gw, gh}, glyph_->Canvas(), TRect{(cell - 1) * gw, 0, cell * gw, gh});
+  currentGlyph_->Canvas().CopyRect(TRect{0, 0, gw, gh}, Glyph().Canvas(), TRect{(cell - 1) * gw, 0, cell * gw, gh});
   hasGlyph_ = true;
 }
 
 void TsiFlatBtn::LayoutContent(TCanvas& Canvas) {
   const int w = Width(), h = Height();
   const int gw = hasGlyph_ ? currentGlyph_->Width() : 0, gh = hasGlyph_ ? currentGlyph_->Height() : 0;
-  const int textWidth = Canvas.TextWidth(StripHotkey(caption_));
+  const int textWidth = Canvas.TextWidth(StripHotkey(Caption()));
   textFormat_ = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
   switch (glyphLayout_) {
     case glGlyphLeft:
@@ -241,13 +191,13 @@ void TsiFlatBtn::DrawCaption(TCanvas& Canvas, TRect Rect) {
   Canvas.Brush().SetStyle(bsClear);
   if (!Enabled()) {
     Canvas.Font().SetColor(clBtnHighlight);
-    DrawText(&Canvas, caption_, Rect, textFormat_);
+    DrawText(&Canvas, Caption(), Rect, textFormat_);
     Rect = TRect{Rect.Left - 1, Rect.Top - 1, Rect.Right - 1, Rect.Bottom - 1};
     Canvas.Font().SetColor(clBtnShadow);
   } else {
-    Canvas.Font().SetColor(font_.Color());
+    Canvas.Font().SetColor(Font().Color());
   }
-  DrawText(&Canvas, caption_, Rect, textFormat_);
+  DrawText(&Canvas, Caption(), Rect, textFormat_);
 }
 
 void TsiFlatBtn::DrawOutline(TCanvas& Canvas, TColor Color, int X1, int Y1, int X2, int Y2) {
@@ -266,7 +216,7 @@ void TsiFlatBtn::PaintPicture(TCanvas& Canvas, TPicture Picture) {
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(BackgroundColor());
   Canvas.FillRect(c);
-  Canvas.Font().Assign(font_);
+  Canvas.Font().Assign(Font());
   // Rectangular outlines start one column further in than rounded ones.
   const int e = elliptic_ ? 0 : 1;
   int dx = 0;
@@ -298,23 +248,15 @@ void TsiFlatBtn::PaintPicture(TCanvas& Canvas, TPicture Picture) {
                     *currentGlyph_);
 }
 
-void TsiFlatBtn::PaintBuffer() {
-  buffer_->SetPixelFormat(pf24bit);
-  buffer_->SetSize(Width(), Height());
+void TsiFlatBtn::Paint() {
   clientRect_ = TRect{0, 0, Width(), Height()};
   corner_ = orientation_ == boHorizontal ? clientRect_.Height() : clientRect_.Width();
   ChooseGlyph();
-  TCanvas& canvas = buffer_->Canvas();
-  canvas.Font().Assign(font_);
+  TCanvas& canvas = Canvas();
+  canvas.Font().Assign(Font());
   LayoutContent(canvas);
-  if (!Enabled() || (!pressed_ && !mouseInside_))
+  if (!Enabled() || (!pressed_ && !MouseInControl()))
     PaintPicture(canvas, picFlat);
   else
     PaintPicture(canvas, pressed_ ? picSunken : picRaised);
-}
-
-void TsiFlatBtn::PaintWidget(QPainter& Painter, const QRegion&) {
-  if (Width() <= 0 || Height() <= 0) return;
-  PaintBuffer();
-  Painter.drawImage(0, 0, TransparentImage(*buffer_));
 }

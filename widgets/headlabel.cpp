@@ -1,6 +1,5 @@
 #include "widgets/headlabel.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +110,7 @@ void TSubCaption::SetStyle(TFontStyles Value) {
 // ------------------------------------------------------------- TKZHeadLabel
 
 TKZHeadLabel::TKZHeadLabel(TComponent* AOwner)
-    : TControl(AOwner), glyph_(std::make_unique<TBitmap>()), buffer_(std::make_unique<TBitmap>()),
+    : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()),
       gradient_(std::make_unique<TGradient>(*this)), subCaption_(std::make_unique<TSubCaption>(*this)) {
   captionFont_.SetName("Arial");
   captionFont_.SetSize(10);
@@ -134,7 +133,7 @@ void TKZHeadLabel::WndProc(TMessage& Message) {
     parentFont_.ParentFontChanged();
     return;
   }
-  TControl::WndProc(Message);
+  TGraphicControl::WndProc(Message);
 }
 
 void TKZHeadLabel::FontChanged() {
@@ -159,7 +158,7 @@ void TKZHeadLabel::SetAlignment(TTextAlignmt Value) {
 
 void TKZHeadLabel::SetAlign(TAlign Value) {
   if (Value == alClient && autoBounds_) autoBounds_ = false;
-  TControl::SetAlign(Value);
+  TGraphicControl::SetAlign(Value);
 }
 
 void TKZHeadLabel::SetAutoBounds(bool Value) {
@@ -214,14 +213,9 @@ void TKZHeadLabel::SetSpacing(uint8_t Value) {
   ContentChanged();
 }
 
-TCanvas& TKZHeadLabel::MeasureCanvas() {
-  if (buffer_->Empty()) buffer_->SetSize(1, 1);
-  return buffer_->Canvas();
-}
-
 void TKZHeadLabel::AdjustBounds() {
   if (!autoBounds_ || Align() == alClient) return;
-  TCanvas& canvas = MeasureCanvas();
+  TCanvas& canvas = Canvas();
   const int gw = glyph_->Width(), gh = glyph_->Height();
   canvas.Font().Assign(captionFont_);
   const int captionWidth = canvas.TextWidth(caption_), captionHeight = canvas.TextHeight(caption_);
@@ -245,7 +239,7 @@ void TKZHeadLabel::AdjustBounds() {
 bool TKZHeadLabel::OverGlyph(int X) const { return !glyph_->Empty() && X >= margin_ && X <= margin_ + glyph_->Width(); }
 
 void TKZHeadLabel::WMLButtonDown(TMessage& Message) {
-  TControl::WMLButtonDown(Message);
+  TGraphicControl::WMLButtonDown(Message);
   const TPoint p = LParamToPoint(Message.LParam);
   if (formMove_)
     if (auto* form = dynamic_cast<TCustomForm*>(Owner())) {
@@ -260,7 +254,7 @@ void TKZHeadLabel::WMLButtonDown(TMessage& Message) {
 }
 
 void TKZHeadLabel::MouseMove(TShiftState Shift, int X, int Y) {
-  TControl::MouseMove(Shift, X, Y);
+  TGraphicControl::MouseMove(Shift, X, Y);
   if (!dragging_) return;
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   if (!form || !MouseCapture()) {
@@ -274,7 +268,7 @@ void TKZHeadLabel::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TKZHeadLabel::WMLButtonDblClk(TMessage& Message) {
-  TControl::WMLButtonDblClk(Message);
+  TGraphicControl::WMLButtonDblClk(Message);
   const TPoint p = LParamToPoint(Message.LParam);
   if (OverGlyph(p.X) && OnGlyphDblClick)
     OnGlyphDblClick(this);
@@ -340,7 +334,7 @@ int TKZHeadLabel::PaintGlyph(TCanvas& Canvas, int X, int W, int H) {
 }
 
 std::string TKZHeadLabel::ShownCaption() {
-  TCanvas& canvas = MeasureCanvas();
+  TCanvas& canvas = Canvas();
   canvas.Font().Assign(captionFont_);
   return FittedCaption(canvas, CaptionLeft(Width(), Height()), Width());
 }
@@ -358,7 +352,9 @@ std::string TKZHeadLabel::FittedCaption(TCanvas& Canvas, int X, int W) {
   return text;
 }
 
-void TKZHeadLabel::PaintBuffer(TCanvas& Canvas, int W, int H) {
+void TKZHeadLabel::Paint() {
+  TCanvas& Canvas = this->Canvas();
+  const int W = Width(), H = Height();
   PaintGradient(Canvas, W, H);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetWidth(1);
@@ -387,13 +383,4 @@ void TKZHeadLabel::PaintBuffer(TCanvas& Canvas, int W, int H) {
   if (Canvas.TextWidth(sub) + 8 >= W) return;
   TRect subRect{0, 0, W - subCaption_->Margin(), H};
   DrawText(&Canvas, sub, subRect, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
-}
-
-void TKZHeadLabel::PaintWidget(QPainter& Painter, const QRegion&) {
-  const int w = Width(), h = Height();
-  if (w <= 0 || h <= 0) return;
-  buffer_->SetPixelFormat(pf24bit);
-  buffer_->SetSize(w, h);
-  PaintBuffer(buffer_->Canvas(), w, h);
-  Painter.drawImage(0, 0, BitmapToImage(*buffer_));
 }

@@ -12,7 +12,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/drawing/gdiobjects.h"
-#include "platform/gui/window/control.h"
+#include "platform/gui/controls/graphiccontrol.h"
 #include "platform/gui/window/parentfont.h"
 
 class TKZHeadLabel;
@@ -77,7 +77,7 @@ private:
   TFontStyles style_ = {};
 };
 
-class TKZHeadLabel : public TControl {
+class TKZHeadLabel : public TGraphicControl {
 public:
   explicit TKZHeadLabel(TComponent* AOwner);
   ~TKZHeadLabel() override;
@@ -139,11 +139,10 @@ protected:
   // Clicks come from the press itself, not from the release.
   void Click() override {}
   void DblClick() override {}
-  void PaintWidget(QPainter& Painter, const QRegion& Region) override;
+  void Paint() override;
 
 private:
   void FontChanged();
-  void PaintBuffer(TCanvas& Canvas, int W, int H);
   void PaintGradient(TCanvas& Canvas, int W, int H);
   // Draws the glyph's first cell; the caption's left edge after it.
   int PaintGlyph(TCanvas& Canvas, int X, int W, int H);
@@ -151,7 +150,6 @@ private:
   int CaptionLeft(int W, int H) const;
   bool OverGlyph(int X) const;
   std::string FittedCaption(TCanvas& Canvas, int X, int W);
-  TCanvas& MeasureCanvas();
 
   std::string caption_;
   TFont font_, captionFont_;
@@ -161,7 +159,7 @@ private:
   TBoundLines boundLines_ = 0;
   TColor boundColor_ = 0x808080;
   bool formMove_ = false;
-  std::unique_ptr<TBitmap> glyph_, buffer_;
+  std::unique_ptr<TBitmap> glyph_;
   TGlyphMode glyphMode_ = gmNormal;
   std::unique_ptr<TGradient> gradient_;
   uint8_t margin_ = 5, spacing_ = 5;

@@ -1,15 +1,13 @@
 #include "widgets/imagecombo.h"
 
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 
 #include "platform/core/exceptions.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/itemdraw.h"
 #include "platform/gui/controls/listmessages.h"
 #include "platform/gui/drawing/canvas.h"
-#include "platform/gui/drawing/framedraw.h"
 #include "platform/gui/window/form.h"
 
 // ---------------------------------------------------------- TScCustomCombobox
@@ -91,7 +89,9 @@ void TScCustomImageCombo::Notification(TComponent* AComponent, TOperation Operat
 }
 
 void TScCustomImageCombo::AdjustHeight(const TFont& Font) {
-  int height = QFontMetrics(QtFont(Font.Data())).height() + 2;
+  TBitmap measure;
+  measure.Canvas().Font().Assign(Font);
+  int height = measure.Canvas().TextHeight("0") + 2;
   if (imageList_) height = std::max(height, imageList_->Height());
   SetItemHeight(height);
 }
@@ -162,10 +162,9 @@ void TScCustomImageCombo::DrawItem(int Index, const TRect& Rect, TOwnerDrawState
   const int indent = (State & odComboBoxEdit) ? 0 : item->Indent * indentPixels_;
   canvas.Brush().SetColor(Color());
   canvas.FillRect(Rect);
-  if (imageList_ && DrawingImage()) {
-    QPainter painter(DrawingImage());
-    const QPoint at(indent + Rect.Left + 2, (Rect.Top + Rect.Bottom - imageList_->Height()) / 2);
-    DrawItemImage(painter, *imageList_, item->ImageIndex, item->OverlayIndex, at,
+  if (imageList_) {
+    const TPoint at{indent + Rect.Left + 2, (Rect.Top + Rect.Bottom - imageList_->Height()) / 2};
+    DrawItemImage(canvas, *imageList_, item->ImageIndex, item->OverlayIndex, at,
                   selected ? TItemImageStyle::Selected : TItemImageStyle::Normal, Color());
   }
   if (selected) canvas.Brush().SetColor(clHighlight);

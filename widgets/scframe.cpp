@@ -1,8 +1,5 @@
 #include "widgets/scframe.h"
 
-#include <QPainter>
-#include <QWidget>
-
 #include "platform/core/classregistry.h"
 #include "platform/gui/window/cmmessages.h"
 
@@ -117,14 +114,12 @@ const TUnitClassRegistration paneClass(ClassOf<TScPane>("TScPane"));
 
 // ------------------------------------------------------------- TScCustomFrame
 
-TScCustomFrame::TScCustomFrame(TComponent* AOwner) : TControl(AOwner), TScFrameProperties(ptfsLowered) {
+TScCustomFrame::TScCustomFrame(TComponent* AOwner) : TGraphicControl(AOwner), TScFrameProperties(ptfsLowered) {
   font_.OnChange = [this](TObject*) {
     parentFont_.FontChanged();
     Invalidate();
   };
   SetBounds(0, 0, 64, 48);
-  // What the frame leaves unpainted shows the parent.
-  Widget()->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 TScCustomFrame::~TScCustomFrame() { font_.OnChange = nullptr; }
@@ -135,18 +130,15 @@ void TScCustomFrame::WndProc(TMessage& Message) {
     case CM_ENABLEDCHANGED: Invalidate(); break;
     default: break;
   }
-  TControl::WndProc(Message);
+  TGraphicControl::WndProc(Message);
 }
 
-void TScCustomFrame::PaintWidget(QPainter& Painter, const QRegion&) {
-  if (Width() <= 0 || Height() <= 0) return;
-  QImage image(Width(), Height(), QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  TImageDC dc(&image);
-  TCanvas& canvas = dc.Canvas();
+void TScCustomFrame::Paint() {
+  TCanvas& canvas = Canvas();
+  // The canvas keeps its tools between paints; the caption leaves the brush clear.
+  canvas.Brush().SetStyle(bsSolid);
   canvas.Font().Assign(font_);
   const TScFrameLook look{FrameStyle(), Caption(), &font_, Color(), Enabled()};
   PaintFramed(canvas, TRect{0, 0, Width(), Height()}, *this, look);
   if (FrameStyle() != ptfsGroup && OnPaint) OnPaint(this, canvas);
-  Painter.drawImage(0, 0, image);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gui/controls/graphiccontrol.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/window/customcontrol.h"
 #include "platform/gui/window/parentfont.h"
@@ -87,7 +88,7 @@ private:
   int minSize_ = 20, index_ = 0;
 };
 
-class TScCustomFrame : public TControl, public TScFrameProperties {
+class TScCustomFrame : public TGraphicControl, public TScFrameProperties {
 public:
   explicit TScCustomFrame(TComponent* AOwner);
   ~TScCustomFrame() override;
@@ -99,7 +100,7 @@ public:
   void WndProc(TMessage& Message) override;
 
 protected:
-  void PaintWidget(QPainter& Painter, const QRegion& Region) override;
+  void Paint() override;
   void FrameChanged() override { Invalidate(); }
 
 private:

@@ -1,32 +1,27 @@
 #include "widgets/transparentdraw.h"
 
 #include "platform/graphics/bitmap.h"
-#include "platform/gui/drawing/bitmapimage.h"
+#include "platform/graphics/colors.h"
 #include "platform/gui/drawing/canvas.h"
 
 void DrawTransparent(TCanvas& Canvas, const TRect& Dest, const TBitmap& Source) {
   const int w = Dest.Width(), h = Dest.Height();
   if (Source.Empty() || w <= 0 || h <= 0) return;
-  const QImage source = BitmapToImage(Source);
-  const QRgb key = source.pixel(0, source.height() - 1);
+  // Read as blue, green, red bytes whatever the source's format.
+  TBitmap source;
+  source.Assign(Source);
+  source.SetPixelFormat(pf24bit);
+  const int sw = source.Width(), sh = source.Height();
+  auto pixel = [&source](int X, int Y) {
+    const uint8_t* p = source.ScanLine(Y) + 3 * X;
+    return RGB(p[2], p[1], p[0]);
+  };
+  const TColor key = pixel(0, sh - 1);
   for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(int64_t{y} * source.height() / h)));
+    const int sy = static_cast<int>(int64_t{y} * sh / h);
     for (int x = 0; x < w; ++x) {
-      const QRgb p = row[int64_t{x} * source.width() / w];
-      if (p != key) Canvas.SetPixels(Dest.Left + x, Dest.Top + y, RGB(qRed(p), qGreen(p), qBlue(p)));
+      const TColor p = pixel(static_cast<int>(int64_t{x} * sw / w), sy);
+      if (p != key) Canvas.SetPixels(Dest.Left + x, Dest.Top + y, p);
     }
   }
-}
-
-QImage TransparentImage(const TBitmap& Bitmap) {
-  QImage image = BitmapToImage(Bitmap);
-  if (image.isNull()) return image;
-  image = image.convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = image.pixel(0, image.height() - 1);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (row[x] == key) row[x] = 0;
-  }
-  return image;
 }

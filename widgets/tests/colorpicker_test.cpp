@@ -14,6 +14,7 @@
 #include "platform/gui/window/hintwindow.h"
 #include "platform/gui/window/keys.h"
 #include "platform/gui/window/screen.h"
+#include "platform/gui/controls/speedbutton.h"
 #include "widgets/colorpopup.h"
 
 namespace {
@@ -230,6 +231,38 @@ TEST(ColorPicker, GroupedButtonsAreDownOneAtATime) {
   auto* loose = new TColorPickerButton(&form);
   loose->SetDown(true);
   EXPECT_FALSE(loose->Down()) << "no group, never down";
+}
+
+// Grouping belongs to the speed button: kinds mix in one group, by click and by program.
+TEST(ColorPicker, AGroupMixesPickersAndPlainSpeedButtons) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  auto* picker = new TColorPickerButton(&form);
+  auto* speed = new TSpeedButton(&form);
+  picker->SetBounds(10, 10, 60, 22);
+  speed->SetBounds(80, 10, 23, 22);
+  for (TSpeedButton* button : std::vector<TSpeedButton*>{picker, speed}) {
+    button->SetParent(&form);
+    button->SetGroupIndex(3);
+  }
+  formtest::ShowAndActivate(form);
+  formtest::Click(*speed->Widget(), QPoint(5, 5));
+  ASSERT_TRUE(speed->Down());
+  formtest::Click(*picker->Widget(), QPoint(5, 5));
+  EXPECT_TRUE(picker->Down());
+  EXPECT_FALSE(speed->Down()) << "the picker released the speed button";
+  formtest::Click(*speed->Widget(), QPoint(5, 5));
+  EXPECT_TRUE(speed->Down());
+  EXPECT_FALSE(picker->Down()) << "the speed button released the picker";
+  // The drop-down part opens the popup and leaves the group alone.
+  formtest::Click(*picker->Widget(), QPoint(picker->Width() - 4, 5));
+  EXPECT_TRUE(speed->Down());
+  EXPECT_FALSE(picker->Down());
+  picker->SetDroppedDown(false);
+  picker->SetAllowAllUp(true);
+  EXPECT_TRUE(speed->AllowAllUp()) << "AllowAllUp crosses kinds too";
+  speed->SetDown(false);
+  EXPECT_FALSE(speed->Down());
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ constexpr TColor kLineColor = clGray;
 
 }  // namespace
 
-void DrawItemImage(QPainter& Painter, const TImageList& Images, int Index, int Overlay, QPoint At, TItemImageStyle Style,
-                   TColor Background) {
-  if (!InList(Images, Index)) return;
+namespace {
+
+// The item's picture as DrawItemImage shows it; null outside the list.
+QImage ItemImage(const TImageList& Images, int Index, int Overlay, TItemImageStyle Style, TColor Background) {
+  if (!InList(Images, Index)) return QImage();
   QImage image = Images.Image(Index);
   const int overlay = Overlay >= 0 ? Images.OverlayImage(Overlay) : -1;
   if (InList(Images, overlay)) {
@@ -47,7 +49,33 @@ void DrawItemImage(QPainter& Painter, const TImageList& Images, int Index, int O
   }
   if (Style == TItemImageStyle::Selected) image = Blended(image, clHighlight);
   else if (Style == TItemImageStyle::Cut) image = Blended(image, Background);
-  Painter.drawImage(At, image);
+  return image;
+}
+
+}  // namespace
+
+void DrawItemImage(QPainter& Painter, const TImageList& Images, int Index, int Overlay, QPoint At, TItemImageStyle Style,
+                   TColor Background) {
+  const QImage image = ItemImage(Images, Index, Overlay, Style, Background);
+  if (!image.isNull()) Painter.drawImage(At, image);
+}
+
+void DrawItemImage(TCanvas& Canvas, const TImageList& Images, int Index, int Overlay, TPoint At, TItemImageStyle Style,
+                   TColor Background) {
+  const QImage image = ItemImage(Images, Index, Overlay, Style, Background).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = qAlpha(row[x]);
+      if (a == 0) continue;
+      const TColor under = Canvas.Pixels(At.X + x, At.Y + y);
+      if (under == -1) continue;
+      const uint32_t d = ColorToRGB(under);
+      auto mix = [a](int Src, int Dst) { return static_cast<uint8_t>((Src * a + Dst * (255 - a) + 127) / 255); };
+      Canvas.SetPixels(At.X + x, At.Y + y,
+                       RGB(mix(qRed(row[x]), GetRValue(d)), mix(qGreen(row[x]), GetGValue(d)), mix(qBlue(row[x]), GetBValue(d))));
+    }
+  }
 }
 
 void DrawFocusRect(TCanvas& DC, const TRect& Rect) {

@@ -19,6 +19,9 @@ enum class TItemImageStyle { Normal, Selected, Cut };
 // blended half with the highlight colour, a cut one half with Background.
 void DrawItemImage(QPainter& Painter, const TImageList& Images, int Index, int Overlay, QPoint At, TItemImageStyle Style,
                    TColor Background);
+// The same on a canvas, blended with what it holds.
+void DrawItemImage(TCanvas& Canvas, const TImageList& Images, int Index, int Overlay, TPoint At, TItemImageStyle Style,
+                   TColor Background);
 
 // The platform's dotted focus rectangle: every other pixel of the border inverted.
 void DrawFocusRect(TCanvas& DC, const TRect& Rect);

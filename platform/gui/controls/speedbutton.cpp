@@ -1,24 +1,27 @@
 #include "platform/gui/controls/speedbutton.h"
 
-#include <QEvent>
-#include <QFontMetrics>
-#include <QPainter>
 #include <algorithm>
 
-#include "platform/gui/drawing/bitmapimage.h"
+#include "platform/gui/controls/drawtext.h"
+#include "platform/gui/controls/imagelist.h"
 #include "platform/gui/drawing/canvas.h"
 #include "platform/gui/drawing/framedraw.h"
+#include "platform/gui/drawing/framering.h"
+#include "platform/gui/window/accelerator.h"
+#include "platform/gui/window/cmmessages.h"
 
 namespace {
 
 // Room between the edge and the content.
 constexpr int kEdge = 4;
 
+TRect Shrunk(const TRect& R) { return TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}; }
+
 }  // namespace
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
   glyph_->OnChange = [this](TObject*) { Invalidate(); };
-  font_.OnChange = [this](TObject*) { Invalidate(); };
+  font_.OnChange = [this](TObject*) { FontChanged(); };
   SetBounds(0, 0, 23, 22);
 }
 
@@ -28,35 +31,31 @@ TSpeedButton::~TSpeedButton() {
 }
 
 void TSpeedButton::SetCaption(const std::string& Value) {
+  if (Value == caption_) return;
   caption_ = Value;
   Invalidate();
 }
 
 void TSpeedButton::SetNumGlyphs(int Value) {
-  numGlyphs_ = std::clamp(Value, 1, 4);
+  Value = std::clamp(Value, 1, 4);
+  if (Value == numGlyphs_) return;
+  numGlyphs_ = Value;
   Invalidate();
 }
 
 void TSpeedButton::SetFlat(bool Value) {
+  if (Value == flat_) return;
   flat_ = Value;
   Invalidate();
 }
 
 void TSpeedButton::SetGroupIndex(int Value) {
+  if (Value == groupIndex_) return;
   groupIndex_ = Value;
-  if (groupIndex_ == 0) down_ = false;
-  Invalidate();
-}
-
-template <class Visit>
-void TSpeedButton::ForGroup(Visit visit) {
-  if (!Parent() || groupIndex_ == 0) {
-    visit(*this);
-    return;
+  if (groupIndex_ == 0 && down_) {
+    down_ = false;
+    Invalidate();
   }
-  for (int i = 0; i < Parent()->ControlCount(); ++i)
-    if (auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i)); other && other->groupIndex_ == groupIndex_)
-      visit(*other);
 }
 
 void TSpeedButton::SetDown(bool Value) {
@@ -64,79 +63,114 @@ void TSpeedButton::SetDown(bool Value) {
   if (Value == down_ || (down_ && !allowAllUp_)) return;
   down_ = Value;
   Invalidate();
-  if (Value)
-    ForGroup([this](TSpeedButton& Other) {
-      if (&Other != this && Other.down_) {
-        Other.down_ = false;
-        Other.Invalidate();
-      }
-    });
+  if (Value) UpdateExclusive();
 }
 
 void TSpeedButton::SetAllowAllUp(bool Value) {
-  ForGroup([Value](TSpeedButton& Other) { Other.allowAllUp_ = Value; });
+  if (Value == allowAllUp_) return;
+  allowAllUp_ = Value;
+  UpdateExclusive();
 }
 
 void TSpeedButton::SetLayout(TButtonLayout Value) {
+  if (Value == layout_) return;
   layout_ = Value;
   Invalidate();
 }
 
 void TSpeedButton::SetSpacing(int Value) {
+  if (Value == spacing_) return;
   spacing_ = Value;
   Invalidate();
 }
 
-void TSpeedButton::Click() {
-  if (groupIndex_ != 0) SetDown(!down_);
-  TControl::Click();
+// ---------------------------------------------------------------- grouping
+
+void TSpeedButton::UpdateExclusive() {
+  if (groupIndex_ == 0 || !Parent()) return;
+  for (int i = 0; i < Parent()->ControlCount(); ++i)
+    Parent()->Controls(i)->Perform(CM_BUTTONPRESSED, static_cast<WPARAM>(groupIndex_), reinterpret_cast<LPARAM>(this));
 }
 
-bool TSpeedButton::WidgetEvent(QEvent* Event) {
-  if (Event->type() == QEvent::Enter || Event->type() == QEvent::Leave) {
-    hot_ = Event->type() == QEvent::Enter;
-    if (flat_) Invalidate();
+// Another button of the group went down, or changed AllowAllUp for the group.
+void TSpeedButton::ButtonPressed(int Group, TSpeedButton* Sender) {
+  if (Sender == this || Group != groupIndex_ || groupIndex_ == 0) return;
+  if (Sender->down_ && down_) {
+    down_ = false;
+    Invalidate();
   }
-  return TControl::WidgetEvent(Event);
+  allowAllUp_ = Sender->allowAllUp_;
+}
+
+void TSpeedButton::Click() {
+  if (groupIndex_ != 0) SetDown(!down_);
+  TGraphicControl::Click();
+}
+
+// ---------------------------------------------------------------- hover and press
+
+void TSpeedButton::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      mouseInControl_ = Message.Msg == CM_MOUSEENTER;
+      if (flat_ && Enabled()) Invalidate();
+      break;
+    case CM_BUTTONPRESSED:
+      ButtonPressed(static_cast<int>(Message.WParam), reinterpret_cast<TSpeedButton*>(Message.LParam));
+      return;
+    default: break;
+  }
+  TGraphicControl::WndProc(Message);
 }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft) {
-    pressed_ = true;
+  if (Button == mbLeft && Enabled() && PushesAt(X, Y)) {
+    pushing_ = true;
+    mouseInControl_ = true;
     Invalidate();
   }
-  TControl::MouseDown(Button, Shift, X, Y);
-}
-
-// Pressed while the mouse that holds it is over it.
-void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
-  if (MouseCapture()) {
-    const bool over = X >= 0 && Y >= 0 && X < Width() && Y < Height();
-    if (over != pressed_) {
-      pressed_ = over;
-      Invalidate();
-    }
-  }
-  TControl::MouseMove(Shift, X, Y);
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (Button == mbLeft && pressed_) {
-    pressed_ = false;
+  // Click, from the base, still sees the press.
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft && pushing_) {
+    pushing_ = false;
     Invalidate();
   }
-  TControl::MouseUp(Button, Shift, X, Y);
 }
 
-QImage TSpeedButton::GlyphImage() const {
-  if (glyph_->Empty()) return QImage();
-  const int w = glyph_->Width() / numGlyphs_, h = glyph_->Height();
-  const TColor transparent = glyph_->Canvas().Pixels(0, h - 1);
-  const QImage strip = TransparentImage(*glyph_, transparent);
-  // Up, disabled, pressed, down: a missing picture falls back to the first.
-  const int cell = !Enabled() ? 1 : pressed_ ? 2 : down_ ? 3 : 0;
-  if (!Enabled() && numGlyphs_ < 2) return EngravedImage(strip.copy(0, 0, w, h));
-  return strip.copy((cell < numGlyphs_ ? cell : 0) * w, 0, w, h);
+TButtonState TSpeedButton::State() const {
+  if (!Enabled()) return bsDisabled;
+  if (pushing_ && mouseInControl_) return bsDown;
+  if (down_) return bsExclusive;
+  return bsUp;
+}
+
+// ---------------------------------------------------------------- painting
+
+TPoint TSpeedButton::GlyphSize() const {
+  if (glyph_->Empty()) return TPoint{0, 0};
+  return TPoint{glyph_->Width() / numGlyphs_, glyph_->Height()};
+}
+
+void TSpeedButton::DrawGlyph(TCanvas& Canvas, int X, int Y, TButtonState State) const {
+  const TPoint size = GlyphSize();
+  if (size.X <= 0 || size.Y <= 0) return;
+  // A missing picture falls back to the first.
+  const int cell = State < numGlyphs_ ? State : 0;
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(size.X, size.Y);
+  picture.Canvas().CopyRect(TRect{0, 0, size.X, size.Y}, glyph_->Canvas(),
+                            TRect{cell * size.X, 0, (cell + 1) * size.X, size.Y});
+  TImageList images(nullptr);
+  images.SetWidth(size.X);
+  images.SetHeight(size.Y);
+  images.AddMasked(picture, glyph_->Canvas().Pixels(0, glyph_->Height() - 1));
+  images.Draw(Canvas, X, Y, 0, !(State == bsDisabled && numGlyphs_ < 2));
 }
 
 int TSpeedButton::CaptionWidth() const {
@@ -146,55 +180,68 @@ int TSpeedButton::CaptionWidth() const {
   return 2 * kEdge + CaptionTextWidth(QtFont(font_.Data()), caption_) + (across ? glyph : 0);
 }
 
-void TSpeedButton::PaintWidget(QPainter& Painter, const QRegion& Region) {
-  TControl::PaintWidget(Painter, Region);
-  QRect r(0, 0, Width(), Height());
-  const bool sunken = pressed_ || down_;
-  if (down_ && !pressed_) Painter.fillRect(r, QBrush(QtColor(clBtnHighlight), Qt::Dense4Pattern));
+void TSpeedButton::Paint() {
+  TCanvas& c = Canvas();
+  const TRect all{0, 0, Width(), Height()};
+  const TButtonState state = State();
+  const bool sunken = state == bsDown || state == bsExclusive;
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(Color());
+  c.FillRect(all);
+  if (state == bsExclusive)
+    // The class library's face and highlight dither.
+    for (int y = 0; y < Height(); ++y)
+      for (int x = (y & 1); x < Width(); x += 2) c.SetPixels(x, y, clBtnHighlight);
   if (flat_) {
-    if (sunken) Frame3D(Painter, r, clBtnShadow, clBtnHighlight, 1);
-    else if (hot_ && Enabled()) Frame3D(Painter, r, clBtnHighlight, clBtnShadow, 1);
+    if (sunken) FrameRing(c, all, clBtnShadow, clBtnHighlight);
+    else if (mouseInControl_ && Enabled()) FrameRing(c, all, clBtnHighlight, clBtnShadow);
   } else if (sunken) {
-    Frame3D(Painter, r, cl3DDkShadow, clBtnHighlight, 1);
-    Frame3D(Painter, r, clBtnShadow, cl3DLight, 1);
+    FrameRing(c, all, cl3DDkShadow, clBtnHighlight);
+    FrameRing(c, Shrunk(all), clBtnShadow, cl3DLight);
   } else {
-    Frame3D(Painter, r, clBtnHighlight, cl3DDkShadow, 1);
-    Frame3D(Painter, r, cl3DLight, clBtnShadow, 1);
+    FrameRing(c, all, clBtnHighlight, cl3DDkShadow);
+    FrameRing(c, Shrunk(all), cl3DLight, clBtnShadow);
   }
 
   // The glyph and the caption as one block, centred; one pixel down and right while sunken.
-  const QImage glyph = GlyphImage();
-  const QFont font = QtFont(font_.Data());
-  const QFontMetrics metrics(font);
-  const QSize textSize = caption_.empty() ? QSize() : QSize(CaptionTextWidth(font, caption_), metrics.height());
+  c.Font().Assign(font_);
+  const TPoint glyph = GlyphSize();
+  const std::string shown = StripHotkey(caption_);
+  const TPoint text = caption_.empty() ? TPoint{0, 0} : TPoint{c.TextWidth(shown), c.TextHeight(shown)};
   const bool across = layout_ == blGlyphLeft || layout_ == blGlyphRight;
-  const int gap = glyph.isNull() || caption_.empty() ? 0 : spacing_;
-  const QSize block = across ? QSize(glyph.width() + gap + textSize.width(), std::max(glyph.height(), textSize.height()))
-                             : QSize(std::max(glyph.width(), textSize.width()), glyph.height() + gap + textSize.height());
-  QPoint origin((Width() - block.width()) / 2, (Height() - block.height()) / 2);
-  if (sunken) origin += QPoint(1, 1);
-  QPoint glyphAt = origin, textAt = origin;
+  const int gap = glyph.X == 0 || caption_.empty() ? 0 : spacing_;
+  const TPoint block = across ? TPoint{glyph.X + gap + text.X, std::max(glyph.Y, text.Y)}
+                              : TPoint{std::max(glyph.X, text.X), glyph.Y + gap + text.Y};
+  TPoint origin{(Width() - block.X) / 2, (Height() - block.Y) / 2};
+  if (sunken) origin = TPoint{origin.X + 1, origin.Y + 1};
+  TPoint glyphAt = origin, textAt = origin;
   switch (layout_) {
     case blGlyphLeft:
-      glyphAt.ry() += (block.height() - glyph.height()) / 2;
-      textAt += QPoint(glyph.width() + gap, (block.height() - textSize.height()) / 2);
+      glyphAt.Y += (block.Y - glyph.Y) / 2;
+      textAt = TPoint{textAt.X + glyph.X + gap, textAt.Y + (block.Y - text.Y) / 2};
       break;
     case blGlyphRight:
-      glyphAt += QPoint(textSize.width() + gap, (block.height() - glyph.height()) / 2);
-      textAt.ry() += (block.height() - textSize.height()) / 2;
+      glyphAt = TPoint{glyphAt.X + text.X + gap, glyphAt.Y + (block.Y - glyph.Y) / 2};
+      textAt.Y += (block.Y - text.Y) / 2;
       break;
     case blGlyphTop:
-      glyphAt.rx() += (block.width() - glyph.width()) / 2;
-      textAt += QPoint((block.width() - textSize.width()) / 2, glyph.height() + gap);
+      glyphAt.X += (block.X - glyph.X) / 2;
+      textAt = TPoint{textAt.X + (block.X - text.X) / 2, textAt.Y + glyph.Y + gap};
       break;
     case blGlyphBottom:
-      glyphAt += QPoint((block.width() - glyph.width()) / 2, textSize.height() + gap);
-      textAt.rx() += (block.width() - textSize.width()) / 2;
+      glyphAt = TPoint{glyphAt.X + (block.X - glyph.X) / 2, glyphAt.Y + text.Y + gap};
+      textAt.X += (block.X - text.X) / 2;
       break;
   }
-  if (!glyph.isNull()) Painter.drawImage(glyphAt, glyph);
+  DrawGlyph(c, glyphAt.X, glyphAt.Y, state);
   if (caption_.empty()) return;
-  Painter.setFont(font);
-  DrawCaption(Painter, QRect(textAt, textSize), Qt::AlignCenter | Qt::TextShowMnemonic, caption_, font_.Color(),
-              Enabled());
+  TRect box{textAt.X, textAt.Y, textAt.X + text.X, textAt.Y + text.Y};
+  c.Brush().SetStyle(bsClear);
+  if (state == bsDisabled) {
+    TRect light{box.Left + 1, box.Top + 1, box.Right + 1, box.Bottom + 1};
+    c.Font().SetColor(clBtnHighlight);
+    DrawText(&c, caption_, light, DT_CENTER | DT_SINGLELINE);
+    c.Font().SetColor(clBtnShadow);
+  }
+  DrawText(&c, caption_, box, DT_CENTER | DT_SINGLELINE);
 }

@@ -1,24 +1,27 @@
 #pragma once
-// TSpeedButton: a windowless button with a glyph and a caption. Buttons
-// with the same GroupIndex on one parent work together: a click puts the
-// clicked one down and the others up; with AllowAllUp a click on the down
-// button puts it up again. GroupIndex 0 never stays down. A flat button
-// shows its edge only under the mouse or when down. The glyph is a strip of
-// NumGlyphs pictures (up, disabled, pressed, down); its bottom-left pixel's
-// colour is transparent. A disabled button without a picture for it shows
-// its glyph engraved.
+// TSpeedButton: a windowless button with a glyph and a caption, and the one
+// owner of what every speed button shares: grouping, hover and press.
+// Buttons with the same GroupIndex on one parent work together, whatever
+// their kind: a click puts the clicked one down and the others up (told by
+// CM_BUTTONPRESSED); with AllowAllUp a click on the down button puts it up
+// again. GroupIndex 0 never stays down. A flat button shows its edge only
+// under the mouse or when down. The glyph is a strip of NumGlyphs pictures
+// (up, disabled, pressed, down); its bottom-left pixel's colour is
+// transparent. A disabled button without a picture for it shows its glyph
+// engraved.
 
-#include <QImage>
 #include <memory>
 #include <string>
 
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/controls/graphiccontrol.h"
 #include "platform/gui/drawing/gdiobjects.h"
-#include "platform/gui/window/control.h"
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+// The glyph cells in strip order.
+enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
-class TSpeedButton : public TControl {
+class TSpeedButton : public TGraphicControl {
 public:
   explicit TSpeedButton(TComponent* AOwner);
   ~TSpeedButton() override;
@@ -48,23 +51,36 @@ public:
   void SetSpacing(int Value);
   TFont& Font() { return font_; }
 
+  void WndProc(TMessage& Message) override;
   // In a group: down, or up again with AllowAllUp; then OnClick.
   void Click() override;
   int CaptionWidth() const override;
 
 protected:
-  void PaintWidget(QPainter& Painter, const QRegion& Region) override;
-  bool WidgetEvent(QEvent* Event) override;
+  // Disabled; pushed by the mouse and under it; down in its group; up.
+  TButtonState State() const;
+  // The mouse is over the button.
+  bool MouseInControl() const { return mouseInControl_; }
+  // A left press that pushes the button is held.
+  bool Pushing() const { return pushing_; }
+  // Whether a left press at X, Y pushes the button (a drop-down part does not).
+  virtual bool PushesAt(int X, int Y) const { return true; }
+  // The font changed; the button repaints.
+  virtual void FontChanged() { Invalidate(); }
+  // The glyph's cell for State at X, Y, transparent where the strip's
+  // bottom-left colour is; engraved when disabled without a cell for it.
+  void DrawGlyph(TCanvas& Canvas, int X, int Y, TButtonState State) const;
+  // The size of one cell of the glyph; 0 x 0 without one.
+  TPoint GlyphSize() const;
+
+  void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
-  // The buttons of this one's group on its parent, itself included.
-  template <class Visit>
-  void ForGroup(Visit visit);
-  // The picture for the button's state, transparent where the glyph is.
-  QImage GlyphImage() const;
+  // Tells the parent's controls that this one went down or changed AllowAllUp.
+  void UpdateExclusive();
+  void ButtonPressed(int Group, TSpeedButton* Sender);
 
   std::string caption_;
   std::unique_ptr<TBitmap> glyph_;
@@ -72,5 +88,5 @@ private:
   int numGlyphs_ = 1, groupIndex_ = 0, spacing_ = 4;
   TButtonLayout layout_ = blGlyphLeft;
   bool flat_ = false, down_ = false, allowAllUp_ = false;
-  bool pressed_ = false, hot_ = false;
+  bool pushing_ = false, mouseInControl_ = false;
 };

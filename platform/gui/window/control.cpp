@@ -19,6 +19,12 @@
 
 namespace {
 
+// What WM_PAINT carries (LParam) from the window system to the default handling.
+struct TPaintRequest {
+  QPainter& painter;
+  const QRegion& region;
+};
+
 QColor SysQColor(int index) {
   uint32_t c = GetSysColor(index);
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -218,6 +224,15 @@ void TControl::WMLButtonDblClk(TMessage& Message) {
 void TControl::WMMouseMove(TMessage& Message) {
   TPoint p = LParamToPoint(Message.LParam);
   MouseMove(KeysToShiftState(Message.WParam), p.X, p.Y);
+  // While the button is held the window system keeps entering and leaving
+  // to itself: the moves tell it.
+  if (mouseCapture_) SetMouseInside(p.X >= 0 && p.Y >= 0 && p.X < width_ && p.Y < height_);
+}
+
+void TControl::SetMouseInside(bool Inside) {
+  if (Inside == mouseInside_) return;
+  mouseInside_ = Inside;
+  Dispatch(Inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
 }
 
 void TControl::DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Extra) {
@@ -277,6 +292,11 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseMove:
       // A disabled control takes no mouse input, as on the platform.
       return widget_->isEnabled() && MouseEvent(*static_cast<QMouseEvent*>(Event));
+    case QEvent::Enter: SetMouseInside(true); return false;
+    // A leave while the button is held comes on release; the move that left has told it.
+    case QEvent::Leave:
+      if (!mouseCapture_) SetMouseInside(false);
+      return false;
     default: return false;
   }
 }
@@ -433,6 +453,11 @@ void TWinControl::SetParentCtl3D(bool Value) {
   const bool before = Ctl3D();
   parentCtl3D_ = Value;
   if (Ctl3D() != before) RecreateWnd();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+  tabStop_ = Value;
+  widget_->setFocusPolicy(Value ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TWinControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
@@ -592,6 +617,9 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_HSCROLL: WMHScroll(Message); break;
     case WM_VSCROLL: WMVScroll(Message); break;
     case WM_TIMER: WMTimer(Message); break;
+    case WM_PAINT:
+      if (auto* request = reinterpret_cast<TPaintRequest*>(Message.LParam)) PaintWindow(request->painter, request->region);
+      break;
     default: TControl::WndProc(Message); break;
   }
 }
@@ -617,6 +645,7 @@ void TWinControl::DoExit() {
 }
 
 bool TWinControl::FocusEvent(QEvent* Event) {
+  Dispatch(Event->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
   const auto reason = static_cast<QFocusEvent*>(Event)->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
   GuardedCall([&] {
@@ -671,7 +700,14 @@ bool TWinControl::KeyEvent(QEvent* Event) {
   return true;
 }
 
+// The paint goes through the window procedure as WM_PAINT, so that a control
+// can act around its painting the class library's way.
 void TWinControl::PaintWidget(QPainter& Painter, const QRegion& Region) {
+  TPaintRequest request{Painter, Region};
+  Perform(WM_PAINT, 0, reinterpret_cast<LPARAM>(&request));
+}
+
+void TWinControl::PaintWindow(QPainter& Painter, const QRegion& Region) {
   PaintFrame(Painter);
   const int edge = ClientEdge();
   const TRect client = ClientRect();

@@ -76,6 +76,8 @@ public:
 
   bool Visible() const { return visible_; }
   void SetVisible(bool Value);
+  // Placed in a parent control or in a widget of its own.
+  bool Placed() const { return parent_ || parentWidget_; }
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
   bool Enabled() const { return enabled_; }
@@ -114,6 +116,9 @@ public:
 
   // True while the left button, pressed on the control, is held.
   bool MouseCapture() const { return mouseCapture_; }
+  // Whether the mouse is over the control; CM_MOUSEENTER and CM_MOUSELEAVE
+  // tell each change, also while the button is held.
+  bool MouseInside() const { return mouseInside_; }
 
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -165,6 +170,8 @@ private:
   bool MouseEvent(QMouseEvent& Event);
   void DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Extra);
   void DoMouseUp(const TMessage& Message, TMouseButton Button);
+  // CM_MOUSEENTER or CM_MOUSELEAVE when the mouse came or went.
+  void SetMouseInside(bool Inside);
 
   TControlWidget* widget_ = nullptr;
   TWinControl* parent_ = nullptr;
@@ -176,7 +183,7 @@ private:
   TAlign align_ = alNone;
   std::string hint_;
   bool showHint_ = false, parentShowHint_ = true;
-  bool mouseCapture_ = false, clicked_ = false;
+  bool mouseCapture_ = false, clicked_ = false, mouseInside_ = false;
   int pressedButtons_ = 0;  // Qt buttons whose press went to the client area
 };
 
@@ -204,6 +211,9 @@ public:
 
   void SetFocus();
   bool Focused() const;
+  // Tab brings the focus to the control too; a click does either way.
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool Value);
 
   // Window scroll bars (SB_HORZ, SB_VERT; ShowScrollBar also SB_BOTH).
   void ShowScrollBar(int Bar, bool Show);
@@ -238,8 +248,8 @@ protected:
   virtual void KeyPress(char& Key);
   virtual void DoEnter();
   virtual void DoExit();
-  // A focus event of the widget that has the control's focus: OnEnter or
-  // OnExit, unless the whole window gained or lost it.
+  // A focus event of the widget that has the control's focus: WM_SETFOCUS or
+  // WM_KILLFOCUS, then OnEnter or OnExit unless the whole window gained or lost it.
   bool FocusEvent(QEvent* Event);
 
   // Realigns the children, then Resize (OnResize).
@@ -276,6 +286,8 @@ private:
   void RemoveControl(TControl* Control);
   // Places the bars and sends WM_SIZE when the client size changed.
   void ClientAreaChanged();
+  // The frame, the corner between the bars, and PaintClient.
+  void PaintWindow(QPainter& Painter, const QRegion& Region);
   TWindowScrollBars& ScrollBars();
   bool KeyEvent(QEvent* Event);
   void PaintFrame(QPainter& Painter);
@@ -286,7 +298,7 @@ private:
   std::unique_ptr<TWindowScrollBars> scrollBars_;
   int clientWidth_ = -1, clientHeight_ = -1;  // as last reported by WM_SIZE
   bool ctl3D_ = true, parentCtl3D_ = true;
-  bool aligning_ = false;
+  bool aligning_ = false, tabStop_ = false;
 };
 
 // A new control of class T owned by Owner, on Parent (nullptr: none yet) at
