@@ -3,7 +3,6 @@
 
 #include "imaging/views/rastermview.h"
 
-#include <QWidget>
 #include <algorithm>
 
 #include "imaging/base/bitmaproutines.h"
@@ -15,7 +14,7 @@
 TRasterMView::TRasterMView(TComponent* AOwner) : TRsView(AOwner), io_(std::make_unique<TRasterIO>(nullptr)) {
   drawDib_ = DrawDibOpen();
   // The arrows, page keys, Home and End reach the view.
-  Widget()->setFocusPolicy(Qt::StrongFocus);
+  SetTabStop(true);
 }
 
 TRasterMView::~TRasterMView() {

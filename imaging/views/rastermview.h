@@ -58,6 +58,8 @@ public:
   // Views are not copied into one another.
   void Assign(const TPersistent&) override {}
 
+  void WndProc(TMessage& Message) override;
+
   // --- items
   int32_t ImageCount() const { return static_cast<int32_t>(records_.size()); }
   // Inserts an empty item before Index (at the end when Index >= count, at 0
@@ -178,7 +180,6 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  bool WidgetEvent(QEvent* Event) override;
 
 private:
   struct TItemRecord {

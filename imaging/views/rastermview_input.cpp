@@ -1,6 +1,5 @@
 // TRasterMView: selection by mouse and keyboard, and drag scrolling.
 
-#include <QEvent>
 #include <algorithm>
 
 #include "imaging/base/rsutils.h"
@@ -134,8 +133,8 @@ void TRasterMView::ScrollToBottomRight() {
   if (IsItemVisible(selected_) != 2) SetViewX(records_[selected_].Left + thumbWidth_ + horizBorder_ - ClientWidth());
 }
 
-bool TRasterMView::WidgetEvent(QEvent* Event) {
+void TRasterMView::WndProc(TMessage& Message) {
   // The frame is wider while the view has the focus.
-  if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) Invalidate();
-  return TRsView::WidgetEvent(Event);
+  if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_KILLFOCUS) Invalidate();
+  TRsView::WndProc(Message);
 }

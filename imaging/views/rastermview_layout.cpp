@@ -1,7 +1,6 @@
 // TRasterMView: the cells' layout, the scroll origin, the scroll bars and
 // the property setters that lay the view out again.
 
-#include <QWidget>
 #include <algorithm>
 
 #include "imaging/views/rastermview.h"
@@ -55,7 +54,7 @@ void TRasterMView::CalcLayout() {
 }
 
 void TRasterMView::Update() {
-  if (ComponentState().Empty() && (Parent() || Widget()->parentWidget()) && layoutDepth_ == 0) {
+  if (ComponentState().Empty() && Placed() && layoutDepth_ == 0) {
     // Showing a bar sends WM_SIZE from inside the layout; the passes take care of it.
     {
       ++layoutDepth_;
@@ -127,7 +126,7 @@ void TRasterMView::DoViewChange(int Change) {
 
 void TRasterMView::SetScrollBars(TScrollStyle Value) {
   scrollBars_ = Value;
-  if (!Parent() && !Widget()->parentWidget()) return;
+  if (!Placed()) return;
   // Both go, also those of axes no longer enabled; the layout shows the
   // enabled ones again where they are needed.
   ShowScrollBar(SB_VERT, false);

@@ -1,6 +1,5 @@
 // TRasterView: layout, zoom, scroll origin, coordinates and scroll messages.
 
-#include <QWidget>
 #include <algorithm>
 
 #include "imaging/views/rasterview.h"
@@ -25,7 +24,7 @@ constexpr int32_t kScrollPage = 10;
 
 void TRasterView::Update() {
   if (!ComponentState().Empty()) return;
-  if (!Parent() && !Widget()->parentWidget()) return;
+  if (!Placed()) return;
   // Showing a bar sends WM_SIZE from inside the layout; the passes below take care of it.
   if (layingOut_) return;
   {
