@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QDateTime>
-#include <QLocale>
 #include <algorithm>
 #include <exception>
 
@@ -13,14 +11,13 @@
 #include "formats/gifpicture/gifpicture.h"
 #include "platform/core/paths.h"
 #include "platform/graphics/bitmap.h"
+#include "platform/gui/system/localetext.h"
 
 namespace {
 
 std::string TimeText(const timespec& Time) {
   if (Time.tv_sec <= 0 && Time.tv_nsec <= 0) return "Unknown";
-  QDateTime local = QDateTime::fromSecsSinceEpoch(Time.tv_sec);
-  if (!local.isValid()) return "Unknown";
-  return QLocale().toString(local, QLocale::ShortFormat).toStdString();
+  return LocaleDateTimeText(Time.tv_sec).value_or("Unknown");
 }
 
 }  // namespace
@@ -60,6 +57,7 @@ void TThumbNail::WndProc(TMessage& Message) {
     LayoutImage();
     return;
   }
+  if (Message.Msg == WM_PAINT) NameOnFirstPaint();
   TPanel::WndProc(Message);
 }
 
@@ -86,15 +84,13 @@ void TThumbNail::SetTitleInfo(const std::string& Title, const TFont& Font, TColo
   SetTitle(Title);
 }
 
-void TThumbNail::PaintClient(QPainter& Painter, const QRegion& Region) {
-  // The first paint names the picture unless someone already did.
-  if (!titleSet_) {
-    titleSet_ = true;
-    std::string title = ExtractFileName(filename_);
-    if (OnGetTitle) OnGetTitle(this, filename_, title);
-    title_->SetCaption(title);
-  }
-  TPanel::PaintClient(Painter, Region);
+// The first paint names the picture unless someone already did.
+void TThumbNail::NameOnFirstPaint() {
+  if (titleSet_) return;
+  titleSet_ = true;
+  std::string title = ExtractFileName(filename_);
+  if (OnGetTitle) OnGetTitle(this, filename_, title);
+  title_->SetCaption(title);
 }
 
 // ---------------------------------------------------------------- picture

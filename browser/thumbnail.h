@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gui/controls/extctrls.h"
+#include "platform/gui/controls/graphiccontrol.h"
 #include "platform/gui/controls/image.h"
 #include "platform/gui/controls/shape.h"
 
@@ -76,20 +77,27 @@ private:
 };
 
 // The title bar, in a font of its own.
-class TThumbTitle : public TThumbPart<TPanel> {
+// The title bar: a one-line caption in its own font inside a bevel.
+class TThumbTitle : public TThumbPart<TGraphicControl> {
 public:
   explicit TThumbTitle(TComponent* AOwner);
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& Value);
   TFont& Font() { return font_; }
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TPanelBevel BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TPanelBevel Value);
 
 protected:
-  void PaintClient(QPainter& Painter, const QRegion& Region) override;
+  void Paint() override;
 
 private:
   std::string caption_;
   TFont font_;
+  TAlignment alignment_ = taCenter;
+  TPanelBevel bevelOuter_ = bvRaised;
 };
 
 // The hatched background.
@@ -140,7 +148,6 @@ public:
 
 protected:
   void Resize() override;
-  void PaintClient(QPainter& Painter, const QRegion& Region) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -150,6 +157,7 @@ private:
   friend class TThumbPart;
 
   void ReadFileInfo(const std::string& FileName);
+  void NameOnFirstPaint();
   // The box that owns the panel, when one does: it gives the panel's size.
   TThumbview* OwnerView() const;
   void Shrink();

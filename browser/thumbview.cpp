@@ -125,19 +125,17 @@ void TThumbview::SetSelected(int Value) {
 
 // ---------------------------------------------------------------- scanning
 
-void TThumbview::PaintClient(QPainter& Painter, const QRegion& Region) {
-  TScrollBox::PaintClient(Painter, Region);
-  if (painted_) return;
-  painted_ = true;
-  PostMessage(Handle(), WM_THUMBVIEWSCAN, 0, 0);
-}
-
+// The first paint starts the scan, once the view shows.
 void TThumbview::WndProc(TMessage& Message) {
   if (Message.Msg == WM_THUMBVIEWSCAN) {
     Scan();
     return;
   }
   TScrollBox::WndProc(Message);
+  if (Message.Msg == WM_PAINT && !painted_) {
+    painted_ = true;
+    PostMessage(Handle(), WM_THUMBVIEWSCAN, 0, 0);
+  }
 }
 
 std::vector<std::string> TThumbview::FolderPictures() const {

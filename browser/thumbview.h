@@ -72,7 +72,6 @@ public:
   int ItemAt(int X, int Y) const;
 
 protected:
-  void PaintClient(QPainter& Painter, const QRegion& Region) override;
   void WndProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
