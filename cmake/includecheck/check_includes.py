@@ -101,21 +101,7 @@ WINDOWLESS = ["platform_core", "platform_graphics", "platform_guibase", "imaging
 
 # Product files that still include Qt headers outside platform/; each goes
 # when the platform offers what it takes from Qt.
-QT_ALLOWED = [
-    "browser/thumbnail.cpp",
-    "browser/thumbnailtitle.cpp",
-    "imaging/views/rastermview.cpp",
-    "imaging/views/rastermview_input.cpp",
-    "imaging/views/rastermview_layout.cpp",
-    "imaging/views/rasterview_layout.cpp",
-    "widgets/colorpickerbutton.cpp",
-    "widgets/dfssplitter.cpp",
-    "widgets/flatbutton.cpp",
-    "widgets/headlabel.cpp",
-    "widgets/imagecombo.cpp",
-    "widgets/scframe.cpp",
-    "widgets/transparentdraw.h",
-]
+QT_ALLOWED = []
 
 # Qt modules with widgets; their headers are off limits to the windowless rooms.
 QT_WIDGET_MODULES = ["QtWidgets", "QtPrintSupport"]
