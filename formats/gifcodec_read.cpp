@@ -65,6 +65,11 @@ void FillBitmap(TBitmap& B, const uint8_t* Indices, int32_t Width, int32_t Heigh
   B.SetSizeForWriting(Width, Height);
   // A frame without columns is an empty picture: its rows have no bytes.
   if (Width == 0) return;
+  // Each colour as the four bytes blue, green, red, 0: a pixel is one store,
+  // whose fourth byte the next pixel writes over.
+  std::array<uint32_t, 256> bgr;
+  for (size_t i = 0; i < bgr.size(); ++i)
+    bgr[i] = Table[i].b | uint32_t{Table[i].g} << 8 | uint32_t{Table[i].r} << 16;
   for (int32_t y = 0; y < Height; ++y) {
     const uint8_t* in = Indices + int64_t{y} * Width;
     uint8_t* out = B.ScanLine(y);
@@ -73,12 +78,12 @@ void FillBitmap(TBitmap& B, const uint8_t* Indices, int32_t Width, int32_t Heigh
       for (int32_t x = 0; x < Width; ++x)
         if (Table[in[x]] == kWhite) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     } else {
-      for (int32_t x = 0; x < Width; ++x) {
-        const TRsRGB& c = Table[in[x]];
-        out[3 * x] = c.b;
-        out[3 * x + 1] = c.g;
-        out[3 * x + 2] = c.r;
-      }
+      for (int32_t x = 0; x + 1 < Width; ++x) std::memcpy(out + 3 * x, &bgr[in[x]], 4);
+      const TRsRGB& last = Table[in[Width - 1]];
+      uint8_t* end = out + 3 * (Width - 1);
+      end[0] = last.b;
+      end[1] = last.g;
+      end[2] = last.r;
     }
   }
 }

@@ -28,6 +28,28 @@ public:
 
   // False when fewer than Width bits are left.
   bool Next(int Width, int& Code) {
+    if (bits_ < Width) {
+      if (pos_ + 8 <= data_.size()) {
+        // Whole bytes up to 56 or more bits, from one unaligned load.
+        const size_t take = static_cast<size_t>(63 - bits_) >> 3;
+        uint64_t word;
+        std::memcpy(&word, data_.data() + pos_, 8);
+        acc_ |= (word & (~uint64_t{0} >> (64 - 8 * take))) << bits_;
+        pos_ += take;
+        bits_ += static_cast<int>(8 * take);
+      } else if (!RefillSlowly(Width)) {
+        return false;
+      }
+    }
+    Code = static_cast<int>(acc_ & ((uint64_t{1} << Width) - 1));
+    acc_ >>= Width;
+    bits_ -= Width;
+    return true;
+  }
+
+private:
+  // Byte by byte across the end of a sub-block.
+  bool RefillSlowly(int Width) {
     while (bits_ < Width) {
       while (bits_ <= 56 && pos_ < data_.size()) {
         acc_ |= static_cast<uint64_t>(data_[pos_++]) << bits_;
@@ -38,19 +60,39 @@ public:
       pos_ = 0;
       if (data_.empty()) return false;
     }
-    Code = static_cast<int>(acc_ & ((uint64_t{1} << Width) - 1));
-    acc_ >>= Width;
-    bits_ -= Width;
     return true;
   }
 
-private:
   TGifDataReader& source_;
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
   uint64_t acc_ = 0;
   int bits_ = 0;
 };
+
+// Copies Count bytes to To from From, which ends at or before To. Most
+// strings are a few pixels long: they are moved in one or two loads and
+// stores, without a call.
+inline void CopyString(uint8_t* To, const uint8_t* From, int64_t Count) {
+  auto move = [&](auto word) {
+    constexpr int64_t n = sizeof(word);
+    std::memcpy(&word, From, n);
+    std::memcpy(To, &word, n);
+    std::memcpy(&word, From + Count - n, n);
+    std::memcpy(To + Count - n, &word, n);
+  };
+  if (Count >= 16) {
+    std::memcpy(To, From, static_cast<size_t>(Count));
+  } else if (Count >= 8) {
+    move(uint64_t{});
+  } else if (Count >= 4) {
+    move(uint32_t{});
+  } else if (Count >= 2) {
+    move(uint16_t{});
+  } else {
+    To[0] = From[0];
+  }
+}
 
 // Decodes into Out, one index a byte in stored order, and returns the number of
 // pixels produced. A table entry is the place in Out where its string was
@@ -117,7 +159,7 @@ int64_t DecodeCodes(TGifDataReader& Data, int MinCodeSize, uint8_t* Out, int64_t
       const uint8_t* from = Out + string.start;
       uint8_t* to = Out + pos;
       if (string.start + count <= pos) {
-        std::memcpy(to, from, static_cast<size_t>(count));
+        CopyString(to, from, count);
       } else {
         for (int64_t i = 0; i < count; ++i) to[i] = from[i];
       }

@@ -1,7 +1,6 @@
 #include "formats/gifsubblocks.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/streams.h"
 
@@ -17,41 +16,38 @@ constexpr int64_t kBlockBytes = int64_t{64} << 10;
 TGifDataReader::TGifDataReader(TStream& Stream)
     : stream_(Stream), remaining_(std::max<int64_t>(Stream.Size() - Stream.Position(), 0)), read_(kFirstRead) {}
 
+bool TGifDataReader::Refill() {
+  if (remaining_ <= 0) return false;
+  if (!buffer_) buffer_.reset(new uint8_t[kBlockBytes]);
+  const int64_t got = stream_.Read(buffer_.get(), std::min(read_, remaining_));
+  read_ = std::min(4 * read_, kBlockBytes);
+  if (got <= 0) return false;
+  remaining_ -= got;
+  at_ = 0;
+  end_ = got;
+  return true;
+}
+
 std::span<const uint8_t> TGifDataReader::Next() {
   while (!done_) {
-    if (remaining_ <= 0) {
+    if (at_ == end_ && !Refill()) {
       done_ = true;
       break;
     }
-    if (!buffer_) buffer_.reset(new uint8_t[kBlockBytes]);
-    uint8_t* raw = buffer_.get();
-    const int64_t got = stream_.Read(raw, std::min(read_, remaining_));
-    read_ = std::min(4 * read_, kBlockBytes);
-    if (got <= 0) {
-      done_ = true;
-      break;
-    }
-    remaining_ -= got;
-    // The length bytes are dropped in place: data only ever moves towards the front.
-    int64_t in = 0;
-    uint8_t* out = raw;
-    while (in < got) {
+    if (blockLeft_ == 0) {
+      blockLeft_ = buffer_[static_cast<size_t>(at_++)];
       if (blockLeft_ == 0) {
-        blockLeft_ = raw[in++];
-        if (blockLeft_ == 0) {
-          terminated_ = done_ = true;
-          stream_.Seek(in - got, TSeekOrigin::soCurrent);
-          break;
-        }
-        continue;
+        terminated_ = done_ = true;
+        // What was read past the terminator belongs to the blocks after it.
+        stream_.Seek(at_ - end_, TSeekOrigin::soCurrent);
       }
-      const int64_t n = std::min(blockLeft_, got - in);
-      if (out != raw + in) std::memmove(out, raw + in, static_cast<size_t>(n));
-      out += n;
-      in += n;
-      blockLeft_ -= n;
+      continue;
     }
-    if (out > raw) return {raw, static_cast<size_t>(out - raw)};
+    const int64_t n = std::min(blockLeft_, end_ - at_);
+    const uint8_t* data = buffer_.get() + at_;
+    at_ += n;
+    blockLeft_ -= n;
+    return {data, static_cast<size_t>(n)};
   }
   return {};
 }

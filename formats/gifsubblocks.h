@@ -2,7 +2,8 @@
 // The data sub-blocks of a GIF frame as one run of bytes, for both LZW
 // decoders: the stream is read in large blocks and the chain walked in
 // memory, so a frame costs a few reads, not two a sub-block, and no more
-// memory than one block.
+// memory than one block. The data are handed out where they were read,
+// never moved.
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,8 @@ public:
   TGifDataReader(const TGifDataReader&) = delete;
   TGifDataReader& operator=(const TGifDataReader&) = delete;
 
-  // The next data bytes, valid until the next call; empty once the
-  // terminator or the stream's end is reached.
+  // The next data bytes (at most one sub-block), valid until the next call;
+  // empty once the terminator or the stream's end is reached.
   std::span<const uint8_t> Next();
   // Passes over what is left of the chain and leaves the stream after its
   // terminator, or at its end.
@@ -27,10 +28,14 @@ public:
   bool EndedEarly() const { return done_ && !terminated_; }
 
 private:
+  // Reads the next block of the stream; false at its end.
+  bool Refill();
+
   TStream& stream_;
   std::unique_ptr<uint8_t[]> buffer_;
   int64_t remaining_;  // stream bytes not yet read
   int64_t read_;       // bytes the next read asks for
+  int64_t at_ = 0, end_ = 0;  // the unread part of the buffer
   int64_t blockLeft_ = 0;
   bool terminated_ = false, done_ = false;
 };

@@ -207,6 +207,21 @@ TEST(GifLzw, StreamPositionEndsAfterTheTerminator) {
   Bytes out(4);
   GifLzwDecode(s, 2, 2, false, out.data());
   EXPECT_EQ(s.Position(), static_cast<int64_t>(data.size()) - 1);
+  // Long chains are read ahead in blocks; the terminator falls at other
+  // places of a block with each sub-block size, and the stream still stands
+  // right after it, with every pixel decoded.
+  const int width = 301, height = 203;
+  const Bytes noise = RandomPixels(width * height, 8, 41);
+  const Bytes encoded = Encode(noise, height, width, false, 8);
+  for (size_t blockSize : {size_t{255}, size_t{1}, size_t{7}, size_t{100}}) {
+    Bytes chain = Rechunk(encoded, blockSize);
+    chain.push_back(0x3B);
+    TMemoryStream cs = StreamOf(chain);
+    Bytes pixels(noise.size());
+    GifLzwDecode(cs, height, width, false, pixels.data());
+    EXPECT_EQ(cs.Position(), static_cast<int64_t>(chain.size()) - 1) << blockSize;
+    EXPECT_EQ(pixels, noise) << blockSize;
+  }
 }
 
 TEST(GifLzw, CorruptDataRaises) {
