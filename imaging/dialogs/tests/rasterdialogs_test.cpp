@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <set>
 
+#include "formats/imageformats.h"
 #include "imaging/base/rsutils.h"
 #include "imaging/dialogs/iopreviews.h"
 #include "imaging/io/rasterio.h"
@@ -23,10 +25,12 @@
 #include "imaging/views/rasterview.h"
 #include "imaging/io/tests/rasterio_testutil.h"
 #include "platform/core/paths.h"
+#include "platform/core/sysutils.h"
 #include "platform/gui/controls/extctrls.h"
 #include "platform/gui/controls/speedbutton.h"
 #include "platform/gui/controls/stdctrls.h"
 #include "platform/gui/controls/trackbar.h"
+#include "platform/gui/dialogs/filefilter.h"
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/form.h"
@@ -319,6 +323,30 @@ TEST_F(RasterDialogs, OpenPreviewsANameTypedIntoTheNameBox) {
     D.reject();
   });
   EXPECT_FALSE(dialog.Execute());
+}
+
+// The filters' texts are the system's own; "All graphics" names every
+// extension of the format table, each other mask a format of it, and the
+// save filter only formats the table writes.
+TEST_F(RasterDialogs, FileFiltersNameTheFormatsOfTheTable) {
+  auto extensions = [](const TFileFilter& Filter) {
+    std::set<std::string> found;
+    for (const std::string& mask : Filter.Masks) found.insert(LowerCase(mask.substr(1)));
+    return found;
+  };
+  TOpenRasterDialog open(nullptr);
+  const std::vector<TFileFilter> filters = ParseFileFilter(open.Filter());
+  ASSERT_FALSE(filters.empty());
+  const std::vector<std::string> table = ImageExtensions();
+  EXPECT_EQ(extensions(filters[0]), std::set<std::string>(table.begin(), table.end()));
+  for (const TFileFilter& filter : filters)
+    for (const std::string& ext : extensions(filter)) EXPECT_NE(ImageFormatOfFile(ext), nullptr) << ext;
+  TSaveRasterDialog save(nullptr);
+  for (const TFileFilter& filter : ParseFileFilter(save.Filter()))
+    for (const std::string& ext : extensions(filter)) {
+      const TImageFormat* format = ImageFormatOfFile(ext);
+      EXPECT_TRUE(format && format->Write) << ext;
+    }
 }
 
 TEST(RasterDialogHelpers, PagesAndPreviewWindowSizes) {
