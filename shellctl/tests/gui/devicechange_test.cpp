@@ -75,6 +75,10 @@ TEST_F(DeviceChange, AnyOtherErrorEndsTheDispatch) {
 
 TEST_F(DeviceChange, ANewVolumeInTheMountTableArrivesAndTheDriveListFollowsValidation) {
   Sh("mkdir -p $T/stick");
+  // The known volumes start from this test's table, not from whatever table an
+  // earlier test of this process left them at.
+  CheckVolumeChanges();
+  Pump();
   TScDeviceChangeHandler* h = DeviceChangeHandler();
   h->RegisterHandler(this, [this](TObject*, TMessage& m) { calls_.push_back(std::to_string(m.WParam)); });
   ASSERT_EQ(LogicalVolumes().size(), 1u);
