@@ -8,8 +8,8 @@
 # files made by the peer tools) are paid once. Suites go together in the
 # program's order until they hold MIN_TESTS tests.
 #
-# Variables: TEST_EXECUTABLE, PROGRAM, CTEST_FILE, WORKING_DIRECTORY, LABELS,
-# MIN_TESTS.
+# Variables: TEST_EXECUTABLE, PROGRAM, CTEST_FILE, WORKING_DIRECTORY, LABELS
+# (separated by commas), MIN_TESTS.
 
 execute_process(COMMAND ${TEST_EXECUTABLE} --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
@@ -18,6 +18,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}\n${errors}")
 endif()
 
+string(REPLACE "," ";" LABELS "${LABELS}")
 set(script "")
 set(names "")
 set(filters "")

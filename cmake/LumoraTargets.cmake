@@ -141,21 +141,26 @@ function(lumora_module name)
   endforeach()
 endfunction()
 
-# lumora_test_suites(TARGET LABEL): once TARGET is built, runs of its test
+# lumora_test_suites(TARGET LABEL...): once TARGET is built, runs of its test
 # suites holding 20 tests or more become CTest tests (cmake/GTestSuites.cmake),
 # one process each.
-function(lumora_test_suites target label)
+function(lumora_test_suites target)
+  list(JOIN ARGN "," labels)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D PROGRAM=${target}
-            -D CTEST_FILE=${suites} -D WORKING_DIRECTORY=${PROJECT_SOURCE_DIR} -D LABELS=${label}
+            -D CTEST_FILE=${suites} -D WORKING_DIRECTORY=${PROJECT_SOURCE_DIR} -D LABELS=${labels}
             -D MIN_TESTS=20 -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
     BYPRODUCTS ${suites}
     VERBATIM)
+  # A program that was not built still shows, as a failing test, in every
+  # selection its tests belong to.
+  list(JOIN ARGN ";" labels)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   file(WRITE ${include}
     "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
-    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\nendif()\n")
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+    "  set_tests_properties([==[${target}_NOT_BUILT]==] PROPERTIES LABELS [==[${labels}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
@@ -183,5 +188,10 @@ function(lumora_tests name)
   if(T_RUNS)
     add_dependencies(${name} ${T_RUNS})
   endif()
-  lumora_test_suites(${name} ${T_LABEL})
+  set(labels ${T_LABEL})
+  if(name IN_LIST lumora_release_tests)
+    list(APPEND labels release)
+    add_dependencies(release_tests ${name})
+  endif()
+  lumora_test_suites(${name} ${labels})
 endfunction()
