@@ -266,6 +266,9 @@ private:
   uint8_t viewType_ = vtThumbnail;
   bool starting_ = true, activated_ = false, searching_ = false, selectingAll_ = false;
   bool itemsUpdating_ = false;
+  // How many squares the filling grid last showed, and when.
+  int gridShown_ = 0;
+  uint32_t gridShownAt_ = 0;
   // A search asked for while a build ran: it runs once the build has stopped.
   bool searchAfterBuild_ = false;
   // The search is finding files (it is still Searching while it shows them).

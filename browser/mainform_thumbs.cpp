@@ -1,11 +1,15 @@
 // TfrmMain: the thumbnail grid, built from the shell list's files with the
-// tree locked, the progress in the status panel and Stop beside it.
+// tree locked, the progress in the status panel and Stop beside it. The grid
+// holds its updates while it fills, as adding items one by one to a shown
+// grid would cost, and lets them through a few times a second so that the
+// user sees the squares as they are made.
 
 #include <utility>
 #include <vector>
 
 #include "browser/mainform.h"
 #include "platform/core/pathhelpers.h"
+#include "platform/core/sysutils.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/imagelist.h"
@@ -15,6 +19,11 @@
 #include "platform/gui/window/screen.h"
 #include "shellctl/shelllist.h"
 #include "shellctl/shelltree.h"
+
+namespace {
+// How often a filling grid shows what it has.
+constexpr uint32_t kShowGridEveryMs = 250;
+}  // namespace
 
 TThumbnailBuild::Sink TfrmMain::BuildSink() {
   TThumbnailBuild::Sink sink;
@@ -32,6 +41,7 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     imgListThumbs->Clear();
     lvThumbs->Items().BeginUpdate();
     itemsUpdating_ = true;
+    gridShown_ = 0;
   };
   sink.Progress = [this](const std::string& Text) {
     lblFileName->SetCaption(Text);
@@ -45,7 +55,19 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     item->SubItems().Add(Path);
     item->SetImageIndex(image);
   };
-  sink.ProcessMessages = [] { Application->ProcessMessages(); };
+  sink.ProcessMessages = [this] {
+    // The first square shows at once, the later ones a few times a second.
+    const int made = lvThumbs->Items().Count();
+    const bool show = itemsUpdating_ && made > gridShown_ &&
+                      (gridShown_ == 0 || GetTickCount() - gridShownAt_ >= kShowGridEveryMs);
+    if (show) lvThumbs->Items().EndUpdate();
+    // The released grid paints while messages are pumped.
+    Application->ProcessMessages();
+    if (!show) return;
+    lvThumbs->Items().BeginUpdate();
+    gridShown_ = made;
+    gridShownAt_ = GetTickCount();
+  };
   sink.Finished = [this] { BuildFinished(); };
   return sink;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -176,6 +177,40 @@ TEST_F(ThumbGridTest, ASecondBuildIsRefusedWhileOneRuns) {
   EXPECT_EQ(f.ItemCount(), 15);
   EXPECT_EQ(f.imgListThumbs->Count(), 15);
   ExpectItemsOfFolder(pictures);
+}
+
+// Calls Action on each paint of any of List's views.
+class PaintWatch : public QObject {
+public:
+  PaintWatch(TCustomListView& List, std::function<void()> Action) : action_(std::move(Action)) {
+    for (QAbstractItemView* view : List.Widget()->findChildren<QAbstractItemView*>())
+      view->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) action_();
+    return false;
+  }
+
+private:
+  std::function<void()> action_;
+};
+
+// The grid shows what is made as it fills: the first square is on the
+// screen before the next file is read, not only when every one is made.
+TEST_F(ThumbGridTest, TheGridShowsItsSquaresWhileItFills) {
+  MakeMany(7);
+  WriteIni("Folders", "Last", pictures.Path());
+  TfrmMain& f = Start();
+  std::vector<int> shown;  // items at each paint of the grid during the build
+  PaintWatch watch(*f.lvThumbs, [&] {
+    if (f.Building()) shown.push_back(f.lvThumbs->Items().Count());
+  });
+  f.SetViewType(vtThumbnail);
+  const auto first = std::find_if(shown.begin(), shown.end(), [](int n) { return n > 0; });
+  ASSERT_NE(first, shown.end()) << "no square was painted while the grid filled";
+  EXPECT_EQ(*first, 1);
+  EXPECT_EQ(f.ItemCount(), 7);
+  EXPECT_TRUE(viewtest::ViewOf(*f.lvThumbs)->updatesEnabled()) << "after the build";
 }
 
 TEST_F(ThumbGridTest, AFolderChosenDuringABuildIsShownWhenItEnds) {

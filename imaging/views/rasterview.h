@@ -195,6 +195,8 @@ private:
     bool Visible = true;
   };
 
+  // The current outline shows, its dashes moving when it is animated.
+  void ShowOutline();
   // layout
   bool LayoutPass();
   void SetScrollBar(int Bar, int32_t ClientSize, int32_t Max, int32_t Pos);

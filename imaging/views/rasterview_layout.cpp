@@ -77,7 +77,7 @@ bool TRasterView::LayoutPass() {
   if (clamped) DoViewChange(0);
   if (ShowsHorizontal(scrollBars_)) SetScrollBar(SB_HORZ, before.Right, maxX, viewX_);
   if (ShowsVertical(scrollBars_)) SetScrollBar(SB_VERT, ClientHeight(), maxY, viewY_);
-  if (hasSelection_) current_->Visible = true;
+  if (hasSelection_) ShowOutline();
   return ClientRect() != before;
 }
 

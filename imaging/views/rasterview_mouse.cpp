@@ -83,7 +83,7 @@ void TRasterView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   } else if (mouseInteract_.Contains(miSelectCircle)) {
     if (!draggingCircle_) Deselect();
     draggingCircle_ = true;
-    current_->Visible = true;
+    ShowOutline();
   } else {
     return;
   }

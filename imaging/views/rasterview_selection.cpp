@@ -46,7 +46,8 @@ TRasterView::TSelectionRecord& TRasterView::NewSelectionRecord(TColor Color1, TC
   record->Animated = Animated;
   record->Canvas = &Canvas();
   selections_.push_back(std::move(record));
-  if (selections_.size() == 1) selectionTimer_->SetEnabled(true);
+  // A later animated outline wakes a timer that stopped for want of one.
+  if (selections_.size() == 1 || Animated) selectionTimer_->SetEnabled(true);
   return *selections_.back();
 }
 
@@ -129,8 +130,13 @@ void TRasterView::ZoomSelection() {
 }
 
 void TRasterView::ShowSelection(bool Draw) {
-  current_->Visible = true;
+  ShowOutline();
   if (Draw) DrawSelections(this);
+}
+
+void TRasterView::ShowOutline() {
+  current_->Visible = true;
+  selectionTimer_->SetEnabled(true);
 }
 
 void TRasterView::HideSelection(bool Repaint) {
@@ -139,6 +145,13 @@ void TRasterView::HideSelection(bool Repaint) {
 }
 
 void TRasterView::DrawSelections(TObject* Sender) {
+  // The dashes move only while an animated outline shows: a view without
+  // one must not wake the program several times a second.
+  if (Sender == selectionTimer_ &&
+      std::none_of(selections_.begin(), selections_.end(), [](const auto& r) { return r->Visible && r->Animated; })) {
+    selectionTimer_->SetEnabled(false);
+    return;
+  }
   const bool busy = draggingRect_ || draggingCircle_ || drawingPolygon_;
   for (const auto& record : selections_) {
     if (!record->Visible) continue;
@@ -206,7 +219,10 @@ void TRasterView::DoSelectionChange() {
 }
 
 bool TRasterView::AnimatedSel() const { return current_->Animated; }
-void TRasterView::SetAnimatedSel(bool Value) { current_->Animated = Value; }
+void TRasterView::SetAnimatedSel(bool Value) {
+  current_->Animated = Value;
+  if (Value && current_->Visible) selectionTimer_->SetEnabled(true);
+}
 int32_t TRasterView::SelectionLeft() const { return current_->Left; }
 int32_t TRasterView::SelectionTop() const { return current_->Top; }
 int32_t TRasterView::SelectionRight() const { return current_->Right; }

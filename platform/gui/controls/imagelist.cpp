@@ -55,15 +55,64 @@ int TImageList::AddSlices(const QImage& Pixels, const QImage& Transparent) {
   const int first = Count();
   for (int left = 0; left + width_ <= Pixels.width(); left += width_) {
     QImage image(width_, height_, QImage::Format_ARGB32);
-    for (int y = 0; y < height_; ++y)
+    bool opaque = true;
+    for (int y = 0; y < height_; ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(Pixels.constScanLine(y)) + left;
+      const uchar* clear = Transparent.constScanLine(y) + left;
+      auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < width_; ++x) {
-        const bool clear = Transparent.pixelColor(left + x, y).value() != 0;
-        image.setPixel(x, y, clear ? 0u : Pixels.pixel(left + x, y) | 0xFF000000u);
+        to[x] = clear[x] ? 0u : from[x] | 0xFF000000u;
+        opaque = opaque && !clear[x];
       }
-    images_.push_back(std::move(image));
+    }
+    images_.push_back(Store(std::move(image), opaque));
   }
   Changed();
   return first;
+}
+
+TImageList::TStoredImage TImageList::Store(QImage Image, bool Opaque) {
+  if (!Opaque) {
+    const QRect whole = Image.rect();
+    return {std::move(Image), whole, 0};
+  }
+  const QRgb fill = Image.pixel(0, 0);
+  int left = Image.width(), right = -1, top = Image.height(), bottom = -1;
+  for (int y = 0; y < Image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
+    for (int x = 0; x < Image.width(); ++x)
+      if (row[x] != fill) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return {QImage(), QRect(), fill};
+  const QRect inner(QPoint(left, top), QPoint(right, bottom));
+  QImage pixels(inner.size(), QImage::Format_RGB888);
+  for (int y = 0; y < inner.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(Image.constScanLine(inner.top() + y)) + inner.left();
+    uchar* to = pixels.scanLine(y);
+    for (int x = 0; x < inner.width(); ++x, to += 3) {
+      to[0] = static_cast<uchar>(qRed(from[x]));
+      to[1] = static_cast<uchar>(qGreen(from[x]));
+      to[2] = static_cast<uchar>(qBlue(from[x]));
+    }
+  }
+  return {std::move(pixels), inner, fill};
+}
+
+QImage TImageList::Restore(const TStoredImage& Stored, QSize Size) {
+  if (Stored.Pixels.format() == QImage::Format_ARGB32) return Stored.Pixels;
+  QImage image(Size, QImage::Format_ARGB32);
+  image.fill(Stored.Fill);
+  for (int y = 0; y < Stored.Inner.height(); ++y) {
+    const uchar* from = Stored.Pixels.constScanLine(y);
+    auto* to = reinterpret_cast<QRgb*>(image.scanLine(Stored.Inner.top() + y)) + Stored.Inner.left();
+    for (int x = 0; x < Stored.Inner.width(); ++x, from += 3) to[x] = qRgb(from[0], from[1], from[2]);
+  }
+  return image;
 }
 
 void TImageList::Delete(int Index) {
@@ -94,7 +143,7 @@ int TImageList::Count() const {
 QImage TImageList::At(int Index) const {
   if (Index < 0 || Index >= Count()) throw EInvalidOperation("Invalid ImageList Index");
   if (shared_.Image) return shared_.Image(Index).convertToFormat(QImage::Format_ARGB32);
-  return images_[static_cast<size_t>(Index)];
+  return Restore(images_[static_cast<size_t>(Index)], QSize(width_, height_));
 }
 
 bool TImageList::Overlay(int ImageIndex, int Overlay) {

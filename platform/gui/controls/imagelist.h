@@ -4,6 +4,10 @@
 // pixels, or the pixels of a mask colour, are transparent. A disabled image
 // is drawn engraved: its dark pixels in shadow over a highlight copy one
 // pixel down and right.
+//
+// An image without transparent pixels is kept as the part of it that
+// differs from its border colour, three bytes a pixel: a list of thousands
+// of thumbnails on a plain square holds what the pictures hold.
 
 #include <QImage>
 #include <array>
@@ -60,12 +64,22 @@ public:
   TNotifyEvent OnChange;
 
 private:
+  struct TStoredImage {
+    QImage Pixels;  // the whole image (ARGB32) when it has transparency, else Inner's pixels (RGB888)
+    QRect Inner;    // where Pixels go
+    QRgb Fill = 0;  // an opaque image's colour around Inner
+  };
+  static TStoredImage Store(QImage Image, bool Opaque);
+  static QImage Restore(const TStoredImage& Stored, QSize Size);
+
+  // Pixels is RGB32, Transparent a Grayscale8 of the same size, non-zero
+  // where a pixel is left out.
   int AddSlices(const QImage& Pixels, const QImage& Transparent);
   void Changed();
   QImage At(int Index) const;
 
   int width_ = 16, height_ = 16;
-  std::vector<QImage> images_;
+  std::vector<TStoredImage> images_;
   std::array<int, 4> overlays_{-1, -1, -1, -1};
   TSharedImages shared_;
 };
