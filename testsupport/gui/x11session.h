@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,10 +24,14 @@
 
 namespace testsupport {
 
-// What a command prints on its standard output.
+// What a command prints on its standard output (its errors stay apart).
 inline std::string CommandOutput(const std::string& Command) {
   std::string out;
-  Run(Command, &out);
+  if (FILE* p = ::popen(Command.c_str(), "r")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
+    ::pclose(p);
+  }
   return out;
 }
 

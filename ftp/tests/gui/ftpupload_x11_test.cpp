@@ -5,19 +5,13 @@
 // platform; the child drives the dialogs with real input (xdotool) and asks
 // the window manager (xprop) what it did.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
-#include <cstdio>
-#include <sstream>
+#include <cstdlib>
 
 #include "ftp/ftpdirform.h"
 #include "ftp/ftpuploadform.h"
@@ -26,44 +20,17 @@
 #include "ftp/vqftpupload.h"
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/stdctrls.h"
-#include "platform/gui/window/messageloop.h"
 #include "testsupport/gui/userscript.h"
+#include "testsupport/gui/x11session.h"
 
 namespace {
 
+using testsupport::CommandOutput;
 using testsupport::ReadFile;
-using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::TScript;
+using testsupport::WaitForX;
 using testsupport::WriteFile;
-
-// What a command prints on its standard output.
-std::string Output(const std::string& Command) {
-  std::string out;
-  if (FILE* p = ::popen(Command.c_str(), "r")) {
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) out.append(chunk, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-// Checks Done between waits for the next message, for up to TimeoutMs:
-// the window manager answers at its own pace.
-bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!Done()) {
-    if (t.elapsed() > TimeoutMs) return false;
-    if (QCoreApplication::instance()) {
-      ProcessPendingMessages();
-      WaitForNextMessage(50);
-    } else {
-      ::usleep(50000);
-    }
-  }
-  return true;
-}
 
 // A real click at a point of a control. The X server places the point in
 // the control's window: Qt learns where the window manager put a window
@@ -71,17 +38,19 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 15000) {
 void ClickAt(TControl& Control, QPoint Local) {
   QWidget* window = Control.Widget()->window();
   const QPoint at = Control.Widget()->mapTo(window, Local);
-  Output("/usr/bin/xdotool mousemove --sync --window " + std::to_string(window->winId()) + " " +
+  CommandOutput("/usr/bin/xdotool mousemove --sync --window " + std::to_string(window->winId()) + " " +
          std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1");
 }
 
 void ClickButton(TButton& Button) { ClickAt(Button, QPoint(Button.Width() / 2, Button.Height() / 2)); }
 
-unsigned long ActiveWindow() { return std::strtoul(Output("/usr/bin/xdotool getactivewindow").c_str(), nullptr, 10); }
+unsigned long ActiveWindow() {
+  return std::strtoul(CommandOutput("/usr/bin/xdotool getactivewindow").c_str(), nullptr, 10);
+}
 
 // The client windows from the bottom of the stack to its top.
 std::vector<unsigned long> Stacking() {
-  std::string list = Output("/usr/bin/xprop -root _NET_CLIENT_LIST_STACKING");
+  std::string list = CommandOutput("/usr/bin/xprop -root _NET_CLIENT_LIST_STACKING");
   std::vector<unsigned long> ids;
   for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
     ids.push_back(std::strtoul(list.c_str() + at, nullptr, 16));
@@ -128,10 +97,10 @@ TEST(UploadDialogOnX11, DISABLED_Child) {
             [&] {
               TFTPDirFrm& folders = *Dialog().FolderDialog();
               folderWindow = folders.Window()->winId();
-              EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == folderWindow; })) << "the folder dialog has the focus";
-              EXPECT_TRUE(WaitFor([&] { return StackIndex(folderWindow) > StackIndex(uploadWindow); }))
+              EXPECT_TRUE(WaitForX([&] { return ActiveWindow() == folderWindow; })) << "the folder dialog has the focus";
+              EXPECT_TRUE(WaitForX([&] { return StackIndex(folderWindow) > StackIndex(uploadWindow); }))
                   << "in front of the upload dialog";
-              EXPECT_EQ(Output("/usr/bin/xprop -id " + std::to_string(folderWindow) + " WM_TRANSIENT_FOR"),
+              EXPECT_EQ(CommandOutput("/usr/bin/xprop -id " + std::to_string(folderWindow) + " WM_TRANSIENT_FOR"),
                         "WM_TRANSIENT_FOR(WINDOW): window id # 0x" + QString::number(uploadWindow, 16).toStdString() + "\n");
               TListItem* sub = nullptr;
               for (int i = 0; i < folders.lvFolders->Items().Count(); ++i)
@@ -139,7 +108,7 @@ TEST(UploadDialogOnX11, DISABLED_Child) {
               ASSERT_NE(sub, nullptr);
               const TRect r = sub->DisplayRect(drLabel);
               ClickAt(*folders.lvFolders, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-              ASSERT_TRUE(WaitFor([&] { return sub->Selected(); })) << "a click on a folder reaches the list";
+              ASSERT_TRUE(WaitForX([&] { return sub->Selected(); })) << "a click on a folder reaches the list";
               folders.lvFoldersDblClick(folders.lvFolders);
             });
   user.Then([] { return Dialog().FolderDialog() && Dialog().FolderDialog()->HostPath() == "/sub/" &&
@@ -162,40 +131,7 @@ TEST(UploadDialogOnX11, DISABLED_Child) {
 }
 
 TEST(UploadDialogOnX11, TheFolderDialogComesInFrontWithTheFocusAndTakesClicks) {
-  for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/xprop"})
-    ASSERT_EQ(::access(tool, X_OK), 0) << tool << " is missing: run tools/install-deps.sh";
-  TempDir home, program, logs;
-  TPeerProcess xvfb({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-  const std::string number = xvfb.ReadLine(15000);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  ScopedEnv display("DISPLAY", (":" + number).c_str());
-  ScopedEnv homeDir("HOME", home.Path().c_str());
-  ScopedEnv config("XDG_CONFIG_HOME", home.File("config").c_str());
-  ScopedEnv data("XDG_DATA_HOME", home.File("data").c_str());
-  ScopedEnv programDir("LUMORA_PROGRAM_DIR", program.Path().c_str());
-  TPeerProcess wm({"/usr/bin/openbox", "--sm-disable"});
-  ASSERT_TRUE(WaitFor([] {
-    return Output("/usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-  })) << "openbox did not start";
-
-  ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-  // The X libraries keep memory to the end; the offscreen tests check ours.
-  ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-  char self[4096] = {};
-  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  std::vector<std::string> args{self, "--gtest_also_run_disabled_tests", "--gtest_filter=UploadDialogOnX11.DISABLED_Child"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, logs.File("child").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  pid_t pid = -1;
-  int status = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&files);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(logs.File("child"));
+  testsupport::RunOnOwnDisplay("UploadDialogOnX11.DISABLED_Child");
 }
 
 }  // namespace
