@@ -32,13 +32,7 @@ class ShareTest : public MainFormTest {
 protected:
   ShareTest() {
     ::mkdir(root.File("site").c_str(), 0755);
-    TProfile loopback;
-    loopback.HostName = "127.0.0.1";
-    loopback.Port = server.Port();
-    loopback.Username = "u";
-    loopback.Password = "p";
-    loopback.HostDirName = "site";
-    loopback.Save("Loopback");
+    SaveLoopbackProfile(server, "site");
   }
   ~ShareTest() override { CurrentProfile(1); }
 

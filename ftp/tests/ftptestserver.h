@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ftp/profile.h"
 #include "platform/net/tests/nettestutil.h"
 #include "testsupport/testsupport.h"
 
@@ -34,3 +35,15 @@ private:
   std::string port_;
   std::vector<std::string> log_;
 };
+
+// Saves the profile "Loopback": the server's user u with password p, starting
+// in Folder.
+inline void SaveLoopbackProfile(const TFtpServer& Server, const std::string& Folder) {
+  TProfile p;
+  p.HostName = "127.0.0.1";
+  p.Port = Server.Port();
+  p.Username = "u";
+  p.Password = "p";
+  p.HostDirName = Folder;
+  p.Save("Loopback");
+}

@@ -49,15 +49,7 @@ protected:
     CurrentProfile(1);
   }
   static TfrmFTPUpload& Dialog() { return *TVQFTPUpload::Running(); }
-  void SaveProfile(const std::string& Folder) {
-    TProfile p;
-    p.HostName = "127.0.0.1";
-    p.Port = server.Port();
-    p.Username = "u";
-    p.Password = "p";
-    p.HostDirName = Folder;
-    p.Save("Loopback");
-  }
+  void SaveProfile(const std::string& Folder) { SaveLoopbackProfile(server, Folder); }
   // The folder dialog once it shows the folder, its window on screen.
   static bool FoldersShown(const std::string& Path) {
     TFTPDirFrm* folders = TVQFTPUpload::Running() ? Dialog().FolderDialog() : nullptr;

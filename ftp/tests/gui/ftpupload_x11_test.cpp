@@ -76,13 +76,7 @@ TEST(UploadDialogOnX11, DISABLED_Child) {
   ::mkdir(root.File("sub").c_str(), 0755);
   WriteFile(pictures.File("one.png"), std::string(70001, 'p'));
   TFtpServer server({"pyftpd", root.Path()});
-  TProfile p;
-  p.HostName = "127.0.0.1";
-  p.Port = server.Port();
-  p.Username = "u";
-  p.Password = "p";
-  p.HostDirName = "/gone";
-  p.Save("Loopback");
+  SaveLoopbackProfile(server, "/gone");
 
   TVQFTPUpload upload(nullptr);
   upload.Files.Add(pictures.File("one.png"));
