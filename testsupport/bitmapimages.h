@@ -52,6 +52,7 @@ inline testsupport::Image BitmapToImage(const TBitmap& bitmap) {
 // Number of pixels whose colour differs; -1 when the sizes differ.
 inline int64_t DifferingPixels(const testsupport::Image& a, const testsupport::Image& b) {
   if (a.width != b.width || a.height != b.height) return -1;
+  if (a.rgb == b.rgb) return 0;  // one block compare for the usual answer
   int64_t n = 0;
   for (size_t i = 0; i < a.rgb.size(); i += 3)
     if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ++n;

@@ -149,22 +149,21 @@ int ReadPnmInt(std::istream& in) {
 }
 }  // namespace
 
-Image ReadPnm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
+namespace {
+Image ReadPnmFrom(std::istream& in, const std::string& name) {
   std::string magic(2, '\0');
   in.read(magic.data(), 2);
-  if (magic != "P6" && magic != "P5") throw std::runtime_error("not a binary PPM/PGM: " + path);
+  if (magic != "P6" && magic != "P5") throw std::runtime_error("not a binary PPM/PGM: " + name);
   Image img;
   img.width = ReadPnmInt(in);
   img.height = ReadPnmInt(in);
   int maxval = ReadPnmInt(in);
-  if (maxval != 255) throw std::runtime_error("PNM maxval is not 255: " + path);
+  if (maxval != 255) throw std::runtime_error("PNM maxval is not 255: " + name);
   in.get();
   size_t channels = magic == "P6" ? 3 : 1;
   std::vector<uint8_t> raw(static_cast<size_t>(img.width) * img.height * channels);
   in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-  if (!in) throw std::runtime_error("short PNM data: " + path);
+  if (!in) throw std::runtime_error("short PNM data: " + name);
   if (channels == 3) {
     img.rgb = std::move(raw);
   } else {
@@ -172,6 +171,18 @@ Image ReadPnm(const std::string& path) {
     for (uint8_t v : raw) img.rgb.insert(img.rgb.end(), {v, v, v});
   }
   return img;
+}
+}  // namespace
+
+Image ReadPnm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return ReadPnmFrom(in, path);
+}
+
+Image ParsePnm(const std::string& bytes, const std::string& name) {
+  std::istringstream in(bytes);
+  return ReadPnmFrom(in, name);
 }
 
 void WritePpm(const std::string& path, const Image& image) {

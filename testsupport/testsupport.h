@@ -76,6 +76,8 @@ struct Image {
 };
 // Reads a binary PPM (P6, maxval 255) or PGM (P5) as RGB; throws std::runtime_error.
 Image ReadPnm(const std::string& path);
+// The same from a PNM's bytes; Name is for the error text.
+Image ParsePnm(const std::string& bytes, const std::string& name);
 void WritePpm(const std::string& path, const Image& image);
 // A reference decode by ImageMagick into RGB.
 Image ReferenceDecode(const std::string& path);

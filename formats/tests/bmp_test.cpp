@@ -13,6 +13,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
+#include "testsupport/magickbatch.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -116,18 +117,19 @@ TempDir* BmpFiles::dir_ = nullptr;
 
 TEST(BmpSuite, GoodFilesDecodeAsImageMagickDoes) {
   ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(BmpSuite("g"))) {
-    SCOPED_TRACE(e.path().filename().string());
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(BmpSuite("g"))) files.push_back(e.path().string());
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
     TBitmap b;
     TIOParamsVals p;
-    ReadBmpFile(e.path(), b, p);
-    EXPECT_EQ(DifferingFromReference(b, e.path()), 0u);
+    ReadBmpFile(files[i], b, p);
+    EXPECT_EQ(DifferingPixels(BitmapImage(b), references[i]), 0u);
     EXPECT_EQ(p.Width, b.Width());
     EXPECT_EQ(p.Height, b.Height());
-    ++files;
   }
-  EXPECT_GT(files, 20);
+  EXPECT_GT(files.size(), 20u);
 }
 
 TEST(BmpSuite, QuestionableAndBadFilesEndCleanly) {
@@ -198,18 +200,25 @@ TEST_F(BmpFiles, VariantsOfOtherSoftwareDecodeAsImageMagickDoes) {
        " OS/2 v.1"},
       {"n1.bmp", "/usr/bin/ppmtobmp -bpp 1 {bw} > {out}", 1, false, 1, 1, " ver.3"},
   };
+  std::vector<std::string> files;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string cmd = c.command, out = File(c.name);
     for (auto [key, value] : {std::pair{"{in}", rose}, {"{out}", out}, {"{bw}", File("bw.pbm")}})
       for (size_t at; (at = cmd.find(key)) != std::string::npos;) cmd.replace(at, strlen(key), Quote(value));
     MustRun("(" + cmd + ")");
+    files.push_back(out);
+  }
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
     TBitmap b;
     TIOParamsVals p;
     p.BmpRle = !c.rle;
-    ReadBmpFile(out, b, p);
+    ReadBmpFile(files[i], b, p);
     p.FileType = FileKind::BMP;
-    EXPECT_EQ(DifferingFromReference(b, out), 0u);
+    EXPECT_EQ(DifferingPixels(BitmapImage(b), references[i]), 0u);
     EXPECT_EQ(p.BmpHeaderKind, c.kind);
     EXPECT_EQ(p.BmpRle, c.rle);
     EXPECT_EQ(p.BitsPerSample, c.bps);

@@ -14,6 +14,7 @@
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/bitmapimages.h"
+#include "testsupport/magickbatch.h"
 #include "testsupport/testsupport.h"
 
 using fixtures::BitmapToImage;
@@ -107,13 +108,19 @@ TEST_F(GifCodec, FilesOfImageMagickAndNetpbmDecodeLikeImageMagick) {
       {"noclear.gif", "/usr/bin/pamtogif -noclear " + Quote(big) + " > $OUT", 8, false, "GIF87a", pf24bit},
       {"pbm.gif", "/usr/bin/pamtogif " + Quote(bw) + " > $OUT", 1, false, "GIF87a", pf1bit},
   };
+  std::vector<std::string> files;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir_.File(c.name);
+    files.push_back(dir_.File(c.name));
     std::string command = c.command;
-    command.replace(command.find("$OUT"), 4, Quote(path));
+    command.replace(command.find("$OUT"), 4, Quote(files.back()));
     MustRun(Sh(command));
-    Read(path);
+  }
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Read(files[i]);
     EXPECT_EQ(count_, 1);
     EXPECT_EQ(params_->BitsPerSample, c.bitsPerSample);
     EXPECT_EQ(params_->ColorMapCount(), 1 << c.bitsPerSample);
@@ -121,7 +128,7 @@ TEST_F(GifCodec, FilesOfImageMagickAndNetpbmDecodeLikeImageMagick) {
     EXPECT_EQ(params_->GifInterlaced, c.interlaced);
     EXPECT_EQ(params_->GifVersion, c.version);
     EXPECT_EQ(bitmap_.PixelFormat(), c.format);
-    EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), ReferenceDecode(path)), 0);
+    EXPECT_EQ(DifferingPixels(BitmapToImage(bitmap_), references[i]), 0);
   }
 }
 

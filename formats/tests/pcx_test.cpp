@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/bitmapimages.h"
+#include "testsupport/magickbatch.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -104,14 +106,24 @@ TEST(PcxReadTest, EveryVariantDecodesAsItsPeerDoes) {
       {"np1colours", "/usr/bin/ppmtopcx $D/q2.ppm > $D/f.pcx", 1, 1, true},
       {"np1planes", "/usr/bin/ppmtopcx -planes 1 $D/q2.ppm > $D/f.pcx", 1, 1, true},
   };
+  // Each file kept under its case's name, for ImageMagick to decode them in one run.
+  std::vector<std::string> files, magickFiles;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Produce(InDir(dir, c.command));
+    files.push_back(dir.File(std::string(c.name) + ".pcx"));
+    std::filesystem::rename(dir.File("f.pcx"), files.back());
+    if (!c.netpbmPeer) magickFiles.push_back(files.back());
+  }
+  const std::vector<Image> magick = testsupport::ReferenceDecodeAll(magickFiles);
+  for (size_t i = 0, nextMagick = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
     ReadResult r;
-    ReadPcx(dir.File("f.pcx"), r);
+    ReadPcx(files[i], r);
     EXPECT_EQ(r.params.BitsPerSample, c.bits);
     EXPECT_EQ(r.params.SamplesPerPixel, c.planes);
-    Image reference = c.netpbmPeer ? PcxToPpm(dir, dir.File("f.pcx")) : testsupport::ReferenceDecode(dir.File("f.pcx"));
+    const Image reference = c.netpbmPeer ? PcxToPpm(dir, files[i]) : magick[nextMagick++];
     EXPECT_EQ(r.params.Width, reference.width);
     EXPECT_EQ(r.params.Height, reference.height);
     EXPECT_EQ(fixtures::DifferingPixels(fixtures::BitmapToImage(r.bitmap), reference), 0);

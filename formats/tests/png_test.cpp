@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@ using fixtures::ImageToBitmap;
 using jpegpng::LoadBytes;
 using jpegpng::LoadFile;
 using jpegpng::MagickDecode;
+using jpegpng::MagickDecodeAll;
 using jpegpng::Output;
 using jpegpng::Testdata;
 using testsupport::Image;
@@ -37,18 +39,36 @@ std::string Convert(const std::string& args) { return "/usr/bin/convert " + args
 
 // The pixels ImageMagick gives under the reader's rules: the samples as
 // stored (no gamma), alpha laid over the file's own background chunk or else
-// over Fallback, 16-bit samples stripped.
-void ExpectSameAsMagick(const std::string& path, const TRsRGB& fallback, TIOParamsVals& p) {
-  TBitmap b;
-  p.PngBackgroundColor = fallback;
-  LoadFile(kPng, path, b, p);
-  const bool ownBackground = ReadFile(path).find("bKGD") != std::string::npos;
-  const std::string options =
-      "-set colorspace sRGB " +
-      (ownBackground ? std::string("-flatten")
-                     : Format("-background 'rgb(%d,%d,%d)' -flatten", fallback.r, fallback.g, fallback.b));
-  EXPECT_EQ(DifferingPixels(BitmapToImage(b), MagickDecode(path, options, p.BitsPerSample == 16)), 0);
-}
+// over the fallback, 16-bit samples stripped. ImageMagick decodes all the
+// files at once, one run for those with a background chunk and one for the rest.
+class MagickPngs {
+public:
+  MagickPngs(const std::vector<std::string>& paths, const TRsRGB& fallback) : fallback_(fallback) {
+    std::vector<std::string> own, other;
+    for (const std::string& path : paths)
+      (ReadFile(path).find("bKGD") != std::string::npos ? own : other).push_back(path);
+    const std::string options = "-set colorspace sRGB ";
+    Keep(own, MagickDecodeAll(own, options + "-flatten"));
+    Keep(other, MagickDecodeAll(other, options + Format("-background 'rgb(%d,%d,%d)' -flatten", fallback.r,
+                                                        fallback.g, fallback.b)));
+  }
+
+  void ExpectSame(const std::string& path, TIOParamsVals& p) const {
+    TBitmap b;
+    p.PngBackgroundColor = fallback_;
+    LoadFile(kPng, path, b, p);
+    EXPECT_EQ(DifferingPixels(BitmapToImage(b), jpegpng::FromSixteenBits(ppms_.at(path), path, p.BitsPerSample == 16)),
+              0);
+  }
+
+private:
+  void Keep(const std::vector<std::string>& paths, std::vector<std::string>&& ppms) {
+    for (size_t i = 0; i < paths.size(); ++i) ppms_[paths[i]] = std::move(ppms[i]);
+  }
+
+  TRsRGB fallback_;
+  std::map<std::string, std::string> ppms_;
+};
 
 void ExpectRejected(const std::string& bytes) {
   TBitmap b;
@@ -102,20 +122,21 @@ void StoreBE32(std::string& s, size_t at, uint32_t v) {
 }  // namespace
 
 TEST(PngRead, WholePngSuiteMatchesImageMagickOrIsRejected) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Testdata("pngsuite"))) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".png") continue;
-    ++files;
-    SCOPED_TRACE(name);
-    if (name[0] == 'x') {
-      ExpectRejected(ReadFile(entry.path().string()));
-    } else {
-      TIOParamsVals p;
-      ExpectSameAsMagick(entry.path().string(), kFallback, p);
-    }
+  std::vector<std::string> good, bad;
+  for (const auto& entry : std::filesystem::directory_iterator(Testdata("pngsuite")))
+    if (entry.path().extension() == ".png")
+      (entry.path().filename().string()[0] == 'x' ? bad : good).push_back(entry.path().string());
+  EXPECT_EQ(good.size() + bad.size(), 175u);
+  for (const std::string& path : bad) {
+    SCOPED_TRACE(path);
+    ExpectRejected(ReadFile(path));
   }
-  EXPECT_EQ(files, 175);
+  const MagickPngs magick(good, kFallback);
+  for (const std::string& path : good) {
+    SCOPED_TRACE(path);
+    TIOParamsVals p;
+    magick.ExpectSame(path, p);
+  }
 }
 
 TEST(PngRead, EveryDepthAndColourTypeFromImageMagick) {
@@ -155,15 +176,22 @@ TEST(PngRead, EveryDepthAndColourTypeFromImageMagick) {
   TempDir dir;
   const std::string alpha = dir.File("alpha.png");
   MustRun(Convert("rose: -alpha set -channel A -fx 'i/w' +channel " + Quote(alpha)));
+  std::vector<std::string> files;
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
-    const std::string file = dir.File(std::string(v.name) + ".png");
+    files.push_back(dir.File(std::string(v.name) + ".png"));
     const std::string args = v.args;
     const size_t split = args.rfind(' ');
     const std::string format = split == std::string::npos ? args : args.substr(split + 1);
     const std::string options = split == std::string::npos ? "" : args.substr(0, split);
     MustRun(Convert((v.alphaSource ? Quote(alpha) : std::string("rose:")) + " " + options + " " + format + ":" +
-                    Quote(file)));
+                    Quote(files.back())));
+  }
+  const MagickPngs magick(files, kFallback);
+  for (size_t i = 0; i < std::size(variants); ++i) {
+    const Variant& v = variants[i];
+    const std::string& file = files[i];
+    SCOPED_TRACE(v.name);
     TIOParamsVals p;
     TBitmap b;
     LoadFile(kPng, file, b, p);
@@ -173,7 +201,7 @@ TEST(PngRead, EveryDepthAndColourTypeFromImageMagick) {
     EXPECT_EQ(p.PngInterlaced, v.interlaced);
     EXPECT_EQ(p.Width, 70);
     EXPECT_EQ(p.Height, 46);
-    ExpectSameAsMagick(file, kFallback, p);
+    magick.ExpectSame(file, p);
   }
 }
 
@@ -217,10 +245,13 @@ TEST(PngRead, BackgroundChunkIsReadAtTheFileDepth) {
       {Testdata("pngsuite/bgwn6a08.png"), RGBToTriple(255, 255, 255)},
       {Testdata("pngsuite/bgyn6a16.png"), RGBToTriple(255, 255, 0)},
   };
+  std::vector<std::string> files;
+  for (const Case& c : cases) files.push_back(c.file);
+  const MagickPngs magick(files, kFallback);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     TIOParamsVals p;
-    ExpectSameAsMagick(c.file, kFallback, p);
+    magick.ExpectSame(c.file, p);
     EXPECT_EQ(p.PngBackgroundColor, c.expected);
   }
 }

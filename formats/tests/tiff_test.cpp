@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/bitmapimages.h"
+#include "testsupport/magickbatch.h"
+#include "testsupport/sharedcorpus.h"
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -38,8 +41,10 @@ void Make(const TempDir& dir, std::string command) {
 
 // The sources by name: the rose, an odd-sized crop, bilevel pictures (a
 // threshold of the crop, noise, a drawn page) and uncompressed TIFFs of them.
+// ImageMagick's bilevel files are slow to make, so all are made once per
+// build tree and copied into the test's folder (a NAME.tif with its NAME.pbm).
 void MakeSources(const TempDir& dir, std::initializer_list<const char*> names) {
-  static const std::map<std::string, std::string> recipes = {
+  static const std::vector<std::pair<std::string, std::string>> recipes = {
       {"rose.ppm", "/usr/bin/convert rose: -depth 8 PPM:$D/rose.ppm"},
       {"odd.ppm", "/usr/bin/convert rose: -crop 69x45+0+0 +repage -depth 8 PPM:$D/odd.ppm"},
       {"bw.pbm", "/usr/bin/convert rose: -crop 69x45+0+0 +repage -threshold 50% PBM:$D/bw.pbm"},
@@ -48,18 +53,41 @@ void MakeSources(const TempDir& dir, std::initializer_list<const char*> names) {
        "/usr/bin/convert -size 1728x300 xc:white -fill black -draw 'rectangle 100,40 900,60' "
        "-draw 'circle 300,180 340,220' -draw 'line 1000,10 1700,290' -threshold 50% PBM:$D/page.pbm"},
       {"le.tif", "/usr/bin/convert rose: -compress None $D/le.tif"},
+      {"bw.tif", "/usr/bin/convert $D/bw.pbm -compress None $D/bw.tif"},
+      {"noise.tif", "/usr/bin/convert $D/noise.pbm -compress None $D/noise.tif"},
+      {"page.tif", "/usr/bin/convert $D/page.pbm -compress None $D/page.tif"},
   };
-  for (const char* name : names) {
-    const std::string n = name;
-    const auto recipe = recipes.find(n);
-    if (recipe != recipes.end()) {
-      Make(dir, recipe->second);
-    } else {  // NAME.tif, uncompressed from NAME.pbm
-      const std::string stem = n.substr(0, n.size() - 4);
-      Make(dir, recipes.at(stem + ".pbm"));
-      Make(dir, "/usr/bin/convert $D/" + stem + ".pbm -compress None $D/" + n);
+  std::string recipe;
+  for (const auto& [name, command] : recipes) recipe += name + ": " + command + "\n";
+  const std::string corpus = testsupport::SharedCorpus("tiffsources", recipe, [](const std::string& folder) {
+    for (const auto& [name, command] : recipes) {
+      std::string line = command;
+      for (size_t at; (at = line.find("$D")) != std::string::npos;) line.replace(at, 2, folder);
+      MustRun("{ " + line + "; }");
     }
+  });
+  for (const char* name : names) {
+    std::vector<std::string> files = {name};
+    const std::string n = name;
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".tif" && n != "le.tif")
+      files.push_back(n.substr(0, n.size() - 4) + ".pbm");
+    for (const std::string& file : files)
+      std::filesystem::copy_file(corpus + "/" + file, dir.File(file),
+                                 std::filesystem::copy_options::overwrite_existing);
   }
+}
+
+// Runs each case's command, which makes $D/t.tif, and keeps the file as
+// t<index>.tif, so ImageMagick can decode them all in one run.
+template <class Case, class Command>
+std::vector<std::string> MakeEach(const TempDir& dir, const std::vector<Case>& cases, Command command) {
+  std::vector<std::string> files;
+  for (const Case& c : cases) {
+    Make(dir, command(c));
+    files.push_back(dir.File("t" + std::to_string(files.size()) + ".tif"));
+    std::filesystem::rename(dir.File("t.tif"), files.back());
+  }
+  return files;
 }
 
 struct Read {
@@ -130,15 +158,17 @@ TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
       for (const char* options : optionSets)
         cases.push_back({std::string("/usr/bin/tiffcp ") + options + "-c " + coding + " $D/" + source + ".tif $D/t.tif",
                          code, pf1bit});
-  for (const Case& c : cases) {
+  const std::vector<std::string> files = MakeEach(dir, cases, [](const Case& c) { return c.command; });
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.command);
-    Make(dir, c.command);
     Read r;
-    ReadFile(dir.File("t.tif"), r);
+    ReadFile(files[i], r);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.params.TiffCompression, c.compression);
     EXPECT_EQ(r.bitmap.PixelFormat(), c.format);
-    ExpectSameAs(r.bitmap, testsupport::ReferenceDecode(dir.File("t.tif")));
+    ExpectSameAs(r.bitmap, references[i]);
   }
 }
 
@@ -174,16 +204,19 @@ TEST(TiffReadTest, ImageMagickAndNetpbmKindsDecodeLikeImageMagick) {
       {"/usr/bin/pamtotiff -minisblack -g4 $D/page.pbm > $D/t.tif", 1, 1, 1, pf1bit, 0},
       {"/usr/bin/pamtotiff -g3 -2d -fill -lsb2msb $D/noise.pbm > $D/t.tif", 1, 1, 0, pf1bit, 0},
   };
-  for (const Case& c : cases) {
+  const std::vector<Case> list(std::begin(cases), std::end(cases));
+  const std::vector<std::string> files = MakeEach(dir, list, [](const Case& c) { return std::string(c.command); });
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Case& c = list[i];
     SCOPED_TRACE(c.command);
-    Make(dir, c.command);
     Read r;
-    ReadFile(dir.File("t.tif"), r);
+    ReadFile(files[i], r);
     EXPECT_EQ(r.params.BitsPerSample, c.bits);
     EXPECT_EQ(r.params.SamplesPerPixel, c.samples);
     EXPECT_EQ(r.params.TiffPhotometric, c.photometric);
     EXPECT_EQ(r.bitmap.PixelFormat(), c.format);
-    ExpectSameAs(r.bitmap, testsupport::ReferenceDecode(dir.File("t.tif")), c.tolerance);
+    ExpectSameAs(r.bitmap, references[i], c.tolerance);
   }
 }
 
@@ -197,13 +230,16 @@ TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
     TFileStream s(dir.File("multi.tif"), fmOpenRead);
     EXPECT_EQ(TiffImageCount(s), 3);
   }
+  std::vector<std::string> pages;
+  for (int index = 0; index < 3; ++index) pages.push_back(dir.File("multi.tif") + "[" + std::to_string(index) + "]");
+  const std::vector<Image> references = testsupport::ReferenceDecodeAll(pages);
   for (int index = 0; index < 3; ++index) {
     SCOPED_TRACE(index);
     Read r;
     r.params.TiffImageIndex = index;
     ReadFile(dir.File("multi.tif"), r);
     EXPECT_EQ(r.count, 3);
-    ExpectSameAs(r.bitmap, testsupport::ReferenceDecode(dir.File("multi.tif") + "[" + std::to_string(index) + "]"));
+    ExpectSameAs(r.bitmap, references[index]);
   }
 
   // Beyond the chain nothing is read, but the images are counted.
@@ -611,11 +647,22 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
   std::vector<Case> cases = {{"odd.ppm", 0, false, 2, 0}, {"odd.ppm", 8, false, 2, 0}, {"odd.ppm", 0, false, 5, 2}};
   for (const char* source : {"bw.pbm", "noise.pbm", "page.pbm"})
     for (uint8_t compression : {0, 1, 2, 3, 4, 8}) cases.push_back({source, compression, true, 1, 0});
+  const std::vector<std::string> sourceNames = {"odd.ppm", "bw.pbm", "noise.pbm", "page.pbm"};
+  std::vector<std::string> sourceFiles;
+  for (const std::string& name : sourceNames) sourceFiles.push_back(dir.File(name));
+  const std::vector<Image> sources = testsupport::ReferenceDecodeAll(sourceFiles);
+  // Our files as libtiff rewrites them plainly, for ImageMagick to decode in one run.
+  std::vector<std::string> plainFiles;
+  std::vector<TBitmap> written(cases.size());
+  const auto trace = [](const Case& c) {
+    return std::string(c.source) + " compression " + std::to_string(c.compression) + " photometric " +
+           std::to_string(c.photometric);
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.source) + " compression " + std::to_string(c.compression) + " photometric " +
-                 std::to_string(c.photometric));
-    const Image source = testsupport::ReferenceDecode(dir.File(c.source));
-    TBitmap b;
+    SCOPED_TRACE(trace(c));
+    const Image& source =
+        sources[std::find(sourceNames.begin(), sourceNames.end(), c.source) - sourceNames.begin()];
+    TBitmap& b = written[plainFiles.size()];
     fixtures::ImageToBitmap(source, b);
     TIOParamsVals p;
     p.BitsPerSample = c.bilevel ? 1 : 8;
@@ -639,9 +686,9 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
     for (const char* line :
          {"Page Number: 2-5", "Resolution: 300, 300 pixels/inch", "PageName: page two", "DocumentName: the document"})
       EXPECT_NE(info.find(line), std::string::npos) << line << " in\n" << info;
-    Make(dir, "/usr/bin/tiffcp -c none $D/ours.tif $D/plain.tif 2>$D/err.txt");
+    plainFiles.push_back(dir.File("plain" + std::to_string(plainFiles.size()) + ".tif"));
+    Make(dir, "/usr/bin/tiffcp -c none $D/ours.tif " + Quote(plainFiles.back()) + " 2>$D/err.txt");
     EXPECT_EQ(testsupport::ReadFile(dir.File("err.txt")), "");
-    ExpectSameAs(b, testsupport::ReferenceDecode(dir.File("plain.tif")), c.tolerance);
 
     uint32_t ifd = 0;
     const std::vector<FileEntry> entries = Directory(w.bytes, &ifd);
@@ -654,6 +701,11 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
     EXPECT_EQ(back.params.TiffCompression, c.compression);
     EXPECT_EQ(back.params.TiffPageName, "page two");
     ExpectSameAs(back.bitmap, source, c.tolerance);
+  }
+  const std::vector<Image> plain = testsupport::ReferenceDecodeAll(plainFiles);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(trace(cases[i]));
+    ExpectSameAs(written[i], plain[i], cases[i].tolerance);
   }
 }
 

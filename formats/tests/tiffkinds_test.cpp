@@ -13,6 +13,7 @@
 #include "platform/core/streams.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/bitmapimages.h"
+#include "testsupport/magickbatch.h"
 #include "testsupport/sharedcorpus.h"
 #include "testsupport/testsupport.h"
 
@@ -79,10 +80,17 @@ std::string Corpus() {
       return "{ " + command + "; }";
     };
     testsupport::MustRun(expand(kIm + "rose: -crop 69x45+0+0 +repage -depth 8 PPM:$D/odd.ppm"));
+    std::vector<std::string> read;
     for (const Kind& k : Kinds()) {
       testsupport::MustRun(expand(k.command));
-      if (!k.refusal)
-        testsupport::MustRun(expand(kIm + "$D/" + k.name + ".tif -depth 8 ppm:$D/" + k.name + ".ppm"));
+      if (!k.refusal) read.push_back(dir + "/" + k.name);
+    }
+    std::vector<std::string> files;
+    for (const std::string& stem : read) files.push_back(stem + ".tif");
+    const std::vector<testsupport::MagickPpm> decodes = testsupport::MagickConvertAll(files, "-depth 8");
+    for (size_t i = 0; i < read.size(); ++i) {
+      ASSERT_EQ(decodes[i].error, "");
+      testsupport::WriteFile(read[i] + ".ppm", decodes[i].bytes);
     }
   });
 }

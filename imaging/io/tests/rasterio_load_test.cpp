@@ -10,6 +10,7 @@
 #include "imaging/io/rasterio.h"
 #include "imaging/views/rasterview.h"
 #include "imaging/io/tests/rasterio_testutil.h"
+#include "testsupport/magickbatch.h"
 
 namespace {
 
@@ -75,10 +76,14 @@ TEST_F(RasterIOLoad, EveryFormatLoadsAsImageMagickDecodesIt) {
       {"m.bmp", "/usr/bin/convert $S -monochrome BMP3:$D/m.bmp", FileKind::BMP, 0},
       {"a.ico", "/usr/bin/convert $S $D/a.ico", FileKind::ICO, 0},
   };
-  for (const LoadCase& c : cases) {
+  std::vector<std::string> files;
+  for (const LoadCase& c : cases) files.push_back(Make(c.name, c.command));
+  const std::vector<testsupport::Image> references = testsupport::ReferenceDecodeAll(files);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const LoadCase& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::string file = Make(c.name, c.command);
-    const testsupport::Image expected = ReferenceDecode(file);
+    const std::string& file = files[i];
+    const testsupport::Image& expected = references[i];
 
     TBitmap bare;
     testsupport::Image lastNotified;
