@@ -27,8 +27,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+// ImageMagick fills a 128 MB table for every palette it makes (a GIF, a
+// PCX, a BMP of few colours); on transparent huge pages, which glibc's
+// allocator asks for when told, that costs a tenth of the time, with the same
+// output. Callers' own tunables are kept.
+const char kPeerEnvironment[] =
+    "GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1; export GLIBC_TUNABLES; ";
+
 int Run(const std::string& commandLine, std::string* output) {
-  FILE* p = popen((commandLine + " 2>&1").c_str(), "r");
+  FILE* p = popen((kPeerEnvironment + commandLine + " 2>&1").c_str(), "r");
   if (!p) return -1;
   std::string out;
   char buf[4096];
