@@ -1,13 +1,16 @@
-// widgetprobe shot CLASS STATE OUT.png
+// widgetprobe shot CLASS STATE OUT.png [CLASS STATE OUT.png]...
 // Paints one control (or dialog) of the widgets and shell-control libraries
 // in a state (normal, hot, pressed, disabled, dropped) into a PNG, headless
 // unless QT_QPA_PLATFORM names a display. A state a control has no look for
-// shows it as it is normally.
+// shows it as it is normally. More triples take more pictures in the one
+// process, each on a form of its own.
 
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "formats/ioparams.h"
 #include "formats/pngcodec.h"
@@ -42,38 +45,50 @@ void SavePng(const QImage& Picture, const std::string& Path) {
   PngWriteStream(out, bitmap, params, progress);
 }
 
+struct TShotOrder {
+  const TShotClass* shot;
+  TShotState state;
+  std::string out;
+};
+
 int Shot(int argc, char** argv) {
-  if (argc != 5) return Usage();
+  if (argc < 5 || (argc - 2) % 3 != 0) return Usage();
   static const std::map<std::string, TShotState> states = {{"normal", TShotState::Normal},
                                                            {"hot", TShotState::Hot},
                                                            {"pressed", TShotState::Pressed},
                                                            {"disabled", TShotState::Disabled},
                                                            {"dropped", TShotState::Dropped}};
-  const auto state = states.find(argv[3]);
-  const TShotClass* shot = nullptr;
-  for (const TShotClass& c : ShotClasses())
-    if (c.name == argv[2]) shot = &c;
-  if (!shot || state == states.end()) {
-    std::cerr << "classes:";
-    for (const TShotClass& c : ShotClasses()) std::cerr << " " << c.name;
-    std::cerr << "\nstates: normal hot pressed disabled dropped\n";
-    return Usage();
+  std::vector<TShotOrder> orders;
+  for (int at = 2; at < argc; at += 3) {
+    const auto state = states.find(argv[at + 1]);
+    const TShotClass* shot = nullptr;
+    for (const TShotClass& c : ShotClasses())
+      if (c.name == argv[at]) shot = &c;
+    if (!shot || state == states.end()) {
+      std::cerr << "classes:";
+      for (const TShotClass& c : ShotClasses()) std::cerr << " " << c.name;
+      std::cerr << "\nstates: normal hot pressed disabled dropped\n";
+      return Usage();
+    }
+    orders.push_back({shot, state->second, argv[at + 2]});
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   int qtArgc = 1;
   QApplication qt(qtArgc, argv);
   TApplication app;
   app.Initialize();
-  TForm form(nullptr);
-  form.SetBounds(100, 100, 320, 240);
-  form.SetCaption("widgetprobe");
-  form.Show();
-  const QImage picture = shot->stage(form, state->second);
-  if (picture.isNull()) throw Exception("nothing to photograph");
-  SavePng(picture, argv[4]);
+  for (const TShotOrder& order : orders) {
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 320, 240);
+    form.SetCaption("widgetprobe");
+    form.Show();
+    const QImage picture = order.shot->stage(form, order.state);
+    if (picture.isNull()) throw Exception("nothing to photograph");
+    SavePng(picture, order.out);
+  }
   return 0;
 }
 
-const ProbeVerbRegistrar registrar{{"shot", "CLASS STATE OUT.png", Shot}};
+const ProbeVerbRegistrar registrar{{"shot", "CLASS STATE OUT.png [CLASS STATE OUT.png]...", Shot}};
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 using testsupport::Quote;
 using testsupport::TempDir;
 
+const char* const kStates[] = {"normal", "hot", "pressed", "disabled", "dropped"};
+
 struct ShotCase {
   const char* name;
   std::set<std::string> differing;  // states whose picture is not the normal one
@@ -42,18 +44,23 @@ TEST(WidgetprobeShot, EveryControlInEveryStateMakesAPicture) {
       {"TScFolderBrowseDlg", {"pressed"}},
       {"TdfsBrowseDirectoryDlg", {}},
   };
+  // One widgetprobe run takes every picture: starting it costs more than a shot.
+  std::string shots, files;
+  for (const ShotCase& c : cases)
+    for (const char* state : kStates) {
+      shots += std::string(" ") + c.name + " " + state + " " + Quote(t.File(std::string(c.name) + "-" + state + ".png"));
+      files += " " + Quote(t.File(std::string(c.name) + "-" + state + ".png"));
+    }
+  std::string log;
+  ASSERT_EQ(testsupport::Run(env + Quote(testsupport::BinDir() + "/widgetprobe") + " shot" + shots, &log), 0) << log;
+  EXPECT_EQ(testsupport::Run("/usr/bin/pngcheck -q" + files, &log), 0) << log;
   for (const ShotCase& c : cases) {
-    for (const std::string state : {"normal", "hot", "pressed", "disabled", "dropped"}) {
+    const std::string normal = testsupport::ReadFile(t.File(std::string(c.name) + "-normal.png"));
+    for (const std::string state : kStates) {
       SCOPED_TRACE(std::string(c.name) + " " + state);
-      const std::string out = t.File(std::string(c.name) + "-" + state + ".png");
-      ASSERT_EQ(testsupport::Run(env + Quote(testsupport::BinDir() + "/widgetprobe") + " shot " + c.name + " " +
-                                 state + " " + Quote(out)),
-                0);
-      EXPECT_EQ(testsupport::Run("/usr/bin/pngcheck -q " + Quote(out)), 0);
-      if (c.differing.count(state)) {
-        EXPECT_NE(testsupport::Run("cmp -s " + Quote(t.File(std::string(c.name) + "-normal.png")) + " " + Quote(out)),
-                  0);
-      }
+      const std::string picture = testsupport::ReadFile(t.File(std::string(c.name) + "-" + state + ".png"));
+      EXPECT_FALSE(picture.empty());
+      if (c.differing.count(state)) EXPECT_NE(picture, normal);
     }
   }
   EXPECT_NE(testsupport::Run(env + Quote(testsupport::BinDir() + "/widgetprobe") + " shot TNoSuchControl normal " +
