@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "browser/thumbnailbuild.h"
+#include "browser/thumbs/thumbnailstore.h"
 #include "platform/core/stringlist.h"
 #include "platform/gui/window/form.h"
 
@@ -261,6 +262,8 @@ private:
   TSelection selection_;
   TStringList fileList_;
   TThumbnailBuild build_;
+  // The grid's squares, which imgListThumbs shows.
+  TThumbnailStore thumbStore_;
   std::string builtFolder_;
   int32_t foundCount_ = 0;
   uint8_t viewType_ = vtThumbnail;

@@ -15,6 +15,7 @@
 #include "platform/gui/controls/imagelist.h"
 #include "platform/gui/controls/listview.h"
 #include "platform/gui/controls/stdctrls.h"
+#include "platform/gui/drawing/bitmapimage.h"
 #include "platform/gui/window/application.h"
 #include "platform/gui/window/screen.h"
 #include "shellctl/shelllist.h"
@@ -36,9 +37,16 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     // The grid is not drawn while it fills: show it empty first, not as
     // whatever was on the screen before.
     lvThumbs->Update();
-    // Square images of the list's height.
+    // Square images of the list's height, kept in the store rather than in
+    // the list: ten thousand squares would otherwise stay in memory.
+    thumbStore_.Clear();
+    imgListThumbs->ShareImages({[this] { return thumbStore_.Count(); },
+                                [this](int Index) {
+                                  TBitmap square;
+                                  return thumbStore_.Get(Index, square) ? BitmapToImage(square) : QImage();
+                                },
+                                [](int) { return -1; }});
     imgListThumbs->SetWidth(imgListThumbs->Height());
-    imgListThumbs->Clear();
     lvThumbs->Items().BeginUpdate();
     itemsUpdating_ = true;
     gridShown_ = 0;
@@ -49,7 +57,7 @@ TThumbnailBuild::Sink TfrmMain::BuildSink() {
     prgBar->StepIt();
   };
   sink.Add = [this](const TBitmap& Thumb, const std::string& Caption, const std::string& Path) {
-    const int image = imgListThumbs->Add(Thumb, nullptr);
+    const int image = thumbStore_.Add(Thumb);
     TListItem* item = lvThumbs->Items().Add();
     item->SetCaption(Caption);
     item->SubItems().Add(Path);
