@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gui/window/caretrest.h"
+
 TGuiRuntime::TGuiRuntime(int& argc, char** argv, TGuiKind Kind) {
   switch (Kind) {
     case TGuiKind::Console: app_ = std::make_unique<QCoreApplication>(argc, argv); break;
@@ -13,6 +15,7 @@ TGuiRuntime::TGuiRuntime(int& argc, char** argv, TGuiKind Kind) {
       break;
     case TGuiKind::Windows: app_ = std::make_unique<QApplication>(argc, argv); break;
   }
+  if (Kind != TGuiKind::Console) caretRest_ = std::make_unique<TCaretRest>();
 }
 
 TGuiRuntime::~TGuiRuntime() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QCoreApplication;
+class TCaretRest;
 
 enum class TGuiKind {
   Windows,    // windows on the user's display
@@ -27,6 +28,7 @@ public:
 
 private:
   std::unique_ptr<QCoreApplication> app_;
+  std::unique_ptr<TCaretRest> caretRest_;  // windowed kinds; gone before app_
 };
 
 // Whether windows would reach a screen: a display is named, and the platform
