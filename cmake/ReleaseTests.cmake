@@ -1,8 +1,8 @@
 # The test programs the release configuration builds and runs as well (CTest
 # label "release", target `release_tests`). Every test runs in the sanitizer
-# build; these again, optimised and built by GCC, because their results can
-# differ there. The rest drive the same code paths, nothing in them depends
-# on speed or on the optimiser, and the sanitizers see more in them.
+# build; these again, optimised, because their results can differ there.
+# The rest drive the same code paths, nothing in them depends on speed or on
+# the optimiser, and the sanitizers see more in them.
 set(lumora_release_tests
   # Codecs, pixel arithmetic, resampling and processing: the loops the
   # optimiser rewrites, and undefined behaviour it exploits where the
