@@ -521,17 +521,21 @@ TEST(FtpHostile, RepliesThatNeverEndFailWithinTheTimeOut) {
   testsupport::WriteFile(local.File("up"), Bytes(300007, 3));
   using Clock = std::chrono::steady_clock;
   struct TRun {
-    TRun(const char* Kind, const char* When) : kind(Kind), server({"hostile", Kind, When}), t(server.Port()) {}
+    TRun(const char* Kind, TFtpServer& Server) : kind(Kind), server(Server), t(Server.Port()) {}
     std::string kind;
-    TFtpServer server;
+    TFtpServer& server;
     TClient t;
     Clock::duration took{};
   };
+  const char* const kinds[] = {"continuation", "trickle", "silent", "noend"};
   for (const std::string when : {"USER", "STOR"}) {
-    // The cases run side by side, each on its own server.
+    // The cases run side by side, each on its own server; the servers start together.
+    std::vector<std::unique_ptr<TFtpServer>> servers;
+    for (const char* kind : kinds)
+      servers.push_back(std::make_unique<TFtpServer>(std::vector<std::string>{"hostile", kind, when}));
     std::vector<std::unique_ptr<TRun>> runs;
-    for (const char* kind : {"continuation", "trickle", "silent", "noend"}) {
-      runs.push_back(std::make_unique<TRun>(kind, when.c_str()));
+    for (size_t i = 0; i < servers.size(); ++i) {
+      runs.push_back(std::make_unique<TRun>(kinds[i], *servers[i]));
       TClient& t = runs.back()->t;
       t.c.Timeout = kTimeout;
       t.c.LocalFileName = local.File("up");

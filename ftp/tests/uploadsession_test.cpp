@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "ftp/profile.h"
 #include "ftp/tests/ftptestserver.h"
@@ -155,27 +157,55 @@ TEST_F(UploadTest, ACancelEndsTheRoadAndOnlyConfirmedFilesCountAsSent) {
 
 // A server whose reply floods, trickles, never comes or never ends its line
 // ends the road within its time-out, at the log-in and after a file's data
-// have gone (when progress has stopped the road's own timer).
+// have gone (when progress has stopped the road's own timer). The four kinds
+// run side by side, each with a session and a server of its own.
 TEST_F(UploadTest, AHostileReplyEndsTheRoadWithinItsTimeOut) {
   constexpr int kTimeout = 2;
-  session.FtpClient->Timeout = kTimeout;
+  using Clock = std::chrono::steady_clock;
   const std::string file = File("one.png", 300007);
+  struct TRoad {
+    TRoad(const char* Kind, const char* When) : kind(Kind), hostile({"hostile", Kind, When}) {}
+    std::string kind;
+    TFtpServer hostile;
+    TFtpUploadSession session{nullptr};
+    bool finished = false;
+    Clock::time_point started;
+    Clock::duration took{};
+  };
   for (const char* when : {"USER", "STOR"}) {
-    for (const char* kind : {"continuation", "trickle", "silent", "noend"}) {
-      SCOPED_TRACE(std::string(kind) + " at " + when);
-      TFtpServer hostile({"hostile", kind, when});
-      CurrentProfile()->Port = hostile.Port();
-      const auto start = std::chrono::steady_clock::now();
-      ASSERT_TRUE(Run({file})) << "the road never ended";
-      // What the abort of the road posted is handled while no road runs, as
-      // the modal message of the program lets it be.
-      ProcessPendingMessages();
+    std::vector<std::unique_ptr<TRoad>> roads;
+    for (const char* kind : {"continuation", "trickle", "silent", "noend"})
+      roads.push_back(std::make_unique<TRoad>(kind, when));
+    for (auto& road : roads) {
+      TRoad& r = *road;
+      r.session.FtpClient->Timeout = kTimeout;
+      r.session.SetImageExtensions({".png"});
+      r.session.OnMessage = [](const std::string&, UINT) {};  // no box over the test
+      r.session.OnFinished = [&r](TObject*) {
+        r.finished = true;
+        r.took = Clock::now() - r.started;
+      };
+      // The session takes the profile's port as it starts; the clock starts
+      // once its server listens.
+      CurrentProfile()->Port = r.hostile.Port();
+      r.started = Clock::now();
+      ASSERT_TRUE(r.session.UploadNow({file})) << r.kind << " at " << when;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return std::all_of(roads.begin(), roads.end(), [](auto& r) { return r->finished; }); },
+                          30000))
+        << "a road never ended at " << when;
+    // What the abort of a road posted is handled while no road runs, as the
+    // modal message of the program lets it be.
+    ProcessPendingMessages();
+    for (auto& road : roads) {
+      TRoad& r = *road;
+      SCOPED_TRACE(r.kind + " at " + when);
       // The time-out and a generous margin for a loaded machine.
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kTimeout + 3));
-      EXPECT_EQ(session.Outcome(), uoFailed);
-      EXPECT_TRUE(session.SentFiles().empty());
-      EXPECT_FALSE(session.Busy());
-      if (std::string(when) == "STOR") EXPECT_TRUE(hostile.Logged("STORED 300007"));
+      EXPECT_LT(r.took, std::chrono::seconds(kTimeout + 3));
+      EXPECT_EQ(r.session.Outcome(), uoFailed);
+      EXPECT_TRUE(r.session.SentFiles().empty());
+      EXPECT_FALSE(r.session.Busy());
+      if (std::string(when) == "STOR") EXPECT_TRUE(r.hostile.Logged("STORED 300007"));
     }
   }
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,31 +114,52 @@ TEST_F(ShellExecuteTest, OpenerFailuresMapToThePlatformCodes) {
   EXPECT_EQ(Open(dir_.File("doc.txt")), SE_ERR_NOASSOC);
 }
 
+// Opens the fifo Gate for writing (its opener is blocked reading it) and
+// lets the opener go on.
+bool Release(const std::string& Gate) {
+  const int fd = ::open(Gate.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, "go\n", 3) == 3;
+  ::close(fd);
+  return written;
+}
+
 // An opener that takes longer than the first wait (a slow search for a web
 // browser) counts as started; the failure it then ends with is reported on
-// the GUI thread, a late success is not.
+// the GUI thread, a late success is not. Each opener holds on until the test
+// releases it through a fifo. The late success ends first: its watcher is
+// due long before the failing opener's, so when that failure is reported the
+// success has been looked at.
 TEST_F(ShellExecuteTest, AnOpenerThatFailsLateIsReportedLate) {
   WriteFile(dir_.File("doc.txt"), "text");
   struct Case {
     int exitCode;
     intptr_t reported;
-  } cases[] = {{3, SE_ERR_NOASSOC}, {0, 0}};
-  for (const Case& c : cases) {
-    WriteFile(dir_.File("opener"), "#!/bin/sh\nsleep 3\nexit " + std::to_string(c.exitCode) + "\n");
-    intptr_t reported = 0;
+    intptr_t got = 0;
     int reports = 0;
+  } cases[] = {{0, 0}, {3, SE_ERR_NOASSOC}};
+  for (Case& c : cases) {
+    const std::string gate = dir_.File("gate" + std::to_string(c.exitCode)),
+                      ended = dir_.File("ended" + std::to_string(c.exitCode));
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    WriteFile(dir_.File("opener"), "#!/bin/sh\nread go < " + testsupport::Quote(gate) + "\necho x > " +
+                                       testsupport::Quote(ended) + "\nexit " + std::to_string(c.exitCode) + "\n");
     EXPECT_GT(ShellExecute(0, "open", dir_.File("doc.txt"), "", "", SW_SHOW,
-                           [&](intptr_t Code) {
-                             reported = Code;
-                             ++reports;
+                           [&c](intptr_t Code) {
+                             c.got = Code;
+                             ++c.reports;
                            }),
               32)
         << c.exitCode;
-    EXPECT_EQ(reports, 0) << "nothing yet: " << c.exitCode;
-    controltest::PumpUntil([&] { return reports > 0; }, 4000);
-    controltest::PumpFor(300);
-    EXPECT_EQ(reports, c.reported ? 1 : 0) << c.exitCode;
-    EXPECT_EQ(reported, c.reported) << c.exitCode;
+    EXPECT_EQ(c.reports, 0) << "nothing yet: " << c.exitCode;
+    ASSERT_TRUE(Release(gate)) << "the opener no longer waits: " << c.exitCode;
+    ASSERT_TRUE(WaitForFile(ended)) << c.exitCode;
+  }
+  Case& failure = cases[1];
+  controltest::PumpUntil([&] { return failure.reports > 0; }, 5000);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.reports, c.reported ? 1 : 0) << c.exitCode;
+    EXPECT_EQ(c.got, c.reported) << c.exitCode;
   }
 }
 
