@@ -8,6 +8,7 @@
 #include "appcore/shellhelpers.h"
 #include "appcore/weblinks.h"
 #include "browser/thumbnail.h"
+#include "formats/imageformats.h"
 #include "imaging/views/raster.h"
 #include "platform/gui/controls/comctrls.h"
 #include "platform/gui/controls/extctrls.h"
@@ -35,9 +36,6 @@ constexpr int kBarWidth = 324, kThumbSide = 80;
 constexpr TColor kHeadingEnd = 8404992;
 // Below this the preview panel has no room left under the splitter.
 constexpr int kPreviewMinRoom = 14;
-
-// Every picture format the build reads, PCX included.
-constexpr const char* kShellListFilter = "*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.ico;*.cur;*.pcx";
 
 template <class T>
 T* Make(TComponent* Owner, TWinControl* Parent) {
@@ -220,7 +218,8 @@ void TfrmMain::CreateFilePane() {
 
   ScShellList1 = Make<TScShellList>(this, pnlFileHost);
   ScShellList1->SetAlign(alClient);
-  ScShellList1->SetFileFilter(kShellListFilter);
+  // The files the grid makes thumbnails of.
+  ScShellList1->SetFileFilter(ThumbnailFileMask());
   TScShellListOptions options = 0;
   for (TScShellListOption o : {ptsloAutoFill, ptsloDefaultKeyHandling, ptsloDynamicRefresh,
                                ptsloHideFoldersWhenLinkedToTree, ptsloOleDrag, ptsloOleDrop, ptsloFolderContextMenu,

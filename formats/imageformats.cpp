@@ -223,7 +223,8 @@ constexpr TImageFormat kFormats[] = {
      .Animates = true,
      .MimeType = "image/gif",
      .ParamsPages = 16,
-     .Associates = true},
+     .Associates = true,
+     .Thumbnails = true},
     {.Kind = FileKind::JPEG,
      .Name = "JPEG Bitmap (JPG)",
      .Detail = JpegDetail,
@@ -236,7 +237,8 @@ constexpr TImageFormat kFormats[] = {
      .Picture = {"JPEG Image File", NewJpegImage},
      .MimeType = "image/jpeg",
      .ParamsPages = 4,
-     .Associates = true},
+     .Associates = true,
+     .Thumbnails = true},
     {.Kind = FileKind::PCX,
      .Name = "PaintBrush (PCX)",
      .Detail = PcxDetail,
@@ -251,7 +253,8 @@ constexpr TImageFormat kFormats[] = {
      .NamesFileFirst = true,
      .MimeType = "image/vnd.zbrush.pcx",
      .ParamsPages = 64,
-     .Associates = true},
+     .Associates = true,
+     .Thumbnails = true},
     {.Kind = FileKind::BMP,
      .Name = "Windows Bitmap (BMP)",
      .Detail = BmpDetail,
@@ -264,7 +267,8 @@ constexpr TImageFormat kFormats[] = {
      .Picture = {"Bitmaps", NewBitmap},
      .MimeType = "image/bmp",
      .ParamsPages = 32,
-     .Associates = true},
+     .Associates = true,
+     .Thumbnails = true},
     {.Kind = FileKind::ICO,
      .Name = "Windows Icon (ICO)",
      .Extensions = kIcoExtensions,
@@ -273,7 +277,8 @@ constexpr TImageFormat kFormats[] = {
      .Failure = {"unrecognized ICO", true},
      .LoadProgress = false,
      .TakeBackground = TakePngBackground,
-     .Picture = {"Icons", NewIcon}},
+     .Picture = {"Icons", NewIcon},
+     .Thumbnails = true},
     {.Kind = FileKind::CUR,
      .Name = "Windows Cursor (CUR)",
      .Extensions = kCurExtensions,
@@ -281,7 +286,8 @@ constexpr TImageFormat kFormats[] = {
      .Read = ReadCur,
      .Failure = {"unrecognized CUR", true},
      .LoadProgress = false,
-     .TakeBackground = TakePngBackground},
+     .TakeBackground = TakePngBackground,
+     .Thumbnails = true},
     {.Kind = FileKind::PNG,
      .Name = "Portable Network Graphics (PNG)",
      .Detail = PngDetail,
@@ -295,7 +301,8 @@ constexpr TImageFormat kFormats[] = {
      .ExtraSamples = PngExtraSamples,
      .MimeType = "image/png",
      .ParamsPages = 128,
-     .Associates = true},
+     .Associates = true,
+     .Thumbnails = true},
     {.Kind = FileKind::WMF,
      .Name = "Windows Metafile (WMF)",
      .Extensions = kWmfExtensions,
@@ -328,12 +335,24 @@ std::vector<std::string> ImageExtensions() {
   return all;
 }
 
-std::string PictureFileMask() {
+namespace {
+
+std::string FileMaskOf(bool (*Chosen)(const TImageFormat&)) {
   std::string mask;
   for (const TImageFormat& format : kFormats)
-    if (format.Kind != FileKind::None)
+    if (Chosen(format))
       for (const char* ext : format.Extensions) mask += (mask.empty() ? "*" : ";*") + std::string(ext);
   return mask;
+}
+
+}  // namespace
+
+std::string PictureFileMask() {
+  return FileMaskOf([](const TImageFormat& format) { return format.Kind != FileKind::None; });
+}
+
+std::string ThumbnailFileMask() {
+  return FileMaskOf([](const TImageFormat& format) { return format.Thumbnails; });
 }
 
 std::vector<std::string> AssociatedExtensions() {

@@ -111,6 +111,8 @@ struct TImageFormat {
   uint8_t ParamsPages = 0;
   // The programs offer to open files of this format with the viewer.
   bool Associates = false;
+  // The browser lists files of this format and makes thumbnails of them.
+  bool Thumbnails = false;
 };
 
 std::span<const TImageFormat> ImageFormats();
@@ -119,6 +121,8 @@ std::vector<std::string> ImageExtensions();
 // The file mask of every picture the programs show (the formats with a
 // kind): "*.tif;*.tiff;*.gif;...", in table order.
 std::string PictureFileMask();
+// The file mask of the formats the browser makes thumbnails of, in table order.
+std::string ThumbnailFileMask();
 // The extensions the programs associate with the viewer: the formats that
 // associate, by their first extension, each with its extensions in turn.
 std::vector<std::string> AssociatedExtensions();

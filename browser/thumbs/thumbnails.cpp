@@ -78,8 +78,10 @@ bool LoadScaledJpeg(const std::string& FileName, int Side, TBitmap& Bitmap, TSiz
 }  // namespace
 
 uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
+  // The table says which formats get thumbnails; the codes are the grid's own.
   const TImageFormat* format = ImageFormatOfFile(PathOrExt);
-  switch (format ? format->Kind : FileKind::None) {
+  if (!format || !format->Thumbnails) return itNone;
+  switch (format->Kind) {
     case FileKind::GIF: return itGIF;
     case FileKind::JPEG: return itJPEG;
     case FileKind::BMP: return itBMP;
@@ -87,7 +89,7 @@ uint8_t ImageTypeOfFile(const std::string& PathOrExt) {
     case FileKind::ICO: return itICO;
     case FileKind::CUR: return itCUR;
     case FileKind::PCX: return itPCX;
-    default: return itNone;  // TIFF and the metafiles get no thumbnail
+    default: return itNone;
   }
 }
 

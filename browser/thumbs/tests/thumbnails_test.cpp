@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "formats/imageformats.h"
 #include "formats/registration.h"
 #include "platform/graphics/bitmap.h"
 #include "testsupport/testsupport.h"
@@ -24,6 +27,22 @@ TEST(ThumbnailCodes, ByLowerCasedExtension) {
                {"c.png", itPNG},  {"d.ico", itICO},      {"e.CUR", itCUR}, {"f.pcx", itPCX},
                {"g.avi", itNone}, {"h.tif", itNone},     {"noext", itNone}, {"dir.png/file", itNone}};
   for (const auto& c : cases) EXPECT_EQ(ImageTypeOfFile(c.name), c.code) << c.name;
+}
+
+// The grid makes thumbnails of, and the browser lists, exactly the formats
+// the table marks, by every extension of theirs.
+TEST(ThumbnailCodes, FollowTheFormatTable) {
+  std::set<std::string> masked;
+  std::stringstream mask(ThumbnailFileMask());
+  for (std::string part; std::getline(mask, part, ';');) masked.insert(part);
+  std::set<std::string> marked;
+  for (const TImageFormat& format : ImageFormats())
+    for (const char* ext : format.Extensions) {
+      EXPECT_EQ(ImageTypeOfFile(std::string("a") + ext) != itNone, format.Thumbnails) << ext;
+      if (format.Thumbnails) marked.insert(std::string("*") + ext);
+    }
+  EXPECT_EQ(masked, marked);
+  EXPECT_TRUE(marked.count("*.jpeg") && marked.count("*.pcx") && !marked.count("*.tif"));
 }
 
 TEST(ThumbnailFit, ExactWholePercent) {
