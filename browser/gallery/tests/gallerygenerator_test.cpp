@@ -30,6 +30,25 @@ std::string Identify(const std::string& Path) {
   return out;
 }
 
+// The same for many files in one run of identify, one answer a file. The
+// files are reached through links of plain names: identify would take '?'
+// and '[' in a name for patterns.
+std::vector<std::string> IdentifyAll(const std::vector<std::string>& Paths) {
+  TempDir links;
+  std::string command = "cd " + Quote(links.Path()) + " && /usr/bin/identify -format '%m %wx%h\\n'";
+  for (size_t i = 0; i < Paths.size(); ++i) {
+    const std::string link = "f" + std::to_string(i);
+    fs::create_symlink(Paths[i], links.File(link));
+    command += " " + link;
+  }
+  std::string out;
+  EXPECT_EQ(testsupport::Run(command, &out), 0) << out;
+  std::vector<std::string> answers;
+  for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+    answers.push_back(out.substr(start, end - start));
+  return answers;
+}
+
 // What the parser makes of the pages, one fact a line.
 std::string Parsed(const std::vector<std::string>& Pages) {
   std::string command = "/usr/bin/python3 " + Quote(testsupport::SourceDir() + "/browser/gallery/tests/galleryhtml.py");
@@ -59,11 +78,15 @@ protected:
     MustRun("/usr/bin/convert " + Arguments + " " + Quote(path));
     return path;
   }
-  // Twelve 200x100 pictures p01.png .. p12.png of different colours.
+  // Twelve 200x100 pictures p01.png .. p12.png of different colours, made in one run.
   std::vector<std::string> Twelve() {
     std::vector<std::string> files;
-    for (int i = 1; i <= 12; ++i)
-      files.push_back(Picture(Format("p%02d.png", i), Format("-size 200x100 xc:'rgb(%d,100,50)'", i * 20)));
+    std::string command = "/usr/bin/convert -size 200x100";
+    for (int i = 1; i <= 12; ++i) {
+      files.push_back(pictures.File(Format("p%02d.png", i)));
+      command += Format(" \\( xc:'rgb(%d,100,50)' -write ", i * 20) + Quote(files.back()) + " \\)";
+    }
+    MustRun(command + " null:");
     return files;
   }
   TGalleryOutput Generate(const std::vector<std::string>& Files) {
@@ -103,11 +126,13 @@ TEST_F(GalleryTest, TwelvePicturesFiveByTwoMakeTwoPagesWithThumbnailsAndCopies) 
             "page1.html nav [ First Page ],[ Next Page ],[ Last Page ]\npage1.html index yes\npage1.html crlf yes\n"
             "page2.html rows 5\npage2.html fillers 3\n"
             "page2.html nav [ First Page ],[ Previous Page ],[ Last Page ]\npage2.html index yes\npage2.html crlf yes\n");
+  std::vector<std::string> thumbnails;
   for (int i = 1; i <= 12; ++i) {
     const std::string name = Format("p%02d", i);
-    EXPECT_EQ(Identify(out + "/tn_" + name + ".jpg"), "JPEG 100x50") << name;
+    thumbnails.push_back(out + "/tn_" + name + ".jpg");
     MustRun("/usr/bin/cmp " + Quote(pictures.File(name + ".png")) + " " + Quote(out + "/" + name + ".png"));
   }
+  EXPECT_EQ(IdentifyAll(thumbnails), std::vector<std::string>(12, "JPEG 100x50"));
   EXPECT_EQ(FilesIn(out).size(), 26u) << "pages, thumbnails and copies only";
 }
 
@@ -236,10 +261,11 @@ TEST(GalleryProbe, FiftyPicturesOfEveryFormatUnderAwkwardNamesAllResolve) {
   EXPECT_NE(parsed.find("page1.html rows 7 7 7 7 7\n"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("page2.html rows 7 7 7\npage2.html fillers 6\n"), std::string::npos) << parsed;
   EXPECT_EQ(parsed.find("missing"), std::string::npos) << parsed;
-  for (const std::string& name : FilesIn(out)) {
-    if (!name.starts_with("tn_")) continue;
-    EXPECT_EQ(Identify(out + "/" + name), "JPEG 64x48") << name;
-  }
+  std::vector<std::string> thumbnails;
+  for (const std::string& name : FilesIn(out))
+    if (name.starts_with("tn_")) thumbnails.push_back(out + "/" + name);
+  ASSERT_EQ(thumbnails.size(), 50u);
+  EXPECT_EQ(IdentifyAll(thumbnails), std::vector<std::string>(50, "JPEG 64x48")) << testing::PrintToString(thumbnails);
 }
 
 TEST(GalleryProbe, ErrorsAreClearAndTheExitStatusTellsThem) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "browser/gallery/gallerygenerator.h"
@@ -46,12 +47,15 @@ protected:
     static const bool registered = (RegisterImageFormats(), true);
     (void)registered;
   }
-  // A plasma photo with chroma halved both ways, as cameras write.
-  std::string Photo(int Width, int Height) {
-    const std::string path = dir.File(Format("photo %dx%d.jpg", Width, Height));
-    MustRun(Format("/usr/bin/convert -seed 7 -size %dx%d plasma:fractal -quality 90 -sampling-factor 2x2 ", Width,
-                   Height) +
-            Quote(path));
+  // A plasma photo with chroma halved both ways, as cameras write; made once
+  // per test program for each size, as the tests only read it.
+  static std::string Photo(int Width, int Height) {
+    static const testsupport::TempDir photos;
+    const std::string path = photos.File(Format("photo %dx%d.jpg", Width, Height));
+    if (!std::filesystem::exists(path))
+      MustRun(Format("/usr/bin/convert -seed 7 -size %dx%d plasma:fractal -quality 90 -sampling-factor 2x2 ", Width,
+                     Height) +
+              Quote(path));
     return path;
   }
 
