@@ -38,12 +38,16 @@ void Python(const std::string& script, const std::string& archive) {
 
 // Python writes an archive of 70,000 entries (with the ZIP64 end records)
 // and a plain one of exactly 65,535; the engine then adds to the first.
+// zipfile seeks back over every header it writes, so it writes into memory
+// and the archive goes to disk in one piece.
 TEST(Zip64, ManyEntriesListAndTakeAdditions) {
   TempDir dir;
-  Python("import zipfile,sys\n"
+  Python("import io,zipfile,sys\n"
          "for n,path in ((70000,'/many.zip'),(65535,'/plain.zip')):\n"
-         "  with zipfile.ZipFile(sys.argv[1]+path,'w') as z:\n"
-         "    for i in range(n): z.writestr('d/%05d.txt'%i, b'' if i%1000 else b'x'*i)\n",
+         "  b=io.BytesIO()\n"
+         "  with zipfile.ZipFile(b,'w') as z:\n"
+         "    for i in range(n): z.writestr('d/%05d.txt'%i, b'' if i%1000 else b'x'*i)\n"
+         "  open(sys.argv[1]+path,'wb').write(b.getbuffer())\n",
          dir.Path());
   for (auto [file, count] : {std::pair{"many.zip", 70000}, std::pair{"plain.zip", 65535}}) {
     SCOPED_TRACE(file);

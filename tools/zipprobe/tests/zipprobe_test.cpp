@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "testsupport/testsupport.h"
 
@@ -63,8 +65,13 @@ TEST(Zipprobe, WhatIsNoArchiveGetsOneClearMessage) {
 // The engine writes ZIP64 records from 65,535 entries on; what it wrote lists.
 TEST(Zipprobe, ListsTheZip64ArchiveItsAddWrote) {
   TempDir dir;
-  MustRun("/usr/bin/python3 -c 'import sys\nfor i in range(70000): open(sys.argv[1]+\"/m%05d\"%i,\"w\").close()' " +
-          Quote(dir.Path()));
+  for (int i = 0; i < 70000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%05d", i);
+    const int fd = ::open(dir.File(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+  }
   Result add;
   add.code = testsupport::Run("cd " + Quote(dir.Path()) + " && " + Zipprobe() + " add many.zip m* --level 1", &add.out);
   ASSERT_EQ(add.code, 0) << add.out.substr(0, 500);
