@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "browser/tests/mainformtestutil.h"
+#include "testsupport/sharedcorpus.h"
 #include "platform/shell/browseforfolder.h"
 #include "widgets/findfile.h"
 #include "widgets/flatbutton.h"
@@ -29,13 +30,25 @@ void WhileSearching(TfrmMain& Form, std::function<void()> Action) {
   }, Qt::QueuedConnection);
 }
 
+// A small picture of each kind the tests search for, made by one run of
+// ImageMagick once per build tree; the tests take copies.
+std::string Samples() {
+  // In this order each file is what a run of its own would write.
+  const std::string command = "/usr/bin/convert -size 24x16 xc:blue -write s.bmp -write s.jpg -write s.gif s.png";
+  return testsupport::SharedCorpus("searchpictures", command, [&](const std::string& Dir) {
+    testsupport::MustRun("cd " + Quote(Dir) + " && " + command);
+  });
+}
+
 class SearchTest : public MainFormTest {
 protected:
   SearchTest() {
     std::filesystem::create_directory(pictures.File("sub"));
+    const std::string samples = Samples();
     for (const char* name : {"cat1.gif", "Catalog.jpg", "mycat.gif", "cat.png", "dog.bmp", "sub/cat2.jpg",
                              "sub/Cat3.bmp", "sub/other.gif"})
-      Picture(name, "-size 24x16 xc:blue");
+      std::filesystem::copy_file(samples + "/s" + std::filesystem::path(name).extension().string(),
+                                 pictures.File(name));
     WriteIni("Folders", "Last", pictures.Path());
     WriteIni("General", "LastViewType", "2");
   }
