@@ -31,8 +31,10 @@ ARROWS = {
     "platform_shell": ["platform_gui"],
     "platform_net": ["platform_gui"],
     "imaging_base": ["platform_graphics"],
-    "formats": ["imaging_base", "platform_guibase"],
-    "imaging_io": ["imaging_base", "formats", "platform_guibase"],
+    "formats": ["imaging_base"],
+    "formats_metafile": ["formats", "platform_guibase"],
+    "formats_nometafile": ["formats"],
+    "imaging_io": ["imaging_base", "formats"],
     "imaging_processing": ["imaging_base", "formats", "platform_guibase"],
     "imaging_views": ["imaging_io", "imaging_processing", "platform_gui"],
     "widgets": ["platform_gui", "imaging_base"],
@@ -70,6 +72,8 @@ FOLDERS = {
     "imaging/base": "imaging_base",
     "formats": "formats",
     "formats/gifpicture": "formats",
+    "formats/metafile": "formats_metafile",
+    "formats/nometafile": "formats_nometafile",
     "imaging/io": "imaging_io",
     "imaging/processing": "imaging_processing",
     "imaging/views": "imaging_views",
@@ -96,7 +100,8 @@ SHARED_HEADERS = {
 }
 
 # The rooms that build without widgets.
-WINDOWLESS = ["platform_core", "platform_graphics", "platform_guibase", "imaging_base", "formats", "imaging_io",
+WINDOWLESS = ["platform_core", "platform_graphics", "platform_guibase", "imaging_base", "formats", "formats_metafile",
+              "formats_nometafile", "imaging_io",
               "imaging_processing"]
 
 # Product files that still include Qt headers outside platform/; each goes
