@@ -37,17 +37,10 @@ int32_t FillableRows(TStream& S, int32_t Width, int32_t Height) {
   return rows;
 }
 
-// The frame's indices, decoded through the record's coder or the global hook.
-// The buffer is a cleared pixel block: rows the data do not reach are 0,
-// and a large one costs no fill pass.
-TPixelBlock DecodeIndices(TStream& S, int32_t Width, int32_t Height, bool Interlaced, const TIOParamsVals& P) {
+TGifLzwDecodeProc LzwDecoder(const TIOParamsVals& P) {
   TGifLzwDecodeProc decode = P.GifLzwDecoder ? P.GifLzwDecoder : GifLzwDecodeHook;
   if (!decode) throw EInvalidGraphic(kNoDecoder);
-  const int64_t pixels = int64_t{Width} * Height;
-  TPixelBlock indices = AllocatePixelBlock(static_cast<size_t>(std::max<int64_t>(pixels, 1)), true);
-  if (!indices) throw EInvalidGraphic(kCorrupted);
-  decode(S, Height, Width, Interlaced, indices.get());
-  return indices;
+  return decode;
 }
 
 // Two-colour tables of black and white stay 1-bit: the bit of each pixel is
@@ -56,34 +49,89 @@ bool IsBlackAndWhite(const GifColorTable& Table) {
   return (Table[0] == kBlack && Table[1] == kWhite) || (Table[0] == kWhite && Table[1] == kBlack);
 }
 
-void FillBitmap(TBitmap& B, const uint8_t* Indices, int32_t Width, int32_t Height,
-                const GifColorTable& Table, bool OneBit) {
-  CheckDecodedSize(Width, Height, OneBit ? 1 : 24);
+// A 1-bit frame: its indices in a cleared block of their own (rows the data
+// do not reach are 0, and a large block costs no fill pass), then the bits.
+void DecodeOneBit(TStream& S, TBitmap& B, int32_t Width, int32_t Height, bool Interlaced, const TIOParamsVals& P,
+                  const GifColorTable& Table) {
+  TGifLzwDecodeProc decode = LzwDecoder(P);
+  const int64_t pixels = int64_t{Width} * Height;
+  TPixelBlock indices = AllocatePixelBlock(static_cast<size_t>(std::max<int64_t>(pixels, 1)), true);
+  if (!indices) throw EInvalidGraphic(kCorrupted);
+  decode(S, Height, Width, Interlaced, indices.get());
+  CheckDecodedSize(Width, Height, 1);
   B.SetSize(1, 1);
-  B.SetPixelFormat(OneBit ? pf1bit : pf24bit);
-  // Every row is written below.
+  B.SetPixelFormat(pf1bit);
   B.SetSizeForWriting(Width, Height);
   // A frame without columns is an empty picture: its rows have no bytes.
   if (Width == 0) return;
+  for (int32_t y = 0; y < Height; ++y) {
+    const uint8_t* in = indices.get() + int64_t{y} * Width;
+    uint8_t* out = B.ScanLine(y);
+    std::memset(out, 0, static_cast<size_t>(B.RowBytes()));
+    for (int32_t x = 0; x < Width; ++x)
+      if (Table[in[x]] == kWhite) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  }
+}
+
+// One row of Width indices (at least one) as 24-bit pixels.
+void SpreadRow(const uint8_t* In, int32_t Width, const std::array<uint32_t, 256>& Bgr, uint8_t* Out) {
   // Each colour as the four bytes blue, green, red, 0: a pixel is one store,
   // whose fourth byte the next pixel writes over.
+  for (int32_t x = 0; x + 1 < Width; ++x) std::memcpy(Out + 3 * x, &Bgr[In[x]], 4);
+  const uint32_t last = Bgr[In[Width - 1]];
+  uint8_t* end = Out + 3 * (Width - 1);
+  end[0] = static_cast<uint8_t>(last);
+  end[1] = static_cast<uint8_t>(last >> 8);
+  end[2] = static_cast<uint8_t>(last >> 16);
+}
+
+// A 24-bit frame decoded without a picture-sized buffer of its own: the
+// indices go to the top third of the bitmap's block and are spread into rows
+// in place. Row y's indices lie at Top + y * Width, its pixels at
+// (Height - 1 - y) * RowBytes, the block being bottom-up. The rows left to
+// spread stay a run lo..hi: the bottom one (hi) goes when its pixels end
+// below the run's indices, the top one (lo) when they begin above them;
+// should neither fit, the few rows left are copied out first.
+void DecodeTrueColour(TStream& S, TBitmap& B, int32_t Width, int32_t Height, bool Interlaced, const TIOParamsVals& P,
+                      const GifColorTable& Table) {
+  TGifLzwDecodeProc decode = LzwDecoder(P);
+  CheckDecodedSize(Width, Height, 24);
+  B.SetSize(1, 1);
+  B.SetPixelFormat(pf24bit);
+  B.SetSizeForWriting(Width, Height);
+  if (Width == 0 || Height == 0) {
+    uint8_t none = 0;
+    decode(S, Height, Width, Interlaced, &none);
+    return;
+  }
+  const int64_t rowBytes = B.RowBytes();
+  uint8_t* const block = B.Bits();
+  const int64_t top = rowBytes * Height - int64_t{Width} * Height;
+  // Rows the data do not reach are index 0; the block may be a reused one.
+  std::memset(block + top, 0, static_cast<size_t>(int64_t{Width} * Height));
+  decode(S, Height, Width, Interlaced, block + top);
+
   std::array<uint32_t, 256> bgr;
   for (size_t i = 0; i < bgr.size(); ++i)
     bgr[i] = Table[i].b | uint32_t{Table[i].g} << 8 | uint32_t{Table[i].r} << 16;
-  for (int32_t y = 0; y < Height; ++y) {
-    const uint8_t* in = Indices + int64_t{y} * Width;
-    uint8_t* out = B.ScanLine(y);
-    if (OneBit) {
-      std::memset(out, 0, static_cast<size_t>(B.RowBytes()));
-      for (int32_t x = 0; x < Width; ++x)
-        if (Table[in[x]] == kWhite) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  std::vector<uint8_t> row(static_cast<size_t>(Width));
+  auto spread = [&](int32_t y, const uint8_t* in) {
+    std::memcpy(row.data(), in, row.size());
+    SpreadRow(row.data(), Width, bgr, block + (Height - 1 - int64_t{y}) * rowBytes);
+  };
+  auto indicesOf = [&](int32_t y) { return block + top + int64_t{y} * Width; };
+  int32_t lo = 0, hi = Height - 1;
+  while (lo <= hi) {
+    if (lo == hi || (Height - int64_t{hi}) * rowBytes <= top + int64_t{lo} * Width) {
+      spread(hi, indicesOf(hi));
+      --hi;
+    } else if ((Height - 1 - int64_t{lo}) * rowBytes >= top + (int64_t{hi} + 1) * Width) {
+      spread(lo, indicesOf(lo));
+      ++lo;
     } else {
-      for (int32_t x = 0; x + 1 < Width; ++x) std::memcpy(out + 3 * x, &bgr[in[x]], 4);
-      const TRsRGB& last = Table[in[Width - 1]];
-      uint8_t* end = out + 3 * (Width - 1);
-      end[0] = last.b;
-      end[1] = last.g;
-      end[2] = last.r;
+      const std::vector<uint8_t> rest(indicesOf(lo), indicesOf(hi + 1));
+      for (int32_t y = lo; y <= hi; ++y) spread(y, rest.data() + int64_t{y - lo} * Width);
+      break;
     }
   }
 }
@@ -106,26 +154,26 @@ bool ReadWantedFrame(TStream& S, TBitmap& B, TIOParamsVals& P, TFilterProgress& 
   P.GifHasTransparent = (Gce.packed & 1) != 0;
   P.GifInterlaced = (packed & 0x40) != 0;
 
-  TPixelBlock indices;
+  int bits = 0;
+  while ((1 << bits) < TableEntries) ++bits;
   if (HeaderOnly) {
     SkipGifImageData(S);
   } else {
-    indices = DecodeIndices(S, width, height, P.GifInterlaced, P);
-    G.RowCounter = 70;
-    if (ProgressAborted(G)) return false;
-  }
-
-  int bits = 0;
-  while ((1 << bits) < TableEntries) ++bits;
-  P.BitsPerSample = bits;
-  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
-  if (!HeaderOnly) {
     try {
-      FillBitmap(B, indices.get(), width, height, Table, bits == 1 && IsBlackAndWhite(Table));
+      if (bits == 1 && IsBlackAndWhite(Table)) DecodeOneBit(S, B, width, height, P.GifInterlaced, P, Table);
+      else DecodeTrueColour(S, B, width, height, P.GifInterlaced, P, Table);
     } catch (const EOutOfResources& e) {
       throw EInvalidGraphic(e.Message());
     }
+    G.RowCounter = 70;
+    if (ProgressAborted(G)) {
+      // The indices were decoded into the bitmap itself: a stopped read keeps none of them.
+      B.SetSize(0, 0);
+      return false;
+    }
   }
+  P.BitsPerSample = bits;
+  P.ColorMap.assign(Table.begin(), Table.begin() + TableEntries);
   return true;
 }
 
