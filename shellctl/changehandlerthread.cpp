@@ -50,6 +50,12 @@ bool TChangeHandlerThread::AddWatch(const std::string& path, uint32_t filter, in
 
 void TChangeHandlerThread::RemoveAllWatches() { RunCommand(cmdRemoveAll, INVALID_HANDLE_VALUE); }
 
+uint64_t TChangeHandlerThread::DropPendingChanges() {
+  if (!RunCommand(cmdDrop, INVALID_HANDLE_VALUE)) return 0;
+  std::lock_guard lock(fields_);
+  return drops_;
+}
+
 bool TChangeHandlerThread::RunCommand(TCommand command, HANDLE pending) {
   uint64_t number;
   {
@@ -80,6 +86,10 @@ bool TChangeHandlerThread::RunCommand(TCommand command, HANDLE pending) {
   return false;
 }
 
+void TChangeHandlerThread::Rearm(int slot) {
+  if (!FindNextChangeNotification(slots_[static_cast<size_t>(slot)])) CloseSlot(slot);
+}
+
 void TChangeHandlerThread::CloseSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount || slots_[static_cast<size_t>(slot)] == INVALID_HANDLE_VALUE) return;
   FindCloseChangeNotification(slots_[static_cast<size_t>(slot)]);
@@ -102,6 +112,15 @@ bool TChangeHandlerThread::HandleCommand() {
     }
     case cmdRemoveAll:
       for (int i = 0; i < kSlotCount; ++i) CloseSlot(i);
+      break;
+    case cmdDrop:
+      // A change the kernel reported already is in the watch's queue: the
+      // caller's own change is complete before it asks.
+      ++drops_;
+      for (int i = 0; i < kSlotCount; ++i)
+        if (slots_[static_cast<size_t>(i)] != INVALID_HANDLE_VALUE &&
+            WaitForSingleObject(slots_[static_cast<size_t>(i)], 0) == WAIT_OBJECT_0)
+          Rearm(i);
       break;
     case cmdQuit: return false;  // without an answer
   }
@@ -126,13 +145,20 @@ void TChangeHandlerThread::Execute() {
       if (!HandleCommand()) return;
     } else if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
       int slot = slotOf[result - WAIT_OBJECT_0];
-      if (window_) PostMessage(window_, message_, static_cast<WPARAM>(slot), 0);
+      // Only this thread writes the count.
+      const uint64_t drops = drops_;
+      if (window_) PostMessage(window_, message_, static_cast<WPARAM>(slot), static_cast<LPARAM>(drops));
       // Commands are still taken while the watch rests.
       uint32_t rest = WaitForSingleObject(commandEvent_, kSettleMs);
       if (Terminated() || (rest == WAIT_OBJECT_0 && !HandleCommand())) return;
       HANDLE watch = slots_[static_cast<size_t>(slot)];
+      const bool dropped = drops_ != drops;
+      // Removed meanwhile; or dropped and re-armed, so that what came since
+      // the drop is not covered by the message just posted, and the next
+      // wait tells it.
+      if (watch == INVALID_HANDLE_VALUE || dropped) continue;
       WaitForSingleObject(watch, 0);  // takes in what came while it rested
-      if (!FindNextChangeNotification(watch)) CloseSlot(slot);
+      Rearm(slot);
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A worker thread that watches up to 63 folders and tells one window, by a
-// posted message (wParam the watch's slot, lParam 0), that one of them
-// changed. The GUI thread changes the watches only through commands the
+// posted message (wParam the watch's slot, lParam the number of drops so
+// far, see DropPendingChanges), that one of them changed. The GUI thread changes the watches only through commands the
 // worker acknowledges; the worker never touches a control, it only posts.
 // A watch that fired rests a moment before it is re-armed, and what changes
 // meanwhile counts as told: a burst makes one message, a long one one per
@@ -30,18 +30,25 @@ public:
   // use, or no answer from the worker within 2 seconds.
   bool AddWatch(const std::string& path, uint32_t filter, int& slot, bool watchSubtree);
   void RemoveAllWatches();
+  // Takes in, without a message, every change seen so far: the caller's own,
+  // made just before. Returns the number of drops including this one; a
+  // message whose lParam is below it was posted before, for changes seen
+  // then. 0 when the worker did not answer.
+  uint64_t DropPendingChanges();
 
 protected:
   void Execute() override;
 
 private:
-  enum TCommand : uint8_t { cmdAdd, cmdRemoveAll, cmdQuit };
+  enum TCommand : uint8_t { cmdAdd, cmdRemoveAll, cmdDrop, cmdQuit };
   // Hands the command (and, for an add, its handle) to the worker and waits
   // for its answer; false after 2 seconds without one.
   bool RunCommand(TCommand command, HANDLE pending);
   // False for the command to end.
   bool HandleCommand();
   void CloseSlot(int slot);
+  // Re-arms a watch that fired; closes it when its folder went.
+  void Rearm(int slot);
 
   const HWND window_;
   const UINT message_;
@@ -55,4 +62,6 @@ private:
   uint64_t commandNumber_ = 0, answeredNumber_ = 0;
   // The worker's own, read by others only after it has ended.
   std::array<HANDLE, kSlotCount> slots_;
+  // Written by the worker alone, under fields_.
+  uint64_t drops_ = 0;
 };

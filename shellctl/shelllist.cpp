@@ -195,7 +195,7 @@ void TScCustomShellList::WndProc(TMessage& Message) {
     case kAutoFill:
       if (Items().Count() == 0) Fill();
       return;
-    case kFolderChange: ChangeNotified(); return;
+    case kFolderChange: ChangeNotified(static_cast<uint64_t>(Message.LParam)); return;
     case kRunPendingRefresh:
       if (refreshPending_) {
         refreshPending_ = false;

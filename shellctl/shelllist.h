@@ -198,7 +198,8 @@ private:
   void RestartTimer(uint32_t Interval);
   void StartWatching();
   void StopWatching();
-  void ChangeNotified();
+  // Drops: the message's count of drops (see TChangeHandlerThread).
+  void ChangeNotified(uint64_t Drops);
   void TimerFired();
 
   std::unique_ptr<TScShellLocator> folder_;
@@ -221,7 +222,8 @@ private:
   TListItem* dropItem_ = nullptr;
   TScDropRegistration dropRegistration_;
   int syncDepth_ = 0;
-  bool ignoreNextChange_ = false;
+  // Change messages with a count of drops below it told of the list's own changes.
+  uint64_t ownChangesBelow_ = 0;
   bool busy_ = false;
   bool refreshPending_ = false;
   // Handed to InsertItem for the item being added.

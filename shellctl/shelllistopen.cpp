@@ -220,17 +220,15 @@ void TScCustomShellList::Edit(TListItem* Item, const std::string& Text) {
   if (OnEdited) OnEdited(this, Item, text);
   {
     TScreenCursor hourglass;
-    ignoreNextChange_ = true;
     PIDL renamed = nullptr;
     // The shell never renames over an existing name; a refusal keeps the caption.
-    if (SUCCEEDED(source_->Folder()->SetNameOf(OwnerWindow(), data->RelPidl(), text.c_str(), kSetNameInFolder,
-                                               &renamed)) &&
-        renamed) {
+    const HRESULT result =
+        source_->Folder()->SetNameOf(OwnerWindow(), data->RelPidl(), text.c_str(), kSetNameInFolder, &renamed);
+    // The list's own change is not refreshed for.
+    if (SUCCEEDED(result) && changeThread_) ownChangesBelow_ = changeThread_->DropPendingChanges();
+    if (SUCCEEDED(result) && renamed) {
       data->SetRelPidl(renamed);
       Item->SetCaption(text);
-    } else {
-      // Nothing changed on disk, so the next change told is a real one.
-      ignoreNextChange_ = false;
     }
   }
   // The editor is still open here: a pending refresh runs once it has closed.

@@ -30,11 +30,8 @@ void TScCustomShellList::StopWatching() {
   if (changeThread_) changeThread_->RemoveAllWatches();
 }
 
-void TScCustomShellList::ChangeNotified() {
-  if (ignoreNextChange_ || busy_) {
-    ignoreNextChange_ = false;
-    return;
-  }
+void TScCustomShellList::ChangeNotified(uint64_t Drops) {
+  if (Drops < ownChangesBelow_ || busy_) return;
   RestartTimer(Focused() ? kFocusedDelay : kUnfocusedDelay);
 }
 

@@ -170,7 +170,7 @@ void TScCustomShellTree::WndProc(TMessage& Message) {
     case CM_SHOWINGCHANGED:
       if (Message.WParam && !shown_ && !ComponentState().Contains(csLoading)) FirstShown();
       break;
-    case kChangeMessage: FolderChangeNotified(); return;
+    case kChangeMessage: FolderChangeNotified(static_cast<uint64_t>(Message.LParam)); return;
     case kAutoFillMessage:
       if (Items().Count() == 0) FillTree();
       return;

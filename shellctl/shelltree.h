@@ -167,7 +167,10 @@ private:
   // Watching and refreshing (shelltreerefresh.cpp).
   void WatchDrives();
   void StopWatching();
-  void FolderChangeNotified();
+  // Drops: the message's count of drops (see TChangeHandlerThread).
+  void FolderChangeNotified(uint64_t Drops);
+  // Changes the tree made itself are not refreshed for.
+  void DropOwnChanges();
   void RefreshNode(TTreeNode* Node, TTreeNode*& Selection);
   void RunPendingRefresh();
   // Marks a refresh to run once the tree is neither busy nor editing.
@@ -204,7 +207,9 @@ private:
   TTreeNode* dropNode_ = nullptr;
   TTreeNode* draggedNode_ = nullptr;
   TScDropRegistration dropRegistration_;
-  bool immediateSync_ = false, ignoreNextChange_ = false, busy_ = false, refreshPending_ = false, shown_ = false;
+  // Change messages with a count of drops below it told of the tree's own changes.
+  uint64_t ownChangesBelow_ = 0;
+  bool immediateSync_ = false, busy_ = false, refreshPending_ = false, shown_ = false;
   int syncDepth_ = 0, expandLock_ = 0;
 };
 

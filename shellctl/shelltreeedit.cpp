@@ -38,12 +38,12 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
   if (OnEdited) OnEdited(this, Node, name);
   {
     TScreenCursor wait;
-    ignoreNextChange_ = true;
     TSyncScope sync(*this);
     IShellFolder* parent = data->GetParentFolder();
     PIDL renamed = nullptr;
     const HRESULT result =
         parent ? parent->SetNameOf(OwnerWindow(), data->RelPidl(), name.c_str(), kRenameFlags, &renamed) : E_FAIL;
+    if (SUCCEEDED(result)) DropOwnChanges();
     if (SUCCEEDED(result) && renamed) {
       for (TTreeNode* below = Node->GetNext(); below && below->HasAsParent(Node); below = below->GetNext())
         if (TScShTreeData* belowData = GetNodeData(below)) belowData->ClearCache();
@@ -56,9 +56,6 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
         selectedFolder_->SetPidl(GetNodeData(selected)->GetAbsIdList());
         CopySelectedFolderToList();
       }
-    } else {
-      // Nothing changed on disk, so no change is coming to be ignored.
-      ignoreNextChange_ = false;
     }
     ILFree(renamed);
   }
@@ -68,12 +65,9 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
 
 bool TScCustomShellTree::CreateNewFolder() {
   const std::string path = GetSelectedPath();
-  ignoreNextChange_ = true;
   std::string name;
-  if (!CreateNewFolderIn(OwnerWindow(), path, name)) {
-    ignoreNextChange_ = false;
-    return false;
-  }
+  if (!CreateNewFolderIn(OwnerWindow(), path, name)) return false;
+  DropOwnChanges();
   WaitWithHourglass(ILIsEmpty(selectedFolder_->GetPidl()) ? kNewFolderWaitDesktop : kNewFolderWait);
   RefreshNodes();
   if (TTreeNode* node = Selected()) {

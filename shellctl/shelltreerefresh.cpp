@@ -62,15 +62,16 @@ void TScCustomShellTree::WatchDrives() {
   }
 }
 
+void TScCustomShellTree::DropOwnChanges() {
+  if (changeThread_) ownChangesBelow_ = changeThread_->DropPendingChanges();
+}
+
 void TScCustomShellTree::StopWatching() {
   if (changeThread_) changeThread_->RemoveAllWatches();
 }
 
-void TScCustomShellTree::FolderChangeNotified() {
-  if (ignoreNextChange_) {
-    ignoreNextChange_ = false;
-    return;
-  }
+void TScCustomShellTree::FolderChangeNotified(uint64_t Drops) {
+  if (Drops < ownChangesBelow_) return;
   // Seen during a drag or a menu, the change is refreshed when it ends.
   if (busy_) {
     refreshPending_ = true;

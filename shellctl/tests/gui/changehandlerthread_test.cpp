@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 
 #include "platform/gui/window/messageloop.h"
@@ -32,7 +33,9 @@ protected:
     ShellTestEnv::SetUp();
     Sh("mkdir -p $T/w $T/quiet && touch $T/w/existing");
     window_ = AllocateHWnd([this](TMessage& m) {
-      if (m.Msg == WM_SHELL_CHANGED) slots_.push_back(static_cast<int>(m.WParam));
+      if (m.Msg != WM_SHELL_CHANGED) return;
+      slots_.push_back(static_cast<int>(m.WParam));
+      drops_.push_back(static_cast<uint64_t>(m.LParam));
     });
     thread_ = std::make_unique<TChangeHandlerThread>(window_, WM_SHELL_CHANGED);
   }
@@ -60,6 +63,7 @@ protected:
   HWND window_ = 0;
   std::unique_ptr<TChangeHandlerThread> thread_;
   std::vector<int> slots_;
+  std::vector<uint64_t> drops_;  // each message's count of drops
 };
 
 TEST_F(ChangeThread, EachChangeOfAWatchedFolderPostsOnce) {
@@ -73,6 +77,28 @@ TEST_F(ChangeThread, EachChangeOfAWatchedFolderPostsOnce) {
     EXPECT_EQ(Messages(++expected), expected) << step;
   }
   EXPECT_EQ(slots_, std::vector<int>(expected, slot));
+}
+
+// A caller's own change, dropped once it is made, is never told after the
+// drop, also when its events come while the watch rests after a message;
+// what changes after the drop is told with the new count.
+TEST_F(ChangeThread, DroppedChangesAreNotToldAfterTheDrop) {
+  Watch(temp_.File("w"));
+  Sh("mkdir $T/w/a");
+  ASSERT_EQ(Messages(1, 0), 1u);
+  EXPECT_EQ(drops_[0], 0u);
+  Sh("mkdir $T/w/b");
+  EXPECT_EQ(thread_->DropPendingChanges(), 1u);
+  // Nothing changes between the two drops: a message counting 1 would tell
+  // of b, and the second drop's answer comes after any such message.
+  EXPECT_EQ(thread_->DropPendingChanges(), 2u);
+  ProcessPendingMessages();
+  EXPECT_EQ(std::count(drops_.begin(), drops_.end(), 1u), 0);
+  Sh("mkdir $T/w/c");
+  QElapsedTimer t;
+  t.start();
+  while (std::count(drops_.begin(), drops_.end(), 2u) == 0 && t.elapsed() < 10000) ProcessPendingMessages();
+  EXPECT_EQ(std::count(drops_.begin(), drops_.end(), 2u), 1) << "c is told";
 }
 
 TEST_F(ChangeThread, ABurstPostsFarFewerMessagesThanChanges) {

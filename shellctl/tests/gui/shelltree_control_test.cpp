@@ -324,10 +324,12 @@ TEST_F(ShellTreeControl, F2RenamesOnDiskAndNeverOverAnotherFolder) {
   EXPECT_EQ(tree.Selected()->Text(), "y");
   EXPECT_EQ(tree.GetSelectedPath(), temp_.File("base/y"));
   EXPECT_EQ(tree.SelectedFolder().GetPath(), temp_.File("base/y"));
-  // The rename's own change notification causes no refresh.
-  PumpFor(2000);
-  EXPECT_EQ(fills, 0);
-  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"y", "z"}));
+  // The rename's own change notification causes no refresh: a folder made
+  // afterwards by another program brings the one refresh.
+  Sh("mkdir $T/base/later");
+  ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "later") != nullptr; }, 15000));
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"later", "y", "z"}));
   // Nodes below know their new place.
   Child(Root(), "y")->Expand(false);
   EXPECT_EQ(tree.GetNodeData(Child(Child(Root(), "y"), "inner"))->GetPath(), temp_.File("base/y/inner"));
