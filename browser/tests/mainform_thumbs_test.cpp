@@ -322,10 +322,16 @@ TEST_F(ThumbGridTest, TheTreeTakesKeysAgainAfterABuild) {
   ASSERT_NE(before, nullptr);
   formtest::PressKey(*f.Window(), Qt::Key_Down);
   EXPECT_NE(f.ScShellTree1->Selected(), before) << "the key reached the tree";
+  // The list follows a keyboard move only once it rests: done here, not left
+  // to a timer, so the next build reads the folder the tree shows.
+  f.ScShellTree1->FlushPendingSync();
   Settle();
 
   // A focus the user moves during a build stays where it was put.
   f.ScShellTree1->SetSelected(before);
+  f.ScShellTree1->FlushPendingSync();
+  Settle();
+  ASSERT_EQ(f.ScShellList1->Folder().GetPath(), pictures.Path());
   f.ScShellTree1->SetFocus();
   ASSERT_TRUE(controltest::PumpUntil([&] { return f.ScShellTree1->Focused(); }));
   WhileBuilding(f, [&] { f.editSearchFor->SetFocus(); });
