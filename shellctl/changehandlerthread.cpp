@@ -50,10 +50,15 @@ bool TChangeHandlerThread::AddWatch(const std::string& path, uint32_t filter, in
 
 void TChangeHandlerThread::RemoveAllWatches() { RunCommand(cmdRemoveAll, INVALID_HANDLE_VALUE); }
 
+uint64_t TChangeHandlerThread::Posted() {
+  std::lock_guard lock(fields_);
+  return posted_;
+}
+
 uint64_t TChangeHandlerThread::DropPendingChanges() {
   if (!RunCommand(cmdDrop, INVALID_HANDLE_VALUE)) return 0;
   std::lock_guard lock(fields_);
-  return drops_;
+  return posted_;
 }
 
 bool TChangeHandlerThread::RunCommand(TCommand command, HANDLE pending) {
@@ -145,9 +150,14 @@ void TChangeHandlerThread::Execute() {
       if (!HandleCommand()) return;
     } else if (result > WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + handles.size()) {
       int slot = slotOf[result - WAIT_OBJECT_0];
-      // Only this thread writes the count.
+      // Only this thread writes the counts.
       const uint64_t drops = drops_;
-      if (window_) PostMessage(window_, message_, static_cast<WPARAM>(slot), static_cast<LPARAM>(drops));
+      uint64_t number;
+      {
+        std::lock_guard lock(fields_);
+        number = ++posted_;
+      }
+      if (window_) PostMessage(window_, message_, static_cast<WPARAM>(slot), static_cast<LPARAM>(number));
       // Commands are still taken while the watch rests.
       uint32_t rest = WaitForSingleObject(commandEvent_, kSettleMs);
       if (Terminated() || (rest == WAIT_OBJECT_0 && !HandleCommand())) return;

@@ -1,8 +1,9 @@
 #pragma once
 // A worker thread that watches up to 63 folders and tells one window, by a
-// posted message (wParam the watch's slot, lParam the number of drops so
-// far, see DropPendingChanges), that one of them changed. The GUI thread changes the watches only through commands the
-// worker acknowledges; the worker never touches a control, it only posts.
+// posted message (wParam the watch's slot, lParam the message's number: 1,
+// 2, ...), that one of them changed. The GUI thread changes the watches only
+// through commands the worker acknowledges; the worker never touches a
+// control, it only posts.
 // A watch that fired rests a moment before it is re-armed, and what changes
 // meanwhile counts as told: a burst makes one message, a long one one per
 // rest. The receivers (shell tree and list) refresh on a timer of 400 ms or
@@ -30,10 +31,11 @@ public:
   // use, or no answer from the worker within 2 seconds.
   bool AddWatch(const std::string& path, uint32_t filter, int& slot, bool watchSubtree);
   void RemoveAllWatches();
+  // The number of the last message posted so far (0: none yet).
+  uint64_t Posted();
   // Takes in, without a message, every change seen so far: the caller's own,
-  // made just before. Returns the number of drops including this one; a
-  // message whose lParam is below it was posted before, for changes seen
-  // then. 0 when the worker did not answer.
+  // made just before. Returns the number of the last message posted before
+  // the drop; 0 when the worker did not answer.
   uint64_t DropPendingChanges();
 
 protected:
@@ -63,5 +65,12 @@ private:
   // The worker's own, read by others only after it has ended.
   std::array<HANDLE, kSlotCount> slots_;
   // Written by the worker alone, under fields_.
-  uint64_t drops_ = 0;
+  uint64_t drops_ = 0, posted_ = 0;
+};
+
+// The messages that told of a change the watching control made itself: those
+// posted after the last one seen before it began and up to its drop.
+struct TOwnChangeMessages {
+  uint64_t after = 0, upTo = 0;
+  bool Covers(uint64_t Number) const { return Number > after && Number <= upTo; }
 };

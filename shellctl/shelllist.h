@@ -198,8 +198,8 @@ private:
   void RestartTimer(uint32_t Interval);
   void StartWatching();
   void StopWatching();
-  // Drops: the message's count of drops (see TChangeHandlerThread).
-  void ChangeNotified(uint64_t Drops);
+  // Number: the change thread's number of the message.
+  void ChangeNotified(uint64_t Number);
   void TimerFired();
 
   std::unique_ptr<TScShellLocator> folder_;
@@ -222,8 +222,7 @@ private:
   TListItem* dropItem_ = nullptr;
   TScDropRegistration dropRegistration_;
   int syncDepth_ = 0;
-  // Change messages with a count of drops below it told of the list's own changes.
-  uint64_t ownChangesBelow_ = 0;
+  TOwnChangeMessages ownChanges_;
   bool busy_ = false;
   bool refreshPending_ = false;
   // Handed to InsertItem for the item being added.

@@ -221,11 +221,12 @@ void TScCustomShellList::Edit(TListItem* Item, const std::string& Text) {
   {
     TScreenCursor hourglass;
     PIDL renamed = nullptr;
+    const uint64_t before = changeThread_ ? changeThread_->Posted() : 0;
     // The shell never renames over an existing name; a refusal keeps the caption.
     const HRESULT result =
         source_->Folder()->SetNameOf(OwnerWindow(), data->RelPidl(), text.c_str(), kSetNameInFolder, &renamed);
-    // The list's own change is not refreshed for.
-    if (SUCCEEDED(result) && changeThread_) ownChangesBelow_ = changeThread_->DropPendingChanges();
+    // The list's own change is not refreshed for; one told before it began is.
+    if (SUCCEEDED(result) && changeThread_) ownChanges_ = {before, changeThread_->DropPendingChanges()};
     if (SUCCEEDED(result) && renamed) {
       data->SetRelPidl(renamed);
       Item->SetCaption(text);

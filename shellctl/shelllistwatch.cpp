@@ -30,8 +30,8 @@ void TScCustomShellList::StopWatching() {
   if (changeThread_) changeThread_->RemoveAllWatches();
 }
 
-void TScCustomShellList::ChangeNotified(uint64_t Drops) {
-  if (Drops < ownChangesBelow_ || busy_) return;
+void TScCustomShellList::ChangeNotified(uint64_t Number) {
+  if (ownChanges_.Covers(Number) || busy_) return;
   RestartTimer(Focused() ? kFocusedDelay : kUnfocusedDelay);
 }
 

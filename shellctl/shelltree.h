@@ -167,10 +167,12 @@ private:
   // Watching and refreshing (shelltreerefresh.cpp).
   void WatchDrives();
   void StopWatching();
-  // Drops: the message's count of drops (see TChangeHandlerThread).
-  void FolderChangeNotified(uint64_t Drops);
-  // Changes the tree made itself are not refreshed for.
-  void DropOwnChanges();
+  // Number: the change thread's number of the message.
+  void FolderChangeNotified(uint64_t Number);
+  // The change thread's last message before the tree changes the disk itself.
+  uint64_t ChangeMessagesSoFar();
+  // A change the tree made itself, after message Before, is not refreshed for.
+  void DropOwnChanges(uint64_t Before);
   void RefreshNode(TTreeNode* Node, TTreeNode*& Selection);
   void RunPendingRefresh();
   // Marks a refresh to run once the tree is neither busy nor editing.
@@ -207,8 +209,7 @@ private:
   TTreeNode* dropNode_ = nullptr;
   TTreeNode* draggedNode_ = nullptr;
   TScDropRegistration dropRegistration_;
-  // Change messages with a count of drops below it told of the tree's own changes.
-  uint64_t ownChangesBelow_ = 0;
+  TOwnChangeMessages ownChanges_;
   bool immediateSync_ = false, busy_ = false, refreshPending_ = false, shown_ = false;
   int syncDepth_ = 0, expandLock_ = 0;
 };

@@ -41,9 +41,10 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
     TSyncScope sync(*this);
     IShellFolder* parent = data->GetParentFolder();
     PIDL renamed = nullptr;
+    const uint64_t before = ChangeMessagesSoFar();
     const HRESULT result =
         parent ? parent->SetNameOf(OwnerWindow(), data->RelPidl(), name.c_str(), kRenameFlags, &renamed) : E_FAIL;
-    if (SUCCEEDED(result)) DropOwnChanges();
+    if (SUCCEEDED(result)) DropOwnChanges(before);
     if (SUCCEEDED(result) && renamed) {
       for (TTreeNode* below = Node->GetNext(); below && below->HasAsParent(Node); below = below->GetNext())
         if (TScShTreeData* belowData = GetNodeData(below)) belowData->ClearCache();
@@ -66,8 +67,9 @@ void TScCustomShellTree::Edit(TTreeNode* Node, const std::string& Text) {
 bool TScCustomShellTree::CreateNewFolder() {
   const std::string path = GetSelectedPath();
   std::string name;
+  const uint64_t before = ChangeMessagesSoFar();
   if (!CreateNewFolderIn(OwnerWindow(), path, name)) return false;
-  DropOwnChanges();
+  DropOwnChanges(before);
   WaitWithHourglass(ILIsEmpty(selectedFolder_->GetPidl()) ? kNewFolderWaitDesktop : kNewFolderWait);
   RefreshNodes();
   if (TTreeNode* node = Selected()) {

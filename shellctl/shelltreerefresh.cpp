@@ -62,16 +62,18 @@ void TScCustomShellTree::WatchDrives() {
   }
 }
 
-void TScCustomShellTree::DropOwnChanges() {
-  if (changeThread_) ownChangesBelow_ = changeThread_->DropPendingChanges();
+uint64_t TScCustomShellTree::ChangeMessagesSoFar() { return changeThread_ ? changeThread_->Posted() : 0; }
+
+void TScCustomShellTree::DropOwnChanges(uint64_t Before) {
+  if (changeThread_) ownChanges_ = {Before, changeThread_->DropPendingChanges()};
 }
 
 void TScCustomShellTree::StopWatching() {
   if (changeThread_) changeThread_->RemoveAllWatches();
 }
 
-void TScCustomShellTree::FolderChangeNotified(uint64_t Drops) {
-  if (Drops < ownChangesBelow_) return;
+void TScCustomShellTree::FolderChangeNotified(uint64_t Number) {
+  if (ownChanges_.Covers(Number)) return;
   // Seen during a drag or a menu, the change is refreshed when it ends.
   if (busy_) {
     refreshPending_ = true;

@@ -7,7 +7,6 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <memory>
 
 #include "platform/gui/window/messageloop.h"
@@ -35,7 +34,7 @@ protected:
     window_ = AllocateHWnd([this](TMessage& m) {
       if (m.Msg != WM_SHELL_CHANGED) return;
       slots_.push_back(static_cast<int>(m.WParam));
-      drops_.push_back(static_cast<uint64_t>(m.LParam));
+      numbers_.push_back(static_cast<uint64_t>(m.LParam));
     });
     thread_ = std::make_unique<TChangeHandlerThread>(window_, WM_SHELL_CHANGED);
   }
@@ -63,7 +62,7 @@ protected:
   HWND window_ = 0;
   std::unique_ptr<TChangeHandlerThread> thread_;
   std::vector<int> slots_;
-  std::vector<uint64_t> drops_;  // each message's count of drops
+  std::vector<uint64_t> numbers_;  // each message's number
 };
 
 TEST_F(ChangeThread, EachChangeOfAWatchedFolderPostsOnce) {
@@ -79,26 +78,27 @@ TEST_F(ChangeThread, EachChangeOfAWatchedFolderPostsOnce) {
   EXPECT_EQ(slots_, std::vector<int>(expected, slot));
 }
 
-// A caller's own change, dropped once it is made, is never told after the
-// drop, also when its events come while the watch rests after a message;
-// what changes after the drop is told with the new count.
+// A caller's own change, dropped once it is made, is told by no message
+// after the drop, also when its events come while the watch rests after a
+// message; a message from before the change began is not the caller's, and
+// what changes after the drop is told.
 TEST_F(ChangeThread, DroppedChangesAreNotToldAfterTheDrop) {
   Watch(temp_.File("w"));
   Sh("mkdir $T/w/a");
   ASSERT_EQ(Messages(1, 0), 1u);
-  EXPECT_EQ(drops_[0], 0u);
+  EXPECT_EQ(numbers_[0], 1u);
+  const uint64_t before = thread_->Posted();
   Sh("mkdir $T/w/b");
-  EXPECT_EQ(thread_->DropPendingChanges(), 1u);
-  // Nothing changes between the two drops: a message counting 1 would tell
-  // of b, and the second drop's answer comes after any such message.
-  EXPECT_EQ(thread_->DropPendingChanges(), 2u);
-  ProcessPendingMessages();
-  EXPECT_EQ(std::count(drops_.begin(), drops_.end(), 1u), 0);
+  const TOwnChangeMessages own{before, thread_->DropPendingChanges()};
+  EXPECT_FALSE(own.Covers(numbers_[0])) << "told of a, made before";
+  // The drop took in b's events: nothing is posted between two drops.
+  EXPECT_EQ(thread_->DropPendingChanges(), own.upTo);
   Sh("mkdir $T/w/c");
   QElapsedTimer t;
   t.start();
-  while (std::count(drops_.begin(), drops_.end(), 2u) == 0 && t.elapsed() < 10000) ProcessPendingMessages();
-  EXPECT_EQ(std::count(drops_.begin(), drops_.end(), 2u), 1) << "c is told";
+  while (numbers_.back() <= own.upTo && t.elapsed() < 10000) ProcessPendingMessages();
+  EXPECT_GT(numbers_.back(), own.upTo) << "c is told";
+  EXPECT_FALSE(own.Covers(numbers_.back()));
 }
 
 TEST_F(ChangeThread, ABurstPostsFarFewerMessagesThanChanges) {

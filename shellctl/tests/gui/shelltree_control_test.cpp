@@ -6,16 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/gui/dialogs/msgbox.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/gui/window/keys.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/shellerrors.h"
@@ -29,6 +36,21 @@ namespace {
 
 using controltest::PumpFor;
 using controltest::PumpUntil;
+
+// Whether an inotify watch of this process is on the folder Path: how the
+// tree watches, seen from outside.
+bool InotifyWatchesFolder(const std::string& Path) {
+  struct stat st {};
+  if (stat(Path.c_str(), &st) != 0) return false;
+  char inode[40];
+  std::snprintf(inode, sizeof inode, " ino:%llx ", static_cast<unsigned long long>(st.st_ino));
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fdinfo")) {
+    std::ifstream info(entry.path());
+    for (std::string line; std::getline(info, line);)
+      if (line.rfind("inotify ", 0) == 0 && (line + " ").find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
 
 // Opens the protected parts tests drive directly.
 class TTestShellTree : public TScShellTree {
@@ -157,7 +179,7 @@ TEST_F(ShellTreeControl, ShowsFoldersWithHiddenOnesGhostedAndFilesOnlyWhenAskedF
 TEST_F(ShellTreeControl, FillsTheDesktopOnceItsWindowExistsAndSelectsThroughIt) {
   Sh("mkdir -p $T/base/a/b");
   tree_ = new TTestShellTree(&owner_);
-  PumpFor(50);
+  ProcessPendingMessages();
   EXPECT_EQ(Root(), nullptr) << "nothing fills before the window shows";
   shown_ = std::make_unique<viewtest::Shown>(*tree_);
   ASSERT_TRUE(PumpUntil([&] { return Root() != nullptr; }));
@@ -235,17 +257,22 @@ TEST_F(ShellTreeControl, AFolderMadeOutsideAppearsAfterTheUnfocusedDelay) {
   Sh("mkdir -p $T/base/a");
   TTestShellTree& tree = MakeTree();
   Unfocus();
+  // Started before the change, so it can only overstate the delay.
+  QElapsedTimer sinceChange;
+  sinceChange.start();
   Sh("mkdir $T/base/new");
-  PumpFor(1000);
-  EXPECT_EQ(Child(Root(), "new"), nullptr) << "an unfocused tree waits 2 seconds";
-  EXPECT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
+  ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
+  // Timers may fire up to 5% early.
+  EXPECT_GE(sinceChange.elapsed(), 1900) << "an unfocused tree waits 2 seconds";
   EXPECT_EQ(Texts(Root()), (std::vector<std::string>{"a", "new"}));
   EXPECT_EQ(tree.Items().Count(), 3);
 
+  ASSERT_TRUE(InotifyWatchesFolder(temp_.File("base")));
   tree.SetOptions(tree.Options() & ~(1u << ptstoDynamicRefresh));
+  EXPECT_FALSE(InotifyWatchesFolder(temp_.File("base"))) << "no longer watched";
   Sh("mkdir $T/base/unseen");
-  PumpFor(3000);
-  EXPECT_EQ(Child(Root(), "unseen"), nullptr) << "no longer watched";
+  ProcessPendingMessages();
+  EXPECT_EQ(Child(Root(), "unseen"), nullptr);
 }
 
 // A change on disk refreshes the tree; the refresh leaves it where the user
@@ -405,14 +432,20 @@ TEST_F(ShellTreeControl, TheLinkedListFollowsClicksAtOnceAndKeyboardMovesOnceThe
   EXPECT_EQ(list->Folder().GetPath(), temp_.File("base/a/b/c")) << "at once";
 
   listMoves = treeChanges = 0;
-  for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Up}) viewtest::Key(nullptr, key);
+  // Keys are delivered without pumping messages, so no timer fires between them.
+  QElapsedTimer sinceLastKey;
+  for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Up}) {
+    sinceLastKey.start();
+    viewtest::Key(nullptr, key);
+  }
   EXPECT_EQ(tree.Selected(), Root());
   EXPECT_EQ(treeChanges, 3);
-  PumpFor(250);
   EXPECT_EQ(listMoves, 0) << "keyboard moves wait for rest";
   EXPECT_TRUE(PumpUntil([&] { return listMoves == 1; }));
-  PumpFor(700);
-  EXPECT_EQ(listMoves, 1);
+  // Timers may fire up to 5% early.
+  EXPECT_GE(sinceLastKey.elapsed(), 475) << "half a second after the last move";
+  tree.FlushPendingSync();
+  EXPECT_EQ(listMoves, 1) << "no second move is waiting";
   EXPECT_EQ(list->Folder().GetPath(), temp_.File("base"));
 
   controltest::Host::Pause();
