@@ -494,10 +494,13 @@ TEST(FtpHostile, EveryCaseEndsWithAnErrorNumber) {
   };
   testsupport::TempDir local;
   testsupport::WriteFile(local.File("up"), Bytes(200000, 5));
-  for (const TCase& k : cases) {
+  // The servers start together; the cases then run one after the other.
+  std::vector<std::unique_ptr<TFtpServer>> servers;
+  for (const TCase& k : cases) servers.push_back(std::make_unique<TFtpServer>(std::vector<std::string>{k.mode}));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& k = cases[i];
     SCOPED_TRACE(k.mode);
-    TFtpServer server({k.mode});
-    TClient t(server.Port());
+    TClient t(servers[i]->Port());
     t.c.Timeout = 2;
     t.c.LocalFileName = local.File(k.request == &TCustomFtpClient::ReceiveAsync ? "down" : "up");
     t.c.HostFileName = "f";
