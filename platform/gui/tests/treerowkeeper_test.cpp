@@ -16,6 +16,7 @@
 
 #include "platform/gui/controls/treeview.h"
 #include "platform/gui/tests/viewtestutil.h"
+#include "platform/gui/window/messageloop.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct Tree {
       nodes.push_back(tree->Items().AddChild(nullptr, name));
     }
     tree->SetTopItem(nodes[50]);
-    controltest::PumpFor(10);
+    ProcessPendingMessages();
   }
   // The screen point in the middle of the row Row rows below the top.
   TPoint OverRow(int Row) const {
@@ -63,7 +64,7 @@ TEST(TreeRowKeeper, TheNodeUnderThePointerStaysUnderItWhateverComesAbove) {
 TEST(TreeRowKeeper, WithThePointerElsewhereTheTopNodeStaysOnTopAndTheSidewaysScrollStays) {
   Tree t;
   t.nodes[60]->SetText(std::string(400, 'w'));
-  controltest::PumpFor(10);
+  ProcessPendingMessages();
   QScrollBar* sideways = t.tree->Widget()->findChild<QTreeView*>()->horizontalScrollBar();
   sideways->setValue(40);
   ASSERT_EQ(t.tree->GetScrollPos(SB_HORZ), 40);

@@ -18,6 +18,7 @@
 #include "platform/gui/tests/formtestutil.h"
 #include "platform/gui/tests/viewtestutil.h"
 #include "platform/gui/window/form.h"
+#include "platform/gui/window/messageloop.h"
 #include "platform/shell/devicenotify.h"
 #include "platform/shell/shellerrors.h"
 #include "platform/shell/tests/shelltestenv.h"
@@ -145,7 +146,7 @@ TEST_F(ShellListControl, SizeColumnClickSortsAndASecondClickReverses) {
     controltest::Host::Pause();
     shown.host.Mouse(*header->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     shown.host.Mouse(*header->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    controltest::PumpFor(20);
+    ProcessPendingMessages();
   };
   clickHeader(size);
   EXPECT_EQ(list->SortKey(), size + 1);
@@ -272,7 +273,7 @@ TEST_F(ShellListControl, EnterOpensAFolderWithoutPressingTheDefaultButton) {
                           Qt::NoButton, Qt::NoModifier);
       QCoreApplication::sendEvent(view->viewport(), &release);
     }
-    controltest::PumpFor(20);
+    ProcessPendingMessages();
   };
   doubleClick("a.JPG");
   EXPECT_EQ(opened, 1);
@@ -362,7 +363,8 @@ TEST_F(ShellListControl, AVolumeArrivingRefillsComputer) {
   int fills = 0;
   list->OnFillStart = [&](TObject*) { ++fills; };
   SimulateDeviceChange(DBT_DEVICEREMOVECOMPLETE);
-  controltest::PumpFor(100);
+  // The change is posted on to the list; one pump delivers it.
+  ProcessPendingMessages();
   EXPECT_EQ(fills, 0);
 }
 

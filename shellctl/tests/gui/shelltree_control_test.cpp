@@ -34,7 +34,6 @@
 
 namespace {
 
-using controltest::PumpFor;
 using controltest::PumpUntil;
 
 // Whether an inotify watch of this process is on the folder Path: how the
@@ -287,7 +286,7 @@ TEST_F(ShellTreeControl, ARefreshKeepsTheScrollPosition) {
   bar->setValue(0);
   Sh("mkdir $T/base/new");
   ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "new") != nullptr; }, 15000));
-  PumpFor(100);
+  ProcessPendingMessages();
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(tree.Selected(), Child(Root(), "d69"));
 
@@ -296,7 +295,7 @@ TEST_F(ShellTreeControl, ARefreshKeepsTheScrollPosition) {
   const int middle = bar->value();
   Sh("mkdir $T/base/newer");
   ASSERT_TRUE(PumpUntil([&] { return Child(Root(), "newer") != nullptr; }, 15000));
-  PumpFor(100);
+  ProcessPendingMessages();
   EXPECT_EQ(bar->value(), middle);
 
   // A folder that comes above the top row leaves the same folder on top.
