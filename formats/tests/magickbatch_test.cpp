@@ -31,7 +31,9 @@ TEST(MagickBatch, EachFileComesOutAsItsOwnRunGivesIt) {
     std::filesystem::remove(alone);
     const bool decodes = testsupport::Run("/usr/bin/convert " + Quote(files[i]) + " -depth 8 ppm:" + Quote(alone)) == 0;
     EXPECT_EQ(batch[i].error.empty(), decodes) << batch[i].error;
-    if (decodes) EXPECT_EQ(batch[i].bytes, testsupport::ReadFile(alone));
+    if (decodes) {
+      EXPECT_EQ(batch[i].bytes, testsupport::ReadFile(alone));
+    }
   }
   EXPECT_NE(batch[1].error.find("broken.png"), std::string::npos) << batch[1].error;
   EXPECT_THROW(testsupport::ReferenceDecodeAll(files), std::runtime_error);

@@ -60,7 +60,9 @@ TEST(WidgetprobeShot, EveryControlInEveryStateMakesAPicture) {
       SCOPED_TRACE(std::string(c.name) + " " + state);
       const std::string picture = testsupport::ReadFile(t.File(std::string(c.name) + "-" + state + ".png"));
       EXPECT_FALSE(picture.empty());
-      if (c.differing.count(state)) EXPECT_NE(picture, normal);
+      if (c.differing.count(state)) {
+        EXPECT_NE(picture, normal);
+      }
     }
   }
   EXPECT_NE(testsupport::Run(env + Quote(testsupport::BinDir() + "/widgetprobe") + " shot TNoSuchControl normal " +
