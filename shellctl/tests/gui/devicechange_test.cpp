@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <stdexcept>
 
 #include "platform/core/exceptions.h"
@@ -33,11 +32,8 @@ protected:
     SetDispatchExceptionHandler(nullptr);
     ShellTestEnv::TearDown();
   }
-  void Pump() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 200) ProcessPendingMessages();
-  }
+  // A device change is posted on to the handlers: one pump delivers it.
+  void Pump() { ProcessPendingMessages(); }
 
   std::vector<std::string> calls_, shown_;
 };
