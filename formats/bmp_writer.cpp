@@ -12,10 +12,10 @@
 
 namespace {
 
-enum : uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2 };
+enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2 };
 constexpr int kOs2v2HeaderSize = 64;
 
-int DepthFor(const TIOParamsVals& P) {
+int BmpDepthFor(const TIOParamsVals& P) {
   if (P.BitsPerSample == 1 || P.BitsPerSample == 4) return P.BitsPerSample;
   return P.SamplesPerPixel == 1 ? 8 : 24;
 }
@@ -66,7 +66,7 @@ void WriteColorTable(TStream& S, const std::vector<TRsRGB>& Map, bool Core) {
 class TBmpWriter {
 public:
   TBmpWriter(TStream& S, const TBitmap& B, TIOParamsVals& P, TFilterProgress& G)
-      : s_(S), b_(B), p_(P), g_(G), start_(S.Position()), depth_(DepthFor(P)) {
+      : s_(S), b_(B), p_(P), g_(G), start_(S.Position()), depth_(BmpDepthFor(P)) {
     // An OS/2 1.x header holds 16-bit sizes only.
     core_ = P.BmpHeaderKind == 2 && B.Width() <= 0xFFFF && B.Height() <= 0xFFFF;
     infoSize_ = core_ ? TBitmapCoreHeader::kSize : P.BmpHeaderKind == 3 ? kOs2v2HeaderSize : TBitmapInfoHeader::kSize;
@@ -109,7 +109,7 @@ private:
       i.biWidth = b_.Width();
       i.biHeight = b_.Height();
       i.biBitCount = Bits;
-      i.biCompression = rle_ ? (depth_ == 4 ? kRle4 : kRle8) : kRgb;
+      i.biCompression = rle_ ? (depth_ == 4 ? kBiRle4 : kBiRle8) : kBiRgb;
       i.biSizeImage = static_cast<uint32_t>(ImageBytes);
       i.biXPelsPerMeter = DpiToPixelsPerMeter(p_.DpiX);
       i.biYPelsPerMeter = DpiToPixelsPerMeter(p_.DpiY);

@@ -11,7 +11,7 @@
 namespace {
 
 // Encoded rows hold white as 0 bits.
-constexpr bool kWhiteBit = false;
+constexpr bool kEncodedWhiteBit = false;
 
 void Put(TCcittBitWriter& w, TCcittCode code) { w.Put(code.Bits, code.Length); }
 
@@ -33,7 +33,7 @@ void PutRun(TCcittBitWriter& w, int32_t run, bool white) {
 void Encode1D(TCcittBitWriter& w, const uint8_t* row, int32_t width) {
   bool white = true;
   for (int32_t x = 0; x < width;) {
-    const int32_t end = FindBit(row, width, x, white ? !kWhiteBit : kWhiteBit);
+    const int32_t end = FindBit(row, width, x, white ? !kEncodedWhiteBit : kEncodedWhiteBit);
     PutRun(w, end - x, white);
     x = end;
     white = !white;
@@ -41,12 +41,12 @@ void Encode1D(TCcittBitWriter& w, const uint8_t* row, int32_t width) {
 }
 
 void Encode2D(TCcittBitWriter& w, const uint8_t* row, const uint8_t* ref, int32_t width) {
-  const TRefChangeList changes(ref, width, kWhiteBit);
+  const TRefChangeList changes(ref, width, kEncodedWhiteBit);
   TRefCursor refCursor(changes.Data());
   int32_t a0 = -1;  // before the row
   bool white = true;
   while (a0 < width) {
-    const bool colourBit = white ? kWhiteBit : !kWhiteBit;
+    const bool colourBit = white ? kEncodedWhiteBit : !kEncodedWhiteBit;
     const int32_t a1 = FindBit(row, width, a0 < 0 ? 0 : a0 + 1, !colourBit);
     const TRefChanges b = refCursor.Find(a0, white);
     if (b.B2 < a1) {

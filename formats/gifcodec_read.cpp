@@ -18,10 +18,9 @@
 namespace {
 
 constexpr const char* kNoDecoder = "LZW decompressor not found";
-constexpr const char* kCorrupted = "Corrupted GIF";
 
-const TRsRGB kBlack{0, 0, 0};
-const TRsRGB kWhite{255, 255, 255};
+const TRsRGB kBlackRgb{0, 0, 0};
+const TRsRGB kWhiteRgb{255, 255, 255};
 
 // Rows of a frame Width wide that the rest of the stream can fill: a frame
 // claiming more is cut to them, so a cut file keeps what it has and a
@@ -46,7 +45,7 @@ TGifLzwDecodeProc LzwDecoder(const TIOParamsVals& P) {
 // Two-colour tables of black and white stay 1-bit: the bit of each pixel is
 // set where its colour is white.
 bool IsBlackAndWhite(const GifColorTable& Table) {
-  return (Table[0] == kBlack && Table[1] == kWhite) || (Table[0] == kWhite && Table[1] == kBlack);
+  return (Table[0] == kBlackRgb && Table[1] == kWhiteRgb) || (Table[0] == kWhiteRgb && Table[1] == kBlackRgb);
 }
 
 // A 1-bit frame: its indices in a cleared block of their own (rows the data
@@ -56,7 +55,7 @@ void DecodeOneBit(TStream& S, TBitmap& B, int32_t Width, int32_t Height, bool In
   TGifLzwDecodeProc decode = LzwDecoder(P);
   const int64_t pixels = int64_t{Width} * Height;
   TPixelBlock indices = AllocatePixelBlock(static_cast<size_t>(std::max<int64_t>(pixels, 1)), true);
-  if (!indices) throw EInvalidGraphic(kCorrupted);
+  if (!indices) throw EInvalidGraphic(kCorruptedGif);
   decode(S, Height, Width, Interlaced, indices.get());
   CheckDecodedSize(Width, Height, 1);
   B.SetSize(1, 1);
@@ -69,7 +68,7 @@ void DecodeOneBit(TStream& S, TBitmap& B, int32_t Width, int32_t Height, bool In
     uint8_t* out = B.ScanLine(y);
     std::memset(out, 0, static_cast<size_t>(B.RowBytes()));
     for (int32_t x = 0; x < Width; ++x)
-      if (Table[in[x]] == kWhite) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      if (Table[in[x]] == kWhiteRgb) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
   }
 }
 

@@ -7,6 +7,11 @@
 
 class TStream;
 
+// The widest code the coding uses.
+inline constexpr int kMaxCodeWidth = 12;
+// The message of EInvalidGraphic for data no coder could have written.
+inline constexpr const char* kCorruptedGif = "Corrupted GIF";
+
 // Reads the minimum code size byte and the data sub-blocks up to their
 // terminator, and decodes them into Buffer (Height x Width indices, rows top
 // to bottom in display order). Data that runs out leaves the rest of Buffer as

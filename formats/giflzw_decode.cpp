@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kCorrupted = "Corrupted GIF";
-constexpr int kMaxCodeWidth = 12;
 constexpr int kMaxCodes = 1 << kMaxCodeWidth;
 
 // Codes least significant bit first from the data sub-blocks.
@@ -130,7 +128,7 @@ int64_t DecodeCodes(TGifDataReader& Data, int MinCodeSize, uint8_t* Out, int64_t
       continue;
     }
     if (code == endCode) {
-      if (afterClear) throw EInvalidGraphic(kCorrupted);
+      if (afterClear) throw EInvalidGraphic(kCorruptedGif);
       break;
     }
     if (afterClear || code < clearCode) {
@@ -153,7 +151,7 @@ int64_t DecodeCodes(TGifDataReader& Data, int MinCodeSize, uint8_t* Out, int64_t
         // The previous string followed by its own first pixel.
         string = {prevStart, prevLength + 1};
       } else {
-        throw EInvalidGraphic(kCorrupted);
+        throw EInvalidGraphic(kCorruptedGif);
       }
       const int64_t count = std::min<int64_t>(string.length, Total - pos);
       const uint8_t* from = Out + string.start;
@@ -223,7 +221,7 @@ int64_t GifLzwMostPixels(int64_t Bytes) {
 void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8_t* Buffer) {
   uint8_t minCodeSize = 0;
   if (Stream.Read(&minCodeSize, 1) != 1 || minCodeSize < 2 || minCodeSize > 9)
-    throw EInvalidGraphic(kCorrupted);
+    throw EInvalidGraphic(kCorruptedGif);
   TGifDataReader data(Stream);
   TScopeExit finish{[&] { data.Finish(); }};
   if (Height <= 0 || Width <= 0) return;
@@ -235,7 +233,7 @@ void GifLzwDecode(TStream& Stream, int Height, int Width, bool Interlaced, uint8
   }
   // Only what the codes produce is copied out, so the rows in stored order need no clearing.
   const TPixelBlock stored = AllocatePixelBlock(static_cast<size_t>(total), false);
-  if (!stored) throw EInvalidGraphic(kCorrupted);
+  if (!stored) throw EInvalidGraphic(kCorruptedGif);
   const int64_t produced = DecodeCodes(data, minCodeSize, stored.get(), total);
   const std::vector<int32_t> rows = GifStoredRowOrder(Height, true);
   for (int64_t i = 0; i * Width < produced; ++i) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kMaxCodeWidth = 12;
 constexpr int kTableFull = 1 << kMaxCodeWidth;
 constexpr int kHashSize = 5003;  // a prime about 80% above the 4096 codes
 constexpr int kHashShift = 4;    // 8 minus the doublings of kHashSize that reach 65536

@@ -9,7 +9,7 @@
 
 namespace {
 
-enum { kB = 0, kG = 1, kR = 2, kIndex = 3 };
+enum { kNetB = 0, kNetG = 1, kNetR = 2, kNetIndex = 3 };
 
 constexpr int32_t kBlockShift = 4;
 
@@ -77,8 +77,8 @@ void TNeuQuantLookup::Build(TCell& cell, uint32_t packed) const {
   constexpr int32_t side = 1 << kCellShift;
   const int32_t lo[3] = {b >> kCellShift << kCellShift, g >> kCellShift << kCellShift, r >> kCellShift << kCellShift};
   Prune(&lists_[block + 1], lists_[block], lo, side);
-  if (kept_.size() == 1 && net_[static_cast<size_t>(kept_[0])][kIndex] <= UINT16_MAX) {
-    cell = TCell{{0, 0}, {static_cast<uint16_t>(net_[static_cast<size_t>(kept_[0])][kIndex])}, kFew, 0};
+  if (kept_.size() == 1 && net_[static_cast<size_t>(kept_[0])][kNetIndex] <= UINT16_MAX) {
+    cell = TCell{{0, 0}, {static_cast<uint16_t>(net_[static_cast<size_t>(kept_[0])][kNetIndex])}, kFew, 0};
     return;
   }
   const std::array<int32_t, kCellColours> answers = CellAnswers(lo);
@@ -118,7 +118,7 @@ void TNeuQuantLookup::Prune(const int32_t* list, int32_t count, const int32_t lo
   for (int32_t c = 0; c < count; ++c) {
     const int32_t* p = net_[static_cast<size_t>(list[c])].data();
     int32_t nearest = 0, farthest = 0;
-    for (int ch = kB; ch <= kR; ++ch) {
+    for (int ch = kNetB; ch <= kNetR; ++ch) {
       const int32_t below = lo[ch] - p[ch], above = p[ch] - (lo[ch] + side - 1);
       nearest += below > 0 ? below : above > 0 ? above : 0;
       farthest -= below < above ? below : above;
@@ -166,9 +166,9 @@ auto TNeuQuantLookup::CellAnswersIn(const int32_t lo[3]) const -> std::array<int
     }
     for (size_t k = 0; k < walk_.size(); ++k) {
       const auto& p = net_[static_cast<size_t>(walk_[k])];
-      const auto greenGap = static_cast<TLane>(std::abs(p[kG] - green));
+      const auto greenGap = static_cast<TLane>(std::abs(p[kNetG] - green));
       for (int32_t v = 0; v < vectors; ++v) {
-        const TLanes dist = gap(blue[v] - static_cast<TLane>(p[kB])) + gap(red[v] - static_cast<TLane>(p[kR])) + greenGap;
+        const TLanes dist = gap(blue[v] - static_cast<TLane>(p[kNetB])) + gap(red[v] - static_cast<TLane>(p[kNetR])) + greenGap;
         const auto nearer = dist < best[v];
         best[v] = nearer ? dist : best[v];
         which[v] = nearer ? static_cast<TLane>(k) : which[v];
@@ -176,7 +176,7 @@ auto TNeuQuantLookup::CellAnswersIn(const int32_t lo[3]) const -> std::array<int
     }
     for (int32_t colour = 0; colour < row; ++colour) {
       const auto at = static_cast<size_t>((colour % side) | (green - lo[1]) << kCellShift | (colour / side) << (2 * kCellShift));
-      answers[at] = net_[static_cast<size_t>(walk_[static_cast<size_t>(which[colour / lanes][colour % lanes])])][kIndex];
+      answers[at] = net_[static_cast<size_t>(walk_[static_cast<size_t>(which[colour / lanes][colour % lanes])])][kNetIndex];
     }
   }
   return answers;

@@ -6,13 +6,13 @@
 
 namespace {
 constexpr uint8_t kCountFlag = 0xC0;
-constexpr uint32_t kMaxRun = 63;
-constexpr int64_t kBufferBytes = 64 * 1024;
+constexpr uint32_t kPcxMaxRun = 63;
+constexpr int64_t kPcxBufferBytes = 64 * 1024;
 }  // namespace
 
 TPcxLineDecoder::TPcxLineDecoder(TStream& Stream, int64_t Size, bool Coded)
     : stream_(Stream), left_(std::max<int64_t>(Size, 0)), coded_(Coded),
-      buffer_(static_cast<size_t>(std::min(left_, kBufferBytes))) {}
+      buffer_(static_cast<size_t>(std::min(left_, kPcxBufferBytes))) {}
 
 bool TPcxLineDecoder::Refill() {
   if (left_ <= 0) return false;
@@ -60,7 +60,7 @@ void PcxEncodeLine(std::span<const uint8_t> Line, std::vector<uint8_t>& Out) {
   while (i < Line.size()) {
     const uint8_t value = Line[i];
     uint32_t run = 1;
-    while (i + run < Line.size() && run < kMaxRun && Line[i + run] == value) ++run;
+    while (i + run < Line.size() && run < kPcxMaxRun && Line[i + run] == value) ++run;
     if (run > 1 || (value & kCountFlag) == kCountFlag) {
       Out.push_back(static_cast<uint8_t>(kCountFlag | run));
       Out.push_back(value);

@@ -13,7 +13,7 @@ uint32_t LoadOrdered32(const uint8_t* p, bool bigEndian) { return bigEndian ? Lo
 uint16_t LoadOrdered16(const uint8_t* p, bool bigEndian) { return bigEndian ? LoadBE16(p) : LoadLE16(p); }
 
 // Reads Count bytes at Pos when the stream holds them all.
-bool ReadAt(TStream& s, int64_t pos, void* buffer, int64_t count) {
+bool ReadAllAt(TStream& s, int64_t pos, void* buffer, int64_t count) {
   s.Seek(pos, TSeekOrigin::soBeginning);
   return s.Read(buffer, count) == count;
 }
@@ -59,14 +59,14 @@ TTiffChain WalkTiffChain(TStream& S, int64_t HeaderPos, const TTiffHeader& Heade
   std::unordered_set<int64_t> visited;
   for (int64_t offset = Header.FirstIfd; offset != 0 && visited.insert(offset).second;) {
     uint8_t count[2];
-    if (!ReadAt(S, offset, count, 2)) break;
+    if (!ReadAllAt(S, offset, count, 2)) break;
     const uint16_t entries = LoadOrdered16(count, Header.BigEndian);
     const int64_t pointerPos = offset + 2 + int64_t{entries} * kTiffEntrySize;
     if (pointerPos > size) break;
     chain.Ifds.push_back({offset, entries, chain.EndPointerPos});
     chain.EndPointerPos = pointerPos;
     uint8_t next[4];
-    if (!ReadAt(S, pointerPos, next, 4)) break;
+    if (!ReadAllAt(S, pointerPos, next, 4)) break;
     offset = LoadOrdered32(next, Header.BigEndian);
   }
   return chain;
@@ -74,7 +74,7 @@ TTiffChain WalkTiffChain(TStream& S, int64_t HeaderPos, const TTiffHeader& Heade
 
 TTiffDirectory::TTiffDirectory(TStream& S, bool BigEndian, const TTiffLink& Ifd) : s_(S), bigEndian_(BigEndian) {
   std::vector<uint8_t> raw(size_t{Ifd.EntryCount} * kTiffEntrySize);
-  if (!ReadAt(S, Ifd.Offset + 2, raw.data(), static_cast<int64_t>(raw.size()))) return;
+  if (!ReadAllAt(S, Ifd.Offset + 2, raw.data(), static_cast<int64_t>(raw.size()))) return;
   entries_.resize(Ifd.EntryCount);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const uint8_t* p = raw.data() + i * kTiffEntrySize;
@@ -118,7 +118,7 @@ uint32_t TTiffDirectory::Value(uint16_t Tag, uint32_t Default, uint32_t I) const
   const uint32_t size = TiffTypeSize(e->Type);
   if (uint64_t{e->Count} * size <= 4) return Load(e->Field + I * size, size);
   uint8_t p[4];
-  if (!ReadAt(s_, int64_t{LoadOrdered32(e->Field, bigEndian_)} + int64_t{I} * size, p, size)) return 0;
+  if (!ReadAllAt(s_, int64_t{LoadOrdered32(e->Field, bigEndian_)} + int64_t{I} * size, p, size)) return 0;
   return Load(p, size);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kCRLF = "\r\n";
+const std::string kLineEnd = "\r\n";
 
 // A listing of some hundred thousand messages fits; a peer that never stops
 // talking is cut off a few MB in.
@@ -81,7 +81,7 @@ void TSocketTalk::SendText(const std::string& Text, const std::string& Terminato
 }
 
 void TSocketTalk::SendCommand(const std::string& Command, const std::string& Terminator, int Tag) {
-  if (CommandArgumentsAreSafe(Command)) return SendText(Command + kCRLF, Terminator, Tag);
+  if (CommandArgumentsAreSafe(Command)) return SendText(Command + kLineEnd, Terminator, Tag);
   Await(Terminator, Tag);
   Reset();
   reply_ = "Command refused: it holds CR, LF or NUL";
@@ -109,7 +109,7 @@ void TSocketTalk::Progress(int Total, int Current) {
 }
 
 void TSocketTalk::LineArrived(const std::string& Line) {
-  const std::string chunk = Line + kCRLF;
+  const std::string chunk = Line + kLineEnd;
   // Only a reply awaited is kept: what else comes is passed on and dropped.
   if (awaiting_) reply_ += chunk;
   const auto alive = alive_;

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/core/com.h"
+#include "platform/core/stringlist.h"  // TDuplicates
 #include "platform/shell/shellfolder.h"
-
-enum TDuplicates { dupIgnore, dupAccept, dupError };
 
 class TScPidlList {
 public:

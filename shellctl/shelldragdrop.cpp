@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 constexpr uint32_t kAnyButton = 0x13;
 // Auto-scroll: steps at most this often, within these distances of an edge.
 constexpr uint32_t kScrollInterval = 100;

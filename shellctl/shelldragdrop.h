@@ -104,6 +104,9 @@ HRESULT GetUIObjectOfPidl(PCIDL Absolute, REFIID Riid, void** Object);
 HRESULT GetDesktopDropTarget(IDropTarget** Target);
 // The parent list and last item of the desktop's folder on disk.
 HRESULT SplitDesktopPidl(PIDL* ParentPidl, PIDL* Item);
+// Copy, move and link: every effect a drag of shell items may offer.
+inline constexpr uint32_t kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
 // What the items of the data object's "Shell IDList Array" allow (copy, move,
 // link): 7 without such a block, none for a block that lies. A folder that
 // does not bind or answer raises the OLE error.

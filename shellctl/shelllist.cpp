@@ -15,7 +15,6 @@ namespace {
 
 // Fills the list once its window exists and it is still empty.
 constexpr UINT kAutoFill = WM_USER + 103;
-constexpr UINT kFolderChange = WM_USER + 101;
 
 bool Loading(const TComponent& Component) { return Component.ComponentState().Contains(csLoading); }
 

@@ -145,6 +145,8 @@ protected:
 private:
   // Runs a refresh that waited for a caption edit to end.
   static constexpr UINT kRunPendingRefresh = WM_USER + 104;
+  // The change thread posts this when the shown folder changed.
+  static constexpr UINT kFolderChange = WM_USER + 101;
 
   // Nests calls between the list and its tree so neither echoes the other.
   struct TSyncScope {

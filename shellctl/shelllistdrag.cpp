@@ -5,12 +5,6 @@
 #include "shellctl/shelldataobject.h"
 #include "shellctl/shelllist.h"
 
-namespace {
-
-constexpr uint32_t kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-
-}  // namespace
-
 void TScCustomShellList::UpdateDropRegistration() {
   const bool wanted = HasOption(options_, ptsloOleDrop) && HandleAllocated();
   dropRegistration_.Update(wanted ? Handle() : 0, this);

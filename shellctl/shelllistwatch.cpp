@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr UINT kFolderChange = WM_USER + 101;
 // A burst of changes makes one refresh this long after the last one.
 constexpr uint32_t kFocusedDelay = 400;
 constexpr uint32_t kUnfocusedDelay = 2000;

@@ -8,12 +8,6 @@
 #include "shellctl/shellnaming.h"
 #include "shellctl/shelltree.h"
 
-namespace {
-
-constexpr uint32_t kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-
-}  // namespace
-
 void TScCustomShellTree::UpdateDropRegistration() {
   const bool wanted = HasOption(options_, ptstoOleDrop) && HandleAllocated();
   dropRegistration_.Update(wanted ? Handle() : 0, this);

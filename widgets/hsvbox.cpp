@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kBarWidth = 20, kGapWidth = 5;
+constexpr int kHueBarWidth = 20, kGapWidth = 5;
 
 int32_t RoundInt(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -76,7 +76,7 @@ void THSVBox::DrawMarkers() {
   canvas.Pen().SetStyle(psSolid);
   canvas.Brush().SetStyle(bsClear);
   const int y = RoundInt((h - 1) * (359 - hue_) / 360.0);
-  canvas.Rectangle(w - kBarWidth, y - 2, w, y + 2);
+  canvas.Rectangle(w - kHueBarWidth, y - 2, w, y + 2);
   const int x = RoundInt(sat_ / 99.0 * (s - 1));
   const int y2 = h - RoundInt((h - 1) * val_ / 99.0);
   canvas.Rectangle(x - 3, y2 - 4, x + 3, y2 + 2);
@@ -158,7 +158,7 @@ void THSVBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FitBack();
   if (Button != mbLeft || back_.Empty()) return;
   const int w = back_.Width(), s = SquareWidth();
-  drag_ = X < s ? dmSquare : X >= w - kBarWidth ? dmHue : dmNone;
+  drag_ = X < s ? dmSquare : X >= w - kHueBarWidth ? dmHue : dmNone;
   if (drag_ != dmNone) Pick(X, Y);
 }
 
@@ -167,7 +167,7 @@ void THSVBox::MouseMove(TShiftState Shift, int X, int Y) {
   if (drag_ == dmNone || !MouseCapture() || back_.Empty()) return;
   const int w = back_.Width(), h = back_.Height(), s = SquareWidth();
   Y = IntLimit(Y, 0, h - 1);
-  X = drag_ == dmSquare ? IntLimit(X, 0, s - 1) : IntLimit(X, w - kBarWidth, w - 1);
+  X = drag_ == dmSquare ? IntLimit(X, 0, s - 1) : IntLimit(X, w - kHueBarWidth, w - 1);
   Pick(X, Y);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t RoundInt(double v) { return static_cast<int32_t>(std::nearbyint(std::clamp(v, -1e9, 1e9))); }
+int32_t RoundClampedInt(double v) { return static_cast<int32_t>(std::nearbyint(std::clamp(v, -1e9, 1e9))); }
 
 // A positive finite scale; anything else would divide by zero or loop forever.
 bool UsableScale(double v) { return v > 0 && std::isfinite(v); }
@@ -164,7 +164,7 @@ int TRulerBox::BandThickness() const { return ruler_ ? static_cast<int>(std::abs
 int TRulerBox::Length() const { return rulerDir_ == rdHorizontal ? back_.Width() : back_.Height(); }
 
 int TRulerBox::GripPixel(int32_t Index) const {
-  return RoundInt((grips_[size_t(Index)].Position - viewPos_) * dotPerUnit_);
+  return RoundClampedInt((grips_[size_t(Index)].Position - viewPos_) * dotPerUnit_);
 }
 
 // The grip's outline for a horizontal ruler, x and y exchanged for a vertical one.
@@ -294,7 +294,7 @@ void TRulerBox::DrawBand() {
     const double count = std::min(std::trunc(Length() / dotPerUnit_ / step) + 2, 100000.0);
     for (int i = 0; i < count; ++i) {
       const double value = start + i * step;
-      each(value, RoundInt((value - viewPos_) * dotPerUnit_));
+      each(value, RoundClampedInt((value - viewPos_) * dotPerUnit_));
     }
   };
   marks(frequency_, [&](double, int along) { mark(along, r / 4); });

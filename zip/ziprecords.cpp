@@ -10,7 +10,7 @@ using namespace zipformat;
 
 namespace {
 
-constexpr int64_t kBlock = 65536;
+constexpr int64_t kReadBlock = 65536;
 
 void Put16(std::string& out, uint16_t v) {
   uint8_t b[2];
@@ -211,7 +211,7 @@ int64_t TBlockReader::Read(void* Buffer, int64_t Count) {
   while (done < Count && position_ < limit_) {
     const int64_t inBlock = position_ - blockStart_;
     if (inBlock < 0 || inBlock >= static_cast<int64_t>(block_.size())) {
-      block_.resize(static_cast<size_t>(std::min(kBlock, limit_ - position_)));
+      block_.resize(static_cast<size_t>(std::min(kReadBlock, limit_ - position_)));
       blockStart_ = position_;
       if (stream_.Seek(position_, TSeekOrigin::soBeginning) != position_) break;
       const int64_t got = stream_.Read(block_.data(), static_cast<int64_t>(block_.size()));

@@ -6,7 +6,7 @@
 #include "formats/gifpicture/gifsubimage.h"
 
 namespace {
-constexpr int kPassStep[4] = {8, 8, 4, 2};
+constexpr int kInterlacePassStep[4] = {8, 8, 4, 2};
 constexpr int kNextPassStart[3] = {4, 2, 1};
 }  // namespace
 
@@ -86,7 +86,7 @@ bool TGIFEncoder::NextPixel() {
   }
   if (!interlaced_) return false;
   pixelsLeft_ = width_;
-  row_ += kPassStep[pass_];
+  row_ += kInterlacePassStep[pass_];
   while (row_ >= height_) {
     if (pass_ == 3) return false;
     row_ = kNextPassStart[pass_++];

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kClientWidth = 521, kClientHeight = 390;
+constexpr int kPreviewsClientWidth = 521, kPreviewsClientHeight = 390;
 
 // Zoom percent applied to a source length, truncated.
 int32_t Zoomed(int64_t Length, int32_t Zoom) { return SaturateInt32(Length * Zoom / 100); }
@@ -34,8 +34,8 @@ TfPreviews::TfPreviews(TComponent* AOwner) : TPreviewForm(AOwner) {
   sourceProc_ = new TRasterProc(this);
   sourceProc_->SetAttachedRaster(Raster1);
 
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
+  SetClientWidth(kPreviewsClientWidth);
+  SetClientHeight(kPreviewsClientHeight);
   lblSource->SetBounds(8, 4, 236, 16);
   Raster1->SetBounds(8, 20, 236, 132);
   btnCopyToSource = new TButton(this);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kGap = 6, kEditWidth = 48, kBoxWidth = 72, kBoxHeight = 21, kRow = 28;
+constexpr int kPreviewsGap = 6, kPreviewsEditWidth = 48, kBoxWidth = 72, kBoxHeight = 21, kRow = 28;
 
 }  // namespace
 
@@ -37,23 +37,23 @@ void TfPreviews::Arrange() {
   // The light's boxes in two columns, its colour at the group's right.
   grpLight->SetBounds(4, 2, 489, 124);
   const int boxesRight = ArrangeRows(lightBoxes_[1], ArrangeRows(lightBoxes_[0], 8, 20, kRow, kBoxWidth, kBoxHeight) +
-                                                          2 * kGap, 20, kRow, kBoxWidth, kBoxHeight);
+                                                          2 * kPreviewsGap, 20, kRow, kBoxWidth, kBoxHeight);
   // Its caption before it, or above it when longer than the room there.
   const int color = lblLightColor->CaptionWidth();
-  if (boxesRight + 2 * kGap + color + kGap <= 388) {
+  if (boxesRight + 2 * kPreviewsGap + color + kPreviewsGap <= 388) {
     hsvLight->SetBounds(388, 18, 92, 98);
-    PlaceLabel(*lblLightColor, 388 - kGap - color, color, 20, kBoxHeight);
+    PlaceLabel(*lblLightColor, 388 - kPreviewsGap - color, color, 20, kBoxHeight);
   } else {
     lblLightColor->SetBounds(480 - color, 16, color, lblLightColor->Height());
     const int top = 16 + lblLightColor->Height() + 2;
     hsvLight->SetBounds(388, top, 92, 116 - top);
   }
   const int quantity = lblSourceQuantity->CaptionWidth();
-  edSourceQuantity->SetBounds(12 + quantity + kGap, 134, kBoxWidth, kBoxHeight);
+  edSourceQuantity->SetBounds(12 + quantity + kPreviewsGap, 134, kBoxWidth, kBoxHeight);
   PlaceLabel(*lblSourceQuantity, 12, quantity, 134, kBoxHeight);
 
   grpLens->SetBounds(4, 2, 489, 124);
-  ArrangeRows(lensBoxes_[1], ArrangeRows(lensBoxes_[0], 8, 20, kRow, kBoxWidth, kBoxHeight) + 2 * kGap, 20, kRow,
+  ArrangeRows(lensBoxes_[1], ArrangeRows(lensBoxes_[0], 8, 20, kRow, kBoxWidth, kBoxHeight) + 2 * kPreviewsGap, 20, kRow,
               kBoxWidth, kBoxHeight);
 
   const int waveRight = ArrangeRows(waveBoxes_, 8, 12, kRow, kBoxWidth, kBoxHeight);
@@ -66,12 +66,12 @@ void TfPreviews::Arrange() {
 void TfPreviews::ArrangeTrackRows(TPreviewPage Page, int Right) {
   int captions = 0;
   for (const TTrackRow& row : trackRows_[Page]) captions = std::max(captions, row.Label->CaptionWidth());
-  const int barLeft = 8 + captions + kGap, editLeft = Right - kEditWidth;
+  const int barLeft = 8 + captions + kPreviewsGap, editLeft = Right - kPreviewsEditWidth;
   int top = 12;
   for (const TTrackRow& row : trackRows_[Page]) {
     PlaceLabel(*row.Label, 8, captions, top, 24);
-    row.Bar->SetBounds(barLeft, top, std::max(0, editLeft - kGap - barLeft), 24);
-    row.Edit->SetBounds(editLeft, top + 1, kEditWidth, kBoxHeight);
+    row.Bar->SetBounds(barLeft, top, std::max(0, editLeft - kPreviewsGap - barLeft), 24);
+    row.Edit->SetBounds(editLeft, top + 1, kPreviewsEditWidth, kBoxHeight);
     top += 30;
   }
 }
@@ -95,10 +95,10 @@ void TfPreviews::ArrangeUserFilter() {
   const int divisorTop = 20 + kWeights * 26;
   for (int i = 0; i < 9; ++i) edFilter[size_t(i)]->SetBounds(8 + i % 3 * kPitch, 20 + i / 3 * 26, kBoxWidth, kBoxHeight);
   edFilter[9]->SetBounds(8 + 2 * kPitch, divisorTop, kBoxWidth, kBoxHeight);
-  PlaceLabel(*lblDivisor, 8, 2 * kPitch - kGap, divisorTop, kBoxHeight);
+  PlaceLabel(*lblDivisor, 8, 2 * kPitch - kPreviewsGap, divisorTop, kBoxHeight);
   grpFilterValues->SetBounds(4, 2, FittedWidth(*grpFilterValues, 252), 160);
 
-  const int presetsLeft = grpFilterValues->Left() + grpFilterValues->Width() + kGap;
+  const int presetsLeft = grpFilterValues->Left() + grpFilterValues->Width() + kPreviewsGap;
   grpPresets->SetBounds(presetsLeft, 2, std::max(493 - presetsLeft, grpPresets->CaptionWidth()), 160);
   const int buttons = FittedWidth(*btnSaveFilter, FittedWidth(*btnLoadFilter, 87));
   const int buttonsLeft = grpPresets->Width() - 8 - buttons;
@@ -121,7 +121,7 @@ void TfPreviews::ArrangeEqualization() {
   grpHistogram->SetBounds(groupLeft, 0, equalize, 128);
   clbChannels->SetBounds(8, 20, equalize - 16, 100);
   btnEqualize->SetBounds(groupLeft, 134, equalize, 25);
-  const int plotLeft = 4 + captions + kGap, plotWidth = std::max(0, groupLeft - kGap - plotLeft);
+  const int plotLeft = 4 + captions + kPreviewsGap, plotWidth = std::max(0, groupLeft - kPreviewsGap - plotLeft);
   Histogram->SetBounds(plotLeft, 34, plotWidth, 94);
   rulerLevels->SetBounds(plotLeft, 0, plotWidth, 34);
   rulerThreshold->SetBounds(plotLeft, 128, plotWidth, 34);

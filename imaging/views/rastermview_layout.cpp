@@ -9,17 +9,6 @@
 #include "platform/core/scopeexit.h"
 #include "platform/gui/window/scrollbars.h"
 
-namespace {
-
-bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
-bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
-
-// Showing a bar shrinks the client area, which may call for the other bar;
-// after this many passes the layout takes what it has.
-constexpr int kMaxLayoutPasses = 3;
-
-}  // namespace
-
 int32_t TRasterMView::Columns() {
   if (gridWidth_ != -1) return gridWidth_;
   const int64_t cell = int64_t{horizBorder_} + thumbWidth_;

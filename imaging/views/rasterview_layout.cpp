@@ -10,13 +10,6 @@
 
 namespace {
 
-bool ShowsHorizontal(TScrollStyle Style) { return Style == ssHorizontal || Style == ssBoth; }
-bool ShowsVertical(TScrollStyle Style) { return Style == ssVertical || Style == ssBoth; }
-
-// Showing a bar shrinks the client area, which may make the other bar
-// needed; after this many passes the layout takes what it has.
-constexpr int kMaxLayoutPasses = 3;
-
 // A page of the scroll bars is this many zoomed pixels, not a client size.
 constexpr int32_t kScrollPage = 10;
 

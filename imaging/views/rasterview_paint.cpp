@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kChessSquare = 16;
 
-TBitmapInfoHeader DibHeader(const TBitmap& Bitmap) {
+TBitmapInfoHeader ViewDibHeader(const TBitmap& Bitmap) {
   TBitmapInfoHeader h;
   h.biWidth = Bitmap.Width();
   h.biHeight = Bitmap.Height();
@@ -77,7 +77,7 @@ void TRasterView::Paint() {
       std::swap(screenDib_, bufferDib_);
       dirty_ = false;
     }
-    DrawDibDraw(screenDib_, Canvas(), 0, 0, client.Right, client.Bottom, DibHeader(*backBuffer_),
+    DrawDibDraw(screenDib_, Canvas(), 0, 0, client.Right, client.Bottom, ViewDibHeader(*backBuffer_),
                 backBuffer_->Bits(), 0, 0, client.Right, client.Bottom);
   } else {
     PaintTo(Canvas());
@@ -117,7 +117,7 @@ void TRasterView::DrawImage(TCanvas& ACanvas, int DX, int DY, int DW, int DH, in
     DrawFiltered(ACanvas, DX, DY, DW, DH, TRect{SX, SY, SX + SW, SY + SH});
     return;
   }
-  DrawDibDraw(screenDib_, ACanvas, DX, DY, DW, DH, DibHeader(*bitmap_), bitmap_->Bits(), SX, SY, SW, SH);
+  DrawDibDraw(screenDib_, ACanvas, DX, DY, DW, DH, ViewDibHeader(*bitmap_), bitmap_->Bits(), SX, SY, SW, SH);
 }
 
 // The source rectangle resampled to the destination size, then drawn 1:1.
@@ -138,7 +138,7 @@ void TRasterView::DrawFiltered(TCanvas& ACanvas, int DX, int DY, int DW, int DH,
   zoomed.SetPixelFormat(part.PixelFormat());
   zoomed.SetSize(DW, DH);
   ResampleBitmap(part, zoomed, zoomFilter_, this, TProgressEvent());
-  DrawDibDraw(screenDib_, ACanvas, DX, DY, DW, DH, DibHeader(zoomed), zoomed.Bits(), 0, 0, DW, DH);
+  DrawDibDraw(screenDib_, ACanvas, DX, DY, DW, DH, ViewDibHeader(zoomed), zoomed.Bits(), 0, 0, DW, DH);
 }
 
 void TRasterView::PaintBackgroundExcept(TCanvas& ACanvas, const TRect& Image) {

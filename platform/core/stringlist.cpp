@@ -11,14 +11,14 @@ namespace {
 constexpr const char* SDuplicateString = "String list does not allow duplicates";
 constexpr const char* SSortedListError = "Operation not allowed on sorted list";
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsCommaTextBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-bool NeedsQuotes(const std::string& s) {
+bool NeedsCommaTextQuotes(const std::string& s) {
   // An empty string is quoted too, so that it survives the round trip.
-  return s.empty() || std::any_of(s.begin(), s.end(), [](char c) { return IsBlank(c) || c == '"' || c == ','; });
+  return s.empty() || std::any_of(s.begin(), s.end(), [](char c) { return IsCommaTextBlank(c) || c == '"' || c == ','; });
 }
 
-std::string Quoted(const std::string& s) {
+std::string CommaTextQuoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"') out += '"';
@@ -186,7 +186,7 @@ std::string TStringList::CommaText() const {
   for (size_t i = 0; i < items_.size(); ++i) {
     if (i > 0) out += ',';
     const std::string& s = items_[i].text;
-    out += NeedsQuotes(s) ? Quoted(s) : s;
+    out += NeedsCommaTextQuotes(s) ? CommaTextQuoted(s) : s;
   }
   return out;
 }
@@ -196,7 +196,7 @@ void TStringList::SetCommaText(const std::string& Value) {
   Clear();
   const size_t n = Value.size();
   size_t p = 0;
-  while (p < n && IsBlank(Value[p])) ++p;
+  while (p < n && IsCommaTextBlank(Value[p])) ++p;
   while (p < n) {
     std::string s;
     if (Value[p] == '"') {
@@ -213,14 +213,14 @@ void TStringList::SetCommaText(const std::string& Value) {
       }
     } else {
       size_t start = p;
-      while (p < n && !IsBlank(Value[p]) && Value[p] != ',') ++p;
+      while (p < n && !IsCommaTextBlank(Value[p]) && Value[p] != ',') ++p;
       s = Value.substr(start, p - start);
     }
     Add(s);
-    while (p < n && IsBlank(Value[p])) ++p;
+    while (p < n && IsCommaTextBlank(Value[p])) ++p;
     if (p < n && Value[p] == ',') {
       do ++p;
-      while (p < n && IsBlank(Value[p]));
+      while (p < n && IsCommaTextBlank(Value[p]));
     }
   }
 }

@@ -24,7 +24,7 @@
 namespace ws {
 namespace {
 
-bool Started() {
+bool StartedForLookup() {
   if (StartupCount() > 0) return true;
   Fail(WSANOTINITIALISED);
   return false;
@@ -133,7 +133,7 @@ void Deliver(HANDLE handle) {
 }
 
 HANDLE StartLookup(HWND wnd, UINT msg, char* buf, int buflen, std::function<HostAnswer()> resolve) {
-  if (!Started()) return 0;
+  if (!StartedForLookup()) return 0;
   if (!buf || buflen <= 0 || !IsWindow(wnd)) {
     Fail(WSAEINVAL);
     return 0;
@@ -209,14 +209,14 @@ HANDLE WSAAsyncGetHostByAddr(HWND hWnd, UINT wMsg, const char* addr, int len, in
 }
 
 int WSACancelAsyncRequest(HANDLE hAsyncTaskHandle) {
-  if (!Started()) return SOCKET_ERROR;
+  if (!StartedForLookup()) return SOCKET_ERROR;
   Lookups& all = TheLookups();
   std::lock_guard lock(all.mutex);
   return all.pending.erase(hAsyncTaskHandle) ? 0 : Fail(WSAEINVAL);
 }
 
 hostent* gethostbyname(const char* name) {
-  if (!Started()) return nullptr;
+  if (!StartedForLookup()) return nullptr;
   if (!name) {
     Fail(WSAEFAULT);
     return nullptr;
@@ -233,7 +233,7 @@ hostent* gethostbyname(const char* name) {
 }
 
 servent* getservbyname(const char* name, const char* proto) {
-  if (!Started()) return nullptr;
+  if (!StartedForLookup()) return nullptr;
   if (!name) {
     Fail(WSAEFAULT);
     return nullptr;
@@ -264,7 +264,7 @@ servent* getservbyname(const char* name, const char* proto) {
 }
 
 protoent* getprotobyname(const char* name) {
-  if (!Started()) return nullptr;
+  if (!StartedForLookup()) return nullptr;
   if (!name) {
     Fail(WSAEFAULT);
     return nullptr;
@@ -288,7 +288,7 @@ protoent* getprotobyname(const char* name) {
 }
 
 int gethostname(char* name, int namelen) {
-  if (!Started()) return SOCKET_ERROR;
+  if (!StartedForLookup()) return SOCKET_ERROR;
   if (!name || namelen <= 0) return Fail(WSAEFAULT);
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) return FailWithErrno();

@@ -23,9 +23,8 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 20;
 constexpr int kMostNames = 10000;
-const HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
-std::string RealPathOf(const std::string& Path) {
+std::string RealPathOrEmpty(const std::string& Path) {
   char* resolved = realpath(Path.c_str(), nullptr);
   std::string real = resolved ? resolved : std::string();
   free(resolved);
@@ -143,9 +142,9 @@ const char* ErrorCaption(TFileAction Action) {
 }
 
 // One run of TransferItems or DeleteItems: the answers given so far and the result.
-class TOperation {
+class TFileOperation {
 public:
-  TOperation(HWND Owner, TFileAction Action) : owner_(Owner), action_(Action) {}
+  TFileOperation(HWND Owner, TFileAction Action) : owner_(Owner), action_(Action) {}
 
   HRESULT Result() const { return cancelled_ ? kCancelled : (FAILED(result_) ? result_ : (skipped_ ? S_FALSE : S_OK)); }
   bool Cancelled() const { return cancelled_; }
@@ -170,7 +169,7 @@ private:
   bool Move(const std::string& Source, const std::string& Target);
   // Each entry of the folder Source into the folder Target with Step.
   bool Entries(const std::string& Source, const std::string& Target,
-               bool (TOperation::*Step)(const std::string&, const std::string&));
+               bool (TFileOperation::*Step)(const std::string&, const std::string&));
   bool MoveAcross(const std::string& Source, const struct stat& St, const std::string& Target, bool Replace);
 
   HWND owner_;
@@ -180,12 +179,12 @@ private:
   HRESULT result_ = S_OK;
 };
 
-void TOperation::Fail(const std::string& Text, HRESULT Error, const char* Caption) {
+void TFileOperation::Fail(const std::string& Text, HRESULT Error, const char* Caption) {
   if (SUCCEEDED(result_)) result_ = Error;
   MessageBox(owner_, Text, Caption, MB_OK | MB_ICONERROR);
 }
 
-TOperation::TAnswer TOperation::AskReplace(const std::string& Target, bool Folder) {
+TFileOperation::TAnswer TFileOperation::AskReplace(const std::string& Target, bool Folder) {
   if (yesToAll_) return TAnswer::Yes;
   const std::string name = ExtractFileName(Target);
   const std::string text =
@@ -201,8 +200,8 @@ TOperation::TAnswer TOperation::AskReplace(const std::string& Target, bool Folde
   }
 }
 
-bool TOperation::MayReplace(const std::string& Source, const struct stat& St, const std::string& Target,
-                            const struct stat& Existing) {
+bool TFileOperation::MayReplace(const std::string& Source, const struct stat& St, const std::string& Target,
+                                const struct stat& Existing) {
   const bool folder = S_ISDIR(St.st_mode);
   if (folder != S_ISDIR(Existing.st_mode)) {
     Fail(Format("Cannot %s '%s': the destination already holds a %s of that name.", Verb(action_),
@@ -219,8 +218,8 @@ bool TOperation::MayReplace(const std::string& Source, const struct stat& St, co
   }
 }
 
-bool TOperation::Entries(const std::string& Source, const std::string& Target,
-                         bool (TOperation::*Step)(const std::string&, const std::string&)) {
+bool TFileOperation::Entries(const std::string& Source, const std::string& Target,
+                             bool (TFileOperation::*Step)(const std::string&, const std::string&)) {
   int error = 0;
   const std::vector<std::string> names = EntriesOf(Source, error);
   if (error) {
@@ -235,7 +234,7 @@ bool TOperation::Entries(const std::string& Source, const std::string& Target,
   return all;
 }
 
-bool TOperation::Copy(const std::string& Source, const std::string& Target) {
+bool TFileOperation::Copy(const std::string& Source, const std::string& Target) {
   struct stat st {}, existing {};
   if (lstat(Source.c_str(), &st) != 0) {
     FailErrno(Source, errno);
@@ -253,14 +252,14 @@ bool TOperation::Copy(const std::string& Source, const std::string& Target) {
     return false;
   }
   merging_ += exists;
-  const bool all = Entries(Source, Target, &TOperation::Copy);
+  const bool all = Entries(Source, Target, &TFileOperation::Copy);
   merging_ -= exists;
   if (!exists) KeepModeAndTime(Target, st);
   return all;
 }
 
-bool TOperation::MoveAcross(const std::string& Source, const struct stat& St, const std::string& Target,
-                            bool Replace) {
+bool TFileOperation::MoveAcross(const std::string& Source, const struct stat& St, const std::string& Target,
+                                bool Replace) {
   if (!S_ISDIR(St.st_mode)) {
     int error = CopyLeaf(Source, St, Target, Replace);
     // The copy is whole: only now may the source go.
@@ -272,14 +271,14 @@ bool TOperation::MoveAcross(const std::string& Source, const struct stat& St, co
     FailErrno(Source, errno);
     return false;
   }
-  const bool all = Entries(Source, Target, &TOperation::Move);
+  const bool all = Entries(Source, Target, &TFileOperation::Move);
   if (!Replace) KeepModeAndTime(Target, St);
   // Entries skipped or failed stay where they are, and their folder with them.
   if (all && rmdir(Source.c_str()) != 0) FailErrno(Source, errno);
   return all;
 }
 
-bool TOperation::Move(const std::string& Source, const std::string& Target) {
+bool TFileOperation::Move(const std::string& Source, const std::string& Target) {
   struct stat st {}, existing {};
   if (lstat(Source.c_str(), &st) != 0) {
     FailErrno(Source, errno);
@@ -299,7 +298,7 @@ bool TOperation::Move(const std::string& Source, const std::string& Target) {
   if (!MayReplace(Source, st, Target, existing)) return false;
   if (S_ISDIR(st.st_mode)) {
     ++merging_;
-    const bool all = Entries(Source, Target, &TOperation::Move);
+    const bool all = Entries(Source, Target, &TFileOperation::Move);
     --merging_;
     if (all && rmdir(Source.c_str()) != 0) FailErrno(Source, errno);
     return all;
@@ -317,7 +316,7 @@ std::string CopyName(const std::string& Name, bool Folder, int N) {
   return stem + (N == 1 ? " (copy)" : " (copy " + std::to_string(N) + ")") + ext;
 }
 
-void TOperation::Transfer(const std::string& Given, const std::string& TargetFolder) {
+void TFileOperation::Transfer(const std::string& Given, const std::string& TargetFolder) {
   const std::string source = NormalizePath(Given);
   struct stat st {};
   if (source.empty() || lstat(source.c_str(), &st) != 0) {
@@ -325,14 +324,14 @@ void TOperation::Transfer(const std::string& Given, const std::string& TargetFol
     return;
   }
   const std::string name = ExtractFileName(source);
-  const std::string folder = RealPathOf(TargetFolder);
-  const std::string sourceFolder = RealPathOf(ExtractFileDir(source));
+  const std::string folder = RealPathOrEmpty(TargetFolder);
+  const std::string sourceFolder = RealPathOrEmpty(ExtractFileDir(source));
   const bool isFolder = S_ISDIR(st.st_mode);
   if (folder.empty()) {
     FailErrno(TargetFolder, ENOENT);
     return;
   }
-  if (isFolder && action_ != TFileAction::Link && PathIsBelow(folder, RealPathOf(source))) {
+  if (isFolder && action_ != TFileAction::Link && PathIsBelow(folder, RealPathOrEmpty(source))) {
     Fail(Format("Cannot %s '%s': the destination folder is the folder itself or lies inside it.", Verb(action_), name),
          HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER), ErrorCaption(action_));
     return;
@@ -361,7 +360,7 @@ void TOperation::Transfer(const std::string& Given, const std::string& TargetFol
   }
 }
 
-void TOperation::Delete(const std::string& Path, bool Permanently) {
+void TFileOperation::Delete(const std::string& Path, bool Permanently) {
   const std::string name = ExtractFileName(Path);
   const char* caption = "Error Deleting File or Folder";
   if (!Permanently) {
@@ -392,7 +391,7 @@ void TOperation::Delete(const std::string& Path, bool Permanently) {
 
 HRESULT TransferItems(HWND Owner, TFileAction Action, const std::vector<std::string>& Sources,
                       const std::string& TargetFolder) {
-  TOperation operation(Owner, Action);
+  TFileOperation operation(Owner, Action);
   for (const std::string& source : Sources) {
     if (operation.Cancelled()) break;
     operation.Transfer(source, TargetFolder);
@@ -401,7 +400,7 @@ HRESULT TransferItems(HWND Owner, TFileAction Action, const std::vector<std::str
 }
 
 HRESULT DeleteItems(HWND Owner, const std::vector<std::string>& Paths, bool Permanently) {
-  TOperation operation(Owner, TFileAction::Move);
+  TFileOperation operation(Owner, TFileAction::Move);
   for (const std::string& path : Paths) {
     if (operation.Cancelled()) break;
     operation.Delete(path, Permanently);

@@ -5,7 +5,7 @@
 #include "platform/shell/shellmalloc.h"
 
 namespace {
-const uint8_t* Bytes(PCIDL pidl) { return reinterpret_cast<const uint8_t*>(pidl); }
+const uint8_t* BytesOf(PCIDL pidl) { return reinterpret_cast<const uint8_t*>(pidl); }
 
 PIDL Allocate(size_t itemBytes) {
   auto* p = static_cast<uint8_t*>(ShellMalloc()->Alloc(itemBytes + 2));
@@ -14,7 +14,7 @@ PIDL Allocate(size_t itemBytes) {
   return reinterpret_cast<PIDL>(p);
 }
 
-size_t ItemBytes(PCIDL pidl) { return pidl ? ILGetSize(pidl) - 2 : 0; }
+size_t SizeWithoutTerminator(PCIDL pidl) { return pidl ? ILGetSize(pidl) - 2 : 0; }
 }  // namespace
 
 uint16_t ILFirstSize(PCIDL pidl) {
@@ -28,7 +28,7 @@ bool ILIsEmpty(PCIDL pidl) { return ILFirstSize(pidl) == 0; }
 
 PCIDL ILNext(PCIDL pidl) {
   uint16_t cb = ILFirstSize(pidl);
-  return cb == 0 ? pidl : reinterpret_cast<PCIDL>(Bytes(pidl) + cb);
+  return cb == 0 ? pidl : reinterpret_cast<PCIDL>(BytesOf(pidl) + cb);
 }
 
 PCIDL ILFindLastID(PCIDL pidl) {
@@ -57,18 +57,18 @@ PIDL ILFromBytes(const void* items, size_t size) {
   return p;
 }
 
-PIDL ILClone(PCIDL pidl) { return ILFromBytes(pidl, ItemBytes(pidl)); }
+PIDL ILClone(PCIDL pidl) { return ILFromBytes(pidl, SizeWithoutTerminator(pidl)); }
 
 PIDL ILCloneFirst(PCIDL pidl) { return ILCloneFirstN(pidl, 1); }
 
 PIDL ILCloneFirstN(PCIDL pidl, int count) {
   PCIDL end = pidl;
   for (int i = 0; i < count && !ILIsEmpty(end); ++i) end = ILNext(end);
-  return ILFromBytes(pidl, pidl ? static_cast<size_t>(Bytes(end) - Bytes(pidl)) : 0);
+  return ILFromBytes(pidl, pidl ? static_cast<size_t>(BytesOf(end) - BytesOf(pidl)) : 0);
 }
 
 PIDL ILCombine(PCIDL first, PCIDL second) {
-  size_t a = ItemBytes(first), b = ItemBytes(second);
+  size_t a = SizeWithoutTerminator(first), b = SizeWithoutTerminator(second);
   PIDL p = Allocate(a + b);
   if (!p) return nullptr;
   auto* out = reinterpret_cast<uint8_t*>(p);
@@ -80,6 +80,6 @@ PIDL ILCombine(PCIDL first, PCIDL second) {
 void ILFree(PIDL pidl) { ShellMalloc()->Free(pidl); }
 
 bool ILIsSameBytes(PCIDL a, PCIDL b) {
-  size_t sa = ItemBytes(a), sb = ItemBytes(b);
+  size_t sa = SizeWithoutTerminator(a), sb = SizeWithoutTerminator(b);
   return sa == sb && (sa == 0 || std::memcmp(a, b, sa) == 0);
 }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr HRESULT CLIPBRD_E_CANT_OPEN = static_cast<HRESULT>(0x800401D0);
 const HRESULT kNotOffered = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-const HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 // Not a command: where the Send To submenu goes among them.
 constexpr uint32_t kSendToPlace = 0xFFFF;
 constexpr int kNewFolderTries = 10000;

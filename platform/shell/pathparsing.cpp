@@ -1,10 +1,9 @@
 #include "platform/shell/pathparsing.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <vector>
 
+#include "platform/core/paths.h"
 #include "platform/shell/shellerrors.h"
 #include "platform/shell/shellplaces.h"
 #include "platform/shell/volumes.h"
@@ -43,11 +42,6 @@ HRESULT AppendNames(const std::string& base, const std::vector<std::string>& nam
   return S_OK;
 }
 
-bool IsFolderOnDisk(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 HRESULT ParseAbsolutePath(const std::string& path, bool viaHome, ParsedPath& out) {
@@ -67,7 +61,7 @@ HRESULT ParseAbsolutePath(const std::string& path, bool viaHome, ParsedPath& out
     out.items.insert(out.items.end(), v.begin(), v.end());
     base = volume.root;
   }
-  if (!IsFolderOnDisk(base)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  if (!FolderExists(base)) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   out.lastPath = base;
   std::string rest = normal.size() > base.size() ? normal.substr(base.size()) : std::string();
   return AppendNames(base, SplitNames(rest), out);

@@ -1,7 +1,5 @@
 #include "platform/shell/shellapi.h"
 
-#include <sys/stat.h>
-
 #include "platform/core/paths.h"
 #include "platform/core/xdgdirs.h"
 #include "platform/shell/filetypes.h"
@@ -15,11 +13,6 @@
 #include "platform/shell/systemimagelist.h"
 
 namespace {
-
-bool IsFolderOnDisk(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // What SHGetFileInfo tells about one item.
 struct ItemFacts {
@@ -67,7 +60,7 @@ HRESULT SHGetSpecialFolderLocation(HWND, int nFolder, PIDL* ppidl) {
     case CSIDL_DRIVES: *ppidl = ItemToPidl(MakeVirtualItem(ItemKind::Computer)); return *ppidl ? S_OK : E_OUTOFMEMORY;
     case CSIDL_PERSONAL: {
       std::string documents = ShellHomePath() + "/Documents";
-      return SHParseDisplayName(IsFolderOnDisk(documents) ? documents : ShellHomePath(), ppidl);
+      return SHParseDisplayName(FolderExists(documents) ? documents : ShellHomePath(), ppidl);
     }
     case CSIDL_DESKTOPDIRECTORY: return SHParseDisplayName(ShellDesktopPath(), ppidl);
     case CSIDL_SENDTO: {

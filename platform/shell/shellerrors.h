@@ -19,6 +19,8 @@ inline constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005);
 constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
   return error == 0 ? S_OK : static_cast<HRESULT>((error & 0xFFFF) | 0x80070000u);
 }
+// What an operation the user cancelled returns.
+inline constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 constexpr HRESULT MAKE_HRESULT(uint32_t severity, uint32_t facility, uint32_t code) {
   return static_cast<HRESULT>((severity << 31) | (facility << 16) | code);
 }

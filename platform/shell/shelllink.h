@@ -7,13 +7,13 @@
 #include <string>
 
 #include "platform/core/com.h"
+#include "platform/gui/system/shellexecute.h"  // the show commands
 #include "platform/gui/window/winapi.h"
 #include "platform/shell/finddata.h"
 #include "platform/shell/shelltypes.h"
 
 enum : uint32_t { SLR_NO_UI = 0x1, SLR_ANY_MATCH = 0x2 };
 enum : uint32_t { CLSCTX_INPROC_SERVER = 0x1 };
-enum : int { SW_SHOWNORMAL = 1 };
 
 struct IShellLinkA : IUnknown {
   // The target; fd (optional) describes it as Resolve found it.

@@ -111,7 +111,7 @@ bool WriteAll(int Fd, const std::string& Text) {
   return true;
 }
 
-std::string RealPathOf(const std::string& Path) {
+std::string RealPathJoinable(const std::string& Path) {
   char* resolved = realpath(Path.c_str(), nullptr);
   std::string real = resolved ? resolved : Path;
   free(resolved);
@@ -132,7 +132,7 @@ int MoveToTrash(const std::string& Given) {
   if (!place) return errno == ENOENT ? ENOENT : ENOTSUP;
   // The trash cannot go into itself, nor into a folder it holds; what lies
   // in the trash already can only be deleted for good.
-  const std::string trashReal = RealPathOf(place->folder), itemReal = RealPathOf(ExtractFileDir(path)) + "/" + ExtractFileName(path);
+  const std::string trashReal = RealPathJoinable(place->folder), itemReal = RealPathJoinable(ExtractFileDir(path)) + "/" + ExtractFileName(path);
   if (PathIsBelow(trashReal, itemReal)) return EINVAL;
   if (PathIsBelow(itemReal, trashReal)) return ENOTSUP;
 

@@ -24,7 +24,7 @@ void Fill24(TBitmap& bitmap, int width, int height, const std::function<Bgr(int 
     }
 }
 
-Bgr At(const TBitmap& bitmap, int x, int y) {
+Bgr PixelAt(const TBitmap& bitmap, int x, int y) {
   const uint8_t* p = bitmap.ScanLine(y) + x * (bitmap.BitsPerPixel() / 8);
   return {p[0], p[1], p[2]};
 }
@@ -50,7 +50,7 @@ TEST(StretchHalftone, FlatImageStaysExactlyFlatAtAnyRatio) {
     Fill24(target, s[0], s[1], [](int, int) { return kMarker; });
     StretchHalftone(source, 0, 0, 37, 23, target, 0, 0, s[0], s[1]);
     for (int y = 0; y < s[1]; ++y)
-      for (int x = 0; x < s[0]; ++x) ASSERT_EQ(At(target, x, y), (Bgr{50, 100, 200})) << s[0] << "x" << s[1];
+      for (int x = 0; x < s[0]; ++x) ASSERT_EQ(PixelAt(target, x, y), (Bgr{50, 100, 200})) << s[0] << "x" << s[1];
   }
 }
 
@@ -64,10 +64,10 @@ TEST(StretchHalftone, ShrinkingAveragesTheCoveredAreaRoundingHalvesToEven) {
   });
   target.SetSize(4, 1);
   StretchHalftone(source, 0, 0, 8, 2, target, 0, 0, 4, 1);
-  EXPECT_EQ(At(target, 0, 0), (Bgr{0, 2, 0}));     // 0.5, 1.5, 0.25
-  EXPECT_EQ(At(target, 1, 0), (Bgr{2, 4, 1}));     // 1.5, 4.5, 0.75
-  EXPECT_EQ(At(target, 2, 0), (Bgr{2, 8, 1}));     // 2.5, 7.5, 1.25
-  EXPECT_EQ(At(target, 3, 0), (Bgr{64, 64, 32}));  // 63.75, 63.75, 31.75
+  EXPECT_EQ(PixelAt(target, 0, 0), (Bgr{0, 2, 0}));     // 0.5, 1.5, 0.25
+  EXPECT_EQ(PixelAt(target, 1, 0), (Bgr{2, 4, 1}));     // 1.5, 4.5, 0.75
+  EXPECT_EQ(PixelAt(target, 2, 0), (Bgr{2, 8, 1}));     // 2.5, 7.5, 1.25
+  EXPECT_EQ(PixelAt(target, 3, 0), (Bgr{64, 64, 32}));  // 63.75, 63.75, 31.75
 }
 
 TEST(StretchHalftone, PartlyCoveredSourcePixelsCountByTheirArea) {
@@ -76,8 +76,8 @@ TEST(StretchHalftone, PartlyCoveredSourcePixelsCountByTheirArea) {
   Fill24(source, 3, 1, [](int x, int) { return Bgr{x * 90, 0, 0}; });
   target.SetSize(2, 1);
   StretchHalftone(source, 0, 0, 3, 1, target, 0, 0, 2, 1);
-  EXPECT_EQ(At(target, 0, 0)[0], 30);   // (0 + 90 / 2) / 1.5
-  EXPECT_EQ(At(target, 1, 0)[0], 150);  // (90 / 2 + 180) / 1.5
+  EXPECT_EQ(PixelAt(target, 0, 0)[0], 30);   // (0 + 90 / 2) / 1.5
+  EXPECT_EQ(PixelAt(target, 1, 0)[0], 150);  // (90 / 2 + 180) / 1.5
 }
 
 TEST(StretchHalftone, EnlargingReplicatesThePixelUnderEachCentre) {
@@ -87,7 +87,7 @@ TEST(StretchHalftone, EnlargingReplicatesThePixelUnderEachCentre) {
   StretchHalftone(source, 0, 0, 2, 2, target, 0, 0, 5, 6);
   const int columns[] = {0, 0, 1, 1, 1};  // centres 0.2, 0.6, 1.0, 1.4, 1.8
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(At(target, x, y), (Bgr{columns[x] * 100, y / 3 * 100, 7}));
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(target, x, y), (Bgr{columns[x] * 100, y / 3 * 100, 7}));
 }
 
 TEST(StretchHalftone, AxesAreTreatedIndependently) {
@@ -98,7 +98,7 @@ TEST(StretchHalftone, AxesAreTreatedIndependently) {
   StretchHalftone(source, 0, 0, 4, 2, target, 0, 0, 2, 4);
   const int expected[4][2] = {{5, 25}, {5, 25}, {105, 125}, {105, 125}};
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(At(target, x, y)[0], expected[y][x]) << x << "," << y;
+    for (int x = 0; x < 2; ++x) EXPECT_EQ(PixelAt(target, x, y)[0], expected[y][x]) << x << "," << y;
 }
 
 TEST(StretchHalftone, OneBitTargetThresholdsTheAveragedLuminance) {
@@ -131,8 +131,8 @@ TEST(StretchHalftone, OneBitSourceIsBlackAndWhiteWhateverItsPalette) {
   for (int x = 0; x < 4; ++x) SetBit(source, x, 0, x >= 1), SetBit(source, x, 1, x >= 2);
   target.SetSize(2, 1);
   StretchHalftone(source, 0, 0, 4, 2, target, 0, 0, 2, 1);
-  EXPECT_EQ(At(target, 0, 0), (Bgr{64, 64, 64}));     // one white of four
-  EXPECT_EQ(At(target, 1, 0), (Bgr{255, 255, 255}));
+  EXPECT_EQ(PixelAt(target, 0, 0), (Bgr{64, 64, 64}));     // one white of four
+  EXPECT_EQ(PixelAt(target, 1, 0), (Bgr{255, 255, 255}));
   mono.SetPixelFormat(pf1bit);
   mono.SetSize(2, 1);
   StretchHalftone(source, 0, 0, 4, 2, mono, 0, 0, 2, 1);
@@ -156,8 +156,8 @@ TEST(Stretch, RectanglesOutsideTheBitmapsAreClipped) {
       for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
           int wx = x - shift, wy = y - shift;
-          Bgr expected = (wx >= 0 && wx < 8 && wy >= 0 && wy < 8) ? At(whole, wx, wy) : kMarker;
-          EXPECT_EQ(At(clipped, x, y), expected) << "shift " << shift << " at " << x << "," << y;
+          Bgr expected = (wx >= 0 && wx < 8 && wy >= 0 && wy < 8) ? PixelAt(whole, wx, wy) : kMarker;
+          EXPECT_EQ(PixelAt(clipped, x, y), expected) << "shift " << shift << " at " << x << "," << y;
         }
     }
     // Source rectangle hanging over the left and bottom: pixels whose source
@@ -166,8 +166,8 @@ TEST(Stretch, RectanglesOutsideTheBitmapsAreClipped) {
     stretch(source, -4, 2, 8, 4, clipped, 0, 0, 8, 8);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
-        Bgr expected = (x < 4 || y >= 4) ? kMarker : At(source, x - 4, 2 + y / 2);
-        EXPECT_EQ(At(clipped, x, y), expected) << x << "," << y;
+        Bgr expected = (x < 4 || y >= 4) ? kMarker : PixelAt(source, x - 4, 2 + y / 2);
+        EXPECT_EQ(PixelAt(clipped, x, y), expected) << x << "," << y;
       }
   }
 }
@@ -187,7 +187,7 @@ TEST(Stretch, EmptyOrNegativeSizesDrawNothing) {
     StretchHalftone(source, r[0], r[1], r[2], r[3], target, r[4], r[5], r[6], r[7]);
     StretchNearest(source, r[0], r[1], r[2], r[3], target, r[4], r[5], r[6], r[7]);
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) ASSERT_EQ(At(target, x, y), kMarker);
+      for (int x = 0; x < 4; ++x) ASSERT_EQ(PixelAt(target, x, y), kMarker);
     EXPECT_EQ(changes, 0);
   }
 }
@@ -200,7 +200,7 @@ TEST(Stretch, SourceMayBeTheTarget) {
   StretchHalftone(copy, 0, 0, 6, 6, expected, 1, 1, 3, 4);
   StretchHalftone(image, 0, 0, 6, 6, image, 1, 1, 3, 4);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(At(image, x, y), At(expected, x, y));
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(PixelAt(image, x, y), PixelAt(expected, x, y));
 }
 
 TEST(Stretch, UnsupportedFormatsRaise) {
@@ -238,7 +238,7 @@ TEST(StretchNearest, SamplesSourceIndexTimesSizeDivDestinationSize) {
     target.SetSize(c.dw, 3);
     StretchNearest(source, 0, 0, c.sw, 2, target, 0, 0, c.dw, 3);
     for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < c.dw; ++x) EXPECT_EQ(At(target, x, y), (Bgr{c.columns[x], y * 2 / 3, 200}));
+      for (int x = 0; x < c.dw; ++x) EXPECT_EQ(PixelAt(target, x, y), (Bgr{c.columns[x], y * 2 / 3, 200}));
   }
 }
 

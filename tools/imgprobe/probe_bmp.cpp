@@ -11,6 +11,6 @@ void WriteBmp(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, T
   BmpWriteStream(s, bitmap, params, progress);
 }
 
-const ProbeRegistrar registrar(ProbeCodec{{"bmp", "dib"}, WriteBmp});
+const ProbeRegistrar bmpWriterRegistrar(ProbeCodec{{"bmp", "dib"}, WriteBmp});
 
 }  // namespace

@@ -6,6 +6,6 @@
 
 namespace {
 
-const ProbeRegistrar registrar(ProbeCodec{{"gif"}, GifWriteFile});
+const ProbeRegistrar gifWriterRegistrar(ProbeCodec{{"gif"}, GifWriteFile});
 
 }  // namespace

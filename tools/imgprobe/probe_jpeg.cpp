@@ -11,6 +11,6 @@ void WriteJpeg(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, 
   JpegWriteStream(s, bitmap, params, progress);
 }
 
-const ProbeRegistrar registrar(ProbeCodec{{"jpg", "jpeg", "jpe", "jfif"}, WriteJpeg});
+const ProbeRegistrar jpegWriterRegistrar(ProbeCodec{{"jpg", "jpeg", "jpe", "jfif"}, WriteJpeg});
 
 }  // namespace

@@ -11,6 +11,6 @@ void WritePcx(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, T
   PcxWriteStream(s, bitmap, params, progress);
 }
 
-const ProbeRegistrar registrar(ProbeCodec{{"pcx"}, WritePcx});
+const ProbeRegistrar pcxWriterRegistrar(ProbeCodec{{"pcx"}, WritePcx});
 
 }  // namespace

@@ -11,6 +11,6 @@ void WritePng(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, T
   PngWriteStream(s, bitmap, params, progress);
 }
 
-const ProbeRegistrar registrar(ProbeCodec{{"png"}, WritePng});
+const ProbeRegistrar pngWriterRegistrar(ProbeCodec{{"png"}, WritePng});
 
 }  // namespace

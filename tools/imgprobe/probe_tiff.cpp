@@ -12,6 +12,6 @@ void WriteTiff(const std::string& file, TBitmap& bitmap, TIOParamsVals& params, 
   TiffWriteStream(s, false, bitmap, params, progress);
 }
 
-const ProbeRegistrar registrar(ProbeCodec{{"tif", "tiff"}, WriteTiff});
+const ProbeRegistrar tiffWriterRegistrar(ProbeCodec{{"tif", "tiff"}, WriteTiff});
 
 }  // namespace

@@ -20,6 +20,6 @@ int CountVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"count", "FILE", CountVerb});
+const ProbeVerbRegistrar countRegistrar({"count", "FILE", CountVerb});
 
 }  // namespace

@@ -24,6 +24,6 @@ int DecodeVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"decode", "FILE", DecodeVerb});
+const ProbeVerbRegistrar decodeRegistrar({"decode", "FILE", DecodeVerb});
 
 }  // namespace

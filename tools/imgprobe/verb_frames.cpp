@@ -45,6 +45,6 @@ int FramesVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"frames", "FILE PREFIX", FramesVerb});
+const ProbeVerbRegistrar framesRegistrar({"frames", "FILE PREFIX", FramesVerb});
 
 }  // namespace

@@ -23,6 +23,6 @@ int GifOptVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"gifopt", "IN.gif OUT.gif", GifOptVerb});
+const ProbeVerbRegistrar gifoptRegistrar({"gifopt", "IN.gif OUT.gif", GifOptVerb});
 
 }  // namespace

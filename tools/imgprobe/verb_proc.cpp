@@ -169,6 +169,6 @@ std::string ProcUsage() {
   return usage;
 }
 
-const ProbeVerbRegistrar registrar({"proc", ProcUsage(), ProcVerb});
+const ProbeVerbRegistrar procRegistrar({"proc", ProcUsage(), ProcVerb});
 
 }  // namespace

@@ -122,6 +122,6 @@ int ReadVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"read", "FILE OUT.ppm [--index N]", ReadVerb});
+const ProbeVerbRegistrar readRegistrar({"read", "FILE OUT.ppm [--index N]", ReadVerb});
 
 }  // namespace

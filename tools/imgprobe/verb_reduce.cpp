@@ -59,7 +59,7 @@ int ReduceVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar(
+const ProbeVerbRegistrar reduceRegistrar(
     {"reduce",
      "IN.ppm OUT.gif [--colors N] [--dither nearest|floyd|stucki|sierra|jarvis|stevenson|burkes]",
      ReduceVerb});

@@ -42,6 +42,6 @@ int ResampleVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"resample", "IN.ppm OUT.ppm WIDTH HEIGHT FILTER", ResampleVerb});
+const ProbeVerbRegistrar resampleRegistrar({"resample", "IN.ppm OUT.ppm WIDTH HEIGHT FILTER", ResampleVerb});
 
 }  // namespace

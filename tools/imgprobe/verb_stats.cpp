@@ -27,6 +27,6 @@ int StatsVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"stats", "IN.ppm", StatsVerb});
+const ProbeVerbRegistrar statsRegistrar({"stats", "IN.ppm", StatsVerb});
 
 }  // namespace

@@ -54,6 +54,6 @@ int ThumbsVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"thumbs", "FOLDER", ThumbsVerb});
+const ProbeVerbRegistrar thumbsRegistrar({"thumbs", "FOLDER", ThumbsVerb});
 
 }  // namespace

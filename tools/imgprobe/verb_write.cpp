@@ -64,7 +64,7 @@ int WriteVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar(
+const ProbeVerbRegistrar writeRegistrar(
     {"write", "FORMAT IN.ppm OUT [--bps N] [--spp N] [--compress NAME] [--quality Q] [--interlace] [--transparent RRGGBB]",
      WriteVerb});
 

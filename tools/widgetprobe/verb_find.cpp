@@ -32,6 +32,6 @@ int Find(int argc, char** argv) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const ProbeVerbRegistrar registrar{{"find", "ROOT MASK", Find}};
+const ProbeVerbRegistrar findRegistrar{{"find", "ROOT MASK", Find}};
 
 }  // namespace

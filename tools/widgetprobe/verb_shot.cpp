@@ -51,7 +51,7 @@ struct TShotOrder {
   std::string out;
 };
 
-int Shot(int argc, char** argv) {
+int ShotVerb(int argc, char** argv) {
   if (argc < 5 || (argc - 2) % 3 != 0) return Usage();
   static const std::map<std::string, TShotState> states = {{"normal", TShotState::Normal},
                                                            {"hot", TShotState::Hot},
@@ -89,6 +89,6 @@ int Shot(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar{{"shot", "CLASS STATE OUT.png [CLASS STATE OUT.png]...", Shot}};
+const ProbeVerbRegistrar shotRegistrar{{"shot", "CLASS STATE OUT.png [CLASS STATE OUT.png]...", ShotVerb}};
 
 }  // namespace

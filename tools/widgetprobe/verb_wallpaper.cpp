@@ -24,6 +24,6 @@ int Wallpaper(int argc, char** argv) {
   return 3;
 }
 
-const ProbeVerbRegistrar registrar{{"wallpaper", "FILE centered|tiled|stretched", Wallpaper}};
+const ProbeVerbRegistrar wallpaperRegistrar{{"wallpaper", "FILE centered|tiled|stretched", Wallpaper}};
 
 }  // namespace

@@ -48,7 +48,7 @@ int AddVerb(int argc, char** argv) {
   return zip.AddedCount() > 0 ? 0 : 1;
 }
 
-const ProbeVerbRegistrar registrar(
+const ProbeVerbRegistrar addRegistrar(
     {"add", "ARCHIVE FILE... [--password P] [--level N] [--span DIR[,DIR...]] [--max-volume-size N]", AddVerb, 2});
 
 }  // namespace

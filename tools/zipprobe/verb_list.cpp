@@ -36,6 +36,6 @@ int ListVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"list", "ARCHIVE [--span DIR[,DIR...]]", ListVerb, 1});
+const ProbeVerbRegistrar listRegistrar({"list", "ARCHIVE [--span DIR[,DIR...]]", ListVerb, 1});
 
 }  // namespace

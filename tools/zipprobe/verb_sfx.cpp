@@ -22,6 +22,6 @@ int SfxVerb(int argc, char** argv) {
   return 0;
 }
 
-const ProbeVerbRegistrar registrar({"sfx", "ARCHIVE STUB", SfxVerb, 2});
+const ProbeVerbRegistrar sfxRegistrar({"sfx", "ARCHIVE STUB", SfxVerb, 2});
 
 }  // namespace

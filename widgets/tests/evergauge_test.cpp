@@ -13,8 +13,8 @@ namespace {
 
 QRgb Grey(int v) { return qRgb(v, v, v); }
 
-struct Shown {
-  explicit Shown(int Width) {
+struct ShownGauge {
+  explicit ShownGauge(int Width) {
     gauge.SetParentWidget(&host.widget);
     gauge.SetBounds(0, 0, Width, 10);
     controltest::PumpFor(10);
@@ -25,7 +25,7 @@ struct Shown {
 };
 
 TEST(EverGauge, TheBlockLeadsWithItsDarkEdgeAndBounces) {
-  Shown s(40);
+  ShownGauge s(40);
   EXPECT_EQ(s.gauge.Width(), 40);
   s.gauge.Start();
   EXPECT_TRUE(s.gauge.Running());
@@ -58,7 +58,7 @@ TEST(EverGauge, TheBlockLeadsWithItsDarkEdgeAndBounces) {
 }
 
 TEST(EverGauge, ANarrowGaugeHasAPlainBlock) {
-  Shown s(10);
+  ShownGauge s(10);
   s.gauge.Start();
   s.gauge.Tick();
   const QImage p = s.Pixels();

@@ -34,8 +34,8 @@ void Strip(TBitmap& Bitmap, const std::vector<TColor>& Cells, int Size = 8) {
 }
 
 // A button on a yellow panel that owns it, shown in a window.
-struct Shown {
-  Shown() {
+struct ShownButton {
+  ShownButton() {
     panel.SetColor(clYellow);
     panel.SetBevelOuter(bvNone);
     panel.SetBounds(0, 0, 200, 100);
@@ -84,7 +84,7 @@ TEST(FlatBtn, GlyphStripsSetTheNumberOfCells) {
 }
 
 TEST(FlatBtn, FlatRaisedAndSunkenFollowTheMouse) {
-  Shown s;
+  ShownButton s;
   s.button->SetElliptic(false);
   const QPoint top(37, 0);  // the middle of the top edge, in the button
   EXPECT_EQ(s.Pixels().pixel(top), Rgb(clYellow)) << "idle and frameless: the parent shows";
@@ -106,7 +106,7 @@ TEST(FlatBtn, FlatRaisedAndSunkenFollowTheMouse) {
 }
 
 TEST(FlatBtn, GlyphCellFollowsTheState) {
-  Shown s;
+  ShownButton s;
   TBitmap glyph;
   Strip(glyph, {clRed, clLime, clBlue, clFuchsia});
   s.button->SetGlyph(glyph);
@@ -133,7 +133,7 @@ TEST(FlatBtn, GlyphCellFollowsTheState) {
 }
 
 TEST(FlatBtn, DisabledIgnoresTheMouseAndItsAccelerator) {
-  Shown s;
+  ShownButton s;
   s.button->SetCaption("&Files");
   s.button->SetElliptic(false);
   EXPECT_EQ(s.button->Perform(CM_DIALOGCHAR, 'F', 0), 1);
@@ -202,7 +202,7 @@ int TextStart(const QImage& Image) {
 }
 
 TEST(FlatBtn, LongCaptionsMoveBesideTheGlyph) {
-  Shown s;
+  ShownButton s;
   TBitmap glyph;
   Strip(glyph, {clRed}, 16);
   s.button->SetGlyph(glyph);

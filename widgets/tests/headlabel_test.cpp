@@ -17,8 +17,8 @@ using controltest::Rgb;
 namespace {
 
 // A label on a panel, shown in a window.
-struct Shown {
-  Shown(int W, int H) {
+struct ShownLabel {
+  ShownLabel(int W, int H) {
     panel.SetBevelOuter(bvNone);
     panel.SetBounds(0, 0, 400, 100);
     panel.SetParentWidget(&host.widget);
@@ -45,7 +45,7 @@ TEST(HeadLabel, GradientTableRunsFromOneColourTowardsTheOther) {
 }
 
 TEST(HeadLabel, GradientStylesPutTheStartColourOnTheirSide) {
-  Shown s(100, 20);
+  ShownLabel s(100, 20);
   TGradient& g = s.label->Gradient();
   g.SetStartColor(RGB(0, 0, 255));
   g.SetEndColor(RGB(255, 0, 0));
@@ -83,7 +83,7 @@ TEST(HeadLabel, GradientStylesPutTheStartColourOnTheirSide) {
 }
 
 TEST(HeadLabel, BoundLinesAndGlyph) {
-  Shown s(60, 20);
+  ShownLabel s(60, 20);
   s.label->Gradient().SetStyle(gsNone);
   s.label->Gradient().SetStartColor(clWhite);
   s.label->SetBoundColor(clRed);
@@ -152,7 +152,7 @@ TEST(HeadLabel, AutoBoundsFitsCaptionSubCaptionAndLines) {
 }
 
 TEST(HeadLabel, LongCaptionsEndInAnEllipsisBeforeTheSubCaption) {
-  Shown s(140, 20);
+  ShownLabel s(140, 20);
   s.label->SetCaption("Folders");
   EXPECT_EQ(s.label->ShownCaption(), "Folders");
   s.label->SetCaption("A caption much too long for the label");
@@ -172,7 +172,7 @@ TEST(HeadLabel, LongCaptionsEndInAnEllipsisBeforeTheSubCaption) {
 }
 
 TEST(HeadLabel, SubCaptionDrawnRightAlignedOnlyWhenItFits) {
-  Shown s(200, 20);
+  ShownLabel s(200, 20);
   s.label->Gradient().SetStyle(gsNone);
   s.label->Gradient().SetStartColor(clWhite);
   s.label->SubCaption().SetCaption("sub");

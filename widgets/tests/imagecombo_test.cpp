@@ -40,8 +40,8 @@ int FirstRed(const QImage& Image, int Y) {
   return -1;
 }
 
-struct Shown {
-  Shown() {
+struct ShownCombo {
+  ShownCombo() {
     AddRedImage(images, 16);
     combo->SetParent(&form);
     combo->SetBounds(10, 10, 200, 24);
@@ -57,7 +57,7 @@ struct Shown {
 };
 
 TEST(ImageCombo, ItemsAreIndentedInTheListButNotInTheField) {
-  Shown s;
+  ShownCombo s;
   s.combo->SetDroppedDown(true);
   controltest::PumpFor(20);
   QAbstractItemView& view = *s.Native().view();
@@ -166,7 +166,7 @@ TEST(ImageCombo, TheBackgroundIsErasedInTheOwnerFormsColour) {
 }
 
 TEST(ImageCombo, ClosingTheListTellsWhetherAChoiceWasMade) {
-  Shown s;
+  ShownCombo s;
   std::vector<std::string> log;
   s.combo->OnSelEndOk = [&](TObject*) { log.push_back("ok"); };
   s.combo->OnSelEndCancel = [&](TObject*) { log.push_back("cancel"); };

@@ -10,7 +10,7 @@
 namespace {
 
 template <class Control>
-using Fixture = controltest::ShownControl<Control>;
+using RulerFixture = controltest::ShownControl<Control>;
 
 TEST(RulerBox, GripPositionsKeepTheirLimitsAndTellOnce) {
   TOwnedPtr<TRulerBox> ruler(new TRulerBox(nullptr));
@@ -55,7 +55,7 @@ TEST(RulerBox, LabelTexts) {
 }
 
 TEST(RulerBox, DrawsTheBandTicksAndGrips) {
-  Fixture<TRulerBox> f(300, 40);
+  RulerFixture<TRulerBox> f(300, 40);
   f.view->SetRulerColor(RGB(200, 210, 220));
   f.view->SetBackground(RGB(1, 2, 3));
   f.view->SetGripColor(0, RGB(0, 255, 0));
@@ -73,7 +73,7 @@ TEST(RulerBox, DrawsTheBandTicksAndGrips) {
 }
 
 TEST(RulerBox, DragClickAndDoubleClick) {
-  Fixture<TRulerBox> f(300, 40);
+  RulerFixture<TRulerBox> f(300, 40);
   f.view->SetDotPerUnit(2);
   f.view->SetGripsCount(2);
   f.view->SetGripPosition(0, 20);  // pixel 40
@@ -99,7 +99,7 @@ TEST(RulerBox, DragClickAndDoubleClick) {
 }
 
 TEST(RulerBox, DraggingBeyondTheEndScrollsTheView) {
-  Fixture<TRulerBox> f(300, 40);
+  RulerFixture<TRulerBox> f(300, 40);
   f.view->SetViewMin(0);
   f.view->SetViewMax(1000);
   f.view->SetGripPosition(0, 290);

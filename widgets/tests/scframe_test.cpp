@@ -16,13 +16,8 @@
 
 namespace {
 
-QRgb Rgb(TColor c) {
-  const uint32_t v = ColorToRGB(c);
-  return qRgb(GetRValue(v), GetGValue(v), GetBValue(v));
-}
-
-struct Shown {
-  Shown() {
+struct ShownFrame {
+  ShownFrame() {
     panel.SetColor(clYellow);
     panel.SetBevelOuter(bvNone);
     panel.SetBounds(0, 0, 200, 100);
@@ -41,7 +36,7 @@ struct Shown {
 };
 
 TEST(ScFrame, EachStyleDrawsItsEdges) {
-  Shown s;
+  ShownFrame s;
   EXPECT_EQ(s.frame->FrameStyle(), ptfsLowered);
   struct Pixel {
     int x, y;
@@ -69,27 +64,27 @@ TEST(ScFrame, EachStyleDrawsItsEdges) {
     s.frame->SetFrameStyle(c.style);
     const QImage p = s.Pixels();
     for (const Pixel& px : c.pixels)
-      EXPECT_EQ(p.pixel(px.x, px.y), Rgb(px.color)) << "style " << c.style << " at " << px.x << "," << px.y;
+      EXPECT_EQ(p.pixel(px.x, px.y), controltest::Rgb(px.color)) << "style " << c.style << " at " << px.x << "," << px.y;
   }
   // Without default drawing only the frame is painted; the parent shows inside.
   s.frame->SetFrameStyle(ptfsDint);
   s.frame->SetDefaultDrawing(false);
-  EXPECT_EQ(s.Pixels().pixel(30, 20), Rgb(clYellow));
+  EXPECT_EQ(s.Pixels().pixel(30, 20), controltest::Rgb(clYellow));
 }
 
 TEST(ScFrame, TheGroupFramesTopLineRunsThroughTheCaption) {
-  Shown s;
+  ShownFrame s;
   s.frame->SetFrameStyle(ptfsGroup);
   s.frame->SetCaption("Options");
   TImageDC dc;
   dc.Canvas().Font().Assign(s.frame->Font());
   const int h = dc.Canvas().TextHeight("0");
   const QImage p = s.Pixels();
-  EXPECT_EQ(p.pixel(4, h / 2 - 1), Rgb(clBtnShadow));
-  EXPECT_EQ(p.pixel(4, h / 2), Rgb(clBtnHighlight));
-  EXPECT_EQ(p.pixel(4, 0), Rgb(clBtnFace));
+  EXPECT_EQ(p.pixel(4, h / 2 - 1), controltest::Rgb(clBtnShadow));
+  EXPECT_EQ(p.pixel(4, h / 2), controltest::Rgb(clBtnHighlight));
+  EXPECT_EQ(p.pixel(4, 0), controltest::Rgb(clBtnFace));
   // Behind the caption the line gives way to the background.
-  EXPECT_NE(p.pixel(8, h / 2 - 1), Rgb(clBtnShadow));
+  EXPECT_NE(p.pixel(8, h / 2 - 1), controltest::Rgb(clBtnShadow));
   int painted = 0;
   s.frame->OnPaint = [&](TObject*, TCanvas&) { ++painted; };
   s.Pixels();

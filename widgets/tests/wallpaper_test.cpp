@@ -18,14 +18,14 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Fixture {
-  Fixture() {
+struct WallpaperFixture {
+  WallpaperFixture() {
     SetWallpaperHook([this](const TDesktopWallpaper& Want) {
       applied.push_back(Want);
       return true;
     });
   }
-  ~Fixture() { SetWallpaperHook(nullptr); }
+  ~WallpaperFixture() { SetWallpaperHook(nullptr); }
   static void Write(const char* Name, const char* Value) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Control Panel\\Desktop", false));
@@ -37,7 +37,7 @@ struct Fixture {
 };
 
 TEST(WallPaper, AFreshHiveReadsCentredAndSettingRecordsAndApplies) {
-  Fixture f;
+  WallpaperFixture f;
   TWallPaper paper(nullptr);
   EXPECT_FALSE(paper.Tile());
   EXPECT_FALSE(paper.Stretch());
@@ -63,15 +63,15 @@ TEST(WallPaper, AFreshHiveReadsCentredAndSettingRecordsAndApplies) {
 }
 
 TEST(WallPaper, GettersReadTheStoredText) {
-  Fixture f;
+  WallpaperFixture f;
   TWallPaper paper(nullptr);
-  Fixture::Write("WallpaperStyle", "1");
+  WallpaperFixture::Write("WallpaperStyle", "1");
   EXPECT_FALSE(paper.Stretch());
-  Fixture::Write("WallpaperStyle", "junk");
+  WallpaperFixture::Write("WallpaperStyle", "junk");
   EXPECT_FALSE(paper.Stretch()) << "never raises";
-  Fixture::Write("TileWallpaper", "7");
+  WallpaperFixture::Write("TileWallpaper", "7");
   EXPECT_TRUE(paper.Tile());
-  Fixture::Write("TileWallpaper", "");
+  WallpaperFixture::Write("TileWallpaper", "");
   EXPECT_THROW(paper.Tile(), EConvertError);
 }
 

@@ -25,7 +25,7 @@ struct Listing {
   bool kept = false;  // ZipFilename still set
 };
 
-Listing List(const std::string& path, CodePageOpts codePage = cpAuto) {
+Listing ListWithMessages(const std::string& path, CodePageOpts codePage = cpAuto) {
   TZipArchiver zip(nullptr);
   zip.Unattended = true;
   zip.CodePage = codePage;
@@ -76,7 +76,7 @@ TEST(ZipDirectory, ListsArchivesOfOtherArchiversWithTheirWarnings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Listing l = List(dir.File(c.file));
+    Listing l = ListWithMessages(dir.File(c.file));
     EXPECT_EQ(l.names, names);
     EXPECT_EQ(l.comment, std::string(100, 'c'));
     EXPECT_EQ(l.messages, c.messages);
@@ -89,19 +89,19 @@ TEST(ZipDirectory, ListsInfoZipArchivesAndTheEmptyOne) {
   WriteFile(dir.File("a.txt"), "alpha");
   WriteFile(dir.File("b.txt"), std::string(70001, 'b'));
   MustRun("cd " + Quote(dir.Path()) + " && echo 'the comment' | /usr/bin/zip -q -z info.zip a.txt b.txt");
-  Listing l = List(dir.File("info.zip"));
+  Listing l = ListWithMessages(dir.File("info.zip"));
   EXPECT_EQ(l.names, (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(l.comment.substr(0, 11), "the comment");
   EXPECT_TRUE(l.messages.empty());
 
   Python("import zipfile\nzipfile.ZipFile('" + dir.File("empty.zip") + "','w').close()");
   EXPECT_EQ(ReadFile(dir.File("empty.zip")).size(), 22u);
-  Listing empty = List(dir.File("empty.zip"));
+  Listing empty = ListWithMessages(dir.File("empty.zip"));
   EXPECT_TRUE(empty.names.empty());
   EXPECT_TRUE(empty.messages.empty());
   EXPECT_TRUE(empty.kept);
 
-  Listing missing = List(dir.File("not-there.zip"));
+  Listing missing = ListWithMessages(dir.File("not-there.zip"));
   EXPECT_TRUE(missing.names.empty());
   EXPECT_TRUE(missing.messages.empty());
 }
@@ -165,7 +165,7 @@ TEST(ZipDirectory, ConvertsNamesFromTheOemCodePageOnlyWhereTheirOriginAsks) {
   for (const Case& c : cases) {
     Built b = Build({{dos, c.host}, {"a\\b.txt", c.host}}, c.flags);
     WriteFile(dir.File("n.zip"), b.bytes);
-    Listing l = List(dir.File("n.zip"), c.codePage);
+    Listing l = ListWithMessages(dir.File("n.zip"), c.codePage);
     ASSERT_EQ(l.names.size(), 2u);
     EXPECT_EQ(l.names[0], c.expected) << int(c.host) << " " << c.codePage;
     EXPECT_EQ(l.names[1], "a/b.txt");
@@ -176,7 +176,7 @@ TEST(ZipDirectory, HostileArchivesEndInOneMessageAndNoListing) {
   TempDir dir;
   const Built good = Build({{"one.txt", 3}, {"two.txt", 3}});
   WriteFile(dir.File("good.zip"), good.bytes);
-  ASSERT_EQ(List(dir.File("good.zip")).names.size(), 2u);
+  ASSERT_EQ(ListWithMessages(dir.File("good.zip")).names.size(), 2u);
   const size_t end = good.endStart, central = good.centralStart;
   const size_t secondCentral = central + 46 + 7;
   struct Case {
@@ -203,7 +203,7 @@ TEST(ZipDirectory, HostileArchivesEndInOneMessageAndNoListing) {
     std::string bytes = good.bytes;
     c.spoil(bytes);
     WriteFile(dir.File("bad.zip"), bytes);
-    Listing l = List(dir.File("bad.zip"));
+    Listing l = ListWithMessages(dir.File("bad.zip"));
     EXPECT_TRUE(l.names.empty());
     EXPECT_EQ(l.messages, std::vector<int>{c.message});
     EXPECT_FALSE(l.kept);

@@ -20,7 +20,7 @@ using testsupport::ScopedEnv;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-std::string Pattern(size_t size, unsigned seed) {
+std::string SampleBytes(size_t size, unsigned seed) {
   std::string s(size, '\0');
   for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 2654435761u + seed) >> 11);
   return s;
@@ -29,10 +29,10 @@ std::string Pattern(size_t size, unsigned seed) {
 class Sfx : public ::testing::Test {
 protected:
   Sfx() {
-    WriteFile(dir.File("ZipSFX.bin"), "MZ" + Pattern(5001, 99));
+    WriteFile(dir.File("ZipSFX.bin"), "MZ" + SampleBytes(5001, 99));
     for (int i = 0; i < 10; ++i) {
       const std::string name = dir.File("f" + std::to_string(i) + ".dat");
-      WriteFile(name, Pattern(1000 * i + 17, i));
+      WriteFile(name, SampleBytes(1000 * i + 17, i));
       files.push_back(name);
     }
     zip.Unattended = true;

@@ -26,7 +26,7 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
-std::string Pattern(size_t size, unsigned seed) {
+std::string IncompressibleBytes(size_t size, unsigned seed) {
   std::string s(size, '\0');
   uint32_t x = seed * 2654435761u + 1;
   for (size_t i = 0; i < size; ++i) {
@@ -46,12 +46,12 @@ protected:
     // Stored, so the sizes are known: two large files and many small ones,
     // whose headers make a directory of some length.
     for (auto [name, size] : {std::pair{"big1.bin", 90001}, std::pair{"big2.bin", 50003}, std::pair{"empty", 0}}) {
-      WriteFile(dir.File(name), Pattern(static_cast<size_t>(size), static_cast<unsigned>(size)));
+      WriteFile(dir.File(name), IncompressibleBytes(static_cast<size_t>(size), static_cast<unsigned>(size)));
       files.push_back(dir.File(name));
     }
     for (int i = 0; i < 32; ++i) {
       files.push_back(dir.File("small-" + std::to_string(i) + ".txt"));
-      WriteFile(files.back(), Pattern(static_cast<size_t>(i * 7), static_cast<unsigned>(i)));
+      WriteFile(files.back(), IncompressibleBytes(static_cast<size_t>(i * 7), static_cast<unsigned>(i)));
     }
     SetMessageBoxHook([this](const TMessageBoxCall& c) { return Answer(c); });
     drive = std::make_unique<TFolderDrive>(disks, "set.zip");

@@ -23,10 +23,6 @@ namespace {
 
 const TFilterProgress kNone = NullProgress;
 
-Image Plasma(int Width, int Height) {
-  return Magick("-seed 3 -size " + std::to_string(Width) + "x" + std::to_string(Height) + " plasma:fractal");
-}
-
 // Largest difference of any channel; -1 when the sizes differ.
 int MaxDifference(const Image& A, const Image& B) {
   if (A.width != B.width || A.height != B.height) return -1;

@@ -15,10 +15,6 @@ using procview::ViewedImage;
 
 namespace {
 
-Image Plasma(int Width, int Height) {
-  return Magick("-seed 3 -size " + std::to_string(Width) + "x" + std::to_string(Height) + " plasma:fractal");
-}
-
 std::string Ask(const std::string& Command) {
   std::string out;
   EXPECT_EQ(testsupport::Run(Command, &out), 0) << Command;

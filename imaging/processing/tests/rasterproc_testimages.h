@@ -34,6 +34,11 @@ inline Image BilevelRose(int Width, int Height) {
   return Magick("rose: -resize " + std::to_string(Width) + "x" + std::to_string(Height) + "! -monochrome");
 }
 
+// A fractal plasma, the same for the same size: colours in every mix.
+inline Image Plasma(int Width, int Height) {
+  return Magick("-seed 3 -size " + std::to_string(Width) + "x" + std::to_string(Height) + " plasma:fractal");
+}
+
 // A 24-bit bitmap, or a 1-bit one (white where the red channel is set).
 inline std::unique_ptr<TBitmap> ToBitmap(const Image& Picture, TPixelFormat Format = pf24bit) {
   auto bitmap = bitmappixels::NewBitmap(Format, Picture.width, Picture.height);

@@ -14,7 +14,7 @@ using namespace procimages;
 
 namespace {
 
-const TRsRGB kBackground{40, 200, 10};  // blue, green, red
+const TRsRGB kRotateBackground{40, 200, 10};  // blue, green, red
 
 // ImageMagick turns clockwise for positive angles, we counter-clockwise.
 std::string MagickRotate(int Angle) { return "-rotate " + std::to_string(-Angle); }
@@ -26,7 +26,7 @@ TEST(Rotate, QuarterTurnsMatchImageMagickExactly) {
   for (int angle : {90, 180, 270, -90, -180, -270, 450, -630}) {
     SCOPED_TRACE(angle);
     auto colour = ToBitmap(rose);
-    Rotate24Bit(*colour, angle, true, kBackground, nullptr, {});
+    Rotate24Bit(*colour, angle, true, kRotateBackground, nullptr, {});
     EXPECT_EQ(DifferingPixels(ToImage(*colour), MagickOf(*ToBitmap(rose), MagickRotate(angle))), 0);
 
     auto bits = ToBitmap(bilevel, pf1bit);
@@ -42,12 +42,12 @@ TEST(Rotate, QuarterTurnsPlaceTheCorners) {
   bitmappixels::SetPixel(*image, 0, 1, TRsRGB{2, 2, 2});  // bottom left
   auto turned = bitmappixels::NewBitmap(pf24bit, 1, 1);
   CopyBitmap(*image, *turned);
-  Rotate24Bit(*turned, 90, false, kBackground, nullptr, {});
+  Rotate24Bit(*turned, 90, false, kRotateBackground, nullptr, {});
   EXPECT_EQ(turned->Width(), 2);
   EXPECT_EQ(turned->Height(), 3);
   EXPECT_EQ(bitmappixels::PixelAt(*turned, 0, 0), (TRsRGB{1, 1, 1}));
   CopyBitmap(*image, *turned);
-  Rotate24Bit(*turned, -90, false, kBackground, nullptr, {});
+  Rotate24Bit(*turned, -90, false, kRotateBackground, nullptr, {});
   EXPECT_EQ(bitmappixels::PixelAt(*turned, 0, 0), (TRsRGB{2, 2, 2}));
 }
 
@@ -55,7 +55,7 @@ TEST(Rotate, FullTurnsLeaveTheImage) {
   const Image rose = Rose(33, 21);
   for (int angle : {0, 360, -720}) {
     auto image = ToBitmap(rose);
-    Rotate24Bit(*image, angle, true, kBackground, nullptr, {});
+    Rotate24Bit(*image, angle, true, kRotateBackground, nullptr, {});
     EXPECT_EQ(DifferingPixels(ToImage(*image), rose), 0) << angle;
   }
 }
@@ -67,7 +67,7 @@ TEST(Rotate, ArbitraryAnglesStayCloseToImageMagick) {
     for (bool antiAlias : {false, true}) {
       SCOPED_TRACE(testing::Message() << angle << (antiAlias ? " anti-aliased" : ""));
       auto image = ToBitmap(rose);
-      Rotate24Bit(*image, angle, antiAlias, kBackground, nullptr, {});
+      Rotate24Bit(*image, angle, antiAlias, kRotateBackground, nullptr, {});
       // The box around the turned picture, and ImageMagick's, which adds a little.
       const double a = angle * std::numbers::pi / 180;
       EXPECT_NEAR(image->Width(), 97 * std::fabs(std::cos(a)) + 61 * std::fabs(std::sin(a)), 3);
@@ -87,7 +87,7 @@ TEST(Rotate, AntiAliasingKeepsFlatAreasAndBlendsOnlyNeighbours) {
     SCOPED_TRACE(angle);
     auto image = bitmappixels::NewBitmap(pf24bit, 60, 40);
     bitmappixels::Fill(*image, grey);
-    Rotate24Bit(*image, angle, true, kBackground, nullptr, {});
+    Rotate24Bit(*image, angle, true, kRotateBackground, nullptr, {});
     const int cx = image->Width() / 2, cy = image->Height() / 2;
     for (int y = 0; y < image->Height(); ++y)
       for (int x = 0; x < image->Width(); ++x) {
@@ -106,21 +106,21 @@ TEST(Rotate, WithoutAntiAliasingOnlySourceAndBackgroundColoursAppear) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x)
       bitmappixels::SetPixel(*image, x, y, (x + y) % 2 ? TRsRGB{255, 255, 255} : TRsRGB{0, 0, 0});
-  Rotate24Bit(*image, 30, false, kBackground, nullptr, {});
+  Rotate24Bit(*image, 30, false, kRotateBackground, nullptr, {});
   for (int y = 0; y < image->Height(); ++y)
     for (int x = 0; x < image->Width(); ++x) {
       const TRsRGB p = bitmappixels::PixelAt(*image, x, y);
-      ASSERT_TRUE(p == kBackground || p == (TRsRGB{0, 0, 0}) || p == (TRsRGB{255, 255, 255}));
+      ASSERT_TRUE(p == kRotateBackground || p == (TRsRGB{0, 0, 0}) || p == (TRsRGB{255, 255, 255}));
     }
 }
 
 TEST(Rotate, OverFortyFiveDegreesAQuarterTurnComesFirst) {
   const Image rose = Rose(31, 19);
   auto direct = ToBitmap(rose);
-  Rotate24Bit(*direct, 46, true, kBackground, nullptr, {});
+  Rotate24Bit(*direct, 46, true, kRotateBackground, nullptr, {});
   auto stepwise = ToBitmap(rose);
-  Rotate24Bit(*stepwise, 90, true, kBackground, nullptr, {});
-  Rotate24Bit(*stepwise, -44, true, kBackground, nullptr, {});
+  Rotate24Bit(*stepwise, 90, true, kRotateBackground, nullptr, {});
+  Rotate24Bit(*stepwise, -44, true, kRotateBackground, nullptr, {});
   EXPECT_EQ(DifferingPixels(ToImage(*direct), ToImage(*stepwise)), 0);
 }
 
@@ -128,7 +128,7 @@ TEST(Rotate, ProgressRisesThroughTheShearsAndTheRows) {
   std::vector<int> seen;
   TProgressEvent record = [&](TObject*, int percent) { seen.push_back(percent); };
   auto image = bitmappixels::NewBitmap(pf24bit, 50, 20);
-  Rotate24Bit(*image, 20, true, kBackground, nullptr, record);
+  Rotate24Bit(*image, 20, true, kRotateBackground, nullptr, record);
   ASSERT_GT(seen.size(), 20u + 50u);
   EXPECT_EQ(seen.front(), 0);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

@@ -14,7 +14,7 @@
 namespace {
 
 using viewtest::Fill;
-using Fixture = viewtest::Fixture<TRasterMView>;
+using MViewFixture = viewtest::Fixture<TRasterMView>;
 
 constexpr TColor kColors[] = {clRed, clLime, clBlue, clYellow, clFuchsia, clAqua, clMaroon, clNavy, clOlive, clTeal};
 
@@ -39,7 +39,7 @@ void Key(TRasterMView& View, Qt::Key K) {
 }
 
 TEST(RasterMView, LaysCellsOutInOneRowAFittedGridOrOnePlace) {
-  Fixture f(330, 300);
+  MViewFixture f(330, 300);
   TRasterMView& v = *f.view;
   EXPECT_EQ(v.ExtentWidth(), 108);  // an empty view is one cell and its borders
   EXPECT_EQ(v.ExtentHeight(), 108);
@@ -71,7 +71,7 @@ TEST(RasterMView, LaysCellsOutInOneRowAFittedGridOrOnePlace) {
 // Bars show where the cells outgrow the client; the thumb position is taken
 // whole, beyond the 16 bits of the message's own field.
 TEST(RasterMView, ScrollBarsFollowTheExtentAndTheWholeThumbPosition) {
-  Fixture f(300, 200);
+  MViewFixture f(300, 200);
   TRasterMView& v = *f.view;
   for (int i = 0; i < 700; ++i) v.InsertImage(i);
   v.SetScrollBars(ssBoth);
@@ -93,7 +93,7 @@ TEST(RasterMView, ScrollBarsFollowTheExtentAndTheWholeThumbPosition) {
 }
 
 TEST(RasterMView, DeletesKeepTheSelectionOnTheSamePicture) {
-  Fixture f;
+  MViewFixture f;
   TRasterMView& v = *f.view;
   const struct {
     int count, selected, deleted;
@@ -132,7 +132,7 @@ TEST(RasterMView, DeletesKeepTheSelectionOnTheSamePicture) {
 
 // A picture edited while selected is kept when it is packed again.
 TEST(RasterMView, ReleasingTheSelectedBitmapKeepsItsEdits) {
-  Fixture f;
+  MViewFixture f;
   TRasterMView& v = *f.view;
   AddItems(v, 2);
   v.SelectItem(0);
@@ -149,7 +149,7 @@ TEST(RasterMView, ReleasingTheSelectedBitmapKeepsItsEdits) {
 }
 
 TEST(RasterMView, KeysMoveTheSelectionAndScrollItIntoView) {
-  Fixture f(400, 200);  // one row of seven cells a page
+  MViewFixture f(400, 200);  // one row of seven cells a page
   TRasterMView& v = *f.view;
   v.SetGridWidth(7);
   AddItems(v, 20);
@@ -179,7 +179,7 @@ TEST(RasterMView, KeysMoveTheSelectionAndScrollItIntoView) {
 }
 
 TEST(RasterMView, ClickSelectsTheCellUnderThePointerAndDragsScroll) {
-  Fixture f(300, 120);
+  MViewFixture f(300, 120);
   TRasterMView& v = *f.view;
   AddItems(v, 6);
   int selected = -2, changes = 0;
@@ -199,7 +199,7 @@ TEST(RasterMView, ClickSelectsTheCellUnderThePointerAndDragsScroll) {
 }
 
 TEST(RasterMView, PaintsPicturesCentredInTheirCellsAndFramesTheSelection) {
-  Fixture f(300, 200);
+  MViewFixture f(300, 200);
   TRasterMView& v = *f.view;
   v.SetBackground(clWhite);
   v.InsertImage(0);
@@ -250,7 +250,7 @@ TEST(RasterMView, PaintsPicturesCentredInTheirCellsAndFramesTheSelection) {
 }
 
 TEST(RasterMView, ThumbnailStoreShrinksPicturesToTheCell) {
-  Fixture f;
+  MViewFixture f;
   TRasterMView& v = *f.view;
   v.SetStoreType(ietThumb);
   v.SetThumbWidth(40);
@@ -268,7 +268,7 @@ TEST(RasterMView, ThumbnailStoreShrinksPicturesToTheCell) {
 // Each frame shows for its delay but at least 10 ms, asked of the window
 // timer; the wrap to the first frame notifies the change handlers.
 TEST(RasterMView, PlaybackAsksTheTimerForEachFramesDelayAndRestoresTheView) {
-  Fixture f;
+  MViewFixture f;
   TRasterMView& v = *f.view;
   AddItems(v, 3);
   v.SetItemDelay(0, 0);

@@ -4,6 +4,7 @@
 // rectangle, and a tree's lines and buttons.
 
 #include <QPoint>
+#include <QRect>
 
 #include "platform/graphics/colors.h"
 #include "platform/graphics/geometry.h"
@@ -11,6 +12,12 @@
 class QPainter;
 class TCanvas;
 class TImageList;
+
+// A Qt rectangle as the platform's, whose right and bottom lie outside it.
+inline TRect ToTRect(const QRect& R) { return TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
+
+// Room around a label's text.
+inline constexpr int kLabelPadding = 2;
 
 enum class TItemImageStyle { Normal, Selected, Cut };
 

@@ -18,11 +18,9 @@
 
 namespace {
 
-TRect ToTRect(const QRect& R) { return TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
-
-// Sizes of the platform's list view: an icon cell, the room around a
-// label's text, and the inset of report texts in their columns.
-constexpr int kIconCellWidth = 75, kLabelPadding = 2, kColumnTextInset = 6, kDefaultLargeIcon = 32;
+// Sizes of the platform's list view: an icon cell and the inset of report
+// texts in their columns.
+constexpr int kIconCellWidth = 75, kColumnTextInset = 6, kDefaultLargeIcon = 32;
 
 UINT AlignmentFormat(TAlignment Alignment) {
   switch (Alignment) {

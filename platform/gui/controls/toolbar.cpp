@@ -14,7 +14,7 @@
 
 namespace {
 // An etched edge line is two pixels: shadow, then highlight.
-constexpr int kEdge = 2;
+constexpr int kEtchedEdge = 2;
 constexpr int kSeparatorWidth = 8;
 }  // namespace
 
@@ -221,8 +221,8 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
 
 // Buttons in a row below the top edge; a separator is as high as the buttons.
 void TToolBar::ArrangeButtons() {
-  int x = indent_ + ((edgeBorders_ & ebLeft) ? kEdge : 0);
-  const int y = (edgeBorders_ & ebTop) ? kEdge : 0;
+  int x = indent_ + ((edgeBorders_ & ebLeft) ? kEtchedEdge : 0);
+  const int y = (edgeBorders_ & ebTop) ? kEtchedEdge : 0;
   for (TToolButton* b : buttons_) {
     if (!b->Visible()) continue;
     b->SetBounds(x, y, b->Width(), buttonHeight_);

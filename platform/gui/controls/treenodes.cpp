@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void IndexError(int Index) { throw EListError(Format(SysConst::SListIndexError, Index)); }
+[[noreturn]] void NodeIndexError(int Index) { throw EListError(Format(SysConst::SListIndexError, Index)); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void TTreeNode::SetHasChildren(bool Value) {
 }
 
 TTreeNode* TTreeNode::Item(int Index) const {
-  if (Index < 0 || Index >= Count()) IndexError(Index);
+  if (Index < 0 || Index >= Count()) NodeIndexError(Index);
   return children_[static_cast<size_t>(Index)].get();
 }
 
@@ -228,7 +228,7 @@ TTreeNodes::TTreeNodes(TCustomTreeView& Owner) : owner_(Owner), root_(new TTreeN
 TTreeNodes::~TTreeNodes() = default;
 
 TTreeNode* TTreeNodes::Item(int Index) const {
-  if (Index < 0 || Index >= count_) IndexError(Index);
+  if (Index < 0 || Index >= count_) NodeIndexError(Index);
   TTreeNode* node = GetFirstNode();
   for (int i = 0; i < Index; ++i) node = node->GetNext();
   return node;

@@ -15,10 +15,8 @@
 
 namespace {
 
-TRect ToTRect(const QRect& R) { return TRect{R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
-
-// Room around a label's text, and between the image and the label.
-constexpr int kLabelPadding = 2, kImageGap = 3;
+// Room between the image and the label.
+constexpr int kImageGap = 3;
 // Shown in place of the platform's hot-tracking colour.
 constexpr TColor kHotColor = clNavy;
 

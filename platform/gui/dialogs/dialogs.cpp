@@ -36,7 +36,7 @@ TColorDialog::TExecuteHook& ColorHook() {
 
 QString QtPath(const std::string& Path) { return QFile::decodeName(QByteArray(Path.data(), static_cast<qsizetype>(Path.size()))); }
 
-struct DirCloser {
+struct DialogDirCloser {
   void operator()(DIR* Dir) const { closedir(Dir); }
 };
 
@@ -51,7 +51,7 @@ std::string PathBytes(const QString& Path) {
   if (lstat(bytes.c_str(), &st) == 0 || slash < 0) return bytes;
   const std::string folder = slash == 0 ? std::string() : PathBytes(Path.left(slash));
   const QString name = Path.mid(slash + 1);
-  if (std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str())); dir)
+  if (std::unique_ptr<DIR, DialogDirCloser> dir(opendir(folder.empty() ? "/" : folder.c_str())); dir)
     while (const dirent* entry = readdir(dir.get()))
       if (QFile::decodeName(entry->d_name) == name) return folder + "/" + entry->d_name;
   const QByteArray tail = QFile::encodeName(name);

@@ -5,17 +5,17 @@
 
 namespace {
 
-TInputQueryHook& Hook() {
+TInputQueryHook& InputQueryHook() {
   static TInputQueryHook hook;
   return hook;
 }
 
 }  // namespace
 
-void SetInputQueryHook(TInputQueryHook Hook_) { Hook() = std::move(Hook_); }
+void SetInputQueryHook(TInputQueryHook Hook_) { InputQueryHook() = std::move(Hook_); }
 
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
-  if (Hook()) return Hook()(Caption, Prompt, Value);
+  if (InputQueryHook()) return InputQueryHook()(Caption, Prompt, Value);
   TOwnedPtr<TForm> form(new TForm(nullptr));
   form->SetCaption(Caption);
   form->SetBorderStyle(bsDialog);

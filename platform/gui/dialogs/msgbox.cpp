@@ -10,7 +10,7 @@
 
 namespace {
 
-std::function<int(const TMessageBoxCall&)>& Hook() {
+std::function<int(const TMessageBoxCall&)>& MessageBoxHook() {
   static std::function<int(const TMessageBoxCall&)> hook;
   return hook;
 }
@@ -62,11 +62,11 @@ void FitCaption(QMessageBox& Box, const QString& Caption) {
 
 }  // namespace
 
-void SetMessageBoxHook(std::function<int(const TMessageBoxCall&)> hook) { Hook() = std::move(hook); }
+void SetMessageBoxHook(std::function<int(const TMessageBoxCall&)> hook) { MessageBoxHook() = std::move(hook); }
 
 int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT Type) {
   TMessageBoxCall call{Text, Caption, Type};
-  if (Hook()) return Hook()(call);
+  if (MessageBoxHook()) return MessageBoxHook()(call);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDCANCEL;
 
   QMessageBox box(IconFor(Type), QString::fromStdString(Caption), QString());

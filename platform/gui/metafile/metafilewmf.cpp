@@ -53,7 +53,7 @@ std::vector<TMfPoint> Points(TRecordReader& r, size_t count) {
   return out;
 }
 
-void CreateFont(TRecordReader& r, TMetafilePlayer& p) {
+void CreateWmfFont(TRecordReader& r, TMetafilePlayer& p) {
   TMfFont font;
   font.Height = r.I16();
   r.Skip(6);  // width, escapement, orientation
@@ -138,7 +138,7 @@ void PolyPolygon(TRecordReader& r, TMetafilePlayer& p) {
   p.PolyPolygon(points);
 }
 
-void Play(const TMetafileRecord& record, TMetafilePlayer& p) {
+void PlayWmfRecord(const TMetafileRecord& record, TMetafilePlayer& p) {
   TRecordReader r(record.Bytes, kWmfRecordHeader);
   TMfDcState& s = p.State();
   switch (record.Type) {
@@ -181,7 +181,7 @@ void Play(const TMetafileRecord& record, TMetafilePlayer& p) {
       p.Objects().Add(BrushOf(style, color, r.U16()));
       break;
     }
-    case META_CREATEFONTINDIRECT: CreateFont(r, p); break;
+    case META_CREATEFONTINDIRECT: CreateWmfFont(r, p); break;
     case META_CREATEPALETTE: case META_CREATEREGION: case META_CREATEPATTERNBRUSH: case META_DIBCREATEPATTERNBRUSH:
       p.Objects().Add(TMfPlaceholder{});
       break;
@@ -270,7 +270,7 @@ void PlayWmf(std::span<const uint8_t> Data, const TMetafileHeader& Header, TMeta
   TMetafileRecord record;
   while (walker.Next(record)) {
     try {
-      Play(record, Player);
+      PlayWmfRecord(record, Player);
     } catch (const TRecordOverrun&) {
       // A record too short for its fields draws nothing; the next one may.
     }

@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t kEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
 constexpr uint32_t kButtons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
 constexpr int kQueryInterval = 50;
-const char kUriList[] = "text/uri-list";
 
 // The drag this process runs: targets here get its data object.
 struct TActiveDrag {
@@ -37,7 +36,7 @@ TActiveDrag& ActiveDrag() {
   return drag;
 }
 
-TDoDragDropHook& Hook() {
+TDoDragDropHook& DoDragDropHook() {
   static TDoDragDropHook hook;
   return hook;
 }
@@ -248,7 +247,7 @@ IDropTarget* RegisteredDropTarget(HWND hwnd) {
   return it == Registrations().end() ? nullptr : it->second->Target();
 }
 
-void SetDoDragDropHook(TDoDragDropHook NewHook) { Hook() = std::move(NewHook); }
+void SetDoDragDropHook(TDoDragDropHook NewHook) { DoDragDropHook() = std::move(NewHook); }
 
 HRESULT PlayDragOnto(IDropTarget* Target, IDataObject* Data, uint32_t KeyState, TPoint At, uint32_t OkEffects,
                      uint32_t* Effect) {
@@ -271,7 +270,7 @@ HRESULT PlayDragOnto(IDropTarget* Target, IDataObject* Data, uint32_t KeyState, 
 HRESULT DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, uint32_t dwOKEffects, uint32_t* pdwEffect) {
   if (!pDataObj || !pDropSource || !pdwEffect) return E_INVALIDARG;
   *pdwEffect = DROPEFFECT_NONE;
-  if (Hook()) return Hook()(pDataObj, pDropSource, dwOKEffects, pdwEffect);
+  if (DoDragDropHook()) return DoDragDropHook()(pDataObj, pDropSource, dwOKEffects, pdwEffect);
   if (!RealDisplay() || ActiveDrag().data) return DRAGDROP_S_CANCEL;
   QWidget* origin = QApplication::widgetAt(QCursor::pos());
   if (!origin) origin = QApplication::activeWindow();

@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kUriList[] = "text/uri-list";
 const char kGnomeFiles[] = "x-special/gnome-copied-files";
 const char kKdeCut[] = "application/x-kde-cutselection";
 

@@ -17,6 +17,8 @@
 #include "platform/gui/window/winapi.h"
 
 inline constexpr CLIPFORMAT CF_HDROP = 15;
+// The MIME type of a list of file URIs, as other programs copy and drag files.
+inline constexpr char kUriList[] = "text/uri-list";
 
 // "Shell IDList Array", registered on first use.
 CLIPFORMAT ShellIdListClipboardFormat();

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kDesktopKey = "\\Control Panel\\Desktop";
 
-TWallpaperHook& Hook() {
+TWallpaperHook& WallpaperHook() {
   static TWallpaperHook hook;
   return hook;
 }
@@ -30,13 +30,13 @@ bool SetWallpaper(const std::string& Path, UINT WinIni) {
   if (WinIni & SPIF_UPDATEINIFILE) RecordPicture(Path);
   // The desktop knows no current folder.
   const TDesktopWallpaper want{Path.empty() ? Path : ExpandFileName(Path), RecordedMode()};
-  if (Hook()) return Hook()(want);
+  if (WallpaperHook()) return WallpaperHook()(want);
   auto desktop = CurrentDesktopBackground();
   return desktop && desktop->Write(want);
 }
 
 bool GetWallpaper(std::string& Path) {
-  if (!Hook()) {
+  if (!WallpaperHook()) {
     TDesktopWallpaper current;
     auto desktop = CurrentDesktopBackground();
     if (desktop && desktop->Read(current)) RecordPicture(current.Path);
@@ -56,4 +56,4 @@ bool SystemParametersInfo(UINT Action, UINT, void* Param, UINT WinIni) {
   }
 }
 
-void SetWallpaperHook(TWallpaperHook Hook) { ::Hook() = std::move(Hook); }
+void SetWallpaperHook(TWallpaperHook Hook) { WallpaperHook() = std::move(Hook); }

@@ -13,11 +13,11 @@ namespace {
 // A DIB in a block of exactly its size, so that any read past it trips the
 // address sanitizer. Rows are given top first, as colours 0x00BBGGRR; a
 // 1-bit image stores 1 for white and 0 for anything else.
-struct Dib {
+struct DibImage {
   TBitmapInfoHeader header;
   std::vector<uint8_t> bits;
 
-  Dib(int bitCount, const std::vector<std::vector<uint32_t>>& rows, bool topDown = false) {
+  DibImage(int bitCount, const std::vector<std::vector<uint32_t>>& rows, bool topDown = false) {
     const int width = static_cast<int>(rows[0].size()), height = static_cast<int>(rows.size());
     header.biWidth = width;
     header.biHeight = topDown ? -height : height;
@@ -77,7 +77,7 @@ protected:
     for (char& c : colours) c = c == 'R' || c == 'U' ? 'B' : c == 'G' || c == 'Y' ? 'W' : c;
     return colours;
   }
-  bool Draw(int DX, int DY, int DW, int DH, const Dib& dib, int SX, int SY, int SW, int SH) {
+  bool Draw(int DX, int DY, int DW, int DH, const DibImage& dib, int SX, int SY, int SW, int SH) {
     return DrawDibDraw(hdd, target.Canvas(), DX, DY, DW, DH, dib.header, dib.bits.data(), SX, SY, SW, SH);
   }
 
@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_P(DrawDibOnto, SourceRectangleIsMeasuredFromTheTopLeftAndStretchedByNearestNeighbour) {
-  const Dib dib(24, {{R, G, U, Y}, {B, W, B, W}, {Y, U, G, R}});
+  const DibImage dib(24, {{R, G, U, Y}, {B, W, B, W}, {Y, U, G, R}});
   Target(8, 4);
   const std::string untouched = Row(target, 0);
   ASSERT_TRUE(Draw(0, 0, 2, 1, dib, 1, 0, 2, 1));
@@ -100,7 +100,7 @@ TEST_P(DrawDibOnto, SourceRectangleIsMeasuredFromTheTopLeftAndStretchedByNearest
 
 TEST_P(DrawDibOnto, EveryFormatAndRowOrderDrawsTheSame) {
   const std::vector<std::vector<uint32_t>> rows = {{B, W, W, B, W, B, B, W, W, B, W}, {W, B, B, W, B, W, W, B, B, W, B}};
-  for (const Dib& dib : {Dib(1, rows), Dib(24, rows), Dib(32, rows), Dib(24, rows, true), Dib(1, rows, true)}) {
+  for (const DibImage& dib : {DibImage(1, rows), DibImage(24, rows), DibImage(32, rows), DibImage(24, rows, true), DibImage(1, rows, true)}) {
     SCOPED_TRACE(testing::Message() << dib.header.biBitCount << " bits, height " << dib.header.biHeight);
     Target(11, 2);
     ASSERT_TRUE(Draw(0, 0, 11, 2, dib, 0, 0, 11, 2));
@@ -111,7 +111,7 @@ TEST_P(DrawDibOnto, EveryFormatAndRowOrderDrawsTheSame) {
 
 TEST_P(DrawDibOnto, OneBitDibDrawsZeroBlackWhateverItsColoursSay) {
   // A packed DIB whose colour table says 0 is white and 1 is black.
-  const Dib image(1, {{B, W, B, W, W}});
+  const DibImage image(1, {{B, W, B, W, W}});
   std::vector<uint8_t> packed(TBitmapInfoHeader::kSize + 8 + image.bits.size());
   image.header.Store(packed.data());
   const uint8_t table[8] = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
@@ -142,7 +142,7 @@ TEST_P(DrawDibOnto, SourceRectanglesAtTheEdgesAreCutToTheImage) {
       {"no width", 3, 0, 0, 2, "????", "????"},
   };
   for (int bits : {1, 24, 32}) {
-    const Dib dib(bits, rows);
+    const DibImage dib(bits, rows);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << bits << " bits");
       Target(4, 2);
@@ -155,7 +155,7 @@ TEST_P(DrawDibOnto, SourceRectanglesAtTheEdgesAreCutToTheImage) {
 }
 
 TEST_P(DrawDibOnto, DestinationIsClippedAndZeroSizesDrawNothing) {
-  const Dib dib(24, {{B, B}, {B, B}});
+  const DibImage dib(24, {{B, B}, {B, B}});
   Target(4, 3);
   const std::string grey = Row(target, 0);
   target.Canvas().ExcludeClipRect(Rect(1, 0, 2, 3));
@@ -172,7 +172,7 @@ TEST_P(DrawDibOnto, DestinationIsClippedAndZeroSizesDrawNothing) {
 
 TEST_P(DrawDibOnto, RefusesFormatsItCannotDraw) {
   Target(2, 2);
-  Dib dib(24, {{B, B}, {B, B}});
+  DibImage dib(24, {{B, B}, {B, B}});
   dib.header.biBitCount = 8;
   EXPECT_FALSE(Draw(0, 0, 2, 2, dib, 0, 0, 2, 2));
   dib.header.biBitCount = 24;

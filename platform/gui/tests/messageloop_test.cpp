@@ -11,21 +11,9 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/gui/dialogs/msgbox.h"
+#include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/dispatch.h"
 #include "platform/gui/window/messageloop.h"
-
-namespace {
-
-// Pumps the event loop until pred holds or a generous limit passes.
-template <class Pred>
-bool PumpUntil(Pred pred) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < 5000) ProcessPendingMessages();
-  return pred();
-}
-
-}  // namespace
 
 TEST(MessageLoop, PostedMessagesArriveInOrderFromAnyThread) {
   std::vector<UINT> got;
@@ -34,7 +22,7 @@ TEST(MessageLoop, PostedMessagesArriveInOrderFromAnyThread) {
     for (UINT i = 0; i < 50; ++i) PostMessage(w, WM_USER + i, i, 0);
   });
   worker.join();
-  ASSERT_TRUE(PumpUntil([&] { return got.size() == 50; }));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return got.size() == 50; }));
   for (UINT i = 0; i < 50; ++i) EXPECT_EQ(got[i], WM_USER + i);
   DeallocateHWnd(w);
 }
@@ -58,7 +46,7 @@ TEST(MessageLoop, SendMessageReturnsTheResultFromAnyThread) {
   EXPECT_EQ(SendMessage(w, WM_USER, 21, 0), 42);
   LRESULT fromWorker = 0;
   std::thread worker([&] { fromWorker = SendMessage(w, WM_USER, 5, 0); });
-  EXPECT_TRUE(PumpUntil([&] { return fromWorker == 10; }));
+  EXPECT_TRUE(controltest::PumpUntil([&] { return fromWorker == 10; }));
   worker.join();
   DeallocateHWnd(w);
 }
@@ -75,7 +63,7 @@ TEST(MessageLoop, TimersDeliverWmTimerUntilKilled) {
     if (id != 0) {
       EXPECT_EQ(made, id);
     }
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+    EXPECT_TRUE(controltest::PumpUntil([&] { return ticks >= 3; }));
     EXPECT_TRUE(KillTimer(w, id));
     EXPECT_FALSE(KillTimer(w, id));
     int after = ticks;
@@ -116,7 +104,7 @@ TEST(MessageLoop, OtherThreadsSetAndKillTimersThatTickOnTheGuiThread) {
       while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       if (KillTimer(w, id)) ++killed;
     });
-  EXPECT_TRUE(PumpUntil([&] {
+  EXPECT_TRUE(controltest::PumpUntil([&] {
     return std::all_of(std::begin(ticks), std::end(ticks), [](const std::atomic<int>& t) { return t >= 2; });
   })) << "timers set by other threads tick";
   stop = true;

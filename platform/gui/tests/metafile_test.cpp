@@ -21,10 +21,10 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteVector = std::vector<uint8_t>;
 
-void Put16(Bytes& b, uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
-void Put32(Bytes& b, uint32_t v) { Put16(b, uint16_t(v)), Put16(b, uint16_t(v >> 16)); }
+void Put16(ByteVector& b, uint16_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); }
+void Put32(ByteVector& b, uint32_t v) { Put16(b, uint16_t(v)), Put16(b, uint16_t(v >> 16)); }
 
 constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kBlack = 0, kWhite = 0xFFFFFF;
 
@@ -32,7 +32,7 @@ constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000, kBlack 
 // 16-bit words in the order the record stores them.
 class TWmfBuilder {
 public:
-  TWmfBuilder& Add(uint16_t function, std::vector<int16_t> words = {}, Bytes tail = {}) {
+  TWmfBuilder& Add(uint16_t function, std::vector<int16_t> words = {}, ByteVector tail = {}) {
     if (tail.size() % 2) tail.push_back(0);
     Put32(records_, uint32_t(3 + words.size() + tail.size() / 2));
     Put16(records_, function);
@@ -52,9 +52,9 @@ public:
   TWmfBuilder& Window(int16_t x, int16_t y, int16_t w, int16_t h) { return Add(0x020B, {y, x}).Add(0x020C, {h, w}); }
   TWmfBuilder& Rectangle(int16_t l, int16_t t, int16_t r, int16_t b) { return Add(0x041B, {b, r, t, l}); }
 
-  Bytes Plain(uint16_t objects = 8) const {
-    Bytes out;
-    Bytes body = records_;
+  ByteVector Plain(uint16_t objects = 8) const {
+    ByteVector out;
+    ByteVector body = records_;
     Put32(body, 3), Put16(body, 0);  // end of file
     Put16(out, 1), Put16(out, 9), Put16(out, 0x0300);
     Put32(out, uint32_t((18 + body.size()) / 2));
@@ -62,27 +62,27 @@ public:
     out.insert(out.end(), body.begin(), body.end());
     return out;
   }
-  Bytes Placeable(int16_t l, int16_t t, int16_t r, int16_t b, uint16_t inch, uint16_t objects = 8) const {
-    Bytes out;
+  ByteVector Placeable(int16_t l, int16_t t, int16_t r, int16_t b, uint16_t inch, uint16_t objects = 8) const {
+    ByteVector out;
     Put32(out, 0x9AC6CDD7), Put16(out, 0);
     for (int16_t v : {l, t, r, b}) Put16(out, uint16_t(v));
     Put16(out, inch), Put32(out, 0);
     uint16_t sum = 0;
     for (size_t i = 0; i < 20; i += 2) sum ^= LoadLE16(out.data() + i);
     Put16(out, sum);
-    Bytes plain = Plain(objects);
+    ByteVector plain = Plain(objects);
     out.insert(out.end(), plain.begin(), plain.end());
     return out;
   }
 
 private:
-  Bytes records_;
+  ByteVector records_;
 };
 
 // EMF records by hand. Values are 32-bit words; Tail follows them.
 class TEmfBuilder {
 public:
-  TEmfBuilder& Add(uint32_t type, std::vector<int32_t> values = {}, Bytes tail = {}) {
+  TEmfBuilder& Add(uint32_t type, std::vector<int32_t> values = {}, ByteVector tail = {}) {
     while (tail.size() % 4) tail.push_back(0);
     Put32(records_, type);
     Put32(records_, uint32_t(8 + 4 * values.size() + tail.size()));
@@ -106,11 +106,11 @@ public:
 
   // Frame in 0.01 mm; the reference device has 96 pixels per inch, so one
   // logical unit of MM_TEXT is one pixel when drawn at the picture's size.
-  Bytes Build(std::array<int32_t, 4> frame = {0, 0, 2540, 2540}, std::array<int32_t, 4> bounds = {0, 0, 95, 95},
+  ByteVector Build(std::array<int32_t, 4> frame = {0, 0, 2540, 2540}, std::array<int32_t, 4> bounds = {0, 0, 95, 95},
               uint16_t handles = 8) const {
-    Bytes body = records_;
+    ByteVector body = records_;
     Put32(body, 14), Put32(body, 20), Put32(body, 0), Put32(body, 16), Put32(body, 20);
-    Bytes out;
+    ByteVector out;
     Put32(out, 1), Put32(out, 88);
     for (int32_t v : bounds) Put32(out, uint32_t(v));
     for (int32_t v : frame) Put32(out, uint32_t(v));
@@ -124,17 +124,17 @@ public:
   }
 
 private:
-  Bytes records_;
+  ByteVector records_;
   uint32_t count_ = 0;
 };
 
-Bytes Utf16(const std::string& ascii) {
-  Bytes out;
+ByteVector Utf16(const std::string& ascii) {
+  ByteVector out;
   for (char c : ascii) Put16(out, uint8_t(c));
   return out;
 }
 
-TMetafile Load(const Bytes& data) {
+TMetafile Load(const ByteVector& data) {
   TMetafile m;
   TMemoryStream s;
   s.WriteBuffer(data.data(), int64_t(data.size()));
@@ -143,9 +143,9 @@ TMetafile Load(const Bytes& data) {
   return m;
 }
 
-Bytes FixtureBytes(const std::string& name) {
+ByteVector FixtureBytes(const std::string& name) {
   std::string s = testsupport::ReadFile(testsupport::SourceDir() + "/platform/gui/tests/fixtures/" + name);
-  return Bytes(s.begin(), s.end());
+  return ByteVector(s.begin(), s.end());
 }
 
 // A white 24-bit bitmap of the size, with the picture drawn into Rect (the whole bitmap by default).
@@ -181,7 +181,7 @@ TDrawn DrawInto(const TMetafile& m, int w, int h, std::optional<TRect> rect = st
   return d;
 }
 
-TDrawn Draw(const Bytes& data, int w = 96, int h = 96) { return DrawInto(Load(data), w, h); }
+TDrawn Draw(const ByteVector& data, int w = 96, int h = 96) { return DrawInto(Load(data), w, h); }
 
 // --- Files written by LibreOffice ------------------------------------------
 // libreoffice-drawing.fodg converted with `soffice --headless --convert-to wmf`,
@@ -244,12 +244,12 @@ TEST_P(LibreOfficeFiles, LooksLikeLibreOfficesPng) {
 }
 
 TEST_P(LibreOfficeFiles, SavesTheBytesItLoadedAndClonesDrawAlike) {
-  const Bytes data = FixtureBytes(GetParam().file);
+  const ByteVector data = FixtureBytes(GetParam().file);
   TMetafile m = Load(data);
   TMemoryStream out;
   m.SaveToStream(out);
   ASSERT_EQ(out.Size(), int64_t(data.size()));
-  Bytes saved(data.size());
+  ByteVector saved(data.size());
   out.SetPosition(0);
   out.ReadBuffer(saved.data(), int64_t(saved.size()));
   EXPECT_EQ(saved, data);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Metafile, LibreOfficeFiles,
 
 struct TSizeCase {
   const char* name;
-  std::function<Bytes()> make;
+  std::function<ByteVector()> make;
   int mmWidth, mmHeight, width, height;
 };
 
@@ -314,13 +314,13 @@ TEST(Metafile, PixelSizeFollowsTheScreenAndCanBeSet) {
 
 TEST(Metafile, DataWithoutAPictureSizeIsRefusedAndTheOldPictureStays) {
   TMetafile m = Load(TEmfBuilder().Build({0, 0, 2540, 1270}));
-  Bytes badSignature = TEmfBuilder().Build();
+  ByteVector badSignature = TEmfBuilder().Build();
   badSignature[40] = 'X';
-  Bytes headerPastEnd = TEmfBuilder().Build();
+  ByteVector headerPastEnd = TEmfBuilder().Build();
   StoreLE32(headerPastEnd.data() + 4, 4096);
-  const Bytes refused[] = {
+  const ByteVector refused[] = {
       {},
-      Bytes(100, 0xAB),
+      ByteVector(100, 0xAB),
       badSignature,
       headerPastEnd,
       TEmfBuilder().Build({0, 0, 0, 0}, {10, 10, 5, 5}),
@@ -329,7 +329,7 @@ TEST(Metafile, DataWithoutAPictureSizeIsRefusedAndTheOldPictureStays) {
       TWmfBuilder().Placeable(0, 0, 1000, 500, 0),        // no units per inch
       TWmfBuilder().Placeable(0, 0, 0, 500, 1000),        // an empty box
   };
-  for (const Bytes& data : refused) {
+  for (const ByteVector& data : refused) {
     TMemoryStream s;
     if (!data.empty()) s.WriteBuffer(data.data(), int64_t(data.size()));
     s.SetPosition(0);
@@ -500,7 +500,7 @@ TEST(Metafile, ClipRectanglesIntersectAndExclude) {
 TEST(Metafile, ClipRegionsCombine) {
   // A region of two rectangles in device units, then combined with a third.
   auto region = [](std::vector<std::array<int32_t, 4>> rects) {
-    Bytes data;
+    ByteVector data;
     Put32(data, 32), Put32(data, 1), Put32(data, uint32_t(rects.size())), Put32(data, uint32_t(16 * rects.size()));
     for (int i = 0; i < 4; ++i) Put32(data, 0);
     for (const auto& r : rects)
@@ -516,7 +516,7 @@ TEST(Metafile, ClipRegionsCombine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     TEmfBuilder b;
-    Bytes first = region({{0, 0, 10, 10}, {20, 0, 30, 10}}), second = region({{5, 0, 35, 10}});
+    ByteVector first = region({{0, 0, 10, 10}, {20, 0, 30, 10}}), second = region({{5, 0, 35, 10}});
     b.BlackNoPen();
     b.Add(75, {int32_t(first.size()), 5}, first);
     b.Add(75, {int32_t(second.size()), c.mode}, second);
@@ -524,7 +524,7 @@ TEST(Metafile, ClipRegionsCombine) {
     EXPECT_EQ(Draw(b.Build()).Count(kBlack), c.count);
   }
   TEmfBuilder b;  // an empty copy removes the clipping
-  Bytes first = region({{0, 0, 10, 10}});
+  ByteVector first = region({{0, 0, 10, 10}});
   b.BlackNoPen().Add(75, {int32_t(first.size()), 5}, first).Add(75, {0, 5}).Rectangle(0, 0, 97, 97);
   EXPECT_EQ(Draw(b.Build()).Count(kBlack), 96 * 96);
 }
@@ -566,7 +566,7 @@ TEST(Metafile, PathsFillAndStroke) {
   TEmfBuilder c;
   c.Select(0x80000007).Add(59).Add(27, {10, 80});
   c.Add(88, {0, 0, 0, 0, 3}, [] {
-    Bytes p;
+    ByteVector p;
     for (int16_t v : {10, 10, 80, 10, 80, 80}) Put16(p, uint16_t(v));
     return p;
   }());
@@ -581,7 +581,7 @@ TEST(Metafile, PathsFillAndStroke) {
 
 TEST(Metafile, PolyFillModes) {
   // Two overlapping squares drawn the same way round.
-  Bytes rings;
+  ByteVector rings;
   Put32(rings, 4), Put32(rings, 4);
   for (int16_t v : {10, 10, 40, 10, 40, 40, 10, 40, 25, 25, 55, 25, 55, 55, 25, 55}) Put16(rings, uint16_t(v));
   for (int mode : {1, 2}) {
@@ -626,17 +626,17 @@ TEST(Metafile, WmfPolygonsAndPolyPolygon) {
 // --- Bitmaps --------------------------------------------------------------------
 
 // A 2x2 DIB, bottom-up: bottom row blue, green; top row red, white.
-Bytes Dib2x2(int bits) {
-  Bytes info;
+ByteVector Dib2x2(int bits) {
+  ByteVector info;
   const bool indexed = bits <= 8;
   Put32(info, 40), Put32(info, 2), Put32(info, 2), Put16(info, 1), Put16(info, uint16_t(bits));
   Put32(info, 0), Put32(info, 0), Put32(info, 0), Put32(info, 0), Put32(info, indexed ? 4 : 0), Put32(info, 0);
   const uint32_t colours[4] = {kBlue, kGreen, kRed, kWhite};  // bottom row first
   if (indexed)
     for (uint32_t c : colours) Put32(info, ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  Bytes rows;
+  ByteVector rows;
   for (int row = 0; row < 2; ++row) {
-    Bytes line;
+    ByteVector line;
     for (int x = 0; x < 2; ++x) {
       const int i = row * 2 + x;
       const uint32_t c = colours[i];
@@ -663,7 +663,7 @@ Bytes Dib2x2(int bits) {
   return info;
 }
 
-Bytes StretchDibits(const Bytes& dib, std::array<int32_t, 4> dest, std::array<int32_t, 4> src) {
+ByteVector StretchDibits(const ByteVector& dib, std::array<int32_t, 4> dest, std::array<int32_t, 4> src) {
   const uint32_t header = 8 + 72;
   const uint32_t info = 40 + (dib[14] <= 8 ? 16u : 0u);
   TEmfBuilder b;
@@ -695,7 +695,7 @@ TEST(Metafile, BlitSourcesCountRowsTheirOwnWay) {
   TWmfBuilder w;
   w.Window(0, 0, 96, 96);
   std::vector<int16_t> words = {0x0020, 0x00CC, 1, 1, 0, 1, 10, 10, 0, 0};  // SRCCOPY, 1x1 from (1,0)
-  Bytes dib = Dib2x2(24);
+  ByteVector dib = Dib2x2(24);
   w.Add(0x0B41, words, dib);
   EXPECT_EQ(Draw(w.Plain()).At(5, 5), kWhite);
 }
@@ -718,17 +718,17 @@ TEST(Metafile, BlitWithoutBitmapFillsWithTheBrush) {
 // --- Text -----------------------------------------------------------------------
 
 // LOGFONTW of a regular DejaVu Sans.
-Bytes LogFontW(int32_t height) {
-  Bytes font;
+ByteVector LogFontW(int32_t height) {
+  ByteVector font;
   for (int32_t v : {height, 0, 0, 0, 400}) Put32(font, uint32_t(v));
   Put32(font, 0), Put32(font, 0);
-  Bytes face = Utf16("DejaVu Sans");
+  ByteVector face = Utf16("DejaVu Sans");
   face.resize(64);
   font.insert(font.end(), face.begin(), face.end());
   return font;
 }
 
-Bytes EmfText(uint32_t align, uint32_t options, std::array<int32_t, 4> box, uint32_t bkMode) {
+ByteVector EmfText(uint32_t align, uint32_t options, std::array<int32_t, 4> box, uint32_t bkMode) {
   TEmfBuilder b;
   b.Add(82, {1}, LogFontW(-20)).Select(1).Add(22, {int32_t(align)}).Add(24, {int32_t(kBlue)}).Add(25, {int32_t(kRed)});
   b.Add(18, {int32_t(bkMode)});
@@ -762,7 +762,7 @@ TEST(Metafile, TextAlignmentAndOpaqueBox) {
 
 // --- Hostile data ---------------------------------------------------------------
 
-void LoadAndDrawSafely(const Bytes& data) {
+void LoadAndDrawSafely(const ByteVector& data) {
   TMetafile m;
   try {
     m = Load(data);
@@ -776,10 +776,10 @@ void LoadAndDrawSafely(const Bytes& data) {
 TEST(Metafile, TruncatedFilesDrawWhatTheyHold) {
   for (const char* name : {"libreoffice-drawing.wmf", "libreoffice-drawing.emf"}) {
     SCOPED_TRACE(name);
-    const Bytes whole = FixtureBytes(name);
-    for (size_t n = 0; n < whole.size(); n += 17) LoadAndDrawSafely(Bytes(whole.begin(), whole.begin() + n));
+    const ByteVector whole = FixtureBytes(name);
+    for (size_t n = 0; n < whole.size(); n += 17) LoadAndDrawSafely(ByteVector(whole.begin(), whole.begin() + n));
     // Cut inside the last record, the bitmap: everything before it is drawn.
-    TDrawn d = DrawInto(Load(Bytes(whole.begin(), whole.end() - 300)), 240, 144);
+    TDrawn d = DrawInto(Load(ByteVector(whole.begin(), whole.end() - 300)), 240, 144);
     EXPECT_EQ(d.At(50, 35), kRed);
     EXPECT_EQ(d.At(198, 25), kWhite);
   }
@@ -793,11 +793,11 @@ TEST(Metafile, BrokenRecordsEndOrSkipWithoutHarm) {
     return b.Build();
   };
   // The last record before the end-of-file record (20 bytes) is a rectangle (24 bytes).
-  auto breakLast = [](Bytes data, uint32_t size) {
+  auto breakLast = [](ByteVector data, uint32_t size) {
     StoreLE32(data.data() + data.size() - 20 - 24 + 4, size);
     return data;
   };
-  const Bytes hostile[] = {
+  const ByteVector hostile[] = {
       breakLast(emf([](TEmfBuilder& b) { b.Rectangle(20, 20, 30, 30); }), 0),
       breakLast(emf([](TEmfBuilder& b) { b.Rectangle(20, 20, 30, 30); }), 0x7FFFFFF0),
       breakLast(emf([](TEmfBuilder& b) { b.Rectangle(20, 20, 30, 30); }), 6),
@@ -814,7 +814,7 @@ TEST(Metafile, BrokenRecordsEndOrSkipWithoutHarm) {
       emf([](TEmfBuilder& b) { b.Add(30, {20, 20, 96, 96}).Pen(1, 0x10000, INT32_MAX, kRed).Select(1).Add(54, {90, 90}); }),
       emf([](TEmfBuilder& b) { b.Add(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 0x7FFFFFFF, 0, 0xCC0020, 10, 10}); }),
       emf([](TEmfBuilder& b) {
-        Bytes dib = Dib2x2(24);
+        ByteVector dib = Dib2x2(24);
         StoreLE32(dib.data() + 4, 0x7FFFFFFF);  // a width the rows cannot hold
         b.Add(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, int32_t(dib.size() - 40), 0, 0xCC0020, 10, 10}, dib);
       }),
@@ -840,11 +840,11 @@ TEST(Metafile, BrokenWmfRecordsEndOrSkipWithoutHarm) {
     f(w);
     return w.Plain(4);
   };
-  Bytes zeroSize = wmf([](TWmfBuilder& w) { w.Rectangle(20, 20, 30, 30); });
+  ByteVector zeroSize = wmf([](TWmfBuilder& w) { w.Rectangle(20, 20, 30, 30); });
   StoreLE32(zeroSize.data() + zeroSize.size() - 6 - 14, 0);
-  Bytes pastEnd = wmf([](TWmfBuilder& w) { w.Rectangle(20, 20, 30, 30); });
+  ByteVector pastEnd = wmf([](TWmfBuilder& w) { w.Rectangle(20, 20, 30, 30); });
   StoreLE32(pastEnd.data() + pastEnd.size() - 6 - 14, 0x7FFFFFFF);
-  const Bytes hostile[] = {
+  const ByteVector hostile[] = {
       zeroSize,
       pastEnd,
       wmf([](TWmfBuilder& w) { w.Add(0x0324, {-1, 1, 2}); }),                   // 65535 points, two given
@@ -853,7 +853,7 @@ TEST(Metafile, BrokenWmfRecordsEndOrSkipWithoutHarm) {
       wmf([](TWmfBuilder& w) { for (int i = 0; i < 20; ++i) w.Pen(0, 1, kRed); w.Select(-1).Delete(-1); }),
       wmf([](TWmfBuilder& w) { w.Add(0x0521, {-1, 0x4142}); }),                 // text longer than its record
       wmf([](TWmfBuilder& w) { w.Add(0x0A32, {0, 0, 10, 6, 0, 0}); }),          // box missing
-      wmf([](TWmfBuilder& w) { w.Add(0x0F43, {0x20, 0xCC, 0, 2, 2, 0, 0, 10, 10, 0, 0}, Bytes(10, 0xFF)); }),
+      wmf([](TWmfBuilder& w) { w.Add(0x0F43, {0x20, 0xCC, 0, 2, 2, 0, 0, 10, 10, 0, 0}, ByteVector(10, 0xFF)); }),
       wmf([](TWmfBuilder& w) { w.Add(0x020C, {0, 0}).Add(0x0103, {99}).Add(0x0104, {-7}).Rectangle(0, 0, 5, 5); }),
       wmf([](TWmfBuilder& w) { w.Add(0x0416, {-32768, -32768, 32767, 32767}).Add(0x0415, {32767, 32767, -32768, -32768}); }),
       wmf([](TWmfBuilder& w) {

@@ -83,8 +83,8 @@ TEST(ImageList, SlicesMasksAndDrawsItsImages) {
 }
 
 // The viewer's bar: 42 high, flat, 39 x 38 buttons, edge lines at top and bottom.
-struct Bar {
-  Bar() {
+struct ViewerBar {
+  ViewerBar() {
     form.SetClientWidth(300);
     images->SetWidth(4);
     images->SetHeight(4);
@@ -117,7 +117,7 @@ struct Bar {
 };
 
 TEST(ToolBar, ButtonsLieInARowBetweenTheEdgeLines) {
-  Bar b;
+  ViewerBar b;
   EXPECT_EQ(b.bar->BoundsRect(), Bounds(0, 0, 300, 42));
   EXPECT_EQ(b.buttons[0]->BoundsRect(), Bounds(0, 2, 39, 38));
   EXPECT_EQ(b.buttons[1]->BoundsRect(), Bounds(39, 2, 8, 38));
@@ -134,7 +134,7 @@ TEST(ToolBar, ButtonsLieInARowBetweenTheEdgeLines) {
 }
 
 TEST(ToolBar, FlatButtonsShowTheirGlyphAndStateAndClick) {
-  Bar b;
+  ViewerBar b;
   TToolButton* plain = b.buttons[0];
   TToolButton* check = b.buttons[2];
   // The glyph is centred; its masked corner shows the face.

@@ -20,8 +20,8 @@
 
 namespace {
 
-struct Tree {
-  Tree() {
+struct LongTree {
+  LongTree() {
     char name[16];
     for (int i = 0; i < 203; ++i) {
       std::snprintf(name, sizeof name, "n%03d", i);
@@ -46,7 +46,7 @@ struct Tree {
 };
 
 TEST(TreeRowKeeper, TheNodeUnderThePointerStaysUnderItWhateverComesAbove) {
-  Tree t;
+  LongTree t;
   ASSERT_EQ(t.tree->TopItem(), t.nodes[50]);
   const TPoint pointer = t.OverRow(3);
   ASSERT_EQ(t.Under(pointer), t.nodes[53]);
@@ -62,7 +62,7 @@ TEST(TreeRowKeeper, TheNodeUnderThePointerStaysUnderItWhateverComesAbove) {
 }
 
 TEST(TreeRowKeeper, WithThePointerElsewhereTheTopNodeStaysOnTopAndTheSidewaysScrollStays) {
-  Tree t;
+  LongTree t;
   t.nodes[60]->SetText(std::string(400, 'w'));
   ProcessPendingMessages();
   QScrollBar* sideways = t.tree->Widget()->findChild<QTreeView*>()->horizontalScrollBar();
@@ -79,7 +79,7 @@ TEST(TreeRowKeeper, WithThePointerElsewhereTheTopNodeStaysOnTopAndTheSidewaysScr
 }
 
 TEST(TreeRowKeeper, ANodeDeletedMeanwhileGivesWayToTheTopNodeThenToTheRowNumber) {
-  Tree t;
+  LongTree t;
   const TPoint pointer = t.OverRow(4);
   {
     TTreeRowKeeper keep(*t.tree, pointer);
@@ -96,7 +96,7 @@ TEST(TreeRowKeeper, ANodeDeletedMeanwhileGivesWayToTheTopNodeThenToTheRowNumber)
 }
 
 TEST(TreeRowKeeper, ANodeUnderThePointerInsideAFolderThatClosesGivesWayToTheTopNode) {
-  Tree t;
+  LongTree t;
   TTreeNode* inner = t.tree->Items().AddChild(t.nodes[51], "inner");
   t.nodes[51]->Expand(false);
   t.tree->SetTopItem(t.nodes[50]);

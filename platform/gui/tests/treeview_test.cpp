@@ -14,7 +14,7 @@ namespace {
 using controltest::PumpFor;
 using controltest::PumpUntil;
 
-struct Tree {
+struct LoggedTree {
   TComponent owner{nullptr};
   TCustomTreeView* tree = new TCustomTreeView(&owner);
   std::vector<std::string> log;
@@ -35,7 +35,7 @@ struct Tree {
 };
 
 TEST(TreeView, LazyNodeFillsOnExpandingAndEventsComeInOrder) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* folder = t.Add(nullptr, "folder");
   folder->SetHasChildren(true);
   viewtest::Shown shown(*t.tree);
@@ -67,7 +67,7 @@ TEST(TreeView, LazyNodeFillsOnExpandingAndEventsComeInOrder) {
 }
 
 TEST(TreeView, MouseButtonKeysAndDoubleClickExpandAndCollapse) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* top = t.Add(nullptr, "top");
   TTreeNode* child = t.Add(top, "child");
   TTreeNode* second = t.Add(nullptr, "second");
@@ -106,7 +106,7 @@ TEST(TreeView, MouseButtonKeysAndDoubleClickExpandAndCollapse) {
 }
 
 TEST(TreeView, CollapsingAboveTheSelectionSelectsTheCollapsedNode) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* top = t.Add(nullptr, "top");
   TTreeNode* deep = t.Add(t.Add(top, "mid"), "deep");
   viewtest::Shown shown(*t.tree);
@@ -120,7 +120,7 @@ TEST(TreeView, CollapsingAboveTheSelectionSelectsTheCollapsedNode) {
 }
 
 TEST(TreeView, ChangingCanRefuseAndDeletionMovesTheSelection) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* a = t.Add(nullptr, "a");
   TTreeNode* b = t.Add(nullptr, "b");
   t.Add(b, "b1");
@@ -154,7 +154,7 @@ TEST(TreeView, ChangingCanRefuseAndDeletionMovesTheSelection) {
 }
 
 TEST(TreeView, SortingOrdersSiblingsAndKeepsExpansionAndSelection) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* c = t.Add(nullptr, "c");
   t.Add(nullptr, "B");
   TTreeNode* a = t.Add(nullptr, "a");
@@ -181,7 +181,7 @@ TEST(TreeView, SortingOrdersSiblingsAndKeepsExpansionAndSelection) {
 }
 
 TEST(TreeView, LabelEditCommitsThroughOnEditedAndCanBeRefusedOrCancelled) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* node = t.Add(nullptr, std::string("caf\xe9"));  // not UTF-8
   TTreeNode* other = t.Add(nullptr, "other");
   std::vector<std::string> edited;
@@ -248,7 +248,7 @@ TEST(TreeView, EnterEndsALabelEditInsteadOfPressingTheDefaultButton) {
 }
 
 TEST(TreeView, CustomDrawColoursOneNodeAndSkipsAnother) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* nodes[4];
   for (int i = 0; i < 4; ++i) nodes[i] = t.Add(nullptr, "Node text " + std::to_string(i));
   t.tree->OnCustomDrawItem = [&](TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState, bool& DefaultDraw) {
@@ -274,7 +274,7 @@ TEST(TreeView, CustomDrawColoursOneNodeAndSkipsAnother) {
 }
 
 TEST(TreeView, HotTrackingMarksTheNodeUnderTheMouse) {
-  Tree t;
+  LoggedTree t;
   TTreeNode* a = t.Add(nullptr, "Hot node text");
   TTreeNode* b = t.Add(nullptr, "Other node");
   t.tree->SetHotTrack(true);
@@ -295,7 +295,7 @@ TEST(TreeView, HotTrackingMarksTheNodeUnderTheMouse) {
 
 TEST(TreeView, ContextMenuByMouseAndKeyboard) {
   viewtest::MenuHooks hooks;
-  Tree t;
+  LoggedTree t;
   TTreeNode* first = t.Add(nullptr, "first");
   t.Add(nullptr, "second");
   TPopupMenu menu(&t.owner);

@@ -37,7 +37,7 @@ std::mutex& RegistryMutex() {
   return m;
 }
 
-std::unordered_map<HWND, std::shared_ptr<WindowEntry>>& Windows() {
+std::unordered_map<HWND, std::shared_ptr<WindowEntry>>& AllocatedWindows() {
   static std::unordered_map<HWND, std::shared_ptr<WindowEntry>> w;
   return w;
 }
@@ -46,8 +46,8 @@ std::atomic<HWND> nextHandle{1};
 
 std::shared_ptr<WindowEntry> Lookup(HWND wnd) {
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  auto it = Windows().find(wnd);
-  return it == Windows().end() ? nullptr : it->second;
+  auto it = AllocatedWindows().find(wnd);
+  return it == AllocatedWindows().end() ? nullptr : it->second;
 }
 
 void Deliver(HWND wnd, TMessage& msg) {
@@ -220,14 +220,14 @@ HWND AllocateHWnd(TWndMethod Method) {
   TheDispatcher();
   HWND h = nextHandle++;
   std::lock_guard<std::mutex> lock(RegistryMutex());
-  Windows()[h] = std::make_shared<WindowEntry>(WindowEntry{std::move(Method)});
+  AllocatedWindows()[h] = std::make_shared<WindowEntry>(WindowEntry{std::move(Method)});
   return h;
 }
 
 void DeallocateHWnd(HWND Wnd) {
   {
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    Windows().erase(Wnd);
+    AllocatedWindows().erase(Wnd);
   }
   bool hadTimers = false;
   {

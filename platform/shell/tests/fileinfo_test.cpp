@@ -8,15 +8,6 @@
 
 namespace {
 
-std::string Text(PCIDL pidl, STRRET& s) {
-  if (s.uType == STRRET_WSTR) {
-    std::string t = s.pOleStr;
-    CoTaskMemFree(s.pOleStr);
-    return t;
-  }
-  return s.uType == STRRET_OFFSET ? reinterpret_cast<const char*>(pidl) + s.uOffset : s.cStr;
-}
-
 class FileInfo : public ShellTestEnv {
 protected:
   void SetUp() override {

@@ -14,19 +14,6 @@
 
 namespace {
 
-// The text of a name record about pidl.
-std::string Text(PCIDL pidl, STRRET& s) {
-  switch (s.uType) {
-    case STRRET_WSTR: {
-      std::string t = s.pOleStr;
-      CoTaskMemFree(s.pOleStr);
-      return t;
-    }
-    case STRRET_OFFSET: return reinterpret_cast<const char*>(pidl) + s.uOffset;
-    default: return s.cStr;
-  }
-}
-
 std::string NameOf(IShellFolder* folder, PCIDL pidl, uint32_t flags) {
   STRRET s;
   EXPECT_EQ(folder->GetDisplayNameOf(pidl, flags, &s), S_OK);

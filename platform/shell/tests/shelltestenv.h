@@ -77,3 +77,16 @@ struct ComHolder {
   void** Out() { return reinterpret_cast<void**>(&p); }
   T* p = nullptr;
 };
+
+// The text of a name record about pidl; a record holding an allocated copy is freed.
+inline std::string Text(PCIDL pidl, STRRET& s) {
+  switch (s.uType) {
+    case STRRET_WSTR: {
+      std::string t = s.pOleStr;
+      CoTaskMemFree(s.pOleStr);
+      return t;
+    }
+    case STRRET_OFFSET: return reinterpret_cast<const char*>(pidl) + s.uOffset;
+    default: return s.cStr;
+  }
+}

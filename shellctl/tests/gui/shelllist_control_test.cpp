@@ -29,7 +29,7 @@ namespace {
 
 using controltest::PumpUntil;
 
-class TTestShellList : public TScShellList {
+class TItemTextShellList : public TScShellList {
 public:
   using TScShellList::TScShellList;
   using TScCustomShellList::GetItemText;
@@ -42,7 +42,7 @@ protected:
     ASSERT_TRUE(testsupport::RequireTool("/usr/bin/convert"));
     Sh("mkdir $T/f $T/f/sub && cd $T/f && /usr/bin/convert -size 8x8 xc:red a.JPG && /usr/bin/convert -size 8x8 "
        "xc:green b.gif && /usr/bin/convert -size 8x8 xc:blue c.png");
-    list = new TTestShellList(&owner);
+    list = new TItemTextShellList(&owner);
   }
   void TearDown() override {
     SetMessageBoxHook({});
@@ -72,7 +72,7 @@ protected:
   }
 
   TComponent owner{nullptr};
-  TTestShellList* list = nullptr;
+  TItemTextShellList* list = nullptr;
 };
 
 TEST_F(ShellListControl, FilterListsFoldersAndTheFilesAMaskTakes) {
