@@ -4,8 +4,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include <QElapsedTimer>
-
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -15,6 +13,7 @@
 #include "platform/core/uniquefd.h"
 #include "platform/gui/system/copydataframe.h"
 #include "platform/gui/system/instancewindow.h"
+#include "platform/gui/tests/controltestutil.h"
 #include "platform/gui/window/messageloop.h"
 #include "testsupport/testsupport.h"
 
@@ -22,14 +21,6 @@ using testsupport::ScopedEnv;
 using testsupport::TempDir;
 
 namespace {
-
-template <class Pred>
-bool PumpUntil(Pred pred) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred() && t.elapsed() < 10000) ProcessPendingMessages();
-  return pred();
-}
 
 struct TReceived {
   int calls = 0;
@@ -83,14 +74,14 @@ TEST_F(InstanceWindowTest, DeliversExactlyTheBytesSentAndReturnsTheAnswer) {
   HWND wnd = CreateInstanceWindow("TTestWindow", "vqTest", Recorder(got, 7));
   std::string sent("a\0b \xE4 c", 7);
   auto reply = SendLater(sent, 0x1234);
-  ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return Ready(reply); }, 10000));
   EXPECT_EQ(reply.get(), 7);
   EXPECT_EQ(got.calls, 1);
   EXPECT_EQ(got.text, sent);
   EXPECT_EQ(got.dwData, 0x1234u);
 
   auto empty = SendLater("");
-  ASSERT_TRUE(PumpUntil([&] { return Ready(empty); }));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return Ready(empty); }, 10000));
   EXPECT_EQ(empty.get(), 7);
   EXPECT_EQ(got.calls, 2);
   EXPECT_EQ(got.text, "");
@@ -103,12 +94,12 @@ TEST_F(InstanceWindowTest, ReplyMessageAnswersWhileTheProcedureStillRuns) {
   HWND wnd = CreateInstanceWindow("TTestWindow", "vqTest", [&](TMessage& m) {
     EXPECT_TRUE(ReplyMessage(1));
     EXPECT_FALSE(ReplyMessage(2));  // one answer only
-    senderHadItsAnswer = PumpUntil([&] { return Ready(reply); });  // as a modal box would pump
+    senderHadItsAnswer = controltest::PumpUntil([&] { return Ready(reply); }, 10000);  // as a modal box would pump
     m.Result = 5;
   });
   EXPECT_FALSE(ReplyMessage(1)) << "nobody is waiting outside a message";
   reply = SendLater("x");
-  ASSERT_TRUE(PumpUntil([&] { return senderHadItsAnswer; }));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return senderHadItsAnswer; }, 10000));
   EXPECT_EQ(reply.get(), 1);
   DestroyInstanceWindow(wnd);
 }
@@ -172,7 +163,7 @@ TEST_F(InstanceWindowTest, HostileRecordsAreDroppedAndTheWindowGoesOn) {
     ::shutdown(fd.Get(), SHUT_WR);
   }
   auto reply = SendLater("good");
-  ASSERT_TRUE(PumpUntil([&] { return Ready(reply); }));
+  ASSERT_TRUE(controltest::PumpUntil([&] { return Ready(reply); }, 10000));
   EXPECT_EQ(reply.get(), 1);
   EXPECT_EQ(got.calls, 1);
   EXPECT_EQ(got.text, "good");
