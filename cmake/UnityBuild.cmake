@@ -13,13 +13,6 @@ set(lumora_unity_alone
   browser/tests/thumbnailbuild_test.cpp
   formats/gifpicture/tests/gifpainter_test.cpp
   formats/gifpicture/tests/gifreduce_test.cpp
-  formats/tests/bmp_test.cpp
-  formats/tests/ccitt_test.cpp
-  formats/tests/giflzw_test.cpp
-  formats/tests/pcx_test.cpp
-  formats/tests/png_test.cpp
-  formats/tests/tiff_test.cpp
-  formats/tests/tiffkinds_test.cpp
   imaging/io/tests/rasterio_metafile_test.cpp
   mail/tests/pop3hostile_test.cpp
   mail/tests/smtpsession_test.cpp

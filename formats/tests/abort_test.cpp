@@ -17,7 +17,7 @@
 
 namespace {
 
-using Bytes = std::string;
+using FileBytes = std::string;
 
 // What differs between the codecs.
 struct TAbortCase {
@@ -27,10 +27,10 @@ struct TAbortCase {
   // An aborted read hands back no picture at all.
   bool ReadKeepsNothing = false;
   // Whether a written file got as far as its end; none: not told apart here.
-  bool (*Finished)(const Bytes& File) = nullptr;
+  bool (*Finished)(const FileBytes& File) = nullptr;
 };
 
-uint32_t Field32(const Bytes& b, size_t at) {
+uint32_t Field32(const FileBytes& b, size_t at) {
   uint32_t v = 0;
   std::memcpy(&v, b.data() + at, 4);
   return v;
@@ -38,12 +38,12 @@ uint32_t Field32(const Bytes& b, size_t at) {
 
 const TAbortCase kCases[] = {
     // The header's file size and pixel offset are filled in last.
-    {FileKind::BMP, true, false, [](const Bytes& b) { return Field32(b, 2) != 0 && Field32(b, 10) != 0; }},
-    {FileKind::PNG, false, false, [](const Bytes& b) { return b.find("IEND") != Bytes::npos; }},
-    {FileKind::JPEG, false, false, [](const Bytes& b) { return b.size() >= 2 && b.substr(b.size() - 2) == "\xFF\xD9"; }},
-    {FileKind::GIF, false, true, [](const Bytes& b) { return !b.empty() && b.back() == ';'; }},
+    {FileKind::BMP, true, false, [](const FileBytes& b) { return Field32(b, 2) != 0 && Field32(b, 10) != 0; }},
+    {FileKind::PNG, false, false, [](const FileBytes& b) { return b.find("IEND") != FileBytes::npos; }},
+    {FileKind::JPEG, false, false, [](const FileBytes& b) { return b.size() >= 2 && b.substr(b.size() - 2) == "\xFF\xD9"; }},
+    {FileKind::GIF, false, true, [](const FileBytes& b) { return !b.empty() && b.back() == ';'; }},
     // The placeholder header becomes "II" or "MM" last.
-    {FileKind::TIFF, false, false, [](const Bytes& b) { return b.size() >= 4 && Field32(b, 0) != 0; }},
+    {FileKind::TIFF, false, false, [](const FileBytes& b) { return b.size() >= 4 && Field32(b, 0) != 0; }},
     {FileKind::PCX},
 };
 
@@ -86,14 +86,14 @@ void Source(TBitmap& Bitmap) {
   fixtures::ImageToBitmap(image, Bitmap);
 }
 
-Bytes Write(const TImageFormat& Format, const TBitmap& Bitmap, TFilterProgress& Progress) {
+FileBytes Write(const TImageFormat& Format, const TBitmap& Bitmap, TFilterProgress& Progress) {
   TMemoryStream s;
   TIOParamsVals p;
   Format.Write(s, Bitmap, p, Progress);
-  return Bytes(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
+  return FileBytes(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
 }
 
-testsupport::Image Read(const TImageFormat& Format, const Bytes& File, TFilterProgress& Progress) {
+testsupport::Image Read(const TImageFormat& Format, const FileBytes& File, TFilterProgress& Progress) {
   TMemoryStream s;
   s.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
   s.SetPosition(0);
@@ -117,9 +117,9 @@ TEST_F(CodecAbort, EveryWriterLeavesAnUnfinishedFile) {
     ASSERT_NE(c, nullptr) << "no abort case for a writer of kind " << static_cast<int>(format.Kind);
     SCOPED_TRACE(format.Extensions[0]);
     TFilterProgress quiet = NullProgress;
-    const Bytes whole = Write(format, source, quiet);
+    const FileBytes whole = Write(format, source, quiet);
     TRecorder recorder(30);
-    const Bytes cut = Write(format, source, recorder.progress);
+    const FileBytes cut = Write(format, source, recorder.progress);
     recorder.ExpectStoppedAtTheAbort();
     EXPECT_LT(cut.size(), whole.size());
     if (c->Finished) {
@@ -138,7 +138,7 @@ TEST_F(CodecAbort, EveryReaderKeepsTheRowsItFinishedAndLeavesTheRestBlack) {
     ASSERT_NE(c, nullptr);
     SCOPED_TRACE(format.Extensions[0]);
     TFilterProgress quiet = NullProgress;
-    const Bytes file = Write(format, source, quiet);
+    const FileBytes file = Write(format, source, quiet);
     const testsupport::Image whole = Read(format, file, quiet);
     ASSERT_EQ(whole.height, source.Height());
     TRecorder recorder(50);

@@ -58,7 +58,7 @@ void WriteBmpFile(const std::string& path, const TBitmap& b, TIOParamsVals& p) {
   BmpWriteStream(s, b, p, g);
 }
 
-uint32_t Field32(const std::string& file, size_t offset) {
+uint32_t BmpField32(const std::string& file, size_t offset) {
   return LoadLE32(reinterpret_cast<const uint8_t*>(file.data()) + offset);
 }
 
@@ -467,13 +467,13 @@ TEST(BmpWrite, FilesReadBackByImageMagickWithTheAskedLayout) {
     std::string path = dir.File("w.bmp");
     WriteBmpFile(path, src, p);
     std::string bytes = ReadFile(path);
-    EXPECT_EQ(Field32(bytes, 2), bytes.size());
-    const uint32_t headerSize = Field32(bytes, 14);
+    EXPECT_EQ(BmpField32(bytes, 2), bytes.size());
+    const uint32_t headerSize = BmpField32(bytes, 14);
     EXPECT_EQ(headerSize, c.kind == 2 ? 12u : c.kind == 3 ? 64u : 40u);
     if (headerSize != 12) {
-      EXPECT_EQ(Field32(bytes, 30), c.compression);
-      EXPECT_EQ(Field32(bytes, 34), bytes.size() - Field32(bytes, 10));
-      EXPECT_EQ(Field32(bytes, 50), c.important);
+      EXPECT_EQ(BmpField32(bytes, 30), c.compression);
+      EXPECT_EQ(BmpField32(bytes, 34), bytes.size() - BmpField32(bytes, 10));
+      EXPECT_EQ(BmpField32(bytes, 50), c.important);
     }
     EXPECT_EQ(DifferingFromReference(src, path), 0u);
     std::string out;
@@ -494,8 +494,8 @@ TEST(BmpWrite, Os2Version2HeaderHoldsFourByteTablesAndZeroTail) {
   p.BitsPerSample = 4;
   p.BmpHeaderKind = 3;
   std::string bytes = WriteBmpBytes(src, p);
-  EXPECT_EQ(Field32(bytes, 14), 64u);
-  EXPECT_EQ(Field32(bytes, 10), 14u + 64 + 16 * 4);
+  EXPECT_EQ(BmpField32(bytes, 14), 64u);
+  EXPECT_EQ(BmpField32(bytes, 10), 14u + 64 + 16 * 4);
   EXPECT_EQ(bytes.substr(14 + 40, 24), std::string(24, '\0'));
   TBitmap back;
   TIOParamsVals q;
@@ -576,8 +576,8 @@ TEST(BmpWrite, TwoColourPictureKeepsItsColoursInOneBit) {
     testsupport::Run("/usr/bin/compare -metric AE " + Quote(png) + " " + Quote(out) + " null:", &text);
     EXPECT_EQ(text, "0");
     std::string bytes = ReadFile(out);
-    EXPECT_EQ(Field32(bytes, 54) & 0xFFFFFF, c.entry0);
-    EXPECT_EQ(Field32(bytes, 58) & 0xFFFFFF, c.entry1);
+    EXPECT_EQ(BmpField32(bytes, 54) & 0xFFFFFF, c.entry0);
+    EXPECT_EQ(BmpField32(bytes, 58) & 0xFFFFFF, c.entry1);
   }
 }
 
@@ -588,9 +588,9 @@ TEST_F(BmpFiles, PhotoInOneBitIsDitheredToBlackAndWhite) {
   Image before = BitmapImage(b);
   p.BitsPerSample = 1;
   std::string bytes = WriteBmpBytes(b, p);
-  EXPECT_EQ(Field32(bytes, 54), 0u);
-  EXPECT_EQ(Field32(bytes, 58), 0x00FFFFFFu);
-  EXPECT_EQ(Field32(bytes, 50), 2u);
+  EXPECT_EQ(BmpField32(bytes, 54), 0u);
+  EXPECT_EQ(BmpField32(bytes, 58), 0x00FFFFFFu);
+  EXPECT_EQ(BmpField32(bytes, 50), 2u);
   EXPECT_EQ(DifferingPixels(BitmapImage(b), before), 0u);  // the caller's bitmap is left alone
   TBitmap back;
   TIOParamsVals q;
@@ -609,8 +609,8 @@ TEST(BmpWrite, AbortLeavesThePlaceholderHeaders) {
   TMemoryStream s;
   BmpWriteStream(s, src, p, g);
   std::string bytes(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-  EXPECT_EQ(Field32(bytes, 2), 0u);
-  EXPECT_EQ(Field32(bytes, 10), 0u);
+  EXPECT_EQ(BmpField32(bytes, 2), 0u);
+  EXPECT_EQ(BmpField32(bytes, 10), 0u);
   EXPECT_LT(bytes.size(), 14u + 40 + 72 * 46);
   EXPECT_GT(bytes.size(), 14u + 40);
 }
@@ -622,8 +622,8 @@ TEST(BmpWrite, ResolutionRoundTrips) {
   p.DpiX = 300;
   p.DpiY = 72;
   std::string bytes = WriteBmpBytes(src, p);
-  EXPECT_EQ(Field32(bytes, 38), 11811u);
-  EXPECT_EQ(Field32(bytes, 42), 2835u);
+  EXPECT_EQ(BmpField32(bytes, 38), 11811u);
+  EXPECT_EQ(BmpField32(bytes, 42), 2835u);
   TBitmap back;
   TIOParamsVals q;
   ReadBmpBytes(bytes, back, q);
@@ -638,7 +638,7 @@ TEST(BmpWrite, EmptyBitmapGivesAValidFile) {
     p.BitsPerSample = bps;
     p.SamplesPerPixel = 1;
     std::string bytes = WriteBmpBytes(src, p);
-    EXPECT_EQ(Field32(bytes, 2), bytes.size());
+    EXPECT_EQ(BmpField32(bytes, 2), bytes.size());
     TBitmap back;
     TIOParamsVals q;
     ReadBmpBytes(bytes, back, q);

@@ -41,7 +41,7 @@ Bytes AsDecoded(const Bytes& row, int32_t width) {
 
 enum class Coding { MH, G3, G3_2D, G4 };
 
-Bytes Encode(Coding coding, const std::vector<Bytes>& rows, int32_t width) {
+Bytes CcittEncode(Coding coding, const std::vector<Bytes>& rows, int32_t width) {
   TMemoryStream s;
   int pendingBits = 0;
   uint8_t pendingByte = 0;
@@ -65,7 +65,7 @@ Bytes Encode(Coding coding, const std::vector<Bytes>& rows, int32_t width) {
 }
 
 // Decodes rows from exactly the data given, as the TIFF reader walks a strip.
-std::vector<Bytes> Decode(Coding coding, const Bytes& data, int32_t width, int rows, int fillOrder = 1) {
+std::vector<Bytes> CcittDecode(Coding coding, const Bytes& data, int32_t width, int rows, int fillOrder = 1) {
   std::vector<Bytes> out;
   const std::span<const uint8_t> all(data);
   Bytes ref((width + 7) / 8, 0xFF);
@@ -144,15 +144,15 @@ TEST(CcittTest, GroupThreeFramesEveryRowWithEndOfLineCodes) {
   const std::vector<Bytes> rows = {RowOf(width, {}), RowOf(width, {})};
   const std::string eol = "000000000001";
   // One-dimensional: EOL before each row (white 8 is 10011), no closing code.
-  EXPECT_EQ(Encode(Coding::G3, rows, width), FromBits(eol + "10011" + eol + "10011"));
+  EXPECT_EQ(CcittEncode(Coding::G3, rows, width), FromBits(eol + "10011" + eol + "10011"));
   // Two-dimensional: EOL and tag 1 with a 1D row, EOL and tag 0 with a V0, one closing EOL.
-  EXPECT_EQ(Encode(Coding::G3_2D, rows, width), FromBits(eol + "1" + "10011" + eol + "0" + "1" + eol));
+  EXPECT_EQ(CcittEncode(Coding::G3_2D, rows, width), FromBits(eol + "1" + "10011" + eol + "0" + "1" + eol));
 }
 
 TEST(CcittTest, GroupFourWhiteRowIsOneVerticalCode) {
   const int32_t width = 1728;
   const std::string eol = "000000000001";
-  EXPECT_EQ(Encode(Coding::G4, {RowOf(width, {})}, width), FromBits("1" + eol + eol));
+  EXPECT_EQ(CcittEncode(Coding::G4, {RowOf(width, {})}, width), FromBits("1" + eol + eol));
 }
 
 TEST(CcittTest, EndOfLineCodesWithFillAreSkippedAtTheRowStart) {
@@ -164,7 +164,7 @@ TEST(CcittTest, EndOfLineCodesWithFillAreSkippedAtTheRowStart) {
       "10011"
       "0000000000000000000000000000000000001"
       "10011");
-  const auto rows = Decode(Coding::G3, data, width, 2);
+  const auto rows = CcittDecode(Coding::G3, data, width, 2);
   EXPECT_EQ(rows[0], Bytes{0xFF});
   EXPECT_EQ(rows[1], Bytes{0xFF});
 }
@@ -177,7 +177,7 @@ TEST(CcittTest, EndOfLineInsideARowEndsItWhiteAndStartsTheNext) {
       "11"
       "000000000001"
       "101010");
-  const auto rows = Decode(Coding::G3, data, width, 2);
+  const auto rows = CcittDecode(Coding::G3, data, width, 2);
   EXPECT_EQ(rows[0], (Bytes{0xCF, 0xFF}));
   EXPECT_EQ(rows[1], (Bytes{0xFF, 0xFF}));
 }
@@ -210,11 +210,11 @@ TEST(CcittTest, EveryCodingRoundTripsInBothFillOrders) {
     const std::vector<Bytes> rows = SampleRows(width, 23, static_cast<uint32_t>(width));
     for (Coding coding : {Coding::MH, Coding::G3, Coding::G3_2D, Coding::G4}) {
       SCOPED_TRACE("width " + std::to_string(width) + " coding " + std::to_string(static_cast<int>(coding)));
-      Bytes data = Encode(coding, rows, width);
+      Bytes data = CcittEncode(coding, rows, width);
       for (int fillOrder : {1, 2}) {
         if (fillOrder == 2)
           for (uint8_t& b : data) ReverseBits8(b);
-        const auto decoded = Decode(coding, data, width, static_cast<int>(rows.size()), fillOrder);
+        const auto decoded = CcittDecode(coding, data, width, static_cast<int>(rows.size()), fillOrder);
         for (size_t y = 0; y < rows.size(); ++y) ASSERT_EQ(decoded[y], AsDecoded(rows[y], width)) << "row " << y;
       }
     }
@@ -256,13 +256,13 @@ TEST(CcittTest, HostileDataStaysInsideItsBuffers) {
     for (uint8_t& v : b) v = static_cast<uint8_t>(random());
     inputs.push_back(b);
   }
-  const Bytes g4 = Encode(Coding::G4, SampleRows(300, 20, 3), 300);
+  const Bytes g4 = CcittEncode(Coding::G4, SampleRows(300, 20, 3), 300);
   inputs.emplace_back(g4.begin(), g4.begin() + static_cast<ptrdiff_t>(g4.size() / 2));
   for (const Bytes& input : inputs) {
     for (int32_t width : {3, 300}) {  // both leave padding bits in the last byte
       for (Coding coding : {Coding::MH, Coding::G3, Coding::G3_2D}) {
         // The vectors are sized exactly, so the address sanitizer sees any stray access.
-        const auto rows = Decode(coding, input, width, 30);
+        const auto rows = CcittDecode(coding, input, width, 30);
         for (const Bytes& row : rows) EXPECT_EQ(row.back() & (0xFF >> (width % 8)), 0) << "padding bits stay 0";
       }
     }

@@ -17,10 +17,12 @@
 using fixtures::BitmapToImage;
 using fixtures::ImageToBitmap;
 using fixtures::Psnr;
+using jpegpng::Convert;
 using jpegpng::LoadBytes;
 using jpegpng::LoadFile;
 using jpegpng::MagickDecode;
 using jpegpng::Output;
+using jpegpng::RoseImage;
 using testsupport::Image;
 using testsupport::MustRun;
 using testsupport::Quote;
@@ -32,13 +34,6 @@ namespace {
 
 const jpegpng::Reader kJpeg = JpegReadStream;
 const std::string kErrorPrefix = "Unrecognized JPeg - JPEG error #";
-
-std::string Convert(const std::string& args) { return "/usr/bin/convert " + args; }
-
-Image RoseImage(const TempDir& dir) {
-  MustRun(Convert("rose: -depth 8 ppm:" + Quote(dir.File("rose.ppm"))));
-  return testsupport::ReadPnm(dir.File("rose.ppm"));
-}
 
 std::string WriteToString(const TBitmap& b, TIOParamsVals& p, TFilterProgress g = NullProgress) {
   TMemoryStream s;

@@ -85,6 +85,15 @@ inline void LoadBytes(const Reader& read, const std::string& bytes, TBitmap& bit
   read(s, bitmap, params, progress, false);
 }
 
+// An ImageMagick command line with Args.
+inline std::string Convert(const std::string& args) { return "/usr/bin/convert " + args; }
+
+// ImageMagick's rose, 70 x 46 in 8-bit RGB.
+inline testsupport::Image RoseImage(const testsupport::TempDir& dir) {
+  testsupport::MustRun(Convert("rose: -depth 8 ppm:" + testsupport::Quote(dir.File("rose.ppm"))));
+  return testsupport::ReadPnm(dir.File("rose.ppm"));
+}
+
 // Runs a tool and answers its output with the trailing newline removed.
 inline std::string Output(const std::string& command) {
   std::string out;

@@ -24,7 +24,7 @@ using testsupport::MustRun;
 using testsupport::Quote;
 using testsupport::TempDir;
 
-bool HavePeers() {
+bool HavePcxPeers() {
   return testsupport::RequireTool("/usr/bin/convert") && testsupport::RequireTool("/usr/bin/ppmtopcx") &&
          testsupport::RequireTool("/usr/bin/pcxtoppm") && testsupport::RequireTool("/usr/bin/pnmquant");
 }
@@ -41,7 +41,7 @@ std::string InDir(const TempDir& dir, std::string command) {
 
 // The sources fixtures are made from, by name: the rose, an odd-width crop,
 // black-and-white and reduced forms, a 16-colour map and the rose mapped to it.
-void MakeSources(const TempDir& dir, std::initializer_list<const char*> names) {
+void MakePcxSources(const TempDir& dir, std::initializer_list<const char*> names) {
   static const std::map<std::string, std::vector<std::string>> recipes = {
       {"rose.ppm", {"/usr/bin/convert rose: -depth 8 PPM:$D/rose.ppm"}},
       {"odd.ppm", {"/usr/bin/convert rose: -crop 69x45+0+0 +repage -depth 8 PPM:$D/odd.ppm"}},
@@ -77,9 +77,9 @@ Image PcxToPpm(const TempDir& dir, const std::string& file) {
 // colour table, so 1-bit files are compared with netpbm's decoder, which
 // honours the table.
 TEST(PcxReadTest, EveryVariantDecodesAsItsPeerDoes) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm", "odd.ppm", "rose.pbm", "q16.ppm", "odd16.ppm", "q200.ppm", "q2.ppm", "r16.ppm"});
+  MakePcxSources(dir, {"rose.ppm", "odd.ppm", "rose.pbm", "q16.ppm", "odd16.ppm", "q200.ppm", "q2.ppm", "r16.ppm"});
   struct Case {
     const char* name;
     const char* command;
@@ -131,9 +131,9 @@ TEST(PcxReadTest, EveryVariantDecodesAsItsPeerDoes) {
 }
 
 TEST(PcxReadTest, TwoColourTablesDecideTheBitmapFormat) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.pbm"});
+  MakePcxSources(dir, {"rose.pbm"});
   Produce(InDir(dir, "/usr/bin/ppmtopcx $D/rose.pbm > $D/bw.pcx"));
   std::string bw = testsupport::ReadFile(dir.File("bw.pcx"));
   struct Case {
@@ -161,7 +161,7 @@ TEST(PcxReadTest, TwoColourTablesDecideTheBitmapFormat) {
 }
 
 // A hand-made header followed by the given data.
-std::string HandMade(int width, int height, int bits, int planes, int bytesPerLine, bool coded, std::string data,
+std::string HandMadePcx(int width, int height, int bits, int planes, int bytesPerLine, bool coded, std::string data,
                      int hdpi = 0, int vdpi = 0) {
   std::string h(128, '\0');
   h[0] = 10;
@@ -188,7 +188,7 @@ std::string GreyPalette() {
   return p;
 }
 
-void ReadBytes(const std::string& bytes, ReadResult& r, bool headerOnly = false) {
+void ReadPcxBytes(const std::string& bytes, ReadResult& r, bool headerOnly = false) {
   TMemoryStream s;
   s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   s.SetPosition(0);
@@ -206,21 +206,21 @@ std::vector<uint8_t> Pixels24(const TBitmap& b) {
 TEST(PcxReadTest, RunsCarryAcrossLineAndPlaneEnds) {
   // Three planes of two bytes: five 0x10 run through red, green and into blue.
   ReadResult planes;
-  ReadBytes(HandMade(2, 2, 8, 3, 2, true, "\xc5\x10\x20\xc2\x30\xc2\x40\x50\x60"), planes);
+  ReadPcxBytes(HandMadePcx(2, 2, 8, 3, 2, true, "\xc5\x10\x20\xc2\x30\xc2\x40\x50\x60"), planes);
   EXPECT_EQ(Pixels24(planes.bitmap),
             (std::vector<uint8_t>{0x10, 0x10, 0x10, 0x20, 0x10, 0x10, 0x50, 0x40, 0x30, 0x60, 0x40, 0x30}));
 
   // One grey plane of width 3 in lines of 4: a run of 6 covers row 0 and half of row 1.
   ReadResult lines;
-  ReadBytes(HandMade(3, 2, 8, 1, 4, true, "\xc6\x07\x08\x09" + GreyPalette()), lines);
+  ReadPcxBytes(HandMadePcx(3, 2, 8, 1, 4, true, "\xc6\x07\x08\x09" + GreyPalette()), lines);
   EXPECT_EQ(Pixels24(lines.bitmap), (std::vector<uint8_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8}));
 }
 
 TEST(PcxReadTest, OddWidthFourBitRowsHoldExactlyTheirPixels) {
-  std::string header = HandMade(3, 1, 4, 1, 2, false, "\x12\x3f");
+  std::string header = HandMadePcx(3, 1, 4, 1, 2, false, "\x12\x3f");
   for (int i = 0; i < 16; ++i) header[16 + 3 * i] = static_cast<char>(i * 16);  // red ramp
   ReadResult r;
-  ReadBytes(header, r);
+  ReadPcxBytes(header, r);
   EXPECT_EQ(Pixels24(r.bitmap), (std::vector<uint8_t>{0, 0, 16, 0, 0, 32, 0, 0, 48}));
   EXPECT_EQ(r.params.ColorMapCount(), 16);
 }
@@ -232,9 +232,9 @@ TEST(PcxReadTest, ResolutionAndHeaderOnlyParameters) {
     SCOPED_TRACE(testing::Message() << c.hdpi << "x" << c.vdpi);
     ReadResult r;
     r.bitmap.SetSize(9, 9);
-    std::string file = HandMade(300, 200, 8, 1, 300, true, GreyPalette(), c.hdpi, c.vdpi);
+    std::string file = HandMadePcx(300, 200, 8, 1, 300, true, GreyPalette(), c.hdpi, c.vdpi);
     file[1] = 3;
-    ReadBytes(file, r, true);
+    ReadPcxBytes(file, r, true);
     EXPECT_EQ(r.params.DpiX, c.wantX);
     EXPECT_EQ(r.params.DpiY, c.wantY);
     EXPECT_EQ(r.params.Width, 300);
@@ -250,7 +250,7 @@ TEST(PcxReadTest, ResolutionAndHeaderOnlyParameters) {
 void ExpectUnrecognized(const std::string& bytes) {
   ReadResult r;
   try {
-    ReadBytes(bytes, r);
+    ReadPcxBytes(bytes, r);
     ADD_FAILURE() << "no exception";
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "unrecognized PCX");
@@ -258,7 +258,7 @@ void ExpectUnrecognized(const std::string& bytes) {
 }
 
 TEST(PcxReadTest, RefusesWhatItCannotDecode) {
-  std::string good = HandMade(4, 1, 8, 3, 4, false, std::string(12, '\x55'));
+  std::string good = HandMadePcx(4, 1, 8, 3, 4, false, std::string(12, '\x55'));
   struct Case { const char* name; size_t offset; char value; };
   for (Case c : {Case{"manufacturer", 0, 11}, Case{"encoding", 2, 2}, Case{"bits 0", 3, 0}, Case{"bits 9", 3, 9},
                  Case{"planes 4", 65, 4}, Case{"planes 2", 65, 2}, Case{"3 planes of 1 bit", 3, 1},
@@ -270,15 +270,15 @@ TEST(PcxReadTest, RefusesWhatItCannotDecode) {
   }
   ExpectUnrecognized(good.substr(0, 127));
   // An 8-bit file too short to hold its end palette.
-  ExpectUnrecognized(HandMade(4, 1, 8, 1, 4, false, std::string(700, '\0')));
+  ExpectUnrecognized(HandMadePcx(4, 1, 8, 1, 4, false, std::string(700, '\0')));
   // Huge sides that the few bytes could never fill.
-  ExpectUnrecognized(HandMade(65535, 65535, 8, 3, 65535, true, std::string(10, '\0')));
+  ExpectUnrecognized(HandMadePcx(65535, 65535, 8, 3, 65535, true, std::string(10, '\0')));
 }
 
 TEST(PcxReadTest, PeerFilesOutsideTheFormatsReadFailCleanly) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm", "q16.ppm"});
+  MakePcxSources(dir, {"rose.ppm", "q16.ppm"});
   Produce(InDir(dir, "/usr/bin/ppmtopcx $D/q16.ppm > $D/planes4.pcx"));
   EXPECT_THROW(
       {
@@ -314,9 +314,9 @@ void ExpectPrefixOf(const Image& part, const Image& whole) {
 
 // Cut and corrupted files give the error or a partial image, never a crash.
 TEST(PcxReadTest, TruncatedAndCorruptFilesNeverCrash) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm", "q200.ppm", "q16.ppm", "rose.pbm"});
+  MakePcxSources(dir, {"rose.ppm", "q200.ppm", "q16.ppm", "rose.pbm"});
   struct Case { const char* maker; bool tableAtTheEnd; };
   const Case cases[] = {{"/usr/bin/convert $D/rose.ppm PCX:$D/f.pcx", false},
                         {"/usr/bin/ppmtopcx -8bit $D/q200.ppm > $D/f.pcx", true},
@@ -327,14 +327,14 @@ TEST(PcxReadTest, TruncatedAndCorruptFilesNeverCrash) {
     Produce(InDir(dir, c.maker));
     const std::string whole = testsupport::ReadFile(dir.File("f.pcx"));
     ReadResult full;
-    ReadBytes(whole, full);
+    ReadPcxBytes(whole, full);
     const Image fullImage = fixtures::BitmapToImage(full.bitmap);
     for (size_t cut : {size_t{0}, size_t{1}, size_t{127}, size_t{128}, size_t{129}, size_t{200}, whole.size() / 2,
                        whole.size() - 1}) {
       SCOPED_TRACE(cut);
       ReadResult r;
       try {
-        ReadBytes(whole.substr(0, cut), r);
+        ReadPcxBytes(whole.substr(0, cut), r);
       } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "unrecognized PCX");
         continue;
@@ -349,7 +349,7 @@ TEST(PcxReadTest, TruncatedAndCorruptFilesNeverCrash) {
         bad.at(at) = value;
         ReadResult r;
         try {
-          ReadBytes(bad, r);
+          ReadPcxBytes(bad, r);
         } catch (const EInvalidGraphic& e) {
           EXPECT_EQ(e.Message(), "unrecognized PCX");
         }
@@ -388,11 +388,11 @@ TIOParamsVals Params(int bits, int samples, bool rle) {
   return p;
 }
 
-uint8_t At(const std::string& file, size_t offset) { return static_cast<uint8_t>(file.at(offset)); }
-int Le16(const std::string& file, size_t offset) { return At(file, offset) | (At(file, offset + 1) << 8); }
+uint8_t ByteAt(const std::string& file, size_t offset) { return static_cast<uint8_t>(file.at(offset)); }
+int Le16(const std::string& file, size_t offset) { return ByteAt(file, offset) | (ByteAt(file, offset + 1) << 8); }
 
 TEST(PcxWriteTest, EveryDepthReadsBackInImageMagickWithTheSamePixels) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
   const Image source = SixteenColours(37, 23);
   TBitmap bitmap;
@@ -403,9 +403,9 @@ TEST(PcxWriteTest, EveryDepthReadsBackInImageMagickWithTheSamePixels) {
       SCOPED_TRACE(testing::Message() << c.bits << "x" << c.samples << (rle ? " rle" : " raw"));
       TIOParamsVals p = Params(c.bits, c.samples, rle);
       const std::string file = WritePcx(bitmap, p);
-      EXPECT_EQ(At(file, 2), rle ? 1 : 0);
-      EXPECT_EQ(At(file, 3), c.fileBits);
-      EXPECT_EQ(At(file, 65), c.planes);
+      EXPECT_EQ(ByteAt(file, 2), rle ? 1 : 0);
+      EXPECT_EQ(ByteAt(file, 3), c.fileBits);
+      EXPECT_EQ(ByteAt(file, 65), c.planes);
       EXPECT_EQ(Le16(file, 66), c.bytesPerLine);
       EXPECT_EQ(Le16(file, 68), c.planes == 3 ? 0 : 1);
       testsupport::WriteFile(dir.File("ours.pcx"), file);
@@ -417,9 +417,9 @@ TEST(PcxWriteTest, EveryDepthReadsBackInImageMagickWithTheSamePixels) {
 // ImageMagick shows 1-bit PCX files with set bits black, so ours are
 // compared with its decode of netpbm's file of the same picture.
 TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.pbm"});
+  MakePcxSources(dir, {"rose.pbm"});
   MustRun("/usr/bin/convert " + Quote(dir.File("rose.pbm")) + " -depth 8 PPM:" + Quote(dir.File("bw.ppm")));
   Produce(InDir(dir, "/usr/bin/ppmtopcx $D/rose.pbm > $D/theirs.pcx"));
   const Image source = testsupport::ReadPnm(dir.File("bw.ppm"));
@@ -434,7 +434,7 @@ TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
       SCOPED_TRACE(testing::Message() << (b == &mono ? "1-bit" : "24-bit") << (rle ? " rle" : " raw"));
       TIOParamsVals p = Params(1, 1, rle);
       const std::string file = WritePcx(*b, p);
-      EXPECT_EQ(At(file, 3), 1);
+      EXPECT_EQ(ByteAt(file, 3), 1);
       EXPECT_EQ(Le16(file, 66), 10);
       EXPECT_EQ(file.substr(16, 6), std::string("\x00\x00\x00\xff\xff\xff", 6));
       testsupport::WriteFile(dir.File("ours.pcx"), file);
@@ -454,7 +454,7 @@ TEST(PcxWriteTest, OneBitFilesMatchNetpbmsOwn) {
 }
 
 TEST(PcxWriteTest, TwoColourPicturesKeepTheirColours) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
   Image source{5, 3, {}};
   for (int i = 0; i < 15; ++i) {
@@ -469,16 +469,16 @@ TEST(PcxWriteTest, TwoColourPicturesKeepTheirColours) {
   testsupport::WriteFile(dir.File("two.pcx"), file);
   EXPECT_EQ(fixtures::DifferingPixels(PcxToPpm(dir, dir.File("two.pcx")), source), 0);
   ReadResult r;
-  ReadBytes(file, r);
+  ReadPcxBytes(file, r);
   EXPECT_EQ(fixtures::DifferingPixels(fixtures::BitmapToImage(r.bitmap), source), 0);
 }
 
 // Palette reductions of a photo: ImageMagick reads back what our own
 // quantizer made of each pixel.
 TEST(PcxWriteTest, PaletteReductionsReadBackAsOurIndexedResult) {
-  if (!HavePeers()) return;
+  if (!HavePcxPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm"});
+  MakePcxSources(dir, {"rose.ppm"});
   const Image source = testsupport::ReadPnm(dir.File("rose.ppm"));
   TBitmap bitmap;
   fixtures::ImageToBitmap(source, bitmap);
@@ -510,8 +510,8 @@ TEST(PcxWriteTest, LinesAreCodedByteForByte) {
   std::string file = WritePcx(bitmap, p);
   EXPECT_EQ(Le16(file, 66), 6);
   ASSERT_EQ(file.size(), 128u + 6 + 769);
-  EXPECT_EQ(At(file, 128 + 5), 0);
-  EXPECT_EQ(At(file, 128 + 6), 12);
+  EXPECT_EQ(ByteAt(file, 128 + 5), 0);
+  EXPECT_EQ(ByteAt(file, 128 + 6), 12);
 
   // One pixel as three planes: 200 and 255 need a count, 10 does not; no end palette.
   Image one{1, 1, {200, 10, 255}};
@@ -538,8 +538,8 @@ TEST(PcxWriteTest, DepthsWithoutALayoutAreMapped) {
     SCOPED_TRACE(testing::Message() << c.bits << "x" << c.samples);
     TIOParamsVals p = Params(c.bits, c.samples, true);
     std::string file = WritePcx(bitmap, p);
-    EXPECT_EQ(At(file, 3), c.fileBits);
-    EXPECT_EQ(At(file, 65), c.planes);
+    EXPECT_EQ(ByteAt(file, 3), c.fileBits);
+    EXPECT_EQ(ByteAt(file, 65), c.planes);
   }
 }
 
@@ -551,14 +551,14 @@ TEST(PcxWriteTest, HeaderCarriesVersionAndResolution) {
   p.DpiX = 300;
   p.DpiY = 65536 + 72;
   std::string file = WritePcx(bitmap, p);
-  EXPECT_EQ(At(file, 0), 10);
-  EXPECT_EQ(At(file, 1), 3);
+  EXPECT_EQ(ByteAt(file, 0), 10);
+  EXPECT_EQ(ByteAt(file, 1), 3);
   EXPECT_EQ(Le16(file, 8), 2);
   EXPECT_EQ(Le16(file, 10), 1);
   EXPECT_EQ(Le16(file, 12), 300);
   EXPECT_EQ(Le16(file, 14), 72);
   ReadResult r;
-  ReadBytes(file, r);
+  ReadPcxBytes(file, r);
   EXPECT_EQ(r.params.DpiX, 300);
   EXPECT_FALSE(r.params.PcxRle);
 }

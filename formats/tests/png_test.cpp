@@ -17,11 +17,13 @@
 using fixtures::BitmapToImage;
 using fixtures::DifferingPixels;
 using fixtures::ImageToBitmap;
+using jpegpng::Convert;
 using jpegpng::LoadBytes;
 using jpegpng::LoadFile;
 using jpegpng::MagickDecode;
 using jpegpng::MagickDecodeAll;
 using jpegpng::Output;
+using jpegpng::RoseImage;
 using jpegpng::Testdata;
 using testsupport::Image;
 using testsupport::MustRun;
@@ -34,8 +36,6 @@ namespace {
 
 const jpegpng::Reader kPng = PngReadStream;
 const TRsRGB kFallback = RGBToTriple(10, 200, 30);
-
-std::string Convert(const std::string& args) { return "/usr/bin/convert " + args; }
 
 // The pixels ImageMagick gives under the reader's rules: the samples as
 // stored (no gamma), alpha laid over the file's own background chunk or else
@@ -81,16 +81,11 @@ void ExpectRejected(const std::string& bytes) {
   }
 }
 
-std::string WriteToString(const TBitmap& b, TIOParamsVals& p) {
+std::string PngToString(const TBitmap& b, TIOParamsVals& p) {
   TMemoryStream s;
   TFilterProgress g = NullProgress;
   PngWriteStream(s, b, p, g);
   return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-}
-
-Image RoseImage(const TempDir& dir) {
-  MustRun(Convert("rose: -depth 8 ppm:" + Quote(dir.File("rose.ppm"))));
-  return testsupport::ReadPnm(dir.File("rose.ppm"));
 }
 
 // The row filter types pngcheck -vv lists.
@@ -403,7 +398,7 @@ TEST(PngWrite, RgbWithEachFilterAndInterlaceReadsBackExactly) {
       p.PngFilter = c.filter;
       p.PngInterlaced = interlaced;
       const std::string file = dir.File("out.png");
-      WriteFile(file, WriteToString(b, p));
+      WriteFile(file, PngToString(b, p));
       const std::string check = Output("/usr/bin/pngcheck -vv " + Quote(file));
       EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
       const std::set<int> used = RowFilters(check);
@@ -427,7 +422,7 @@ TEST(PngWrite, OneSamplePerPixelWritesA256EntryPaletteWithIndexedBackground) {
   p.BitsPerSample = 8;
   p.PngBackgroundColor = RGBToTriple(255, 255, 255);
   const std::string file = dir.File("p.png");
-  WriteFile(file, WriteToString(b, p));
+  WriteFile(file, PngToString(b, p));
   const std::string check = Output("/usr/bin/pngcheck -v " + Quote(file));
   EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
   EXPECT_NE(check.find("8-bit palette"), std::string::npos) << check;
@@ -462,7 +457,7 @@ TEST(PngWrite, OneBitPicturesKeepTheirTwoColours) {
     TIOParamsVals p;
     p.BitsPerSample = 1;
     p.SamplesPerPixel = 3;  // the 1-bit picture decides the header
-    WriteFile(file, WriteToString(b, p));
+    WriteFile(file, PngToString(b, p));
     EXPECT_EQ(Output("/usr/bin/identify -format '%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' " +
                      Quote(file)),
               std::string(c.colorType) + " 1");
@@ -483,7 +478,7 @@ TEST(PngWrite, ManyColoursAtOneBitAreDitheredAndTheCallersBitmapKept) {
   TIOParamsVals p;
   p.BitsPerSample = 1;
   const std::string file = dir.File("d.png");
-  WriteFile(file, WriteToString(b, p));
+  WriteFile(file, PngToString(b, p));
   EXPECT_EQ(Output("/usr/bin/identify -format '%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' " +
                    Quote(file)),
             "0 1");
@@ -494,7 +489,7 @@ TEST(PngWrite, ManyColoursAtOneBitAreDitheredAndTheCallersBitmapKept) {
   mono.SetSize(9, 3);
   mono.ScanLine(1)[0] = 0xA5;
   TIOParamsVals rgb;
-  WriteFile(file, WriteToString(mono, rgb));
+  WriteFile(file, PngToString(mono, rgb));
   EXPECT_EQ(Output("/usr/bin/identify -format '%[png:IHDR.color-type-orig]' " + Quote(file)), "2");
   EXPECT_EQ(DifferingPixels(MagickDecode(file, ""), BitmapToImage(mono)), 0);
 }
@@ -507,13 +502,13 @@ TEST(PngWrite, ResolutionAndBackgroundChunks) {
   TIOParamsVals p;
   p.DpiX = p.DpiY = 72;
   p.PngBackgroundColor = RGBToTriple(10, 200, 30);
-  WriteFile(file, WriteToString(b, p));
+  WriteFile(file, PngToString(b, p));
   const std::string check = Output("/usr/bin/pngcheck -v " + Quote(file));
   EXPECT_NE(check.find("2835x2835 pixels/meter"), std::string::npos) << check;
   EXPECT_NE(check.find("red = 0x000a, green = 0x00c8, blue = 0x001e"), std::string::npos) << check;
   TIOParamsVals none;
   none.DpiX = none.DpiY = 0;
-  WriteFile(file, WriteToString(b, none));
+  WriteFile(file, PngToString(b, none));
   EXPECT_EQ(Output("/usr/bin/pngcheck -v " + Quote(file)).find("pHYs"), std::string::npos);
 }
 
@@ -527,7 +522,7 @@ TEST(PngWrite, ParametersFromOtherFormatsAreMapped) {
   p.SamplesPerPixel = 4;
   p.PngCompression = 42;
   const std::string file = dir.File("m.png");
-  WriteFile(file, WriteToString(b, p));
+  WriteFile(file, PngToString(b, p));
   EXPECT_EQ(Output("/usr/bin/identify -format '%[png:IHDR.color-type-orig] %[png:IHDR.bit-depth-orig]' " +
                    Quote(file)),
             "2 8");

@@ -26,7 +26,7 @@ using testsupport::MustRun;
 using testsupport::Quote;
 using testsupport::TempDir;
 
-bool HavePeers() {
+bool HaveTiffPeers() {
   for (const char* tool : {"/usr/bin/convert", "/usr/bin/compare", "/usr/bin/tiffcp", "/usr/bin/tiffinfo"})
     if (!testsupport::RequireTool(tool)) return false;
   return true;
@@ -43,7 +43,7 @@ void Make(const TempDir& dir, std::string command) {
 // threshold of the crop, noise, a drawn page) and uncompressed TIFFs of them.
 // ImageMagick's bilevel files are slow to make, so all are made once per
 // build tree and copied into the test's folder (a NAME.tif with its NAME.pbm).
-void MakeSources(const TempDir& dir, std::initializer_list<const char*> names) {
+void MakeTiffSources(const TempDir& dir, std::initializer_list<const char*> names) {
   static const std::vector<std::pair<std::string, std::string>> recipes = {
       {"rose.ppm", "/usr/bin/convert rose: -depth 8 PPM:$D/rose.ppm"},
       {"odd.ppm", "/usr/bin/convert rose: -crop 69x45+0+0 +repage -depth 8 PPM:$D/odd.ppm"},
@@ -90,23 +90,23 @@ std::vector<std::string> MakeEach(const TempDir& dir, const std::vector<Case>& c
   return files;
 }
 
-struct Read {
+struct TiffRead {
   TBitmap bitmap;
   TIOParamsVals params;
   int32_t count = -1;
 };
 
-void ReadFrom(TStream& s, Read& r, bool headerOnly = false) {
+void ReadFrom(TStream& s, TiffRead& r, bool headerOnly = false) {
   TFilterProgress progress = NullProgress;
   TiffReadStream(r.bitmap, s, r.count, r.params, progress, headerOnly);
 }
 
-void ReadFile(const std::string& path, Read& r, bool headerOnly = false) {
+void ReadFile(const std::string& path, TiffRead& r, bool headerOnly = false) {
   TFileStream s(path, fmOpenRead);
   ReadFrom(s, r, headerOnly);
 }
 
-void ReadBytes(const std::string& bytes, Read& r, bool headerOnly = false) {
+void ReadTiffBytes(const std::string& bytes, TiffRead& r, bool headerOnly = false) {
   TMemoryStream s;
   s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   s.SetPosition(0);
@@ -130,9 +130,9 @@ void ExpectSameAs(const TBitmap& bitmap, const Image& reference, int tolerance =
 }
 
 TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
-  if (!HavePeers()) return;
+  if (!HaveTiffPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"le.tif", "noise.tif", "bw.tif", "page.tif"});
+  MakeTiffSources(dir, {"le.tif", "noise.tif", "bw.tif", "page.tif"});
   struct Case {
     std::string command;  // makes $D/t.tif
     uint8_t compression;
@@ -163,7 +163,7 @@ TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.command);
-    Read r;
+    TiffRead r;
     ReadFile(files[i], r);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.params.TiffCompression, c.compression);
@@ -173,9 +173,9 @@ TEST(TiffReadTest, LibtiffLayoutsAndCodingsDecodeLikeImageMagick) {
 }
 
 TEST(TiffReadTest, ImageMagickAndNetpbmKindsDecodeLikeImageMagick) {
-  if (!HavePeers() || !testsupport::RequireTool("/usr/bin/pamtotiff")) return;
+  if (!HaveTiffPeers() || !testsupport::RequireTool("/usr/bin/pamtotiff")) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm", "odd.ppm", "bw.pbm", "noise.pbm", "page.pbm"});
+  MakeTiffSources(dir, {"rose.ppm", "odd.ppm", "bw.pbm", "noise.pbm", "page.pbm"});
   struct Case {
     const char* command;  // makes $D/t.tif
     int bits, samples, photometric;
@@ -210,7 +210,7 @@ TEST(TiffReadTest, ImageMagickAndNetpbmKindsDecodeLikeImageMagick) {
   for (size_t i = 0; i < list.size(); ++i) {
     const Case& c = list[i];
     SCOPED_TRACE(c.command);
-    Read r;
+    TiffRead r;
     ReadFile(files[i], r);
     EXPECT_EQ(r.params.BitsPerSample, c.bits);
     EXPECT_EQ(r.params.SamplesPerPixel, c.samples);
@@ -221,9 +221,9 @@ TEST(TiffReadTest, ImageMagickAndNetpbmKindsDecodeLikeImageMagick) {
 }
 
 TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
-  if (!HavePeers()) return;
+  if (!HaveTiffPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"rose.ppm", "le.tif", "bw.tif"});
+  MakeTiffSources(dir, {"rose.ppm", "le.tif", "bw.tif"});
   Make(dir, "/usr/bin/convert $D/rose.ppm -colorspace Gray -depth 8 -compress None $D/g8.tif");
   Make(dir, "/usr/bin/tiffcp $D/le.tif $D/g8.tif $D/bw.tif $D/multi.tif");
   {
@@ -235,7 +235,7 @@ TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
   const std::vector<Image> references = testsupport::ReferenceDecodeAll(pages);
   for (int index = 0; index < 3; ++index) {
     SCOPED_TRACE(index);
-    Read r;
+    TiffRead r;
     r.params.TiffImageIndex = index;
     ReadFile(dir.File("multi.tif"), r);
     EXPECT_EQ(r.count, 3);
@@ -243,7 +243,7 @@ TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
   }
 
   // Beyond the chain nothing is read, but the images are counted.
-  Read beyond;
+  TiffRead beyond;
   beyond.params.TiffImageIndex = 3;
   beyond.params.Width = 12345;
   ReadFile(dir.File("multi.tif"), beyond);
@@ -252,7 +252,7 @@ TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
   EXPECT_TRUE(beyond.bitmap.Empty());
 
   // Header only: the parameters of the page (tiffcp numbers the pages), the bitmap left alone.
-  Read header;
+  TiffRead header;
   header.params.TiffImageIndex = 2;
   ReadFile(dir.File("multi.tif"), header, true);
   EXPECT_EQ(header.params.Width, 69);
@@ -261,16 +261,16 @@ TEST(TiffReadTest, PagesAreCountedAndPickedByIndex) {
   EXPECT_TRUE(header.bitmap.Empty());
 
   // ImageMagick writes page 0 of 1.
-  Read single;
+  TiffRead single;
   ReadFile(dir.File("g8.tif"), single, true);
   EXPECT_EQ(single.params.TiffPageNumber, 0);
   EXPECT_EQ(single.params.TiffPageCount, 1);
 }
 
 TEST(TiffReadTest, FormatTextNamesTheCoding) {
-  if (!HavePeers()) return;
+  if (!HaveTiffPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"bw.tif"});
+  MakeTiffSources(dir, {"bw.tif"});
   const std::pair<const char*, const char*> cases[] = {
       {"-c g4", "TIFF Bitmap (TIF) Group 4 Fax"},    {"-c packbits", "TIFF Bitmap (TIF) PackBits RLE"},
       {"-c g3", "TIFF Bitmap (TIF) Group 3 Fax"},    {"-c g3:2d", "TIFF Bitmap (TIF) Group 3 Fax 2D"},
@@ -278,7 +278,7 @@ TEST(TiffReadTest, FormatTextNamesTheCoding) {
   };
   for (auto [options, text] : cases) {
     Make(dir, std::string("/usr/bin/tiffcp ") + options + " $D/bw.tif $D/t.tif");
-    Read r;
+    TiffRead r;
     ReadFile(dir.File("t.tif"), r, true);
     r.params.FileType = FileKind::TIFF;
     EXPECT_EQ(r.params.FormatText(), text);
@@ -295,7 +295,7 @@ struct Entry {
 
 constexpr uint32_t kSelf = 0xFFFFFFFF;  // a next-directory pointer to the directory itself
 
-std::string HandMade(const std::vector<Entry>& entries, const std::string& data, bool bigEndian = false,
+std::string HandMadeTiff(const std::vector<Entry>& entries, const std::string& data, bool bigEndian = false,
                      uint32_t next = 0) {
   std::string out = bigEndian ? "MM" : "II";
   auto put16 = [&](std::string& s, uint16_t v) {
@@ -409,42 +409,42 @@ TEST(TiffReadTest, FieldsAreReadAsTheFileStoresThem) {
   };
   const Case cases[] = {
       {"4-bit grey scales by 17",
-       HandMade(Basic(3, 2, 4, 1, 1, 1, 4), grey4),
+       HandMadeTiff(Basic(3, 2, 4, 1, 1, 1, 4), grey4),
        {0, 0, 0, 255, 255, 255, 136, 136, 136, 17, 17, 17, 34, 34, 34, 51, 51, 51}},
       {"4-bit white is zero",
-       HandMade(Basic(3, 2, 4, 1, 0, 1, 4), grey4),
+       HandMadeTiff(Basic(3, 2, 4, 1, 0, 1, 4), grey4),
        {255, 255, 255, 0, 0, 0, 119, 119, 119, 238, 238, 238, 221, 221, 221, 204, 204, 204}},
       {"16-bit big-endian",
-       HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4), true),
+       HandMadeTiff(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4), true),
        {254, 254, 254, 128, 128, 128}},
       {"16-bit little-endian",
-       HandMade(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4)),
+       HandMadeTiff(Basic(2, 1, 16, 1, 1, 1, 4), std::string("\xFF\x00\x80\x80", 4)),
        {0, 0, 0, 128, 128, 128}},
       {"predictor on RGB",
-       HandMade(With(Basic(2, 1, 8, 3, 2, 1, 6), {{317, 3, {2}}}), "\x10\x20\x30\x01\x02\x03"),
+       HandMadeTiff(With(Basic(2, 1, 8, 3, 2, 1, 6), {{317, 3, {2}}}), "\x10\x20\x30\x01\x02\x03"),
        {0x10, 0x20, 0x30, 0x11, 0x22, 0x33}},
       {"CMYK",
-       HandMade(Basic(2, 1, 8, 4, 5, 1, 8), std::string("\x00\xFF\x00\x00\xFF\xFF\xFF\xFF", 8)),
+       HandMadeTiff(Basic(2, 1, 8, 4, 5, 1, 8), std::string("\x00\xFF\x00\x00\xFF\xFF\xFF\xFF", 8)),
        {255, 0, 255, 0, 0, 0}},
       {"rows per strip 0 is the image",
-       HandMade(With(Basic(1, 2, 8, 1, 1, 1, 2), {{278, 4, {0}}}), "\x40\x80"),
+       HandMadeTiff(With(Basic(1, 2, 8, 1, 1, 1, 2), {{278, 4, {0}}}), "\x40\x80"),
        {64, 64, 64, 128, 128, 128}},
       {"no byte count: the rest of the stream",
-       HandMade(With(Without(Basic(1, 2, 8, 1, 1, 1, 0), 279), {{273, 4, {8, 9}}, {278, 4, {1}}}), "\x40\x80"),
+       HandMadeTiff(With(Without(Basic(1, 2, 8, 1, 1, 1, 0), 279), {{273, 4, {8, 9}}, {278, 4, {1}}}), "\x40\x80"),
        {64, 64, 64, 128, 128, 128}},
       {"strips past the last row are skipped",
-       HandMade(With(Basic(1, 1, 8, 1, 1, 1, 2), {{273, 4, {8, 9}}, {278, 4, {1}}, {279, 4, {1, 1}}}), "\x40\x80"),
+       HandMadeTiff(With(Basic(1, 1, 8, 1, 1, 1, 2), {{273, 4, {8, 9}}, {278, 4, {1}}, {279, 4, {1, 1}}}), "\x40\x80"),
        {64, 64, 64}},
       {"PackBits -127 at the row end is cut",
-       HandMade(Basic(2, 2, 8, 1, 1, 32773, 5), std::string("\x81\x10"
+       HandMadeTiff(Basic(2, 2, 8, 1, 1, 32773, 5), std::string("\x81\x10"
                                                             "\x01\x20\x30",
                                                             5)),
        {16, 16, 16, 16, 16, 16, 32, 32, 32, 48, 48, 48}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Read r;
-    ReadBytes(c.file, r);
+    TiffRead r;
+    ReadTiffBytes(c.file, r);
     EXPECT_EQ(Rgb(r.bitmap), c.rgb);
   }
 }
@@ -460,8 +460,8 @@ TEST(TiffReadTest, ParametersComeFromTheDirectory) {
                                         {297, 3, {2, 5}}});
   for (bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian);
-    Read r;
-    ReadBytes(HandMade(entries, "\x7F", bigEndian), r);
+    TiffRead r;
+    ReadTiffBytes(HandMadeTiff(entries, "\x7F", bigEndian), r);
     EXPECT_EQ(r.params.DpiX, 299);  // truncated, not rounded
     EXPECT_EQ(r.params.DpiY, 762);
     EXPECT_EQ(r.params.TiffXPosition, 6);
@@ -472,15 +472,15 @@ TEST(TiffReadTest, ParametersComeFromTheDirectory) {
     EXPECT_EQ(r.params.TiffPhotometric, 1);
   }
 
-  Read noResolution;
-  ReadBytes(HandMade(Basic(1, 1, 8, 1, 1, 1, 1), "\x7F"), noResolution);
+  TiffRead noResolution;
+  ReadTiffBytes(HandMadeTiff(Basic(1, 1, 8, 1, 1, 1, 1), "\x7F"), noResolution);
   EXPECT_EQ(noResolution.params.DpiX, ScreenDpiX());
 }
 
 TEST(TiffReadTest, TwoColourPalettesKeepTheirColours) {
   const std::string bits("\xA0", 1);  // 1 0 1
   const auto palette = [&](std::vector<uint32_t> map) {
-    return HandMade(With(Basic(3, 1, 1, 1, 3, 1, 1), {{320, 3, map}}), bits);
+    return HandMadeTiff(With(Basic(3, 1, 1, 1, 3, 1, 1), {{320, 3, map}}), bits);
   };
   struct Case {
     const char* name;
@@ -498,8 +498,8 @@ TEST(TiffReadTest, TwoColourPalettesKeepTheirColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Read r;
-    ReadBytes(c.file, r);
+    TiffRead r;
+    ReadTiffBytes(c.file, r);
     EXPECT_EQ(r.bitmap.PixelFormat(), c.format);
     EXPECT_EQ(r.params.BitsPerSample, 1);
     EXPECT_EQ(Rgb(r.bitmap), c.rgb);
@@ -519,37 +519,37 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
   };
   std::vector<Case> cases = {
       {"no byte-order mark", "XX*\0\0\0\0\0", "unrecognized TIFF"},
-      {"directory pointing at itself", HandMade(grey, twoRows, false, kSelf), nullptr},
-      {"directory past the end", HandMade(grey, twoRows, false, 1u << 30), nullptr},
-      {"byte count past the end", HandMade(With(grey, {{279, 4, {1u << 30}}}), twoRows), nullptr},
-      {"strip offset past the end", HandMade(With(grey, {{273, 4, {1u << 30}}}), twoRows), nullptr},
-      {"strip offsets beyond the file", HandMade(With(grey, {{273, 4, {8}, 1u << 30}}), twoRows), nullptr},
-      {"palette without a colour map", HandMade(Basic(1, 2, 8, 1, 3, 1, 2), twoRows), "Invalid TIFF stream"},
-      {"short colour map", HandMade(With(Basic(1, 2, 8, 1, 3, 1, 2), {{320, 3, {1, 2, 3, 4, 5, 6}}}), twoRows),
+      {"directory pointing at itself", HandMadeTiff(grey, twoRows, false, kSelf), nullptr},
+      {"directory past the end", HandMadeTiff(grey, twoRows, false, 1u << 30), nullptr},
+      {"byte count past the end", HandMadeTiff(With(grey, {{279, 4, {1u << 30}}}), twoRows), nullptr},
+      {"strip offset past the end", HandMadeTiff(With(grey, {{273, 4, {1u << 30}}}), twoRows), nullptr},
+      {"strip offsets beyond the file", HandMadeTiff(With(grey, {{273, 4, {8}, 1u << 30}}), twoRows), nullptr},
+      {"palette without a colour map", HandMadeTiff(Basic(1, 2, 8, 1, 3, 1, 2), twoRows), "Invalid TIFF stream"},
+      {"short colour map", HandMadeTiff(With(Basic(1, 2, 8, 1, 3, 1, 2), {{320, 3, {1, 2, 3, 4, 5, 6}}}), twoRows),
        "Invalid TIFF stream"},
-      {"samples of different depths", HandMade(With(grey, {{258, 3, {8, 16, 8}}, {277, 3, {3}}}), twoRows),
+      {"samples of different depths", HandMadeTiff(With(grey, {{258, 3, {8, 16, 8}}, {277, 3, {3}}}), twoRows),
        "Invalid TIFF stream"},
-      {"LZW", HandMade(Basic(1, 2, 8, 1, 1, 5, 2), twoRows), "LZW Decompressor not found"},
-      {"huge picture from a few bytes", HandMade(Basic(60000, 60000, 8, 3, 2, 1, 2), twoRows), "Invalid TIFF stream",
+      {"LZW", HandMadeTiff(Basic(1, 2, 8, 1, 1, 5, 2), twoRows), "LZW Decompressor not found"},
+      {"huge picture from a few bytes", HandMadeTiff(Basic(60000, 60000, 8, 3, 2, 1, 2), twoRows), "Invalid TIFF stream",
        false},
-      {"width beyond 31 bits", HandMade(Basic(0x80000000u, 1, 8, 1, 1, 1, 2), twoRows), "Invalid TIFF stream"},
-      {"no strips", HandMade(Without(grey, 273), twoRows), "TIFF image not supported: no image data", false},
-      {"zero size", HandMade(Basic(0, 0, 8, 1, 1, 1, 2), twoRows), nullptr},
-      {"random fax bytes", HandMade(Basic(40, 30, 1, 1, 0, 4, 64), std::string(64, '\x5A')), nullptr},
-      {"fax zeros", HandMade(Basic(40, 30, 1, 1, 0, 3, 64), std::string(64, '\0')), nullptr},
-      {"fax ones", HandMade(With(Basic(40, 30, 1, 1, 0, 3, 64), {{292, 4, {1}}}), std::string(64, '\xFF')), nullptr},
+      {"width beyond 31 bits", HandMadeTiff(Basic(0x80000000u, 1, 8, 1, 1, 1, 2), twoRows), "Invalid TIFF stream"},
+      {"no strips", HandMadeTiff(Without(grey, 273), twoRows), "TIFF image not supported: no image data", false},
+      {"zero size", HandMadeTiff(Basic(0, 0, 8, 1, 1, 1, 2), twoRows), nullptr},
+      {"random fax bytes", HandMadeTiff(Basic(40, 30, 1, 1, 0, 4, 64), std::string(64, '\x5A')), nullptr},
+      {"fax zeros", HandMadeTiff(Basic(40, 30, 1, 1, 0, 3, 64), std::string(64, '\0')), nullptr},
+      {"fax ones", HandMadeTiff(With(Basic(40, 30, 1, 1, 0, 3, 64), {{292, 4, {1}}}), std::string(64, '\xFF')), nullptr},
   };
   // A directory whose entries run past the end of the file ends the chain there.
-  std::string cut = HandMade(grey, twoRows);
+  std::string cut = HandMadeTiff(grey, twoRows);
   cut.resize(cut.size() - 20);
   cases.push_back({"entries past the end", cut, nullptr});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (bool headerOnly : {false, true}) {
-      Read r;
+      TiffRead r;
       const char* expected = headerOnly && !c.headerToo ? nullptr : c.error;
       try {
-        ReadBytes(c.file, r, headerOnly);
+        ReadTiffBytes(c.file, r, headerOnly);
         EXPECT_EQ(expected, nullptr);
       } catch (const EInvalidGraphic& e) {
         ASSERT_NE(expected, nullptr) << e.Message();
@@ -558,8 +558,8 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
     }
   }
 
-  Read loop;
-  ReadBytes(HandMade(grey, twoRows, false, kSelf), loop);
+  TiffRead loop;
+  ReadTiffBytes(HandMadeTiff(grey, twoRows, false, kSelf), loop);
   EXPECT_EQ(loop.count, 1);
   EXPECT_EQ(Rgb(loop.bitmap), (std::vector<uint8_t>{64, 64, 64, 128, 128, 128}));
 }
@@ -567,8 +567,8 @@ TEST(TiffReadTest, HostileFilesGiveAnErrorOrAPartialImage) {
 TEST(TiffReadTest, PagesWithoutColumnsAreEmptyPictures) {
   for (uint32_t compression : {1u, 32773u}) {
     SCOPED_TRACE(compression);
-    Read r;
-    ReadBytes(HandMade(Basic(0, 2, 8, 1, 1, compression, 2), std::string("\x40\x80", 2)), r);
+    TiffRead r;
+    ReadTiffBytes(HandMadeTiff(Basic(0, 2, 8, 1, 1, compression, 2), std::string("\x40\x80", 2)), r);
     EXPECT_EQ(r.params.Width, 0);
     EXPECT_EQ(r.bitmap.Width(), 0);
     EXPECT_EQ(r.bitmap.Height(), 2);
@@ -599,16 +599,16 @@ TEST(TiffReadTest, ShortStripsShowTheirFirstRows) {
     TFilterProgress progress = NullProgress;
     TiffWriteStream(s, false, drawing, p, progress);
     const std::string file(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size()));
-    Read whole;
-    ReadBytes(file, whole);
+    TiffRead whole;
+    ReadTiffBytes(file, whole);
     // The same directory over the first half of the strip only.
     const FileEntry offset = *Field(file, 273), bytes = *Field(file, 279);
     std::vector<Entry> entries;
     for (const FileEntry& e : Directory(file))
       if (e.type != 5 && e.tag != 258) entries.push_back({e.tag, e.type, {e.field & (e.type == 3 ? 0xFFFF : ~0u)}});
     entries = With(entries, {{273, 4, {8}}, {279, 4, {bytes.field / 2}}, {258, 3, {1}}});
-    Read half;
-    ReadBytes(HandMade(entries, file.substr(offset.field, bytes.field / 2)), half);
+    TiffRead half;
+    ReadTiffBytes(HandMadeTiff(entries, file.substr(offset.field, bytes.field / 2)), half);
     ASSERT_EQ(half.bitmap.Height(), 200);
     for (int y = 0; y < 200 / 4; ++y)
       ASSERT_EQ(std::memcmp(half.bitmap.ScanLine(y), whole.bitmap.ScanLine(y), 301 / 8), 0) << "row " << y;
@@ -622,7 +622,7 @@ struct Written {
   int32_t images = 0;
 };
 
-Written Write(const TBitmap& b, TIOParamsVals& p, bool insert = false, const std::string& existing = "") {
+Written WriteTiff(const TBitmap& b, TIOParamsVals& p, bool insert = false, const std::string& existing = "") {
   TMemoryStream s;
   s.WriteBuffer(existing.data(), static_cast<int64_t>(existing.size()));
   s.SetPosition(0);
@@ -634,9 +634,9 @@ Written Write(const TBitmap& b, TIOParamsVals& p, bool insert = false, const std
 }
 
 TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
-  if (!HavePeers()) return;
+  if (!HaveTiffPeers()) return;
   TempDir dir;
-  MakeSources(dir, {"odd.ppm", "bw.pbm", "noise.pbm", "page.pbm"});
+  MakeTiffSources(dir, {"odd.ppm", "bw.pbm", "noise.pbm", "page.pbm"});
   struct Case {
     const char* source;
     uint8_t compression;
@@ -674,7 +674,7 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
     p.TiffPageNumber = 2;
     p.TiffPageCount = 5;
     p.DpiX = p.DpiY = 300;
-    const Written w = Write(b, p);
+    const Written w = WriteTiff(b, p);
     EXPECT_EQ(w.images, 1);
     testsupport::WriteFile(dir.File("ours.tif"), w.bytes);
 
@@ -696,8 +696,8 @@ TEST(TiffWriteTest, LibtiffAndImageMagickReadWhatWeWrite) {
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
                                [](const FileEntry& a, const FileEntry& e) { return a.tag < e.tag; }));
 
-    Read back;
-    ReadBytes(w.bytes, back);
+    TiffRead back;
+    ReadTiffBytes(w.bytes, back);
     EXPECT_EQ(back.params.TiffCompression, c.compression);
     EXPECT_EQ(back.params.TiffPageName, "page two");
     ExpectSameAs(back.bitmap, source, c.tolerance);
@@ -734,7 +734,7 @@ TEST(TiffWriteTest, ParametersChooseWhatIsWritten) {
     p.TiffPhotometric = c.photometric;
     p.BitsPerSample = c.bits;
     p.SamplesPerPixel = c.bits == 1 ? 1 : 3;
-    const Written w = Write(colour, p);
+    const Written w = WriteTiff(colour, p);
     EXPECT_EQ(Field(w.bytes, 259)->field & 0xFFFF, c.fileCompression);
     EXPECT_EQ(Field(w.bytes, 262)->field & 0xFFFF, c.filePhotometric);
     EXPECT_FALSE(Field(w.bytes, 317).has_value()) << "no predictor";
@@ -747,13 +747,13 @@ TEST(TiffWriteTest, ParametersChooseWhatIsWritten) {
   fixtures::ImageToBitmap(Image{1, 1, {0, 0, 0}}, black);
   TIOParamsVals cmyk;
   cmyk.TiffPhotometric = 5;
-  const Written w = Write(black, cmyk);
+  const Written w = WriteTiff(black, cmyk);
   EXPECT_EQ(w.bytes.substr(Field(w.bytes, 273)->field, 4), "\xFF\xFF\xFF\xFF");
 
   // A two-colour picture written as 1 bit puts its darker colour on black.
   TIOParamsVals bilevel;
   bilevel.BitsPerSample = bilevel.SamplesPerPixel = 1;
-  const Written two = Write(colour, bilevel);
+  const Written two = WriteTiff(colour, bilevel);
   EXPECT_EQ(static_cast<uint8_t>(two.bytes[Field(two.bytes, 273)->field]), 0x40);  // 0 1
   EXPECT_EQ(Field(two.bytes, 258)->field & 0xFFFF, 1u);
 }
@@ -765,29 +765,29 @@ TEST(TiffWriteTest, InsertPutsTheImageIntoTheChain) {
     return b;
   };
   TIOParamsVals p;
-  Written w = Write(*bitmapOfWidth(1), p);
+  Written w = WriteTiff(*bitmapOfWidth(1), p);
   // Index beyond the chain: at its end; else before the image of that index.
   for (auto [width, index] : {std::pair{2, 10}, std::pair{3, 1}, std::pair{4, 0}}) {
     p.TiffImageIndex = index;
     const int32_t before = w.images;
-    w = Write(*bitmapOfWidth(width), p, true, w.bytes);
+    w = WriteTiff(*bitmapOfWidth(width), p, true, w.bytes);
     EXPECT_EQ(w.images, before + 1);
   }
   std::vector<int> widths;
   for (int index = 0; index < 4; ++index) {
-    Read r;
+    TiffRead r;
     r.params.TiffImageIndex = index;
-    ReadBytes(w.bytes, r);
+    ReadTiffBytes(w.bytes, r);
     EXPECT_EQ(r.count, 4);
     widths.push_back(r.bitmap.Width());
   }
   EXPECT_EQ(widths, (std::vector<int>{4, 1, 3, 2}));
 
-  std::string bigEndian = HandMade(Basic(1, 1, 8, 1, 1, 1, 1), "\x10", true);
+  std::string bigEndian = HandMadeTiff(Basic(1, 1, 8, 1, 1, 1, 1), "\x10", true);
   EXPECT_THROW(
       {
         try {
-          Write(*bitmapOfWidth(1), p, true, bigEndian);
+          WriteTiff(*bitmapOfWidth(1), p, true, bigEndian);
         } catch (const EInvalidGraphic& e) {
           EXPECT_EQ(e.Message(), "Multi image TIFF limited to Intel format");
           throw;
@@ -867,16 +867,16 @@ TEST(TiffLzwTest, HooksCodeRowsWithThePredictor) {
   p.TiffCompression = 5;
   p.TiffLzwEncoder = RawAsLzwEncode;
   gLzwCalls.clear();
-  const Written w = Write(b, p);
+  const Written w = WriteTiff(b, p);
   EXPECT_EQ(gLzwCalls, (std::vector<int64_t>{6, 6, 0}));
   EXPECT_EQ(Field(w.bytes, 317)->field & 0xFFFF, 2u);
   EXPECT_EQ(w.bytes.substr(Field(w.bytes, 273)->field, 12),
             std::string("\x0A\x14\x1E\x01\x02\x03\x01\x02\x03\x03\x03\x03", 12));
 
-  Read r;
+  TiffRead r;
   r.params.TiffLzwDecoder = RawAsLzw;
   gLzwCalls.clear();
-  ReadBytes(w.bytes, r);
+  ReadTiffBytes(w.bytes, r);
   EXPECT_EQ(gLzwCalls, (std::vector<int64_t>{6, 6, 0}));
   EXPECT_EQ(Rgb(r.bitmap), Rgb(b));
 }

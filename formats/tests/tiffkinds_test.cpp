@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Kind {
+struct TiffKind {
   std::string name;     // the file is $D/<name>.tif
   std::string command;  // $D is the corpus folder
   // Reads: the largest difference of a channel from ImageMagick's decode.
@@ -33,8 +33,8 @@ const std::string kOdd = kIm + "$D/odd.ppm ";
 
 // ImageMagick's floating-point files come with an error about a predictor
 // tag it does not set, whole all the same: a file written counts.
-const std::vector<Kind>& Kinds() {
-  static const std::vector<Kind> kinds = {
+const std::vector<TiffKind>& Kinds() {
+  static const std::vector<TiffKind> kinds = {
       {"rgb16", kOdd + "-depth 16 -compress None $D/rgb16.tif"},
       {"rgb16-msb", kOdd + "-depth 16 -compress None -define tiff:endian=msb $D/rgb16-msb.tif"},
       {"rgb16-packbits", kOdd + "-depth 16 -compress RLE $D/rgb16-packbits.tif"},
@@ -73,7 +73,7 @@ const std::vector<Kind>& Kinds() {
 // The files and ImageMagick's decodes of those that read, made once per build tree.
 std::string Corpus() {
   std::string recipe;
-  for (const Kind& k : Kinds()) recipe += k.name + ": " + k.command + "\n";
+  for (const TiffKind& k : Kinds()) recipe += k.name + ": " + k.command + "\n";
   return testsupport::SharedCorpus("tiffkinds", recipe, [](const std::string& dir) {
     auto expand = [&](std::string command) {
       for (size_t at; (at = command.find("$D")) != std::string::npos;) command.replace(at, 2, dir);
@@ -81,7 +81,7 @@ std::string Corpus() {
     };
     testsupport::MustRun(expand(kIm + "rose: -crop 69x45+0+0 +repage -depth 8 PPM:$D/odd.ppm"));
     std::vector<std::string> read;
-    for (const Kind& k : Kinds()) {
+    for (const TiffKind& k : Kinds()) {
       testsupport::MustRun(expand(k.command));
       if (!k.refusal) read.push_back(dir + "/" + k.name);
     }
@@ -98,7 +98,7 @@ std::string Corpus() {
 TEST(TiffKinds, EachReadsAsImageMagickReadsItOrIsRefused) {
   for (const char* tool : {"/usr/bin/convert", "/usr/bin/tiffcp"}) ASSERT_TRUE(testsupport::RequireTool(tool));
   const std::string corpus = Corpus();
-  for (const Kind& k : Kinds()) {
+  for (const TiffKind& k : Kinds()) {
     SCOPED_TRACE(k.name);
     TBitmap bitmap;
     TIOParamsVals params;
