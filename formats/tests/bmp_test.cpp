@@ -21,7 +21,6 @@ namespace {
 using bmptest::BitmapImage;
 using bmptest::BmpSuite;
 using bmptest::DifferingFromReference;
-using bmptest::DifferingPixels;
 using testsupport::Image;
 using testsupport::MustRun;
 using testsupport::Quote;
@@ -125,7 +124,7 @@ TEST(BmpSuite, GoodFilesDecodeAsImageMagickDoes) {
     TBitmap b;
     TIOParamsVals p;
     ReadBmpFile(files[i], b, p);
-    EXPECT_EQ(DifferingPixels(BitmapImage(b), references[i]), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(b), references[i]), 0u);
     EXPECT_EQ(p.Width, b.Width());
     EXPECT_EQ(p.Height, b.Height());
   }
@@ -218,7 +217,7 @@ TEST_F(BmpFiles, VariantsOfOtherSoftwareDecodeAsImageMagickDoes) {
     p.BmpRle = !c.rle;
     ReadBmpFile(files[i], b, p);
     p.FileType = FileKind::BMP;
-    EXPECT_EQ(DifferingPixels(BitmapImage(b), references[i]), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(b), references[i]), 0u);
     EXPECT_EQ(p.BmpHeaderKind, c.kind);
     EXPECT_EQ(p.BmpRle, c.rle);
     EXPECT_EQ(p.BitsPerSample, c.bps);
@@ -334,7 +333,7 @@ TEST(BmpRead, PalettePicturesLargerThanTheReadBuffersDecodeWhole) {
     TBitmap b;
     TIOParamsVals p;
     ReadBmpBytes(MakeBmp(width, height, 8, compression, table, data), b, p);
-    EXPECT_EQ(DifferingPixels(BitmapImage(b), expected), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(b), expected), 0u);
   }
 }
 
@@ -422,7 +421,7 @@ TEST(BmpRead, ReadsAtTheStreamPositionInsideALargerStream) {
   TBitmap b;
   TIOParamsVals q;
   ReadBmpStream(s, b, q, end - 16);
-  EXPECT_EQ(DifferingPixels(BitmapImage(b), BitmapImage(src)), 0u);
+  EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(b), BitmapImage(src)), 0u);
 }
 
 // 16 colours whose channels survive any 5-bit quantizer, in bands for runs.
@@ -482,7 +481,7 @@ TEST(BmpWrite, FilesReadBackByImageMagickWithTheAskedLayout) {
     TBitmap back;
     TIOParamsVals q;
     ReadBmpFile(path, back, q);
-    EXPECT_EQ(DifferingPixels(BitmapImage(back), BitmapImage(src)), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(back), BitmapImage(src)), 0u);
   }
 }
 
@@ -501,7 +500,7 @@ TEST(BmpWrite, Os2Version2HeaderHoldsFourByteTablesAndZeroTail) {
   TIOParamsVals q;
   ReadBmpBytes(bytes, back, q);
   EXPECT_EQ(q.BmpHeaderKind, 3);
-  EXPECT_EQ(DifferingPixels(BitmapImage(back), BitmapImage(src)), 0u);
+  EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(back), BitmapImage(src)), 0u);
 }
 
 TEST(BmpWrite, RunLengthRowsTakeTheShortestCodes) {
@@ -591,7 +590,7 @@ TEST_F(BmpFiles, PhotoInOneBitIsDitheredToBlackAndWhite) {
   EXPECT_EQ(BmpField32(bytes, 54), 0u);
   EXPECT_EQ(BmpField32(bytes, 58), 0x00FFFFFFu);
   EXPECT_EQ(BmpField32(bytes, 50), 2u);
-  EXPECT_EQ(DifferingPixels(BitmapImage(b), before), 0u);  // the caller's bitmap is left alone
+  EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(b), before), 0u);  // the caller's bitmap is left alone
   TBitmap back;
   TIOParamsVals q;
   ReadBmpBytes(bytes, back, q);
@@ -662,7 +661,7 @@ TEST(BmpHooks, SaveAndLoadKeepPixelsAndFormat) {
     TBitmap back;
     LoadBitmapFromBmpStream(back, s);
     EXPECT_EQ(back.PixelFormat(), src->PixelFormat());
-    EXPECT_EQ(DifferingPixels(BitmapImage(back), BitmapImage(*src)), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(BitmapImage(back), BitmapImage(*src)), 0u);
   }
 }
 

@@ -11,7 +11,6 @@
 namespace {
 
 using bmptest::BmpSuite;
-using bmptest::DifferingPixels;
 using probetest::Imgprobe;
 using testsupport::MustRun;
 using testsupport::Quote;
@@ -55,7 +54,7 @@ TEST(ImgprobeBmp, ReadsBmpIconAndCursorFilesAsImageMagickDoes) {
     std::string ppm = dir.File("out.ppm");
     std::string out = Probe("read " + Quote(k.file) + " " + Quote(ppm));
     for (const auto& v : k.values) EXPECT_NE(out.find("\n" + v + "\n"), std::string::npos) << v << out;
-    EXPECT_EQ(DifferingPixels(ReadPnm(ppm), testsupport::ReferenceDecode(k.file)), 0u);
+    EXPECT_EQ(bmptest::DifferingPixels(ReadPnm(ppm), testsupport::ReferenceDecode(k.file)), 0u);
   }
 }
 
@@ -93,7 +92,7 @@ TEST(ImgprobeBmp, WritesTheDepthHeaderAndCodingAsked) {
     EXPECT_EQ(LoadLE32(reinterpret_cast<const uint8_t*>(bytes.data()) + 14), c.headerSize);
     // Sixteen colours survive every depth but one bit; that one is dithered.
     if (c.options != "--bps 1") {
-      EXPECT_EQ(DifferingPixels(testsupport::ReferenceDecode(out), testsupport::ReferenceDecode(in)), 0u);
+      EXPECT_EQ(bmptest::DifferingPixels(testsupport::ReferenceDecode(out), testsupport::ReferenceDecode(in)), 0u);
     }
   }
 }
