@@ -17,7 +17,7 @@ struct Batch {
   std::vector<MagickPpm>& results;
 };
 
-// A file's picture spec split into the file and ImageMagick's "[frame]" tail.
+// A name as ImageMagick takes it, split into the file and its "[frame]" tail.
 std::pair<std::string, std::string> SplitFrame(const std::string& File) {
   if (!File.empty() && File.back() == ']') {
     const size_t open = File.rfind('[');
