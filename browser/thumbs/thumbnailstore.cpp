@@ -31,9 +31,12 @@ int OpenUnlinkedFile() {
   return fd;
 }
 
-bool WriteAll(int Fd, const uint8_t* Data, size_t Size, int64_t Offset) {
+// All Size bytes at Offset through Io (pread or pwrite), across short counts
+// and interruptions.
+template <typename TByte, typename TIo>
+bool TransferAll(int Fd, TByte* Data, size_t Size, int64_t Offset, TIo Io) {
   while (Size > 0) {
-    const ssize_t n = pwrite(Fd, Data, Size, Offset);
+    const ssize_t n = Io(Fd, Data, Size, Offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     Data += n;
@@ -43,16 +46,12 @@ bool WriteAll(int Fd, const uint8_t* Data, size_t Size, int64_t Offset) {
   return true;
 }
 
+bool WriteAll(int Fd, const uint8_t* Data, size_t Size, int64_t Offset) {
+  return TransferAll(Fd, Data, Size, Offset, pwrite);
+}
+
 bool ReadAll(int Fd, uint8_t* Data, size_t Size, int64_t Offset) {
-  while (Size > 0) {
-    const ssize_t n = pread(Fd, Data, Size, Offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    Data += n;
-    Size -= static_cast<size_t>(n);
-    Offset += n;
-  }
-  return true;
+  return TransferAll(Fd, Data, Size, Offset, pread);
 }
 
 }  // namespace
